@@ -1,0 +1,132 @@
+#include "engine/arc_file.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/lzss.h"
+#include "platform/dialog.h"
+#include "platform/file.h"
+#include "platform/sjis.h"
+
+namespace {
+
+u32 ReadU32(const u8* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (u32(p[3]) << 24); }
+
+std::string IndexName(const ArcEntry& e) {
+  char name[kArcNameSize];
+  std::memcpy(name, e.name, sizeof(name));
+  // A name without a terminator is cut at 31 bytes, on a character boundary.
+  sjis::CopyField(name, sizeof(name), sjis::FieldText(e.name, sizeof(e.name)));
+  LowerName(name);
+  return name;
+}
+
+}  // namespace
+
+char* LowerName(char* name, std::size_t max) {
+  sjis::LowerInPlace(name, max);
+  return name;
+}
+
+CArcFile::CArcFile() {
+  std::memset(m_szPath, 0, sizeof(m_szPath));
+  std::memset(m_szKey, 0, sizeof(m_szKey));
+}
+
+u32 CArcFile::SetKey(const char* key) {
+  sjis::CopyField(m_szKey, sizeof(m_szKey), key);
+  return 0;
+}
+
+void CArcFile::UnscrambleIndex(u32 count, u8* index) const {
+  std::size_t keyLen = std::strlen(m_szKey);
+  if (keyLen == 0) return;
+  std::size_t total = std::size_t(count) * kArcEntrySize;
+  for (std::size_t i = 0, k = 0; i < total; ++i) {
+    index[i] = static_cast<u8>(index[i] + static_cast<u8>(m_szKey[k]));
+    if (++k == keyLen) k = 0;
+  }
+}
+
+void CArcFile::ReportMissing(const char* path) const {
+  char text[512];
+  std::snprintf(text, sizeof(text), "%sファイルが見当たりません\n", path);
+  MessageBox(nullptr, text, nullptr, MB_OK);
+}
+
+u32 CArcFile::Open(const char* path) {
+  plat::FilePtr f = plat::OpenFile(path, "rb");
+  std::optional<u64> fileSize = f ? plat::FileSize(f.get()) : std::nullopt;
+  // A truncated or inconsistent archive is refused like a missing one, before anything is read
+  // beyond the file: the header, the index and every entry must lie inside it.
+  u8 header[kArcHeaderSize];
+  bool ok = fileSize && *fileSize >= kArcHeaderSize &&
+            std::fread(header, 1, sizeof(header), f.get()) == sizeof(header);
+  u32 count = ok ? ReadU32(header) : 0;
+  u64 indexBytes = u64(count) * kArcEntrySize;
+  ok = ok && kArcHeaderSize + indexBytes <= *fileSize;
+  std::vector<u8> index(ok ? indexBytes : 0);
+  ok = ok && std::fread(index.data(), 1, index.size(), f.get()) == index.size();
+  EntryMap entries;
+  if (ok) {
+    UnscrambleIndex(count, index.data());
+    for (u32 i = 0; i < count && ok; ++i) {
+      ArcEntry e;
+      std::memcpy(&e, index.data() + std::size_t(i) * kArcEntrySize, sizeof(e));
+      ok = u64(e.offset) + e.storedSize <= *fileSize;
+      entries.insert_or_assign(IndexName(e), IndexedEntry{e, i});
+    }
+  }
+  if (!ok) {
+    ReportMissing(path);
+    return 0;
+  }
+  m_Entries = std::move(entries);
+  m_dwCount = count;
+  m_dwCompressed = ReadU32(header + 4);
+  sjis::CopyField(m_szPath, sizeof(m_szPath), path);
+  m_dwOpened = 1;
+  return 1;
+}
+
+const ArcEntry* CArcFile::Find(const char* name) const {
+  char lowered[256] = {};
+  if (sjis::CopyField(lowered, sizeof(lowered), name) != std::strlen(name)) return nullptr;
+  LowerName(lowered, sizeof(lowered));
+  auto it = m_Entries.find(lowered);
+  if (it == m_Entries.end() || it->second.entry.storedSize == 0) return nullptr;
+  return &it->second.entry;
+}
+
+u32 CArcFile::GetFileSize(const char* name, u32* size) const {
+  const ArcEntry* e = Find(name);
+  *size = e ? e->unpackedSize : 0;
+  return e ? 1 : 0;
+}
+
+u32 CArcFile::ReadFile(const char* name, void* dest) {
+  const ArcEntry* e = Find(name);
+  if (!e) return 0;
+  plat::FilePtr f = plat::OpenFile(m_szPath, "rb");
+  if (!f) {
+    ReportMissing(m_szPath);
+    return 0;
+  }
+  if (std::fseek(f.get(), e->offset, SEEK_SET) != 0) return 0;
+  u8* out = static_cast<u8*>(dest);
+  if (!m_dwCompressed) {
+    // A stored entry must hold its whole contents; a short one is a failed read.
+    if (e->storedSize < e->unpackedSize) return 0;
+    return std::fread(out, 1, e->unpackedSize, f.get()) == e->unpackedSize ? 1 : 0;
+  }
+  if (u32 found = m_Cache.Find(name)) {
+    m_Cache.CopyOut(found, out, e->unpackedSize);
+    return 1;
+  }
+  std::vector<u8> stored(e->storedSize);
+  if (std::fread(stored.data(), 1, stored.size(), f.get()) != stored.size()) return 0;
+  if (!DecodeLzss(stored.data(), e->storedSize, out, e->unpackedSize)) return 0;
+  m_Cache.Add(name, out, e->unpackedSize);
+  return 1;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Message boxes without a display: each box is recorded (and optionally written to standard
+// error in UTF-8) and answered from a queue of scripted answers, else with the default answer.
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dialog.h"
+
+namespace plat {
+
+struct MessageBoxRecord {
+  void* owner;
+  std::string text;                    // Shift-JIS
+  std::optional<std::string> caption;  // Shift-JIS; absent for a box without caption
+  u32 type;
+  int answer;
+};
+
+class HeadlessDialogs : public DialogService {
+ public:
+  explicit HeadlessDialogs(bool echo = false) : m_echo(echo) {}
+  int MessageBox(void* owner, const char* text, const char* caption, u32 type) override;
+
+  void QueueAnswer(int answer);
+  std::vector<MessageBoxRecord> Records() const;
+  void ClearRecords();
+
+ private:
+  bool m_echo;
+  mutable std::mutex m_mutex;
+  std::deque<int> m_answers;
+  std::vector<MessageBoxRecord> m_records;
+};
+
+// Installs a recording HeadlessDialogs for the lifetime of a scope (tests).
+class ScopedHeadlessDialogs : public HeadlessDialogs {
+ public:
+  ScopedHeadlessDialogs() { SetDialogService(this); }
+  ~ScopedHeadlessDialogs() override { SetDialogService(nullptr); }
+  ScopedHeadlessDialogs(const ScopedHeadlessDialogs&) = delete;
+  ScopedHeadlessDialogs& operator=(const ScopedHeadlessDialogs&) = delete;
+};
+
+}  // namespace plat

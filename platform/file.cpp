@@ -1,0 +1,58 @@
+#include "platform/file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/paths.h"
+
+namespace plat {
+
+FilePtr OpenFile(std::string_view gamePath, const char* mode) {
+  std::string m = std::string(mode) + "e";
+  return FilePtr(std::fopen(HostPath(gamePath).c_str(), m.c_str()));
+}
+
+std::optional<u64> FileSize(std::FILE* f) {
+  struct stat st;
+  if (fstat(fileno(f), &st) != 0) return std::nullopt;
+  return static_cast<u64>(st.st_size);
+}
+
+bool ReadWholeFile(std::string_view gamePath, std::vector<u8>& out) {
+  FilePtr f = OpenFile(gamePath, "rb");
+  if (!f) return false;
+  std::optional<u64> size = FileSize(f.get());
+  if (!size) return false;
+  out.resize(*size);
+  return std::fread(out.data(), 1, out.size(), f.get()) == out.size();
+}
+
+bool WriteFileAtomic(std::string_view gamePath, std::span<const u8> data) {
+  std::string target = HostPath(gamePath);
+  std::string temp = target + ".tmp" + std::to_string(getpid());
+  std::FILE* f = std::fopen(temp.c_str(), "wbe");
+  if (!f) return false;
+  bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+  ok = (std::fflush(f) == 0) && ok;
+  ok = (fsync(fileno(f)) == 0) && ok;
+  ok = (std::fclose(f) == 0) && ok;
+  if (ok && std::rename(temp.c_str(), target.c_str()) == 0) return true;
+  std::remove(temp.c_str());
+  return false;
+}
+
+bool AppendToFile(std::string_view gamePath, std::span<const u8> data) {
+  FilePtr f = OpenFile(gamePath, "ab");
+  if (!f) return false;
+  return std::fwrite(data.data(), 1, data.size(), f.get()) == data.size();
+}
+
+bool FileExists(std::string_view gamePath) {
+  struct stat st;
+  return stat(HostPath(gamePath).c_str(), &st) == 0;
+}
+
+}  // namespace plat

@@ -1,0 +1,39 @@
+#pragma once
+// Files named by game paths (see paths.h): opening, whole-file reads, and writes that never
+// leave a half-written file behind.
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace plat {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const {
+    if (f) std::fclose(f);
+  }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// fopen of the host path, close-on-exec. mode as for fopen ("rb", "wb", "ab").
+FilePtr OpenFile(std::string_view gamePath, const char* mode);
+
+// Size of an open file from its status.
+std::optional<u64> FileSize(std::FILE* f);
+
+// Reads the whole file; false when it cannot be opened or read.
+bool ReadWholeFile(std::string_view gamePath, std::vector<u8>& out);
+
+// Writes to a temporary file beside the target and renames it over the target.
+bool WriteFileAtomic(std::string_view gamePath, std::span<const u8> data);
+
+// Appends bytes to a file, creating it; false when it cannot be opened.
+bool AppendToFile(std::string_view gamePath, std::span<const u8> data);
+
+bool FileExists(std::string_view gamePath);
+
+}  // namespace plat

@@ -1,0 +1,88 @@
+#include "platform/paths.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <vector>
+
+#include "platform/sjis.h"
+
+namespace plat {
+
+namespace {
+
+std::vector<std::string> SplitComponents(std::string_view path) {
+  std::vector<std::string> parts;
+  std::string current;
+  for (char c : path) {
+    if (c == '/' || c == '\\') {
+      if (!current.empty()) parts.push_back(std::move(current));
+      current.clear();
+    } else {
+      current.push_back(c);
+    }
+  }
+  if (!current.empty()) parts.push_back(std::move(current));
+  return parts;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+bool EqualFoldAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (sjis::FoldAscii(a[i]) != sjis::FoldAscii(b[i])) return false;
+  }
+  return true;
+}
+
+// The name in folder dir that matches name without regard to ASCII case, or name itself.
+std::string MatchInFolder(const std::string& dir, const std::string& name) {
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return name;
+  std::string found = name;
+  while (dirent* e = readdir(d)) {
+    if (EqualFoldAscii(e->d_name, name)) {
+      found = e->d_name;
+      break;
+    }
+  }
+  closedir(d);
+  return found;
+}
+
+}  // namespace
+
+std::string HostPath(std::string_view gamePath) {
+  // Convert first: a Shift-JIS trail byte can be 0x5C, which is no separator.
+  std::string utf8 = sjis::ToUtf8(gamePath);
+  bool absolute = !utf8.empty() && utf8[0] == '/';
+  std::string result = absolute ? "/" : "";
+  bool resolving = true;
+  for (const std::string& part : SplitComponents(utf8)) {
+    std::string prefix = result;
+    if (!result.empty() && result.back() != '/') result.push_back('/');
+    std::string candidate = result + part;
+    if (resolving && part != "." && part != ".." && !Exists(candidate)) {
+      std::string match = MatchInFolder(prefix.empty() ? "." : prefix, part);
+      candidate = result + match;
+      resolving = match != part;
+    }
+    result = std::move(candidate);
+  }
+  return result;
+}
+
+bool IsContainedPath(std::string_view gamePath) {
+  if (gamePath.empty() || gamePath[0] == '/' || gamePath[0] == '\\') return false;
+  if (gamePath.size() >= 2 && gamePath[1] == ':') return false;
+  for (const std::string& part : SplitComponents(sjis::ToUtf8(gamePath))) {
+    if (part == "..") return false;
+  }
+  return true;
+}
+
+}  // namespace plat

@@ -1,0 +1,116 @@
+#include "platform/sjis.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+namespace sjis {
+
+void LowerInPlace(char* s, std::size_t max) {
+  for (std::size_t i = 0; i < max && s[i] != '\0'; ++i) {
+    if (IsLead(s[i])) {
+      if (i + 1 >= max || s[i + 1] == '\0') break;
+      ++i;
+    } else {
+      s[i] = FoldAscii(s[i]);
+    }
+  }
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  LowerInPlace(out.data(), out.size());
+  return out;
+}
+
+int CompareNoCase(std::string_view a, std::string_view b) {
+  std::size_t i = 0;
+  bool trail = false;
+  for (; i < a.size() && i < b.size(); ++i) {
+    char ca = a[i], cb = b[i];
+    if (!trail) {
+      ca = IsLead(ca) ? ca : FoldAscii(ca);
+      cb = IsLead(cb) ? cb : FoldAscii(cb);
+    }
+    if (ca != cb) return static_cast<u8>(ca) < static_cast<u8>(cb) ? -1 : 1;
+    trail = !trail && IsLead(a[i]);
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+std::size_t FitLength(std::string_view s, std::size_t max) {
+  std::size_t i = 0;
+  while (i < s.size() && s[i] != '\0') {
+    std::size_t n = CharLen(s, i);
+    if (i + n > max) break;
+    i += n;
+  }
+  return i;
+}
+
+std::size_t CopyField(char* field, std::size_t fieldSize, std::string_view src) {
+  if (fieldSize == 0) return 0;
+  std::size_t n = FitLength(src, fieldSize - 1);
+  std::memcpy(field, src.data(), n);
+  std::memset(field + n, 0, fieldSize - n);
+  return n;
+}
+
+std::string_view FieldText(const char* field, std::size_t fieldSize) {
+  const void* nul = std::memchr(field, 0, fieldSize);
+  return {field, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - field) : fieldSize};
+}
+
+namespace {
+
+// One converter per direction; iconv descriptors are not safe to share between threads.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+  ~Converter() {
+    if (m_cd != reinterpret_cast<iconv_t>(-1)) iconv_close(m_cd);
+  }
+  std::string Convert(std::string_view in) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::string out;
+    if (m_cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
+    iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+    char* src = const_cast<char*>(in.data());
+    std::size_t left = in.size();
+    char buf[1024];
+    while (left > 0) {
+      char* dst = buf;
+      std::size_t room = sizeof(buf);
+      std::size_t r = iconv(m_cd, &src, &left, &dst, &room);
+      out.append(buf, dst - buf);
+      if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
+        // An invalid or incomplete sequence: replace one byte and go on.
+        out.push_back('?');
+        ++src;
+        --left;
+      }
+    }
+    return out;
+  }
+
+ private:
+  iconv_t m_cd;
+  std::mutex m_mutex;
+};
+
+}  // namespace
+
+std::string ToUtf8(std::string_view sjisText) {
+  static Converter conv("UTF-8", "CP932");
+  return conv.Convert(sjisText);
+}
+
+std::string FromUtf8(std::string_view utf8Text) {
+  static Converter conv("CP932", "UTF-8");
+  return conv.Convert(utf8Text);
+}
+
+}  // namespace sjis

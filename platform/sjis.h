@@ -1,0 +1,48 @@
+#pragma once
+// Shift-JIS (code page 932) text: character walking, single-byte case folding, bounded copies
+// into fixed fields, and conversion to and from UTF-8 for the host's edges.
+#include <string>
+#include <string_view>
+
+#include "platform/types.h"
+
+namespace sjis {
+
+// A byte that starts a two-byte character.
+constexpr bool IsLead(u8 c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+constexpr bool IsLead(char c) { return IsLead(static_cast<u8>(c)); }
+
+// Length of the character at s[i] within s: 2 for a lead byte with a trail byte that is not NUL,
+// else 1.
+inline std::size_t CharLen(std::string_view s, std::size_t i) {
+  return (IsLead(s[i]) && i + 1 < s.size() && s[i + 1] != '\0') ? 2 : 1;
+}
+
+constexpr char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+constexpr char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+// Lower-cases single-byte letters in place over at most max bytes, stopping at NUL; both bytes
+// of a two-byte character stay as they are.
+void LowerInPlace(char* s, std::size_t max);
+std::string Lower(std::string_view s);
+
+// Compares with single-byte letters folded; two-byte characters compare exactly.
+int CompareNoCase(std::string_view a, std::string_view b);
+inline bool EqualNoCase(std::string_view a, std::string_view b) { return CompareNoCase(a, b) == 0; }
+
+// The longest prefix of s (up to its first NUL) of at most max bytes that ends on a character
+// boundary.
+std::size_t FitLength(std::string_view s, std::size_t max);
+
+// Copies src into a fixed field of fieldSize bytes: cut on a character boundary so that the NUL
+// terminator fits, rest of the field zeroed. Returns the bytes of text copied.
+std::size_t CopyField(char* field, std::size_t fieldSize, std::string_view src);
+
+// Text of a fixed field: the bytes up to its first NUL or its end.
+std::string_view FieldText(const char* field, std::size_t fieldSize);
+
+// Conversions for the host: bytes that do not convert become '?'.
+std::string ToUtf8(std::string_view sjisText);
+std::string FromUtf8(std::string_view utf8Text);
+
+}  // namespace sjis

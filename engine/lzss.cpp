@@ -15,7 +15,16 @@ bool DecodeLzss(const u8* src, u32 storedSize, u8* dest, u32 unpackedSize) {
     flags >>= 1;
     if ((flags & 0x100) == 0) {
       if (in == end) return false;
-      flags = *in++ | 0xFF00u;
+      u8 group = *in++;
+      if (group == 0xFF && end - in >= 8 && unpackedSize - o >= 8) {
+        // Eight literals in a row, the common case in pictures: one copy.
+        std::memcpy(dest + o, in, 8);
+        in += 8;
+        o += 8;
+        flags = 0;
+        continue;
+      }
+      flags = group | 0xFF00u;
     }
     if (flags & 1) {
       if (in == end) return false;

@@ -1,0 +1,229 @@
+#include "engine/arc_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/backend/headless/headless_dialogs.h"
+#include "platform/clock.h"
+#include "platform/sjis.h"
+#include "tools/lib/arc_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<u8> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+class ArcFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("zel_arc_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string WriteFile(const std::vector<u8>& bytes, const char* name = "t.arc") {
+    std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                 static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+  std::string Write(const std::vector<tools::ArcInput>& in, std::string_view key, bool packed) {
+    return WriteFile(tools::BuildArc(in, key, packed));
+  }
+  static std::vector<u8> Read(CArcFile& arc, const char* name) {
+    u32 size = 0;
+    if (!arc.GetFileSize(name, &size)) return {};
+    std::vector<u8> out(size);
+    EXPECT_EQ(arc.ReadFile(name, out.data()), 1u) << name;
+    return out;
+  }
+
+  plat::ScopedHeadlessDialogs dialogs_;
+  fs::path dir_;
+};
+
+TEST_F(ArcFileTest, RoundTripsStoredAndCompressedWithAnyKey) {
+  std::string big;
+  for (int i = 0; i < 3000; ++i) big += "BgSet bg01 " + std::to_string(i % 17) + "\r\n";
+  std::vector<tools::ArcInput> in = {
+      {"main.txt", Bytes(big)},
+      {"アA.BMP", Bytes("trail byte 0x41")},
+      {"Num.csv", Bytes("x")},
+  };
+  for (const std::string& key : std::vector<std::string>{"", "k", "7chars!", std::string(255, '\xF3')}) {
+    for (bool packed : {false, true}) {
+      CArcFile arc;
+      arc.SetKey(key.c_str());
+      ASSERT_EQ(arc.Open(Write(in, key, packed).c_str()), 1u);
+      EXPECT_EQ(arc.GetCount(), 3u);
+      EXPECT_EQ(Read(arc, "MAIN.TXT"), in[0].data);
+      EXPECT_EQ(Read(arc, "アa.bmp"), in[1].data);
+      EXPECT_EQ(Read(arc, "num.CSV"), in[2].data);
+      // The trail byte 0x41 of "ア" is not a letter: "ア" with 0x61 is another name.
+      EXPECT_EQ(arc.Find("\x83\x61" "a.bmp"), nullptr);
+    }
+  }
+  EXPECT_TRUE(dialogs_.Records().empty());
+}
+
+TEST_F(ArcFileTest, WrongKeyFindsNothing) {
+  CArcFile arc;
+  arc.SetKey("other");
+  std::string path = Write({{"a.txt", Bytes("a")}}, "right", true);
+  // The index unscrambles to garbage: either refused as corrupt or without the entry.
+  if (arc.Open(path.c_str())) EXPECT_EQ(arc.Find("a.txt"), nullptr);
+}
+
+TEST_F(ArcFileTest, LaterDuplicateWinsAndEmptyEntriesAreMissing) {
+  CArcFile arc;
+  std::string path =
+      Write({{"a.txt", Bytes("first")}, {"A.TXT", Bytes("second")}, {"empty", {}}}, "", true);
+  ASSERT_EQ(arc.Open(path.c_str()), 1u);
+  EXPECT_EQ(Read(arc, "a.txt"), Bytes("second"));
+  EXPECT_EQ(arc.Entries().at("a.txt").ordinal, 1u);
+  u32 size = 99;
+  EXPECT_EQ(arc.GetFileSize("empty", &size), 0u);
+  EXPECT_EQ(size, 0u);
+  u8 sink = 0;
+  EXPECT_EQ(arc.ReadFile("empty", &sink), 0u);
+}
+
+TEST_F(ArcFileTest, FindDoesNotAddMissingNames) {
+  CArcFile arc;
+  ASSERT_EQ(arc.Open(Write({{"a.txt", Bytes("a")}}, "", false).c_str()), 1u);
+  EXPECT_EQ(arc.Find("nothere.txt"), nullptr);
+  EXPECT_EQ(arc.Find(std::string(300, 'a').c_str()), nullptr);
+  EXPECT_EQ(arc.Entries().size(), 1u);
+}
+
+TEST_F(ArcFileTest, NameWithoutTerminatorIsCutAt31Bytes) {
+  std::vector<u8> bytes = tools::BuildArc({{"x", Bytes("data")}}, "", false);
+  std::memset(&bytes[kArcHeaderSize], 'N', kArcNameSize);  // 32 letters, no NUL
+  CArcFile arc;
+  ASSERT_EQ(arc.Open(WriteFile(bytes).c_str()), 1u);
+  EXPECT_EQ(Read(arc, std::string(31, 'n').c_str()), Bytes("data"));
+}
+
+TEST_F(ArcFileTest, MalformedArchivesAreRefusedWithTheMissingFileMessage) {
+  std::vector<u8> good = tools::BuildArc({{"a.txt", Bytes("hello")}, {"b.txt", Bytes("bye")}},
+                                         "", false);
+  auto patched = [&](std::size_t at, u32 value) {
+    std::vector<u8> b = good;
+    std::memcpy(&b[at], &value, 4);
+    return b;
+  };
+  const std::size_t entry1 = kArcHeaderSize + kArcEntrySize;
+  struct Case {
+    const char* what;
+    std::vector<u8> bytes;
+  } cases[] = {
+      {"empty file", {}},
+      {"short header", std::vector<u8>(good.begin(), good.begin() + 5)},
+      {"index cut short", std::vector<u8>(good.begin(), good.begin() + 60)},
+      {"count beyond the file", patched(0, 1000)},
+      {"huge count", patched(0, 0xFFFFFFFF)},
+      {"offset beyond the file", patched(entry1 + 40, 0xFFFFFFF0)},
+      {"size beyond the file", patched(entry1 + 36, 0x7FFFFFFF)},
+  };
+  for (const auto& c : cases) {
+    CArcFile arc;
+    ASSERT_EQ(arc.Open(Write({{"keep.txt", Bytes("k")}}, "", false).c_str()), 1u);
+    dialogs_.ClearRecords();
+    std::string path = WriteFile(c.bytes, "bad.arc");
+    EXPECT_EQ(arc.Open(path.c_str()), 0u) << c.what;
+    auto recs = dialogs_.Records();
+    ASSERT_EQ(recs.size(), 1u) << c.what;
+    EXPECT_EQ(recs[0].text, path + "ファイルが見当たりません\n");
+    EXPECT_FALSE(recs[0].caption.has_value());
+    EXPECT_EQ(Read(arc, "keep.txt"), Bytes("k")) << c.what;  // earlier entries remain
+  }
+}
+
+TEST_F(ArcFileTest, MissingArchiveAtOpenAndAtRead) {
+  CArcFile arc;
+  std::string missing = (dir_ / "none.arc").string();
+  EXPECT_EQ(arc.Open(missing.c_str()), 0u);
+  std::string path = Write({{"a.txt", Bytes("a")}}, "", false);
+  ASSERT_EQ(arc.Open(path.c_str()), 1u);
+  fs::remove(path);
+  dialogs_.ClearRecords();
+  u8 sink;
+  EXPECT_EQ(arc.ReadFile("a.txt", &sink), 0u);
+  ASSERT_EQ(dialogs_.Records().size(), 1u);
+  EXPECT_EQ(dialogs_.Records()[0].text, path + "ファイルが見当たりません\n");
+}
+
+TEST_F(ArcFileTest, ShortEntriesFailToRead) {
+  // A compressed entry whose stream ends early, and a stored entry shorter than its size.
+  std::vector<u8> packed = tools::BuildArc({{"a.txt", Bytes("abcdefgh")}}, "", true);
+  u32 stored = 0;
+  std::memcpy(&stored, &packed[kArcHeaderSize + 36], 4);
+  stored -= 2;
+  std::memcpy(&packed[kArcHeaderSize + 36], &stored, 4);
+  std::vector<u8> plain = tools::BuildArc({{"a.txt", Bytes("abcdefgh")}}, "", false);
+  u32 four = 4;
+  std::memcpy(&plain[kArcHeaderSize + 36], &four, 4);
+  for (const auto& bytes : {packed, plain}) {
+    CArcFile arc;
+    ASSERT_EQ(arc.Open(WriteFile(bytes).c_str()), 1u);
+    std::vector<u8> out(8);
+    EXPECT_EQ(arc.ReadFile("a.txt", out.data()), 0u);
+  }
+}
+
+TEST_F(ArcFileTest, CacheServesRepeatedCompressedReads) {
+  plat::VirtualClock clock(100);
+  plat::ScopedClock scope(&clock);
+  std::string path = Write({{"a.txt", Bytes("aaaa")}, {"b.txt", Bytes("bbbb")}}, "", true);
+  CArcFile arc;
+  ASSERT_EQ(arc.Open(path.c_str()), 1u);
+  Read(arc, "a.txt");
+  Read(arc, "A.txt");  // cached under the name as spelt: a second record
+  EXPECT_EQ(Read(arc, "a.txt"), Bytes("aaaa"));
+  const auto& recs = arc.GetCache().Records();
+  ASSERT_EQ(recs.size(), 2u);
+  EXPECT_EQ(recs[0]->name, "a.txt");
+  EXPECT_EQ(recs[0]->hits, 1u);
+
+  CArcFile off;
+  ASSERT_EQ(off.Open(path.c_str()), 1u);
+  off.GetCache().SetLimit(0);
+  EXPECT_EQ(Read(off, "b.txt"), Bytes("bbbb"));
+  EXPECT_EQ(Read(off, "b.txt"), Bytes("bbbb"));
+  EXPECT_TRUE(off.GetCache().Records().empty());
+}
+
+TEST(ArcCache, EvictsTheRecordWithFewestHits) {
+  plat::VirtualClock clock(1);
+  plat::ScopedClock scope(&clock);
+  CArcCache cache;
+  cache.SetLimit(100);
+  std::vector<u8> data(40, 7);
+  EXPECT_EQ(cache.Add("a", data.data(), 40), 0u);
+  clock.Advance(1);
+  EXPECT_EQ(cache.Add("b", data.data(), 40), 0u);
+  EXPECT_EQ(cache.Add("b", data.data(), 40), 1u);
+  u32 found = cache.Find("a");
+  ASSERT_NE(found, 0u);
+  std::vector<u8> out(40);
+  cache.CopyOut(found, out.data(), 40);
+  EXPECT_EQ(out, data);
+  clock.Advance(1);
+  cache.Add("c", data.data(), 40);  // held 120 > 100: "b", never hit, goes
+  EXPECT_TRUE(cache.Contains("a"));
+  EXPECT_FALSE(cache.Contains("b"));
+  EXPECT_TRUE(cache.Contains("c"));
+  EXPECT_EQ(cache.GetHeld(), 80u);
+  EXPECT_EQ(cache.Find("a"), 0x80000000u);  // position 0 is distinct from absent
+  cache.Clear();
+  EXPECT_EQ(cache.GetHeld(), 0u);
+}
+
+}  // namespace

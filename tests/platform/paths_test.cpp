@@ -1,0 +1,62 @@
+#include "platform/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/file.h"
+#include "platform/sjis.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PathsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("zel_paths_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(root_ / "Sys");
+    fs::create_directories(root_ / fs::path(u8"セーブ"));
+    std::ofstream(root_ / "Sys" / "System.DAT") << "x";
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  std::string Game(const std::string& rel) { return sjis::FromUtf8(root_.string()) + rel; }
+  fs::path root_;
+};
+
+TEST_F(PathsTest, ResolvesEachComponentWithoutCase) {
+  EXPECT_EQ(plat::HostPath(Game("\\sys\\system.dat")), (root_ / "Sys" / "System.DAT").string());
+  EXPECT_EQ(plat::HostPath(Game("/SYS/SYSTEM.DAT")), (root_ / "Sys" / "System.DAT").string());
+}
+
+TEST_F(PathsTest, KeepsNamesThatDoNotExistAndConvertsToUtf8) {
+  EXPECT_EQ(plat::HostPath(Game("\\sys\\new.ini")), (root_ / "Sys" / "new.ini").string());
+  EXPECT_EQ(plat::HostPath(Game("\\セーブ\\File1.sav")), (root_ / fs::path(u8"セーブ") / "File1.sav").string());
+  // 0x5C as the trail byte of "表" is no separator.
+  EXPECT_EQ(plat::HostPath(Game("\\表.txt")), (root_ / fs::path(u8"表.txt")).string());
+}
+
+TEST_F(PathsTest, AtomicWriteReplacesWholeFile) {
+  std::string path = Game("\\sys\\system.dat");
+  const u8 data[] = {1, 2, 3};
+  ASSERT_TRUE(plat::WriteFileAtomic(path, data));
+  std::vector<u8> back;
+  ASSERT_TRUE(plat::ReadWholeFile(path, back));
+  EXPECT_EQ(back, std::vector<u8>({1, 2, 3}));
+  EXPECT_FALSE(plat::WriteFileAtomic(Game("\\nofolder\\x.dat"), data));
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "Sys"), {}), 1);  // no temp left
+}
+
+TEST(Paths, ContainedPaths) {
+  EXPECT_TRUE(plat::IsContainedPath("Movie\\op.mpg"));
+  EXPECT_FALSE(plat::IsContainedPath("..\\x"));
+  EXPECT_FALSE(plat::IsContainedPath("a\\..\\..\\x"));
+  EXPECT_FALSE(plat::IsContainedPath("/etc/passwd"));
+  EXPECT_FALSE(plat::IsContainedPath("C:\\x"));
+  EXPECT_FALSE(plat::IsContainedPath(""));
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include "platform/sjis.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+TEST(Sjis, LowerFoldsOnlySingleByteLetters) {
+  // "表" is 0x95 0x5C and "ソ" is 0x83 0x5C; "Ａ" (full-width) is 0x82 0x60. 0x83 0x41 ("ア")
+  // has a trail byte in the range of 'A'.
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"ABC.TXT", "abc.txt"},
+      {"\x83\x41" "A", "\x83\x41" "a"},
+      {"表Ｘ", "表Ｘ"},
+      {"MiXeD", "mixed"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sjis::Lower(c.in), c.out) << c.in;
+}
+
+TEST(Sjis, LowerStopsAtNulAfterLeadByte) {
+  char buf[6] = {'A', '\x83', '\0', 'B', 'C', '\0'};
+  sjis::LowerInPlace(buf, sizeof(buf));
+  EXPECT_EQ(buf[0], 'a');
+  EXPECT_EQ(buf[3], 'B');  // past the NUL: untouched
+}
+
+TEST(Sjis, CompareNoCaseKeepsTwoByteCharactersExact) {
+  EXPECT_TRUE(sjis::EqualNoCase("UpDate", "update"));
+  EXPECT_FALSE(sjis::EqualNoCase("ギベル", "ノベル"));
+  EXPECT_FALSE(sjis::EqualNoCase("\x83\x41", "\x83\x61"));  // trail bytes are not letters
+  EXPECT_LT(sjis::CompareNoCase("abc", "ABCD"), 0);
+}
+
+TEST(Sjis, CopyFieldCutsOnCharacterBoundary) {
+  struct Case {
+    const char* src;
+    std::size_t size;
+    const char* expect;
+  } cases[] = {
+      {"abcdef", 4, "abc"},
+      {"abあ", 4, "ab"},    // the two-byte character would leave no room for the NUL
+      {"abあ", 5, "abあ"},
+      {"\x83", 4, "\x83"},  // a lead byte at the end stands alone
+      {"", 4, ""},
+  };
+  for (const auto& c : cases) {
+    char field[8];
+    std::memset(field, 'x', sizeof(field));
+    sjis::CopyField(field, c.size, c.src);
+    EXPECT_STREQ(field, c.expect) << c.src;
+    for (std::size_t i = std::strlen(c.expect); i < c.size; ++i) EXPECT_EQ(field[i], 0);
+    EXPECT_EQ(field[c.size], 'x');
+  }
+}
+
+TEST(Sjis, FieldTextStopsAtNulOrEnd) {
+  const char full[4] = {'a', 'b', 'c', 'd'};
+  EXPECT_EQ(sjis::FieldText(full, 4), "abcd");
+  EXPECT_EQ(sjis::FieldText("ab\0cd", 5), "ab");
+}
+
+TEST(Sjis, Utf8RoundTrip) {
+  const char* sjisText = "トヴァレク表ｱ";
+  std::string utf8 = sjis::ToUtf8(sjisText);
+  EXPECT_EQ(utf8, reinterpret_cast<const char*>(u8"トヴァレク表ｱ"));
+  EXPECT_EQ(sjis::FromUtf8(utf8), sjisText);
+  EXPECT_EQ(sjis::ToUtf8("a\x81"), "a?");  // a lone lead byte does not convert
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#include "engine/task_manager.h"
+
+#include <memory>
+
+CTaskManager::CTaskManager() {
+  HeadTask.SetName("HeadTask");
+  TailTask.SetName("TailTask");
+  HeadTask.m_dwPriority = 0;
+  TailTask.m_dwPriority = 0xFFFFFFFF;
+  HeadTask.InsertAfter(&TailTask);
+}
+
+CTaskManager::~CTaskManager() {
+  // Owned tasks still listed would otherwise be lost with the list: queue them with the rest.
+  for (CTask* t = HeadTask.m_pNext; t != &TailTask;) {
+    CTask* next = t->m_pNext;
+    if (t->m_dwOwned) RemoveTask(t);
+    t = next;
+  }
+  PurgeDeleted();
+}
+
+u32 CTaskManager::AddTask(CTask* task, u32 priority) {
+  // Priority 0 is HeadTask's: nothing could precede the new task, so it is refused like
+  // TailTask's.
+  if (priority == 0xFFFFFFFF || priority == 0) return 1;
+  if (Contains(task)) return 2;
+  CTask* after = &HeadTask;
+  for (CTask* t = &HeadTask; t; t = t->m_pNext) {
+    if (t->m_dwPriority < priority) after = t;
+  }
+  task->m_dwPriority = priority;
+  after->InsertAfter(task);
+  return 0;
+}
+
+u32 CTaskManager::AddOwnedTask(CTask* task, u32 priority, u32 owned) {
+  u32 result = AddTask(task, priority);
+  if (result == 0) task->m_dwOwned = owned;
+  return result;
+}
+
+u32 CTaskManager::Contains(CTask* task) const {
+  for (const CTask* t = &HeadTask; t; t = t->m_pNext) {
+    if (t == task) return 1;
+  }
+  return 0;
+}
+
+void CTaskManager::SetPauseRange(u32 lo, u32 hi, u32 flag) {
+  for (CTask* t = &HeadTask; t; t = t->m_pNext) {
+    if (lo <= t->m_dwPriority && t->m_dwPriority <= hi) t->m_dwPause = flag;
+  }
+}
+
+void CTaskManager::BeginFrame() { ++m_iFrameDepth; }
+
+void CTaskManager::Run(u32 n) {
+  m_dwQueued = 0;
+  for (CTask* t = &HeadTask; t; t = t->m_pNext) t->Dispatch(n);
+  RemoveKilled();
+}
+
+void CTaskManager::EndFrame() {
+  --m_iFrameDepth;
+  if (m_dwQueued == 0) PurgeDeleted();
+}
+
+u32 CTaskManager::RemoveTask(CTask* task) {
+  if (!task->m_pNext) return 2;
+  if (!task->m_pPrev) return 1;
+  task->m_pPrev->m_pNext = task->m_pNext;
+  task->m_pNext->m_pPrev = task->m_pPrev;
+  if (!task->m_dwOwned) return 0;
+  Queue(task);
+  return 3;
+}
+
+void CTaskManager::RemoveKilled() {
+  for (CTask* t = HeadTask.m_pNext; t != &TailTask;) {
+    CTask* next = t->m_pNext;
+    if (t->m_dwKill) {
+      t->m_dwKill = 0;
+      t->m_dwPause = 0;
+      RemoveTask(t);
+    }
+    t = next;
+  }
+}
+
+void CTaskManager::RemoveAll() {
+  for (CTask* t = &HeadTask; t;) {
+    CTask* next = t->m_pNext;
+    t->m_dwKill = 0;
+    if (t->m_pNext && t->m_pPrev) RemoveTask(t);
+    t = next;
+  }
+  PurgeDeleted();
+}
+
+void CTaskManager::PurgeDeleted() {
+  std::vector<CTask*> queued;
+  queued.swap(m_DeleteQueue);
+  for (CTask* t : queued) std::unique_ptr<CTask> destroyed(t);
+}
+
+void CTaskManager::Queue(CTask* task) {
+  task->m_dwOwned = 0;
+  m_DeleteQueue.push_back(task);
+  m_dwQueued = 1;
+}

@@ -78,7 +78,9 @@ TEST_F(ArcFileTest, WrongKeyFindsNothing) {
   arc.SetKey("other");
   std::string path = Write({{"a.txt", Bytes("a")}}, "right", true);
   // The index unscrambles to garbage: either refused as corrupt or without the entry.
-  if (arc.Open(path.c_str())) EXPECT_EQ(arc.Find("a.txt"), nullptr);
+  if (arc.Open(path.c_str())) {
+    EXPECT_EQ(arc.Find("a.txt"), nullptr);
+  }
 }
 
 TEST_F(ArcFileTest, LaterDuplicateWinsAndEmptyEntriesAreMissing) {

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -37,9 +36,11 @@ TEST(ErrorLog, FileModeAppendsDatedLines) {
   std::stringstream ss;
   ss << in.rdbuf();
   fs::remove(file);
-  std::regex line(R"(\d\d/\d\d/\d\d \d\d:\d\d:\d\d : first\n\d\d/\d\d/\d\d \d\d:\d\d:\d\d : )");
-  EXPECT_TRUE(std::regex_search(ss.str(), line)) << ss.str();
-  EXPECT_TRUE(ss.str().ends_with("二番目\n"));
+  // "MM/DD/YY HH:MM:SS : message\n", twice.
+  std::string text = ss.str();
+  std::string shape;
+  for (char c : text) shape += (c >= '0' && c <= '9') ? '9' : c;
+  EXPECT_EQ(shape, "99/99/99 99:99:99 : first\n99/99/99 99:99:99 : 二番目\n") << text;
 }
 
 TEST(ErrorLog, PrintfIsBoundedAndThreadSafe) {

@@ -101,7 +101,9 @@ TEST(Lzss, AgreesWithRingDecoderOnRandomStreams) {
     bool ok = false;
     std::vector<u8> out = Decode(stream, unpacked, &ok);
     ASSERT_EQ(ok, ref.size() == unpacked) << iter;
-    if (ok) ASSERT_EQ(out, ref) << iter;
+    if (ok) {
+      ASSERT_EQ(out, ref) << iter;
+    }
   }
 }
 

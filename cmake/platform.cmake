@@ -4,3 +4,7 @@ zel_sources(platform_srcs platform platform/backend/headless)
 add_library(platform STATIC ${platform_srcs})
 target_include_directories(platform PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(platform PUBLIC Threads::Threads)
+
+# Fonts: glyph shapes through fontconfig and FreeType.
+pkg_check_modules(ZEL_FONT REQUIRED IMPORTED_TARGET freetype2 fontconfig)
+target_link_libraries(platform PRIVATE PkgConfig::ZEL_FONT)

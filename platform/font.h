@@ -1,0 +1,133 @@
+#pragma once
+// Fonts and text output: the stand-in for GDI's fonts, TextOut, text extents and the list of
+// font families. Glyphs come from fontconfig and FreeType (or from a source a test injects) and
+// are drawn monochrome: every glyph pixel is fully on in the text colour or left alone. All
+// blending of text belongs to the caller.
+//
+// Face names arrive as Shift-JIS bytes, as the game stores them. The Japanese system face names
+// map to installed faces: "ＭＳ ゴシック" to IPAGothic, "ＭＳ Ｐゴシック" to IPAPGothic, and the
+// mincho pair to IPAMincho/IPAPMincho; any other name goes to fontconfig as it is.
+//
+// A font's cell height is its ascent plus its descent (the face's Windows ascent and descent),
+// not its em; the baseline lies `ascent` pixels below the cell's top.
+//
+// Creating a font is cheap: fonts are interned by their request, faces and sizes are kept open
+// and every glyph is rendered once per font.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/surface.h"
+#include "platform/types.h"
+
+namespace plat {
+
+inline constexpr int LF_FACESIZE = 32;
+inline constexpr u8 DEFAULT_CHARSET = 1;
+inline constexpr int TRANSPARENT = 1;
+inline constexpr int OPAQUE = 2;
+inline constexpr i32 FW_NORMAL = 400;
+inline constexpr i32 FW_BOLD = 700;
+
+// A font request. lfHeight > 0 is the cell height in pixels; lfHeight < 0 asks for an em of
+// -lfHeight pixels; 0 is the default of 16 pixels. lfWeight 0 is the face's own weight (400).
+struct LOGFONTA {
+  i32 lfHeight = 0;
+  i32 lfWidth = 0;
+  i32 lfEscapement = 0;
+  i32 lfOrientation = 0;
+  i32 lfWeight = 0;
+  u8 lfItalic = 0;
+  u8 lfUnderline = 0;
+  u8 lfStrikeOut = 0;
+  u8 lfCharSet = 0;
+  u8 lfOutPrecision = 0;
+  u8 lfClipPrecision = 0;
+  u8 lfQuality = 0;
+  u8 lfPitchAndFamily = 0;
+  char lfFaceName[LF_FACESIZE] = {};
+};
+
+class Font;
+// Fonts live as long as the process (or until the glyph source changes); deleting one is a
+// no-op kept for the callers' symmetry.
+using HFONT = const Font*;
+
+// 0x00BBGGRR, as GDI packs colours.
+using COLORREF = u32;
+constexpr COLORREF RGB(int r, int g, int b) {
+  return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+}
+
+struct SIZE {
+  i32 cx = 0;
+  i32 cy = 0;
+};
+
+// A device context that text can be drawn into: the pixels plus the selected font, the text
+// colour and the background mode (text is always drawn without a background).
+struct TextDC : DeviceContext {
+  HFONT font = nullptr;
+  COLORREF textColor = 0;
+  int bkMode = OPAQUE;
+};
+
+// Null when the request has no usable face (no face installed at all).
+HFONT CreateFontIndirectA(const LOGFONTA* font);
+bool DeleteObject(HFONT font);
+// Selects a font and answers the one it displaced.
+HFONT SelectObject(TextDC* dc, HFONT font);
+int SetBkMode(TextDC* dc, int mode);
+COLORREF SetTextColor(TextDC* dc, COLORREF color);
+
+// Draws `length` bytes of Shift-JIS text with the cell's top-left corner at (x, y), clipped to
+// the context's picture on every side. Stops at a NUL, also one that follows a lead byte.
+// False when no font is selected.
+bool TextOutA(TextDC* dc, i32 x, i32 y, const char* text, i32 length);
+// Width of the text (the sum of the advances) and the cell height of the selected font.
+bool GetTextExtentPoint32A(const TextDC* dc, const char* text, i32 length, SIZE* size);
+
+// The families that can show Japanese, as Shift-JIS names: the Japanese system names that
+// resolve to an installed face first, then the installed families.
+std::vector<std::string> EnumJapaneseFontFamilies();
+
+// Metrics of a font and the glyphs it draws. Glyph bits are one byte per pixel, 0 or 1, rows of
+// `width` bytes; `left` is the offset of the first column from the pen, `top` the rows above the
+// baseline; `advance` moves the pen.
+struct FontMetrics {
+  i32 ascent = 0;
+  i32 descent = 0;
+};
+struct GlyphBitmap {
+  i32 width = 0;
+  i32 height = 0;
+  i32 left = 0;
+  i32 top = 0;
+  i32 advance = 0;
+  std::vector<u8> bits;
+};
+
+// Where glyph shapes come from. A source opens one face per font request (weight already
+// resolved: 400 for 0); the face renders characters by their Shift-JIS code (the byte, or
+// lead << 8 | trail).
+class GlyphFace {
+ public:
+  virtual ~GlyphFace() = default;
+  virtual FontMetrics Metrics() const = 0;
+  virtual bool Render(u32 code, GlyphBitmap* glyph) = 0;
+};
+class GlyphSource {
+ public:
+  virtual ~GlyphSource() = default;
+  // Null when nothing can serve the request.
+  virtual std::unique_ptr<GlyphFace> Open(const LOGFONTA& font) = 0;
+};
+
+// Replaces the glyph source (null: back to fontconfig and FreeType). Forgets every font and
+// glyph; fonts handed out before must not be used afterwards.
+void SetGlyphSource(GlyphSource* source);
+
+// The host file that a face name resolves to ("" when none); for tests and the note.
+std::string ResolveFontFile(const std::string& sjisFaceName);
+
+}  // namespace plat

@@ -179,7 +179,7 @@ class DirectDrawSurface {
   void FailRestore(u32 result) { m_restoreFailure = result; }
 
  private:
-  friend class DirectDrawDevice;
+  friend class DirectDraw;
   DirectDrawSurface(std::shared_ptr<DirectDrawDevice> device, u32 caps);
 
   std::shared_ptr<DirectDrawDevice> m_device;

@@ -1,0 +1,101 @@
+// SSE2 paths of the blit kernels (every x86-64 processor has SSE2).
+#include <emmintrin.h>
+
+#include <cstring>
+
+#include "engine/blit_vector.h"
+#include "engine/blit_vector_impl.h"
+
+namespace {
+
+struct V128 {
+  using T = __m128i;
+  static constexpr i32 kBytes = 16;
+  static T Load(const u8* p) { return _mm_loadu_si128(reinterpret_cast<const T*>(p)); }
+  static void Store(u8* p, T v) { _mm_storeu_si128(reinterpret_cast<T*>(p), v); }
+  static T Zero() { return _mm_setzero_si128(); }
+  static T Set8(u8 v) { return _mm_set1_epi8(static_cast<char>(v)); }
+  static T Set16(u16 v) { return _mm_set1_epi16(static_cast<short>(v)); }
+  static T Lo8(T a, T b) { return _mm_unpacklo_epi8(a, b); }
+  static T Hi8(T a, T b) { return _mm_unpackhi_epi8(a, b); }
+  static T Pack16(T a, T b) { return _mm_packus_epi16(a, b); }
+  static T Add16(T a, T b) { return _mm_add_epi16(a, b); }
+  static T Sub16(T a, T b) { return _mm_sub_epi16(a, b); }
+  static T Mul16(T a, T b) { return _mm_mullo_epi16(a, b); }
+  static T Srli16(T a, int n) { return _mm_srl_epi16(a, _mm_cvtsi32_si128(n)); }
+  static T Slli16(T a, int n) { return _mm_sll_epi16(a, _mm_cvtsi32_si128(n)); }
+  static T And(T a, T b) { return _mm_and_si128(a, b); }
+  static T AndNot(T a, T b) { return _mm_andnot_si128(a, b); }
+  static T Or(T a, T b) { return _mm_or_si128(a, b); }
+  static T CmpEq8(T a, T b) { return _mm_cmpeq_epi8(a, b); }
+  static T CmpEq16(T a, T b) { return _mm_cmpeq_epi16(a, b); }
+  static u32 MoveMask8(T a) { return static_cast<u32>(_mm_movemask_epi8(a)); }
+  static T GroupMask(u32 groups) {
+    return _mm_set_epi64x(-static_cast<long long>((groups >> 1) & 1),
+                          -static_cast<long long>(groups & 1));
+  }
+  static T LoadBytesAs16(const u8* p) {
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const T*>(p)), Zero());
+  }
+};
+
+using K = blit::Kernels<V128>;
+
+}  // namespace
+
+namespace blit::sse2 {
+
+void MixBytes(const ByteRow& r) { K::MixBytes(r); }
+void Mix16(const Row16& r) { K::Mix16(r); }
+
+void KeyCopy(const KeyRow& r) {
+  i32 i = 0;
+  if (r.format == 8888) {
+    const __m128i low3 = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i key = _mm_set1_epi32(0x0000FF00);
+    for (; i + 4 <= r.n; i += 4) {
+      const __m128i s = V128::Load(r.src + 4 * i);
+      const __m128i skip = _mm_cmpeq_epi32(_mm_and_si128(s, low3), key);
+      const int m = _mm_movemask_epi8(skip);
+      if (m == 0xFFFF) continue;
+      if (m == 0) {
+        V128::Store(r.dst + 4 * i, s);
+        continue;
+      }
+      const __m128i d = V128::Load(r.dst + 4 * i);
+      V128::Store(r.dst + 4 * i, _mm_or_si128(_mm_and_si128(skip, d), _mm_andnot_si128(skip, s)));
+    }
+  } else {
+    const __m128i key = _mm_set1_epi16(r.format == 565 ? 0x07E0 : 0x03E0);
+    for (; i + 8 <= r.n; i += 8) {
+      const __m128i s = V128::Load(r.src + 2 * i);
+      const __m128i skip = _mm_cmpeq_epi16(s, key);
+      const int m = _mm_movemask_epi8(skip);
+      if (m == 0xFFFF) continue;
+      if (m == 0) {
+        V128::Store(r.dst + 2 * i, s);
+        continue;
+      }
+      const __m128i d = V128::Load(r.dst + 2 * i);
+      V128::Store(r.dst + 2 * i, _mm_or_si128(_mm_and_si128(skip, d), _mm_andnot_si128(skip, s)));
+    }
+  }
+  const int bpp = r.format == 8888 ? 4 : 2;
+  ref::KeyCopy(KeyRow{r.dst + bpp * i, r.src + bpp * i, r.n - i, r.format});
+}
+
+void SpreadWeights4(u8* dst, const u8* w, i32 pixels) {
+  i32 i = 0;
+  for (; i + 16 <= pixels; i += 16) {
+    const __m128i x = V128::Load(w + i);
+    const __m128i lo = _mm_unpacklo_epi8(x, x);
+    const __m128i hi = _mm_unpackhi_epi8(x, x);
+    V128::Store(dst + 4 * i, _mm_unpacklo_epi16(lo, lo));
+    V128::Store(dst + 4 * i + 16, _mm_unpackhi_epi16(lo, lo));
+    V128::Store(dst + 4 * i + 32, _mm_unpacklo_epi16(hi, hi));
+    V128::Store(dst + 4 * i + 48, _mm_unpackhi_epi16(hi, hi));
+  }
+  ref::SpreadWeights(dst + 4 * i, w + i, pixels - i, 4);
+}
+
+}  // namespace blit::sse2

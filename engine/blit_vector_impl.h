@@ -1,0 +1,151 @@
+#pragma once
+// Kernels written once over a vector type V (V128 for SSE2, V256 for AVX2), included by the
+// translation unit of each instruction set. Everything here has internal linkage so that code
+// compiled for AVX2 is never merged into code that runs on other processors.
+//
+// 16-bit lanes carry the byte arithmetic: every product and sum below stays under 65,536.
+// ⌊x / 255⌋ for x ≤ 65,025 is (x + 1 + (x >> 8)) >> 8.
+#include "engine/blit_kernels.h"
+
+namespace blit {
+namespace {
+
+template <class V>
+struct Kernels {
+  using T = typename V::T;
+  static constexpr i32 K = V::kBytes;
+
+  static T Div255(T x) {
+    return V::Srli16(V::Add16(V::Add16(x, V::Set16(1)), V::Srli16(x, 8)), 8);
+  }
+
+  // One half of a chunk in 16-bit lanes.
+  static T MixLanes(Rule rule, T a, T b, T w) {
+    const T c255 = V::Set16(255);
+    switch (rule) {
+      case Rule::kTable:
+        return V::Add16(V::Sub16(a, Div255(V::Mul16(a, w))), Div255(V::Mul16(b, w)));
+      case Rule::kGdi:
+        return V::Srli16(
+            V::Add16(V::Add16(V::Mul16(a, V::Sub16(c255, w)), V::Mul16(b, w)), c255), 8);
+      default:
+        return V::Srli16(V::Add16(V::Mul16(a, V::Sub16(c255, w)), V::Mul16(b, w)), 8);
+    }
+  }
+
+  static T MixChunk(Rule rule, T a, T b, T w) {
+    const T z = V::Zero();
+    return V::Pack16(MixLanes(rule, V::Lo8(a, z), V::Lo8(b, z), V::Lo8(w, z)),
+                     MixLanes(rule, V::Hi8(a, z), V::Hi8(b, z), V::Hi8(w, z)));
+  }
+
+  static ByteRow Sub(const ByteRow& r, i32 from, i32 to, Rule rule, i32 group) {
+    return ByteRow{r.dst + from, r.a + from, r.b + from, r.w + from, to - from, rule, group};
+  }
+
+  // Whole chunks of [0, end) by `rule`; returns where the chunks stopped.
+  static i32 Chunks(const ByteRow& r, i32 end, Rule rule) {
+    i32 i = 0;
+    for (; i + K <= end; i += K) {
+      V::Store(r.dst + i, MixChunk(rule, V::Load(r.a + i), V::Load(r.b + i), V::Load(r.w + i)));
+    }
+    return i;
+  }
+
+  // kMmxShortcut over whole chunks of [0, end); end is a multiple of 8.
+  static i32 ShortcutChunks(const ByteRow& r, i32 end) {
+    const u32 full = K == 32 ? 0xFFFFFFFFu : (1u << K) - 1;
+    i32 i = 0;
+    for (; i + K <= end; i += K) {
+      const T w = V::Load(r.w + i);
+      const u32 zero = V::MoveMask8(V::CmpEq8(w, V::Zero()));
+      if (zero == full) continue;
+      const T b = V::Load(r.b + i);
+      const u32 opaque = V::MoveMask8(V::CmpEq8(w, V::Set8(0xFF)));
+      if (opaque == full) {
+        V::Store(r.dst + i, b);
+        continue;
+      }
+      T m = MixChunk(Rule::kMmx, V::Load(r.a + i), b, w);
+      u32 keepGroups = 0, copyGroups = 0;
+      for (int g = 0; g < K / 8; ++g) {
+        keepGroups |= (((zero >> (8 * g)) & 0xFF) == 0xFF) << g;
+        copyGroups |= (((opaque >> (8 * g)) & 0xFF) == 0xFF) << g;
+      }
+      if (keepGroups | copyGroups) {
+        const T keep = V::GroupMask(keepGroups);
+        const T copy = V::GroupMask(copyGroups);
+        const T d = V::Load(r.dst + i);
+        m = V::Or(V::AndNot(V::Or(keep, copy), m), V::Or(V::And(keep, d), V::And(copy, b)));
+      }
+      V::Store(r.dst + i, m);
+    }
+    return i;
+  }
+
+  static void MixBytes(const ByteRow& r) {
+    switch (r.rule) {
+      case Rule::kTable:
+      case Rule::kGdi: {
+        const i32 i = Chunks(r, r.n, r.rule);
+        ref::MixBytes(Sub(r, i, r.n, r.rule, r.group));
+        return;
+      }
+      case Rule::kMmx: {
+        const i32 whole = r.n - r.n % r.group;
+        const i32 i = Chunks(r, whole, Rule::kMmx);
+        ref::MixBytes(Sub(r, i, whole, Rule::kMmx, 1));
+        ref::MixBytes(Sub(r, whole, r.n, Rule::kTable, 0));
+        return;
+      }
+      case Rule::kMmxShortcut: {
+        const i32 whole = r.n - r.n % 8;
+        const i32 i = ShortcutChunks(r, whole);
+        ref::MixBytes(Sub(r, i, r.n, Rule::kMmxShortcut, 8));
+        return;
+      }
+    }
+  }
+
+  static void Mix16(const Row16& r) {
+    constexpr i32 P = K / 2;  // pixels a chunk
+    const bool is565 = r.format == 565;
+    const T mask5 = V::Set16(0x1F);
+    const T maskG = V::Set16(is565 ? 0x3F : 0x1F);
+    const T c256 = V::Set16(256);
+    const T level = V::Set16(static_cast<u16>(r.level));
+    const int redShift = is565 ? 11 : 10;
+    i32 i = 0;
+    for (; i + P <= r.n; i += P) {
+      T w = level;
+      if (r.w) {
+        w = V::LoadBytesAs16(r.w + i);
+        if (r.bump) {
+          const T isZero = V::CmpEq16(w, V::Zero());
+          w = V::Sub16(w, V::AndNot(isZero, V::Set16(0xFFFF)));
+        }
+      }
+      const T inv = V::Sub16(c256, w);
+      const T a = V::Load(r.a + 2 * i);
+      const T b = V::Load(r.b + 2 * i);
+      auto field = [&](T fa, T fb) {
+        return V::Srli16(V::Add16(V::Mul16(fa, inv), V::Mul16(fb, w)), 8);
+      };
+      const T red = field(V::And(V::Srli16(a, redShift), mask5), V::And(V::Srli16(b, redShift), mask5));
+      const T green = field(V::And(V::Srli16(a, 5), maskG), V::And(V::Srli16(b, 5), maskG));
+      const T blue = field(V::And(a, mask5), V::And(b, mask5));
+      V::Store(r.dst + 2 * i,
+               V::Or(V::Or(V::Slli16(red, redShift), V::Slli16(green, 5)), blue));
+    }
+    Row16 rest = r;
+    rest.dst += 2 * i;
+    rest.a += 2 * i;
+    rest.b += 2 * i;
+    if (rest.w) rest.w += i;
+    rest.n -= i;
+    ref::Mix16(rest);
+  }
+};
+
+}  // namespace
+}  // namespace blit

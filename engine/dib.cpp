@@ -1,0 +1,202 @@
+#include "engine/dib.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "engine/arc_file.h"
+#include "engine/blend_tables.h"
+#include "engine/direct_draw_surface.h"
+#include "engine/error_log.h"
+#include "platform/file.h"
+#include "platform/sjis.h"
+
+namespace {
+
+u16 ReadU16(const u8* p) { return static_cast<u16>(p[0] | p[1] << 8); }
+u32 ReadU32(const u8* p) {
+  return static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16 |
+         static_cast<u32>(p[3]) << 24;
+}
+
+constexpr u32 kBmpHeaderSize = 54;  // file header 14 + BITMAPINFOHEADER 40
+
+// The fields of a BMP file image the reader uses, checked against the data.
+struct BmpLayout {
+  u16 reserved1;
+  u32 offBits;
+  i32 width;
+  i32 height;
+  u16 bitCount;
+  u64 rowBytes;
+};
+
+// 0 and the layout when the header describes pixel rows (and, for a 24-bit file with the alpha
+// flag, an alpha plane) that lie inside the file image; 3 otherwise. A file with a negative
+// height (rows stored top-down) is not one of the accepted variants.
+u32 ParseBmp(const u8* image, u32 size, BmpLayout* out) {
+  if (!image || size < kBmpHeaderSize) return 3;
+  BmpLayout l{ReadU16(image + 6), ReadU32(image + 10), static_cast<i32>(ReadU32(image + 18)),
+              static_cast<i32>(ReadU32(image + 22)), ReadU16(image + 28), 0};
+  if (l.bitCount != 24 && l.bitCount != 32) return 3;
+  if (l.width <= 0 || l.height <= 0) return 3;
+  l.rowBytes = l.bitCount == 24 ? (static_cast<u64>(l.width) * 3 + 3) & ~u64{3}
+                                : static_cast<u64>(l.width) * 4;
+  u64 end = static_cast<u64>(l.offBits) + l.rowBytes * static_cast<u64>(l.height);
+  if (l.bitCount == 24 && l.reserved1 != 0) {
+    end += static_cast<u64>(l.width) * static_cast<u64>(l.height);
+  }
+  if (end > size) return 3;
+  *out = l;
+  return 0;
+}
+
+// The file part of a Shift-JIS path: what follows the last backslash or slash that is not the
+// second byte of a two-byte character.
+std::string_view FilePart(std::string_view path) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < path.size(); i += sjis::CharLen(path, i)) {
+    if (path[i] == '\\' || path[i] == '/') start = i + 1;
+  }
+  return path.substr(start);
+}
+
+}  // namespace
+
+CDIB::CDIB() {
+  SetName("CDIB");
+  std::memset(m_szFileName, 0, sizeof(m_szFileName));
+  std::memcpy(m_szFileName, "none", 4);
+  g_MMX = DetectMMX();
+}
+
+CDIB::~CDIB() { CDIB::Destroy(); }
+
+LRESULT CDIB::WndProc(HWND, u32, WPARAM, LPARAM) { return 0; }
+
+bool CDIB::MakeSection(i32 width, i32 height) {
+  auto section = plat::CreateDibSection(width, height);
+  if (!section) return false;
+  try {
+    m_ppRows.resize(height);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  m_hBitmap = std::move(section);
+  const plat::PixelMap& map = m_hBitmap->Map();
+  m_pBits = map.bits;
+  m_nStride = map.pitch;
+  m_nWidth = width;
+  m_nHeight = height;
+  m_dwImageSize = static_cast<u32>(3 * static_cast<u64>(width) * height);
+  for (i32 y = 0; y < height; ++y) m_ppRows[y] = map.Row(y);
+  m_hDC.map = map;
+  m_dwCreated = 1;
+  return true;
+}
+
+u32 CDIB::CreateBlank(i32 width, i32 height, u16 planes, u16 bitsPerPixel) {
+  // Every failure is reported: a caller that went on with an uncreated picture would draw
+  // through null rows.
+  if (m_dwCreated) return 1;
+  if (width <= 0 || height <= 0 || planes != 1 || bitsPerPixel != 24) return 1;
+  if (m_AlphaPlane.Create(width, height) != 0) return 1;
+  if (!MakeSection(width, height)) {
+    m_AlphaPlane.Free();
+    return 1;
+  }
+  return 0;
+}
+
+u32 CDIB::CreateFromBMP(const u8* fileImage, u32, u32 size) {
+  if (m_dwCreated) return 1;
+  // The header is read, never written: the caller's buffer stays as it was given.
+  BmpLayout l;
+  if (const u32 r = ParseBmp(fileImage, size, &l); r != 0) return r;
+  if (!MakeSection(l.width, l.height)) return 1;
+  const u32 r = l.bitCount == 24 ? ReadPixels24(fileImage, l.offBits, l.reserved1)
+                                 : ReadPixels32(fileImage, l.offBits);
+  if (r != 0) Destroy();
+  return r;
+}
+
+u32 CDIB::ReadPixels24(const u8* fileImage, u32 offBits, u16 reserved1) {
+  m_dwHasAlpha = 0;
+  const u8* rows = fileImage + offBits;
+  for (i32 y = 0; y < m_nHeight; ++y) {
+    std::memcpy(m_ppRows[y], rows + static_cast<std::size_t>(m_nHeight - 1 - y) * m_nStride,
+                m_nStride);
+  }
+  if (reserved1 != 0) {
+    m_dwHasAlpha = 1;
+    const u8* plane = rows + static_cast<std::size_t>(m_nStride) * m_nHeight;
+    return m_AlphaPlane.CreateFromBottomUp(m_nWidth, m_nHeight, plane) == 0 ? 0 : 1;
+  }
+  return m_AlphaPlane.Create(m_nWidth, m_nHeight) == 0 ? 0 : 1;
+}
+
+u32 CDIB::ReadPixels32(const u8* fileImage, u32 offBits) {
+  if (m_AlphaPlane.Create(m_nWidth, m_nHeight) != 0) return 1;
+  const u8* rows = fileImage + offBits;
+  const std::size_t srcRow = static_cast<std::size_t>(m_nWidth) * 4;
+  for (i32 y = 0; y < m_nHeight; ++y) {
+    const u8* s = rows + static_cast<std::size_t>(m_nHeight - 1 - y) * srcRow;
+    u8* d = m_ppRows[y];
+    u8* a = m_AlphaPlane.GetRow(y);
+    for (i32 x = 0; x < m_nWidth; ++x) {
+      d[3 * x] = s[4 * x];
+      d[3 * x + 1] = s[4 * x + 1];
+      d[3 * x + 2] = s[4 * x + 2];
+      a[x] = s[4 * x + 3];
+    }
+  }
+  m_dwHasAlpha = 1;
+  return 0;
+}
+
+u32 CDIB::Read(const char* name, CArcFile* archive) {
+  std::vector<u8> image;
+  if (archive) {
+    u32 size = 0;
+    if (!archive->GetFileSize(name, &size)) return 1;
+    sjis::CopyField(m_szFileName, sizeof(m_szFileName), name);
+    image.resize(size);
+    if (!archive->ReadFile(name, image.data())) return 1;
+    const u32 r = CreateFromBMP(image.data(), 0, size);
+    if (r == 3) g_ErrorLog.Printf("CDIB::Readで無効なフォーマットのファイル %s", name);
+    return r;
+  }
+  // The file is named relative to the folder the program started in, which stays the current
+  // folder: the reader opens the path as it is rather than changing folders.
+  const std::string_view path(name);
+  if (path.size() >= kDibFileNameSize) return 1;
+  if (!plat::ReadWholeFile(path, image) || image.size() > 0xFFFFFFFFu) return 1;
+  sjis::CopyField(m_szFileName, sizeof(m_szFileName), FilePart(path));
+  return CreateFromBMP(image.data(), 0, static_cast<u32>(image.size()));
+}
+
+u32 CDIB::Destroy() {
+  if (!m_dwCreated) return 0;
+  m_AlphaPlane.Free();
+  m_ppRows.clear();
+  m_hDC.map = plat::PixelMap{};
+  m_hBitmap.reset();
+  m_pBits = nullptr;
+  m_dwImageSize = 0;
+  m_nWidth = m_nHeight = 0;
+  m_dwCreated = 0;
+  std::memset(m_szFileName, 0, sizeof(m_szFileName));
+  return 0;
+}
+
+u32 CDIB::StretchBlt(i32 x, i32 y, i32 w, i32 h, CDIB* src, i32 sx, i32 sy, i32 sw, i32 sh) {
+  return plat::StretchBlt(m_hDC, x, y, w, h, *src->GetDC(), sx, sy, sw, sh) ? 0 : 1;
+}
+
+u32 CDIB::CopyFromSurface(CDirectDrawSurface* src) {
+  if (src->GetWidth() != m_nWidth || src->GetHeight() != m_nHeight) return 1;
+  plat::DeviceContext dc;
+  if (src->GetDC(&dc) != 0) return 1;
+  plat::BitBlt(m_hDC, 0, 0, m_nWidth, m_nHeight, dc, 0, 0);
+  src->ReleaseDC(dc);
+  return 0;
+}

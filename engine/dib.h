@@ -1,0 +1,84 @@
+#pragma once
+// A 24-bit picture in memory (the stand-in for a GDI DIB section with its memory device
+// context): rows top-down, bytes B, G, R, `stride` bytes apart, two zero rows after the last.
+// It carries an 8-bit alpha plane and the name of the file it was read from, and reads BMP
+// files (24-bit, optionally followed by an alpha plane, and 32-bit) from disk or an archive.
+#include <vector>
+
+#include "engine/message_handler.h"
+#include "engine/plane8.h"
+#include "platform/surface.h"
+#include "platform/types.h"
+
+class CArcFile;
+class CDirectDrawSurface;
+
+inline constexpr std::size_t kDibFileNameSize = 256;
+
+class CDIB : public CMessageHandler {
+ public:
+  CDIB();
+  ~CDIB() override;
+  CDIB(const CDIB&) = delete;
+  CDIB& operator=(const CDIB&) = delete;
+
+  LRESULT WndProc(HWND hwnd, u32 msg, WPARAM wParam, LPARAM lParam) override;
+  // Builds the picture from a BMP file image (which stays the caller's and is never written).
+  // 1 when already created or the pixels cannot be allocated, 3 for a bit depth other than 24
+  // and 32 or a file image whose header and data do not agree, 0 done.
+  virtual u32 CreateFromBMP(const u8* fileImage, u32 ignored, u32 size);
+  virtual u32 Destroy();
+
+  // A zero-filled picture. 1 when already created, for a size that is not positive, for a depth
+  // other than 1 plane of 24 bits, or when the pixels cannot be allocated; 0 done.
+  u32 CreateBlank(i32 width, i32 height, u16 planes, u16 bitsPerPixel);
+  // A BMP from the archive entry `name`, or else from the file `name` relative to the current
+  // folder. 1 when it cannot be found or read, else the result of CreateFromBMP.
+  u32 Read(const char* name, CArcFile* archive);
+
+  plat::DeviceContext* GetDC() { return &m_hDC; }
+  u8* GetBits() const { return m_pBits; }
+  char* GetFileName() { return m_szFileName; }
+  CPlane8& GetAlphaPlane() { return m_AlphaPlane; }
+  u32 HasAlpha() const { return m_dwHasAlpha; }
+  u32 Unlock() { return 0; }
+  i32 GetWidth() const { return m_nWidth; }
+  i32 GetHeight() const { return m_nHeight; }
+  i32 GetStride() const { return m_nStride; }
+  u8* GetRow(i32 y) const { return m_ppRows[y]; }
+  u32 GetImageSize() const { return m_dwImageSize; }
+  u32 IsCreated() const { return m_dwCreated; }
+
+  u32 StretchBlt(i32 x, i32 y, i32 w, i32 h, CDIB* src, i32 sx, i32 sy, i32 sw, i32 sh);
+  // 0 copied; 1 when the sizes differ.
+  u32 CopyFromSurface(CDirectDrawSurface* src);
+
+  // The blits on 24-bit pictures (the twins of CDirectDrawSurface's).
+  void Blt(i32 x, i32 y, i32 w, i32 h, CDIB* src, i32 sx, i32 sy, i32 mode);
+  u32 AlphaBlt(i32 x, i32 y, i32 w, i32 h, CDIB* src, i32 sx, i32 sy);
+  i32* BlendBlt(i32 out[4], CDIB* first, i32 x, i32 y, i32 w, i32 h, CDIB* second, i32 sx,
+                i32 sy, u8 level);
+  void MaskBlend(CDIB* a, CDIB* b, const u8* map);
+
+ protected:
+  // The DIB section, its rows and its device context; false when it cannot be allocated.
+  bool MakeSection(i32 width, i32 height);
+  void SetHasAlpha(u32 flag) { m_dwHasAlpha = flag; }
+
+ private:
+  u32 ReadPixels24(const u8* fileImage, u32 offBits, u16 reserved1);
+  u32 ReadPixels32(const u8* fileImage, u32 offBits);
+
+  u8* m_pBits = nullptr;
+  std::vector<u8*> m_ppRows;
+  u32 m_dwHasAlpha = 0;
+  CPlane8 m_AlphaPlane;
+  plat::DeviceContext m_hDC;
+  i32 m_nStride = 0;
+  i32 m_nWidth = 0;
+  i32 m_nHeight = 0;
+  char m_szFileName[kDibFileNameSize];
+  std::unique_ptr<plat::PixelMemory> m_hBitmap;
+  u32 m_dwImageSize = 0;
+  u32 m_dwCreated = 0;
+};

@@ -1,0 +1,92 @@
+#pragma once
+// The image type of every picture, layer, work image, the back buffer and the primary: pixels
+// in the screen's pixel format held by a display surface, or, with pixel format 0, simply the
+// 24-bit CDIB it derives from. Every drawing operation chooses its kernel by the pixel format.
+#include <memory>
+#include <string>
+
+#include "engine/clip.h"
+#include "engine/dib.h"
+#include "platform/surface.h"
+
+class CArcFile;
+
+class CDirectDrawSurface : public CDIB {
+ public:
+  CDirectDrawSurface();
+  ~CDirectDrawSurface() override;
+
+  LRESULT WndProc(HWND hwnd, u32 msg, WPARAM wParam, LPARAM lParam) override;
+
+  // A blank surface: 0; 1 when it already has one; the display's result when none could be
+  // made; with format 0 the result of CDIB::CreateBlank.
+  u32 CreateSurface(plat::DirectDraw* dd, i32 width, i32 height, u32 caps, u32 format);
+  // CreateSurface with the manager's display and format, registered on success; 0 or 1.
+  u32 Create(i32 width, i32 height, u32 caps);
+  // A picture read into a new surface: 0; 1 when one exists or none could be made; the result
+  // of CDIB::Read when the picture cannot be read. The archive (null: a file) is remembered
+  // for reloading.
+  u32 LoadFromFile(plat::DirectDraw* dd, const std::string& name, u32 caps, u32 format,
+                   CArcFile* archive);
+  // LoadFromFile with the manager's display and format, registered on success; 0 or 1.
+  u32 Load(const std::string& name, CArcFile* archive);
+  u32 Release();
+  u32 ReleaseSurface();
+  u32 Restore();
+
+  u8* Lock();
+  u32 Unlock();
+  u32 GetDC(plat::DeviceContext* out);
+  u32 ReleaseDC(const plat::DeviceContext& dc);
+  u32 CopyFromDIB(CDIB* src);
+
+  i32 GetWidth() const { return m_dwPixelFormat ? m_ddsd.dwWidth : CDIB::GetWidth(); }
+  i32 GetHeight() const { return m_dwPixelFormat ? m_ddsd.dwHeight : CDIB::GetHeight(); }
+  i32 GetPitch() const { return m_dwPixelFormat ? m_ddsd.lPitch : CDIB::GetStride(); }
+
+  plat::DirectDrawSurface* GetDDSurface() const { return m_lpDDS.get(); }
+  const plat::DDSURFACEDESC& GetSurfaceDesc() const { return m_ddsd; }
+  u32 GetPixelFormat() const { return m_dwPixelFormat; }
+  void SetPixelFormat(u32 format) { m_dwPixelFormat = format; }
+  void SetBackBuffer(u32 flag) { m_dwBackBuffer = flag; }
+  u32 IsPrimary() const { return m_dwPrimary; }
+  void SetPrimary(u32 flag) { m_dwPrimary = flag; }
+  u32 GetCaps() const { return m_dwPixelFormat ? m_dwCaps : plat::DDSCAPS_SYSTEMMEMORY; }
+  void SetCaps(u32 caps) { m_dwCaps = caps; }
+  std::string GetFileName();
+  CArcFile* GetArchive() const { return m_pArchive; }
+  // The primary's display surface is made by the surface manager; it has no spare rows.
+  void AdoptSurface(std::unique_ptr<plat::DirectDrawSurface> surface, u32 format);
+
+  void AddDirty(i32 left, i32 top, i32 right, i32 bottom);
+  u32 ClearDirty();
+  u32 IsDirty() const;
+  void GetDirty(i32 out[4]) const;
+
+  static u32 ClipBlt(BltClip& c) { return ClipBltRecord(c); }
+
+  // The blits (see surface_blit.cpp).
+  u32 Blt(i32 x, i32 y, i32 w, i32 h, CDirectDrawSurface* src, i32 sx, i32 sy, i32 mode);
+  u32 InnerAlphaBlt(i32 x, i32 y, i32 w, i32 h, CDirectDrawSurface* src, i32 sx, i32 sy);
+  i32* BlendBlt(i32 out[4], CDirectDrawSurface* first, i32 x, i32 y, i32 w, i32 h,
+                CDirectDrawSurface* second, i32 sx, i32 sy, u8 level);
+  u32 MaskBlend(CDirectDrawSurface* a, CDirectDrawSurface* b, const u8* map);
+
+ private:
+  // Takes the description (less `spareRows`), stores the pixel address of a first lock and
+  // sets the format.
+  void TakeSurface(u32 format, i32 spareRows);
+
+  std::unique_ptr<plat::DirectDrawSurface> m_lpDDS;
+  std::string m_strSourceName;
+  u32 m_dwCaps = plat::DDSCAPS_SYSTEMMEMORY;
+  u8* m_pStoredBits = nullptr;
+  plat::DDSURFACEDESC m_ddsd;
+  u32 m_dwBackBuffer = 0;
+  u32 m_dwPrimary = 0;
+  u32 m_dwPixelFormat = 0;
+  i32 m_rcDirty[4] = {0, 0, 0, 0};
+  // The archive the picture came from: a reload must take it from there, not from whichever
+  // archive the manager holds (character pictures and backgrounds live in different ones).
+  CArcFile* m_pArchive = nullptr;
+};

@@ -15,7 +15,8 @@ void CTask::Dispatch(u32 n) {
   if (m_dwKill || m_dwPause) return;
   // Slots end at 16; a number past them calls nothing rather than a stray pointer.
   if (n >= kHandlerCount) return;
-  (this->*m_Handler[n])();
+  Handler handler = m_Handler[n];
+  (this->*handler)();
 }
 
 void CTask::InsertAfter(CTask* task) {

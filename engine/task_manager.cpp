@@ -10,23 +10,17 @@ CTaskManager::CTaskManager() {
   HeadTask.InsertAfter(&TailTask);
 }
 
-CTaskManager::~CTaskManager() {
-  // Owned tasks still listed would otherwise be lost with the list: queue them with the rest.
-  for (CTask* t = HeadTask.m_pNext; t != &TailTask;) {
-    CTask* next = t->m_pNext;
-    if (t->m_dwOwned) RemoveTask(t);
-    t = next;
-  }
-  PurgeDeleted();
-}
+// Listed tasks are left alone: they may already be gone (a screen that is a member of the
+// application dies before the application's manager).
+CTaskManager::~CTaskManager() { PurgeDeleted(); }
 
 u32 CTaskManager::AddTask(CTask* task, u32 priority) {
-  // Priority 0 is HeadTask's: nothing could precede the new task, so it is refused like
-  // TailTask's.
+  // Priority 0 is HeadTask's own, as 0xFFFFFFFF is TailTask's: both are refused.
   if (priority == 0xFFFFFFFF || priority == 0) return 1;
-  if (Contains(task)) return 2;
+  // One walk serves both the search for the task and for the last node of lower priority.
   CTask* after = &HeadTask;
   for (CTask* t = &HeadTask; t; t = t->m_pNext) {
+    if (t == task) return 2;
     if (t->m_dwPriority < priority) after = t;
   }
   task->m_dwPriority = priority;

@@ -162,8 +162,7 @@ TEST_F(ChainFixture, HandlerRegisteredDuringDispatchGetsTheCurrentMessage) {
 }
 
 TEST(Mouse, StoresUnsignedClientPositionAndCapturesWhileHeld) {
-  plat::NoWindows windows;
-  plat::SetWindowService(&windows);
+  FakeWindows windows;
   CMouse mouse;
   CMouse other;
   EXPECT_EQ(mouse.GetName(), "CMouse");
@@ -182,7 +181,6 @@ TEST(Mouse, StoresUnsignedClientPositionAndCapturesWhileHeld) {
   other.SetPos(3, 4);
   EXPECT_EQ(mouse.GetPos().x, 3u);
   EXPECT_EQ(mouse.GetPos().y, 4u);
-  plat::SetWindowService(nullptr);
 }
 
 TEST(Mouse, KeepsTrackingWhileScreensAreDisabled) {

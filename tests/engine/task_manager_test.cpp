@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,8 @@ struct Case {
   std::function<void(Tasks&)> script;
   const char* trace;  // what the script leaves in the trace
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const u32 N = TASK_PRIORITY_NORMAL;
 

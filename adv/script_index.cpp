@@ -166,6 +166,7 @@ class CScriptIndex::Builder {
 };
 
 void CScriptIndex::Clear() {
+  m_bCounted = false;
   m_Text.clear();
   m_Entries.clear();
   m_Labels.Clear();
@@ -186,6 +187,29 @@ void CScriptIndex::AddLine(std::string_view text, i32 line) {
   u32 offset = static_cast<u32>(m_Text.size());
   m_Text.append(text);
   m_Entries.push_back({offset, static_cast<u32>(text.size()), line});
+  m_bCounted = false;
+}
+
+void CScriptIndex::CountKeyWaits() const {
+  m_KeyWaits.resize(m_Entries.size());
+  m_nFirstEnd = -1;
+  i32 count = 0;
+  for (std::size_t i = 0; i < m_Entries.size(); ++i) {
+    std::string_view text =
+        std::string_view(m_Text).substr(m_Entries[i].offset, m_Entries[i].length);
+    if (text.starts_with("<KW>")) ++count;
+    if (m_nFirstEnd < 0 && text.starts_with('#')) m_nFirstEnd = static_cast<int>(i);
+    m_KeyWaits[i] = count;
+  }
+  m_bCounted = true;
+}
+
+int CScriptIndex::CountKeyWaitsToLine(int line) const {
+  if (!m_bCounted) CountKeyWaits();
+  if (line < 0 || m_Entries.empty()) return 0;
+  if (line >= GetCount()) line = GetCount() - 1;
+  if (m_nFirstEnd >= 0 && m_nFirstEnd <= line) return -1;
+  return m_KeyWaits[line];
 }
 
 int CScriptIndex::GetEntry(int i, std::string_view* text, i32* line) const {

@@ -19,8 +19,13 @@ class CScriptIndex {
   const CLabelTable& GetLabelTable() const { return m_Labels; }
   int GetCount() const { return static_cast<int>(m_Entries.size()); }
   void Clear();
+  // The number of entries 0 to line (both included) that begin with "<KW>"; -1 when one of them
+  // begins with "#", the end mark of a script.
+  int CountKeyWaitsToLine(int line) const;
 
  private:
+  void CountKeyWaits() const;
+
   struct Entry {
     u32 offset;  // into m_Text
     u32 length;
@@ -32,4 +37,9 @@ class CScriptIndex {
   std::string m_Text;
   std::vector<Entry> m_Entries;
   CLabelTable m_Labels;
+  // Running counts of "<KW>" entries and the first "#" entry, built on the first count after a
+  // change: every key wait asks for it, and a scan per ask grows with the script.
+  mutable std::vector<i32> m_KeyWaits;
+  mutable int m_nFirstEnd = -1;
+  mutable bool m_bCounted = false;
 };

@@ -1,0 +1,92 @@
+#pragma once
+// The game data: the tables the scripts use (variables, icons, highlight masks), the loaded
+// script and its index, the save data, the parsed command line of the current script line and
+// the sound channels.
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "adv/game_state.h"
+#include "adv/icon_table.h"
+#include "adv/save_data.h"
+#include "adv/script_index.h"
+#include "adv/script_ports.h"
+
+class CArcFile;
+
+inline constexpr int kHighlightRows = 365;
+inline constexpr int kSoundChannels = 14;
+inline constexpr int kCommandArgs = 40;
+inline constexpr int kCommandFieldSize = 260;
+
+// The text of a number for WinNumber: decimal digits, optionally grouped by commas, optionally
+// in double-byte characters.
+std::string FormatWinNumber(i32 value, bool full, bool comma);
+
+class CGameData {
+ public:
+  struct HighlightRow {
+    char key[32];
+    char value[32];
+  };
+
+  CGameData();
+  virtual ~CGameData() = default;
+
+  // The archive the tables and scripts come from (the application's script archive).
+  void SetScriptArchive(CArcFile* archive) { m_pScriptArchive = archive; }
+  void SetReadFlags(IReadFlags* readFlags) { m_pReadFlags = readFlags; }
+  void SetScriptHost(IScriptHost* host) { m_pHost = host; }
+  // Channel i plays through the given channel; nullptr gives a silent channel.
+  void SetSoundChannel(int i, ISoundChannel* channel);
+
+  void SetBasePath(std::string_view folder);
+  const char* GetBasePath() const { return m_szBasePath; }
+
+  int LoadVariableCsv(const char* name);
+  int LoadIconList(const char* name);
+  int LoadHighlightCsv(const char* name);
+  int FindHighlight(std::string_view key, char* out) const;
+
+  i32 EvalValue(std::string_view text) const;
+
+  // nullptr for i outside 0-13.
+  ISoundChannel* GetSoundChannel(int i) const;
+  int GetCommandName(char* out) const;
+  // 0 and an empty out for i outside 0-39.
+  int GetCommandArg(char* out, int i) const;
+
+  int LoadScript(GameState& state, std::string_view name);
+  int JumpToLabel(GameState& state, std::string_view label);
+  int InitState(GameState& state);
+  int ResetState();
+  int AddBacklog(const GameState& state);
+
+  CSaveData& GetSaveData() { return m_SaveData; }
+  const CScriptIndex& GetScriptIndex() const { return m_ScriptIndex; }
+  CIconTable& GetIconTable() { return m_IconTable; }
+  CVariableTable& GetVariables() { return m_SaveData.GetVariables(); }
+  const CVariableTable& GetVariables() const { return m_SaveData.GetVariables(); }
+  int GetHighlightCount() const { return m_nHighlightCount; }
+
+ private:
+  bool ReadTable(const char* name, std::vector<char>& out) const;
+  void SetReadFlagPoint(int position);
+
+  HighlightRow m_Highlight[kHighlightRows];
+  i32 m_nHighlightCount = 0;
+  CScriptIndex m_ScriptIndex;
+  char m_szBasePath[260];
+  CSaveData m_SaveData;
+  CIconTable m_IconTable;
+
+  // The parsed command line of the current script line.
+  char m_szCommand[kCommandFieldSize];
+  char m_szArgs[kCommandArgs][kCommandFieldSize];
+  i32 m_nArgCount = 0;
+  std::array<ISoundChannel*, kSoundChannels> m_pChannels;
+
+  CArcFile* m_pScriptArchive = nullptr;
+  IReadFlags* m_pReadFlags = nullptr;
+  IScriptHost* m_pHost = nullptr;
+};

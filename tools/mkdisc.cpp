@@ -1,0 +1,76 @@
+// mkdisc: builds the sample disc from its sources.
+//   mkdisc SAMPLE_DIR OUT_DIR
+// Each folder of SAMPLE_DIR named after one of the game's archives (Script, Pict, Pict2, Bgm, Se,
+// Voice) becomes OUT_DIR/<name>.arc, scrambled with the game archive key. Text sources (.txt,
+// .csv, .ini) are UTF-8 with LF and are stored as Shift-JIS with CR LF; other files as they are.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "adv/archive_key.h"
+#include "platform/sjis.h"
+#include "tools/lib/arc_writer.h"
+#include "tools/lib/table_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kArchives[] = {"Script", "Pict", "Pict2", "Bgm", "Se", "Voice"};
+
+bool IsText(const fs::path& p) {
+  std::string ext = sjis::Lower(p.extension().string());
+  return ext == ".txt" || ext == ".csv" || ext == ".ini";
+}
+
+bool ReadFile(const fs::path& p, std::string& out) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+bool PackFolder(const fs::path& folder, const fs::path& out) {
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    if (e.is_regular_file()) files.push_back(e.path());
+  }
+  std::sort(files.begin(), files.end());
+  std::vector<tools::ArcInput> entries;
+  for (const fs::path& p : files) {
+    std::string data;
+    if (!ReadFile(p, data)) {
+      std::fprintf(stderr, "mkdisc: cannot read %s\n", p.c_str());
+      return false;
+    }
+    if (IsText(p)) data = tools::ToGameText(data);
+    entries.push_back({sjis::FromUtf8(p.filename().string()), tools::Bytes(data)});
+  }
+  if (!tools::WriteArc(out.string(), entries, kGameArchiveKey, true)) {
+    std::fprintf(stderr, "mkdisc: cannot write %s\n", out.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fputs("usage: mkdisc SAMPLE_DIR OUT_DIR\n", stderr);
+    return 2;
+  }
+  fs::path sample = argv[1], out = argv[2];
+  std::error_code ec;
+  fs::create_directories(out, ec);
+  for (const char* name : kArchives) {
+    fs::path folder = sample / name;
+    if (!fs::is_directory(folder)) continue;
+    if (!PackFolder(folder, out / (std::string(name) + ".arc"))) return 1;
+  }
+  return 0;
+}

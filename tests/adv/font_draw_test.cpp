@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -163,8 +164,8 @@ TEST_F(FontDrawTest, AntiAliasedOpaqueBlendsByTheSixteenLevelCoverage) {
   const u32 quarter = ((((200 >> 3) * 4) >> 4) << 11) | ((((100 >> 2) * 4) >> 4) << 5) |
                       (((50 >> 3) * 4) >> 4);
   EXPECT_EQ(layer.Value(5, 3), quarter);
-  // Pixel (3, 0): centre (6, 0) has the block on its left only: L + DL + 0 = 2... plus U/D.
-  const i32 a = 1 /*L*/ + 1 /*DL*/;  // (5,0) and (5,1) set; (6,1), (7,*) clear; no UL row
+  // Pixel (3, 0): its centre sample (6, 0) has only L and DL set: a16 = 2.
+  const i32 a = 2;
   const u32 expected = ((((200 >> 3) * a) >> 4) << 11) | ((((100 >> 2) * a) >> 4) << 5) |
                        (((50 >> 3) * a) >> 4);
   EXPECT_EQ(layer.Value(3, 0), expected);
@@ -174,7 +175,7 @@ TEST_F(FontDrawTest, AntiAliasedOpaqueBlendsByTheSixteenLevelCoverage) {
 // On a layer: over alpha 0 the text colour and alpha s; over alpha 255 with s = 127 the alpha
 // stays 255 and the colour mixes 128 : 127.
 TEST_F(FontDrawTest, AntiAliasedLayerCompositesOverTheAlphaPlane) {
-  source.pictures['A'] = {"###", "...", "...", "...", "###"};
+  source.pictures['A'] = {".###", "....", "....", "....", ".###"};
   for (u32 format : {plat::kFormat8888, plat::kFormat888, plat::kFormat565, plat::kFormat555}) {
     SCOPED_TRACE(format);
     auto fd = Renderer(format);
@@ -191,9 +192,9 @@ TEST_F(FontDrawTest, AntiAliasedLayerCompositesOverTheAlphaPlane) {
     fd->SetColor(40, 80, 120);
     fd->SetMode(2);
     ASSERT_TRUE(fd->DrawToLayer(layer.target, "A"));
-    // Pixel (0, 0): centre (8, 8) is the middle of "###" (L, R set): a16 = 8, s = 127.
-    EXPECT_EQ(layer.Alpha(0, 0), 127);
-    const plat::Bgr got = plat::ReadPixel(layer.At(0, 0), format);
+    // Pixel (1, 0): its centre sample is the middle of ".###" (L, R set): a16 = 8, s = 127.
+    EXPECT_EQ(layer.Alpha(1, 0), 127);
+    const plat::Bgr got = plat::ReadPixel(layer.At(1, 0), format);
     plat::Bgr want{120, 80, 40};
     u8 probe[4] = {};
     plat::WritePixel(probe, format, want);
@@ -201,10 +202,10 @@ TEST_F(FontDrawTest, AntiAliasedLayerCompositesOverTheAlphaPlane) {
     EXPECT_EQ(got.r, want.r);
     EXPECT_EQ(got.g, want.g);
     EXPECT_EQ(got.b, want.b);
-    // Pixel (0, 2): centre (8, 12) is the middle of the second "###": s = 127 over 255.
-    EXPECT_EQ(layer.Alpha(0, 2), 255);
+    // Pixel (1, 2): the middle of the second ".###": s = 127 over alpha 255.
+    EXPECT_EQ(layer.Alpha(1, 2), 255);
     const plat::Bgr white = plat::ReadPixel(layer.At(5, 2), format);
-    const plat::Bgr mixed = plat::ReadPixel(layer.At(0, 2), format);
+    const plat::Bgr mixed = plat::ReadPixel(layer.At(1, 2), format);
     auto mix = [](int old, int text) { return (old * 128 + text * 127) / 255; };
     plat::WritePixel(probe, format,
                      plat::Bgr{static_cast<u8>(mix(white.b, 120)), static_cast<u8>(mix(white.g, 80)),
@@ -246,7 +247,7 @@ TEST_F(FontDrawTest, OutlinedLayerMarksGlyphAndRings) {
   // Box pixel (1, 1): centre (2, 2) is outside every ring: untouched.
   EXPECT_EQ(layer.Value(2, 2), 0xFF123456u);
   EXPECT_EQ(layer.Alpha(2, 2), 0);
-  // Box pixel (2, 0): centre (4, 0) is outside; (2, 3)'s centre (4, 6) is... ring 1 below.
+  // Box pixel (2, 0): centre (4, 0) is outside; box pixel (2, 3): centre (4, 6) is ring 1.
   EXPECT_EQ(layer.Alpha(3, 1), 0);
   EXPECT_EQ(layer.Alpha(3, 4), 255);
 }

@@ -1,0 +1,433 @@
+#include "adv/font_draw.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "adv/glyph_pixel.h"
+#include "platform/sjis.h"
+
+namespace {
+
+constexpr i32 kMaxCells = 1024;
+constexpr i32 kMaxSmoothOutlineCells = 256;
+constexpr i32 kLayerPlainBelowHeight = 13;
+
+// One character of a split text: its bytes and a NUL.
+struct Cell {
+  char bytes[3];
+  bool wide;
+};
+
+// Splits text into at most `limit` characters. A lead byte followed by the NUL ends the text:
+// half a character is not taken (nor anything behind its NUL).
+i32 SplitText(const char* text, Cell* cells, i32 limit) {
+  i32 n = 0;
+  for (const char* p = text; *p != '\0' && n < limit; ++n) {
+    Cell& c = cells[n];
+    if (sjis::IsLead(*p)) {
+      if (p[1] == '\0') break;
+      c = Cell{{p[0], p[1], '\0'}, true};
+      p += 2;
+    } else {
+      c = Cell{{p[0], '\0', '\0'}, false};
+      p += 1;
+    }
+  }
+  return n;
+}
+
+glyph::Samples SamplesOf(const CFontDraw::WorkImage& w) {
+  return {w.pixels, w.context.map.pitch};
+}
+
+u8* WorkPixel(const CFontDraw::WorkImage& w, i32 x, i32 y) {
+  return w.pixels + static_cast<std::ptrdiff_t>(y) * w.context.map.pitch + 3 * x;
+}
+
+}  // namespace
+
+CFontDraw::~CFontDraw() {
+  for (WorkImage& w : m_Work) ReleaseFont(&w.context);
+}
+
+void CFontDraw::Init() {
+  CreateWorkBitmaps();
+  const u32 code = plat::GetScreenPixelFormat();
+  m_ColorBuffer.Allocate(kWorkWidth, kWorkHeight, code, 1);
+  m_hFont = nullptr;
+  m_hReplacedFont = nullptr;
+  sjis::CopyField(m_szFaceName, sizeof m_szFaceName, "ＭＳ ゴシック");
+  m_Color = {255, 255, 255};
+  m_nWeight = 400;
+  m_Pos = {0, 0};
+  m_Size = {20, 20};
+  m_dwMode = 0;
+}
+
+bool CFontDraw::CreateWorkBitmaps() {
+  for (WorkImage& w : m_Work) {
+    w.bitmap = plat::CreateDibSection(kWorkWidth, kWorkHeight);
+    if (!w.bitmap) return false;
+    w.context = plat::TextDC{};
+    w.context.map = w.bitmap->Map();
+    w.pixels = w.context.map.bits;
+  }
+  return true;
+}
+
+bool CFontDraw::SetColor(i32 r, i32 g, i32 b) {
+  m_Color = {std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255)};
+  return true;
+}
+
+bool CFontDraw::SetSize(i32 width, i32 height) {
+  m_Size = {std::max(width, 0), std::max(height, 0)};
+  return true;
+}
+
+bool CFontDraw::SetPos(i32 x, i32 y) {
+  m_Pos = {x, y};
+  return true;
+}
+
+bool CFontDraw::SetWeight(i32 level) {
+  m_nWeight = level < 0 ? 0 : std::min(level, 10) * 100;
+  return true;
+}
+
+bool CFontDraw::SetMode(i32 mode) {
+  if (mode < 0 || mode > 5) return false;
+  m_dwMode = static_cast<u32>(mode);
+  return true;
+}
+
+bool CFontDraw::SetFaceName(const char* name) {
+  sjis::CopyField(m_szFaceName, sizeof m_szFaceName, name ? name : "");
+  return true;
+}
+
+bool CFontDraw::BuildFont(plat::TextDC* context) {
+  plat::LOGFONTA lf;
+  lf.lfHeight = m_Size[1];
+  lf.lfWeight = m_nWeight;
+  lf.lfCharSet = plat::DEFAULT_CHARSET;
+  lf.lfClipPrecision = 0x90;
+  sjis::CopyField(lf.lfFaceName, plat::LF_FACESIZE, m_szFaceName);
+  plat::SetBkMode(context, plat::TRANSPARENT);
+  plat::SetTextColor(context, plat::RGB(m_Color[0], m_Color[1], m_Color[2]));
+  m_hFont = plat::CreateFontIndirectA(&lf);
+  if (m_hFont) m_hReplacedFont = plat::SelectObject(context, m_hFont);
+  return true;
+}
+
+void CFontDraw::ReleaseFont(plat::TextDC* context) {
+  if (!m_hFont) return;
+  plat::SelectObject(context, m_hReplacedFont);
+  plat::DeleteObject(m_hFont);
+  m_hFont = nullptr;
+  m_hReplacedFont = nullptr;
+}
+
+CFontDraw::SavedState CFontDraw::BeginGlyph(bool supersampled) {
+  const SavedState saved{m_Color, m_Size};
+  m_Color = {1, 1, 1};
+  if (supersampled) m_Size = {std::max(2 * m_Size[0], 0), std::max(2 * m_Size[1], 0)};
+  BuildFont(&m_Work[0].context);
+  return saved;
+}
+
+void CFontDraw::EndGlyph(plat::TextDC* context, const SavedState& saved) {
+  ReleaseFont(context);
+  m_Color = saved.color;
+  m_Size = saved.size;
+}
+
+void CFontDraw::ClearWork(int index, i32 rows, i32 columns) {
+  const WorkImage& w = m_Work[index];
+  rows = std::clamp(rows, 0, kWorkHeight);
+  columns = std::clamp(columns, 0, kWorkWidth);
+  for (i32 y = 0; y < rows; ++y) std::memset(WorkPixel(w, 0, y), 0, 3 * columns);
+}
+
+plat::PixelMap CFontDraw::ColourMap() const { return m_ColorBuffer.Map(); }
+
+// --- Entry points ----------------------------------------------------------------------------
+
+bool CFontDraw::DrawToDC(plat::TextDC* target, const char* text) {
+  switch (m_dwMode) {
+    case 0:
+      return DrawPlainDC(target, text);
+    case 2:
+      return DrawSmoothDC(target, text);
+    case 3:
+      return DrawOutlineDC(target, text);
+    case 4:
+      return DrawSmoothOutlineDC(target, text);
+    default:
+      return true;
+  }
+}
+
+template <typename Fn>
+bool CFontDraw::ForEachCell(const char* text, Fn draw) {
+  std::array<Cell, kMaxCells> cells;
+  const i32 n = SplitText(text, cells.data(), kMaxCells);
+  const std::array<i32, 2> origin = m_Pos;
+  const std::array<i32, 3> colour = m_Color;
+  i32 x = origin[0];
+  for (i32 i = 0; i < n; ++i) {
+    m_Pos = {x, origin[1]};
+    draw(cells[i].bytes);
+    x += cells[i].wide ? m_Size[0] : (m_Size[0] >> 1);
+  }
+  m_Pos = origin;
+  SetColor(colour[0], colour[1], colour[2]);
+  return true;
+}
+
+bool CFontDraw::ForEachCell(const FontTarget& target, const char* text, SurfaceMember member) {
+  return ForEachCell(text, [&](const char* cell) {
+    if (member) (this->*member)(target, cell);
+  });
+}
+
+namespace {
+
+// The member of a row of the dispatch tables for a screen format code (null: nothing drawn).
+template <typename M>
+M ByFormat(u32 code, M dib, M f555, M f565, M f888, M f8888) {
+  switch (code) {
+    case plat::kFormatDib:
+      return dib;
+    case plat::kFormat555:
+      return f555;
+    case plat::kFormat565:
+      return f565;
+    case plat::kFormat888:
+      return f888;
+    case plat::kFormat8888:
+      return f8888;
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+bool CFontDraw::DrawToSurface(const FontTarget& target, const char* text) {
+  const u32 code = plat::GetScreenPixelFormat();
+  // Every surface has the screen's format; one that does not is not drawn on.
+  if (target.pixels.format != code) return true;
+  plat::TextDC dc;
+  dc.map = target.pixels;
+  const bool throughDC = m_dwMode == 0 || m_dwMode == 3 || code == plat::kFormatDib;
+  if (throughDC && m_dwMode != 1 && m_dwMode != 5) {
+    return ForEachCell(text, [&](const char* cell) { DrawToDC(&dc, cell); });
+  }
+  SurfaceMember member = nullptr;
+  if (m_dwMode == 2) {
+    member = ByFormat<SurfaceMember>(code, nullptr, &CFontDraw::DrawSmooth555,
+                                     &CFontDraw::DrawSmooth565, &CFontDraw::DrawSmooth888,
+                                     &CFontDraw::DrawSmooth8888);
+  } else if (m_dwMode == 4) {
+    member = ByFormat<SurfaceMember>(code, nullptr, &CFontDraw::DrawSmoothOutline555,
+                                     &CFontDraw::DrawSmoothOutline565,
+                                     &CFontDraw::DrawSmoothOutline888,
+                                     &CFontDraw::DrawSmoothOutline8888);
+  }
+  return ForEachCell(target, text, member);
+}
+
+bool CFontDraw::DrawToLayer(const FontTarget& target, const char* text) {
+  const plat::PixelMap& map = target.pixels;
+  if (!(m_Pos[0] >= 0 && m_Pos[1] >= 0 && m_Pos[0] + m_Size[0] < map.width &&
+        m_Pos[1] + m_Size[1] < map.height)) {
+    return false;
+  }
+  const u32 code = plat::GetScreenPixelFormat();
+  if (map.format != code || !target.alpha) return true;
+  const u32 mode = m_Size[1] < kLayerPlainBelowHeight ? 0 : m_dwMode;
+  SurfaceMember member = nullptr;
+  switch (mode) {
+    case 0:
+      member = ByFormat<SurfaceMember>(code, &CFontDraw::DrawLayerPlain888,
+                                       &CFontDraw::DrawLayerPlain555, &CFontDraw::DrawLayerPlain565,
+                                       &CFontDraw::DrawLayerPlain888,
+                                       &CFontDraw::DrawLayerPlain8888);
+      break;
+    case 2:
+      member = ByFormat<SurfaceMember>(
+          code, &CFontDraw::DrawLayerSmoothDIB, &CFontDraw::DrawLayerSmooth555,
+          &CFontDraw::DrawLayerSmooth565, &CFontDraw::DrawLayerSmooth888,
+          &CFontDraw::DrawLayerSmooth8888);
+      break;
+    case 3:
+      member = ByFormat<SurfaceMember>(
+          code, &CFontDraw::DrawLayerOutline888, &CFontDraw::DrawLayerOutline555,
+          &CFontDraw::DrawLayerOutline565, &CFontDraw::DrawLayerOutline888,
+          &CFontDraw::DrawLayerOutline8888);
+      break;
+    case 4:
+      member = ByFormat<SurfaceMember>(
+          code, &CFontDraw::DrawLayerSmoothOutline888, &CFontDraw::DrawLayerSmoothOutline555,
+          &CFontDraw::DrawLayerSmoothOutline565, &CFontDraw::DrawLayerSmoothOutline888,
+          &CFontDraw::DrawLayerSmoothOutline8888);
+      break;
+    default:
+      break;
+  }
+  return ForEachCell(target, text, member);
+}
+
+// --- Device-context members ------------------------------------------------------------------
+
+bool CFontDraw::DrawPlainDC(plat::TextDC* target, const char* text) {
+  BuildFont(target);
+  const i32 length = static_cast<i32>(std::strlen(text));
+  for (i32 b = 0; b < length; b += 2) {
+    plat::TextOutA(target, m_Pos[0] + m_Size[0] * b, m_Pos[1], text + b, std::min(2, length - b));
+  }
+  ReleaseFont(target);
+  return true;
+}
+
+bool CFontDraw::DrawSmoothDC(plat::TextDC* target, const char* text) {
+  const std::array<i32, 3> colour = m_Color;
+  const i32 w = m_Size[0];
+  const i32 h = m_Size[1];
+  const SavedState saved = BeginGlyph(true);
+  std::array<Cell, kMaxCells> cells;
+  const i32 n = SplitText(text, cells.data(), kMaxCells);
+  const glyph::Samples s = SamplesOf(m_Work[0]);
+  i32 x = m_Pos[0];
+  const i32 y = m_Pos[1];
+  for (i32 k = 0; k < n; ++k) {
+    plat::SIZE extent;
+    if (!plat::GetTextExtentPoint32A(target, cells[k].bytes, cells[k].wide ? 2 : 1, &extent)) {
+      extent.cx = 0;
+    }
+    ClearWork(0, 2 * h + 16, 4 * w + 16);
+    plat::TextOutA(&m_Work[0].context, 8, 8, cells[k].bytes, cells[k].wide ? 2 : 1);
+    plat::BitBlt(m_Work[2].context, 0, 0, 4 * w + 8, 2 * h + 8, *target, x - 4, y - 4);
+    const i32 bw = std::min(2 * w, (kWorkWidth - 10) / 2);
+    const i32 bh = std::min(h, (kWorkHeight - 10) / 2);
+    for (i32 j = 0; j < bh; ++j) {
+      for (i32 i = 0; i < bw; ++i) {
+        const i32 a = glyph::Coverage8(s, 8 + 2 * i, 8 + 2 * j);
+        const u8* bg = WorkPixel(m_Work[2], 4 + i, 4 + j);
+        u8* out = WorkPixel(m_Work[1], 4 + i, 4 + j);
+        if (a == 0) {
+          std::memcpy(out, bg, 3);
+          continue;
+        }
+        const i32 c[3] = {colour[2], colour[1], colour[0]};
+        for (int ch = 0; ch < 3; ++ch) out[ch] = static_cast<u8>((bg[ch] * (8 - a) + c[ch] * a) >> 3);
+      }
+    }
+    plat::BitBlt(*target, x, y, 2 * w, h, m_Work[1].context, 4, 4);
+    x += extent.cx;
+  }
+  EndGlyph(&m_Work[0].context, saved);
+  return true;
+}
+
+bool CFontDraw::DrawOutlineDC(plat::TextDC* target, const char* text) {
+  const std::array<i32, 3> colour = m_Color;
+  const i32 w = m_Size[0];
+  const i32 h = m_Size[1];
+  const SavedState saved = BeginGlyph(false);
+  std::array<Cell, kMaxCells> cells;
+  const i32 n = SplitText(text, cells.data(), kMaxCells);
+  const glyph::Samples s = SamplesOf(m_Work[0]);
+  const u8 text3[3] = {static_cast<u8>(colour[2]), static_cast<u8>(colour[1]),
+                       static_cast<u8>(colour[0])};
+  i32 x = m_Pos[0];
+  const i32 y = m_Pos[1];
+  for (i32 k = 0; k < n; ++k) {
+    plat::SIZE extent;
+    if (!plat::GetTextExtentPoint32A(target, cells[k].bytes, cells[k].wide ? 2 : 1, &extent)) {
+      extent.cx = 0;
+    }
+    ClearWork(0, h + 16, 2 * w + 16);
+    plat::TextOutA(&m_Work[0].context, 4, 4, cells[k].bytes, cells[k].wide ? 2 : 1);
+    plat::BitBlt(m_Work[2].context, 0, 0, 2 * w + 8, h + 8, *target, x - 4, y - 4);
+    const i32 lastU = std::min(2 * w + 6, kWorkWidth - 2);
+    const i32 lastV = std::min(h + 6, kWorkHeight - 2);
+    for (i32 v = 1; v <= lastV; ++v) {
+      for (i32 u = 1; u <= lastU; ++u) {
+        const i32 c = s(u, v);
+        const i32 nb = s(u - 1, v - 1) | s(u, v - 1) | s(u + 1, v - 1) | s(u - 1, v) |
+                       s(u + 1, v) | s(u - 1, v + 1) | s(u, v + 1) | s(u + 1, v + 1);
+        u8* out = WorkPixel(m_Work[1], u, v);
+        if (c && nb) {
+          std::memcpy(out, text3, 3);
+        } else if (c) {
+          for (int ch = 0; ch < 3; ++ch) out[ch] = static_cast<u8>(text3[ch] - 1);
+        } else if (nb) {
+          std::memset(out, 0, 3);
+        } else {
+          std::memcpy(out, WorkPixel(m_Work[2], u, v), 3);
+        }
+      }
+    }
+    plat::BitBlt(*target, x - 3, y - 3, 2 * w + 6, h + 6, m_Work[1].context, 1, 1);
+    x += extent.cx;
+  }
+  EndGlyph(&m_Work[0].context, saved);
+  return true;
+}
+
+bool CFontDraw::DrawSmoothOutlineDC(plat::TextDC* target, const char* text) {
+  const std::array<i32, 3> colour = m_Color;
+  const i32 w = m_Size[0];
+  const i32 h = m_Size[1];
+  std::array<Cell, kMaxSmoothOutlineCells> cells;
+  const i32 n = SplitText(text, cells.data(), kMaxSmoothOutlineCells);
+  const SavedState saved = BeginGlyph(true);
+  const glyph::Samples s = SamplesOf(m_Work[0]);
+  const u8 text3[3] = {static_cast<u8>(colour[2]), static_cast<u8>(colour[1]),
+                       static_cast<u8>(colour[0])};
+  // The doubled box must stay inside W3 (cells up to 78 × 116).
+  const i32 uEnd = std::min(4 * w, kWorkWidth - 8);
+  const i32 vEnd = std::min(2 * h, kWorkHeight - 8);
+  i32 x = m_Pos[0];
+  const i32 y = m_Pos[1];
+  for (i32 k = 0; k < n; ++k) {
+    ClearWork(0, 2 * h + 16, 4 * w + 16);
+    plat::TextOutA(&m_Work[0].context, 8, 8, cells[k].bytes, cells[k].wide ? 2 : 1);
+    plat::StretchBlt(m_Work[3].context, 0, 0, 8 * w + 16, 4 * h + 16, *target, x - 4, y - 4,
+                     4 * w + 8, 2 * h + 8);
+    for (i32 v = 0; v < vEnd; ++v) {
+      for (i32 u = 0; u < uEnd; ++u) {
+        u8* out = WorkPixel(m_Work[3], 8 + u, 8 + v);
+        switch (glyph::RingOf(s, 8 + u, 8 + v)) {
+          case glyph::Ring::kGlyph:
+            std::memcpy(out, text3, 3);
+            break;
+          case glyph::Ring::kRing1:
+            std::memset(out, 128, 3);
+            break;
+          case glyph::Ring::kRing2:
+            std::memset(out, 0, 3);
+            break;
+          case glyph::Ring::kOutside:
+            break;
+        }
+      }
+    }
+    for (i32 j = 0; j < vEnd / 2; ++j) {
+      for (i32 i = 0; i < uEnd / 2; ++i) {
+        const u8* a = WorkPixel(m_Work[3], 8 + 2 * i, 8 + 2 * j);
+        const u8* b = WorkPixel(m_Work[3], 8 + 2 * i, 9 + 2 * j);
+        u8* out = WorkPixel(m_Work[3], 4 + i, 4 + j);
+        for (int ch = 0; ch < 3; ++ch) {
+          out[ch] = static_cast<u8>((a[ch] + a[ch + 3] + b[ch] + b[ch + 3]) >> 2);
+        }
+      }
+    }
+    plat::BitBlt(*target, x, y, 2 * w, h, m_Work[3].context, 4, 4);
+    x += 2 * w;
+  }
+  EndGlyph(&m_Work[0].context, saved);
+  return true;
+}

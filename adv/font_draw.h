@@ -1,0 +1,134 @@
+#pragma once
+// The text renderer: Shift-JIS text, one character at a time, in four looks (plain, anti-aliased,
+// outlined, both) onto a device context, an opaque surface or a surface with an alpha plane.
+// Glyph shapes come from the platform's fonts; supersampling, outlines and blending are ours.
+#include <array>
+
+#include "platform/font.h"
+#include "platform/surface.h"
+#include "platform/types.h"
+
+// What a surface entry point draws on: the surface's pixels and, for layers, its alpha plane
+// (one byte a pixel, `alphaPitch` bytes from row to row).
+struct FontTarget {
+  plat::PixelMap pixels;
+  u8* alpha = nullptr;
+  i32 alphaPitch = 0;
+};
+
+class CFontDraw {
+ public:
+  // One work image: a 640 × 480 24-bit top-down DIB section selected into its own context.
+  struct WorkImage {
+    std::unique_ptr<plat::PixelMemory> bitmap;
+    plat::TextDC context;
+    u8* pixels = nullptr;
+  };
+
+  static constexpr i32 kWorkWidth = 640;
+  static constexpr i32 kWorkHeight = 480;
+
+  CFontDraw() = default;
+  virtual ~CFontDraw();
+  CFontDraw(const CFontDraw&) = delete;
+  CFontDraw& operator=(const CFontDraw&) = delete;
+
+  void Init();
+  bool CreateWorkBitmaps();
+
+  bool SetColor(i32 r, i32 g, i32 b);
+  bool SetSize(i32 width, i32 height);
+  bool SetPos(i32 x, i32 y);
+  bool SetWeight(i32 level);
+  bool SetMode(i32 mode);
+  bool SetFaceName(const char* name);
+
+  bool DrawToDC(plat::TextDC* target, const char* text);
+  bool DrawToSurface(const FontTarget& target, const char* text);
+  bool DrawToLayer(const FontTarget& target, const char* text);
+  bool BuildFont(plat::TextDC* context);
+
+  // Device-context members.
+  bool DrawPlainDC(plat::TextDC* target, const char* text);
+  bool DrawSmoothDC(plat::TextDC* target, const char* text);
+  bool DrawOutlineDC(plat::TextDC* target, const char* text);
+  bool DrawSmoothOutlineDC(plat::TextDC* target, const char* text);
+  // Opaque surfaces.
+  bool DrawSmooth555(const FontTarget& target, const char* text);
+  bool DrawSmooth565(const FontTarget& target, const char* text);
+  bool DrawSmooth888(const FontTarget& target, const char* text);
+  bool DrawSmooth8888(const FontTarget& target, const char* text);
+  bool DrawSmoothOutline555(const FontTarget& target, const char* text);
+  bool DrawSmoothOutline565(const FontTarget& target, const char* text);
+  bool DrawSmoothOutline888(const FontTarget& target, const char* text);
+  bool DrawSmoothOutline8888(const FontTarget& target, const char* text);
+  // Surfaces with an alpha plane.
+  bool DrawLayerPlain555(const FontTarget& target, const char* text);
+  bool DrawLayerPlain565(const FontTarget& target, const char* text);
+  bool DrawLayerPlain888(const FontTarget& target, const char* text);
+  bool DrawLayerPlain8888(const FontTarget& target, const char* text);
+  bool DrawLayerSmoothDIB(const FontTarget& target, const char* text);
+  bool DrawLayerSmooth555(const FontTarget& target, const char* text);
+  bool DrawLayerSmooth565(const FontTarget& target, const char* text);
+  bool DrawLayerSmooth888(const FontTarget& target, const char* text);
+  bool DrawLayerSmooth8888(const FontTarget& target, const char* text);
+  bool DrawLayerOutline555(const FontTarget& target, const char* text);
+  bool DrawLayerOutline565(const FontTarget& target, const char* text);
+  bool DrawLayerOutline888(const FontTarget& target, const char* text);
+  bool DrawLayerOutline8888(const FontTarget& target, const char* text);
+  bool DrawLayerSmoothOutline555(const FontTarget& target, const char* text);
+  bool DrawLayerSmoothOutline565(const FontTarget& target, const char* text);
+  bool DrawLayerSmoothOutline888(const FontTarget& target, const char* text);
+  bool DrawLayerSmoothOutline8888(const FontTarget& target, const char* text);
+
+  // Read access for tests and callers that restore settings.
+  const char* FaceName() const { return m_szFaceName; }
+  i32 Weight() const { return m_nWeight; }
+  const std::array<i32, 3>& Color() const { return m_Color; }
+  const std::array<i32, 2>& Pos() const { return m_Pos; }
+  const std::array<i32, 2>& Size() const { return m_Size; }
+  u32 Mode() const { return m_dwMode; }
+  const WorkImage& Work(int index) const { return m_Work[index]; }
+
+ private:
+  // The settings that a rasteriser changes while it draws and puts back afterwards.
+  struct SavedState {
+    std::array<i32, 3> color;
+    std::array<i32, 2> size;
+  };
+  SavedState BeginGlyph(bool supersampled);
+  void EndGlyph(plat::TextDC* context, const SavedState& saved);
+  void ReleaseFont(plat::TextDC* context);
+  void ClearWork(int index, i32 rows, i32 columns);
+  plat::PixelMap ColourMap() const;
+
+  template <typename F>
+  bool SmoothOpaque(const FontTarget& target, const char* text);
+  template <typename F>
+  bool SmoothOutlineOpaque(const FontTarget& target, const char* text);
+  template <typename F>
+  bool LayerPlain(const FontTarget& target, const char* text);
+  template <typename F, bool kEightLevels>
+  bool LayerSmooth(const FontTarget& target, const char* text);
+  template <typename F, bool kSmooth>
+  bool LayerOutline(const FontTarget& target, const char* text);
+  template <typename F>
+  void OutlineStage1(const FontTarget& target, i32 w, i32 h, const std::array<i32, 3>& colour,
+                     bool keepBackground, bool writeMask);
+
+  using SurfaceMember = bool (CFontDraw::*)(const FontTarget&, const char*);
+  bool ForEachCell(const FontTarget& target, const char* text, SurfaceMember member);
+  template <typename Fn>
+  bool ForEachCell(const char* text, Fn draw);
+
+  plat::PixelMemory m_ColorBuffer;
+  std::array<WorkImage, 4> m_Work;
+  plat::HFONT m_hFont = nullptr;
+  plat::HFONT m_hReplacedFont = nullptr;
+  char m_szFaceName[260] = {};
+  i32 m_nWeight = 0;
+  std::array<i32, 3> m_Color = {};
+  std::array<i32, 2> m_Pos = {};
+  std::array<i32, 2> m_Size = {};
+  u32 m_dwMode = 0;
+};

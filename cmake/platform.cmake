@@ -1,10 +1,19 @@
 # The platform layer: the only code that talks to the host system's libraries. Compiled without
 # the CP932 flag: its own literals are UTF-8 and it converts at its edges.
-zel_sources(platform_srcs platform platform/backend/headless)
-add_library(platform STATIC ${platform_srcs})
+zel_sources(platform_srcs platform platform/backend/headless platform/backend/sdl)
+# Dear ImGui's SDL renderer backend ships as source beside the library.
+find_file(IMGUI_SDLRENDERER_SOURCE imgui_impl_sdlrenderer.cpp
+          PATHS /usr/share/doc/libimgui-dev/examples/backends REQUIRED NO_DEFAULT_PATH)
+set_source_files_properties(${IMGUI_SDLRENDERER_SOURCE} PROPERTIES COMPILE_OPTIONS -w
+                            INCLUDE_DIRECTORIES /usr/include/imgui/backends)
+add_library(platform STATIC ${platform_srcs} ${IMGUI_SDLRENDERER_SOURCE})
 target_include_directories(platform PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(platform PUBLIC Threads::Threads)
 
 # Fonts: glyph shapes through fontconfig and FreeType.
 pkg_check_modules(ZEL_FONT REQUIRED IMPORTED_TARGET freetype2 fontconfig)
 target_link_libraries(platform PRIVATE PkgConfig::ZEL_FONT)
+
+# The real window: SDL2 with Dear ImGui for the menu bar; zlib for PNG frame captures.
+pkg_check_modules(ZEL_WINDOW REQUIRED IMPORTED_TARGET sdl2 imgui)
+target_link_libraries(platform PRIVATE PkgConfig::ZEL_WINDOW ZLIB::ZLIB)

@@ -1,0 +1,118 @@
+#include "platform/backend/sdl/sdl_menu_bar.h"
+
+#include <SDL.h>
+#include <imgui.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/sjis.h"
+
+bool ImGui_ImplSDLRenderer_Init(SDL_Renderer* renderer);
+void ImGui_ImplSDLRenderer_Shutdown();
+void ImGui_ImplSDLRenderer_NewFrame();
+void ImGui_ImplSDLRenderer_RenderDrawData(ImDrawData* drawData);
+
+namespace plat {
+
+namespace {
+
+// IPA Gothic renders the menus' kanji and half-width katakana.
+constexpr const char* kFontPaths[] = {
+    "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
+    "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf",
+};
+// With 3 pixels of padding above and below, the bar is SM_CYMENU (20) pixels high.
+constexpr float kFontSize = 14.0f;
+constexpr float kPadding = 3.0f;
+
+void LoadFont(ImGuiIO& io) {
+  for (const char* path : kFontPaths) {
+    if (std::FILE* f = std::fopen(path, "rb")) {
+      std::fclose(f);
+      io.Fonts->AddFontFromFileTTF(path, kFontSize, nullptr, io.Fonts->GetGlyphRangesJapanese());
+      return;
+    }
+  }
+  ImFontConfig config;
+  config.SizePixels = kFontSize;
+  io.Fonts->AddFontDefault(&config);
+}
+
+void Items(HWND hwnd, HMENU menu) {
+  int index = 0;
+  for (const MenuItemView& item : MenuItems(menu)) {
+    ImGui::PushID(index++);
+    if (item.separator) {
+      ImGui::Separator();
+    } else {
+      const std::string label = sjis::ToUtf8(MenuLabel(item.text));
+      const bool enabled = (item.state & (MF_GRAYED | MF_DISABLED)) == 0;
+      if (item.popup) {
+        if (ImGui::BeginMenu(label.c_str(), enabled)) {
+          Items(hwnd, item.popup);
+          ImGui::EndMenu();
+        }
+      } else if (ImGui::MenuItem(label.c_str(), nullptr, (item.state & MF_CHECKED) != 0,
+                                 enabled)) {
+        InputCommand(hwnd, item.id);
+      }
+    }
+    ImGui::PopID();
+  }
+}
+
+}  // namespace
+
+void MenuBar::Init(SDL_Renderer* renderer) {
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  m_context = ImGui::CreateContext();
+  ImGui::SetCurrentContext(m_context);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  ImGui::StyleColorsLight();
+  ImGui::GetStyle().FramePadding.y = kPadding;
+  ImGui::GetStyle().DisplaySafeAreaPadding = ImVec2(0, 0);
+  LoadFont(io);
+  ImGui_ImplSDLRenderer_Init(renderer);
+  m_lastTicks = SDL_GetTicks();
+  ImGui::SetCurrentContext(previous);
+}
+
+void MenuBar::Shutdown() {
+  if (!m_context) return;
+  ImGui::SetCurrentContext(m_context);
+  ImGui_ImplSDLRenderer_Shutdown();
+  ImGui::DestroyContext(m_context);
+  m_context = nullptr;
+}
+
+void MenuBar::Button(int button, bool down) {
+  if (button >= 0 && button < 3) m_down[button] = down;
+}
+
+void MenuBar::Draw(HWND hwnd, HMENU menu, const WindowView& view, i32 mouseX, i32 mouseY) {
+  if (!m_context) return;
+  ImGui::SetCurrentContext(m_context);
+  ImGuiIO& io = ImGui::GetIO();
+  const u32 now = SDL_GetTicks();
+  io.DeltaTime = now > m_lastTicks ? static_cast<float>(now - m_lastTicks) / 1000.0f : 0.001f;
+  m_lastTicks = now;
+  io.DisplaySize = ImVec2(static_cast<float>(view.width), static_cast<float>(view.height));
+  io.DisplayFramebufferScale = ImVec2(1, 1);
+  io.MousePos = ImVec2(static_cast<float>(mouseX), static_cast<float>(mouseY - view.menuY));
+  for (int i = 0; i < 3; ++i) io.MouseDown[i] = m_down[i];
+  ImGui_ImplSDLRenderer_NewFrame();
+  ImGui::NewFrame();
+  if (ImGui::BeginMainMenuBar()) {
+    Items(hwnd, menu);
+    ImGui::EndMainMenuBar();
+  }
+  m_busy = ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId);
+  ImGui::Render();
+  ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+  m_wantsMouse = io.WantCaptureMouse;
+}
+
+}  // namespace plat

@@ -1,0 +1,31 @@
+#pragma once
+// A window's menu bar, drawn with Dear ImGui in a Japanese font at the top of the window's view.
+#include "platform/menu.h"
+#include "platform/window.h"
+
+struct SDL_Renderer;
+struct ImGuiContext;
+
+namespace plat {
+
+class MenuBar {
+ public:
+  void Init(SDL_Renderer* renderer);
+  void Shutdown();
+  // Draws the bar (and any open menu) over the view; a chosen item posts WM_COMMAND.
+  void Draw(HWND hwnd, HMENU menu, const WindowView& view, i32 mouseX, i32 mouseY);
+  void Button(int button, bool down);
+  // The pointer was over the bar or an open menu at the last drawing.
+  bool WantsMouse() const { return m_wantsMouse; }
+  // A menu is open.
+  bool Busy() const { return m_busy; }
+
+ private:
+  ImGuiContext* m_context = nullptr;
+  bool m_down[3] = {false, false, false};
+  bool m_wantsMouse = false;
+  bool m_busy = false;
+  u32 m_lastTicks = 0;
+};
+
+}  // namespace plat

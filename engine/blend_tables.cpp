@@ -25,6 +25,14 @@ void InitBlendTables() {
   }
 }
 
+namespace {
+
+// The tables are ready before any picture exists; the application's own call rebuilds the same
+// values.
+const bool g_tablesBuilt = (InitBlendTables(), true);
+
+}  // namespace
+
 u32 IsMMX() { return g_MMX; }
 
 u32 DetectMMX() {

@@ -54,6 +54,8 @@ void CFontDraw::Init() {
   CreateWorkBitmaps();
   const u32 code = plat::GetScreenPixelFormat();
   m_ColorBuffer.Allocate(kWorkWidth, kWorkHeight, code, 1);
+  m_Samples.assign(static_cast<std::size_t>(kWorkWidth) * kWorkHeight, 0);
+  m_Rings.assign(kWorkWidth, 0);
   m_hFont = nullptr;
   m_hReplacedFont = nullptr;
   sjis::CopyField(m_szFaceName, sizeof m_szFaceName, "ＭＳ ゴシック");
@@ -71,6 +73,8 @@ bool CFontDraw::CreateWorkBitmaps() {
     w.context = plat::TextDC{};
     w.context.map = w.bitmap->Map();
     w.pixels = w.context.map.bits;
+    w.dirty = RECT{};
+    plat::SetBoundsRect(&w.context, nullptr, plat::DCB_ENABLE | plat::DCB_RESET);
   }
   return true;
 }
@@ -143,10 +147,34 @@ void CFontDraw::EndGlyph(plat::TextDC* context, const SavedState& saved) {
 }
 
 void CFontDraw::ClearWork(int index, i32 rows, i32 columns) {
-  const WorkImage& w = m_Work[index];
+  WorkImage& w = m_Work[index];
   rows = std::clamp(rows, 0, kWorkHeight);
   columns = std::clamp(columns, 0, kWorkWidth);
-  for (i32 y = 0; y < rows; ++y) std::memset(WorkPixel(w, 0, y), 0, 3 * columns);
+  // Outside its dirty part the image is already zero.
+  const i32 x0 = std::max(w.dirty.left, 0), x1 = std::min(w.dirty.right, columns);
+  const i32 y0 = std::max(w.dirty.top, 0), y1 = std::min(w.dirty.bottom, rows);
+  for (i32 y = y0; y < y1 && x0 < x1; ++y) std::memset(WorkPixel(w, x0, y), 0, 3 * (x1 - x0));
+  if (w.dirty.right <= columns && w.dirty.bottom <= rows) w.dirty = RECT{};
+}
+
+void CFontDraw::MarkDirty(int index, const RECT& r) {
+  RECT& d = m_Work[index].dirty;
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  if (d.right <= d.left || d.bottom <= d.top) {
+    d = r;
+    return;
+  }
+  d = RECT{std::min(d.left, r.left), std::min(d.top, r.top), std::max(d.right, r.right),
+           std::max(d.bottom, r.bottom)};
+}
+
+RECT CFontDraw::DrawGlyph(i32 x, i32 y, const char* text, i32 length) {
+  plat::TextDC* dc = &m_Work[0].context;
+  plat::TextOutA(dc, x, y, text, length);
+  RECT drawn;
+  plat::GetBoundsRect(dc, &drawn, plat::DCB_RESET);
+  MarkDirty(0, drawn);
+  return drawn;
 }
 
 plat::PixelMap CFontDraw::ColourMap() const { return m_ColorBuffer.Map(); }
@@ -307,8 +335,9 @@ bool CFontDraw::DrawSmoothDC(plat::TextDC* target, const char* text) {
       extent.cx = 0;
     }
     ClearWork(0, 2 * h + 16, 4 * w + 16);
-    plat::TextOutA(&m_Work[0].context, 8, 8, cells[k].bytes, cells[k].wide ? 2 : 1);
+    DrawGlyph(8, 8, cells[k].bytes, cells[k].wide ? 2 : 1);
     plat::BitBlt(m_Work[2].context, 0, 0, 4 * w + 8, 2 * h + 8, *target, x - 4, y - 4);
+    MarkDirty(1, RECT{4, 4, 4 + 2 * w, 4 + h});
     const i32 bw = std::min(2 * w, (kWorkWidth - 10) / 2);
     const i32 bh = std::min(h, (kWorkHeight - 10) / 2);
     for (i32 j = 0; j < bh; ++j) {
@@ -349,7 +378,8 @@ bool CFontDraw::DrawOutlineDC(plat::TextDC* target, const char* text) {
       extent.cx = 0;
     }
     ClearWork(0, h + 16, 2 * w + 16);
-    plat::TextOutA(&m_Work[0].context, 4, 4, cells[k].bytes, cells[k].wide ? 2 : 1);
+    DrawGlyph(4, 4, cells[k].bytes, cells[k].wide ? 2 : 1);
+    MarkDirty(1, RECT{1, 1, 2 * w + 7, h + 7});
     plat::BitBlt(m_Work[2].context, 0, 0, 2 * w + 8, h + 8, *target, x - 4, y - 4);
     const i32 lastU = std::min(2 * w + 6, kWorkWidth - 2);
     const i32 lastV = std::min(h + 6, kWorkHeight - 2);
@@ -394,7 +424,7 @@ bool CFontDraw::DrawSmoothOutlineDC(plat::TextDC* target, const char* text) {
   const i32 y = m_Pos[1];
   for (i32 k = 0; k < n; ++k) {
     ClearWork(0, 2 * h + 16, 4 * w + 16);
-    plat::TextOutA(&m_Work[0].context, 8, 8, cells[k].bytes, cells[k].wide ? 2 : 1);
+    DrawGlyph(8, 8, cells[k].bytes, cells[k].wide ? 2 : 1);
     plat::StretchBlt(m_Work[3].context, 0, 0, 8 * w + 16, 4 * h + 16, *target, x - 4, y - 4,
                      4 * w + 8, 2 * h + 8);
     for (i32 v = 0; v < vEnd; ++v) {

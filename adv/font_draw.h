@@ -3,6 +3,8 @@
 // outlined, both) onto a device context, an opaque surface or a surface with an alpha plane.
 // Glyph shapes come from the platform's fonts; supersampling, outlines and blending are ours.
 #include <array>
+#include <memory>
+#include <vector>
 
 #include "platform/font.h"
 #include "platform/surface.h"
@@ -23,6 +25,8 @@ class CFontDraw {
     std::unique_ptr<plat::PixelMemory> bitmap;
     plat::TextDC context;
     u8* pixels = nullptr;
+    // Where the image may hold non-zero bytes: clearing touches only this part.
+    RECT dirty;
   };
 
   static constexpr i32 kWorkWidth = 640;
@@ -100,6 +104,9 @@ class CFontDraw {
   void EndGlyph(plat::TextDC* context, const SavedState& saved);
   void ReleaseFont(plat::TextDC* context);
   void ClearWork(int index, i32 rows, i32 columns);
+  void MarkDirty(int index, const RECT& rect);
+  // Draws the text into W0 at (x, y); answers the box of the glyphs drawn (empty for none).
+  RECT DrawGlyph(i32 x, i32 y, const char* text, i32 length);
   plat::PixelMap ColourMap() const;
 
   template <typename F>
@@ -114,7 +121,7 @@ class CFontDraw {
   bool LayerOutline(const FontTarget& target, const char* text);
   template <typename F>
   void OutlineStage1(const FontTarget& target, i32 w, i32 h, const std::array<i32, 3>& colour,
-                     bool keepBackground, bool writeMask);
+                     bool keepBackground, bool writeMask, const RECT& drawn);
 
   using SurfaceMember = bool (CFontDraw::*)(const FontTarget&, const char*);
   bool ForEachCell(const FontTarget& target, const char* text, SurfaceMember member);
@@ -122,6 +129,10 @@ class CFontDraw {
   bool ForEachCell(const char* text, Fn draw);
 
   plat::PixelMemory m_ColorBuffer;
+  // Scratch of the outline members, made once: the samples around a glyph, one byte each, and
+  // the ring class of one row of them.
+  std::vector<u8> m_Samples;
+  std::vector<u8> m_Rings;
   std::array<WorkImage, 4> m_Work;
   plat::HFONT m_hFont = nullptr;
   plat::HFONT m_hReplacedFont = nullptr;

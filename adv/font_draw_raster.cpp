@@ -21,6 +21,30 @@ Box ClipBox(const plat::PixelMap& target, i32 x, i32 y, i32 boxW, i32 boxH, i32 
           std::min({boxH, maxH, target.height - y})};
 }
 
+// Keeps only the pixels i whose samples from + 2i (and from + 2i + 1 when `block`) can meet
+// samples in [lo, hi): beyond those nothing the glyph drew can reach.
+void LimitTo(i32 lo, i32 hi, i32 from, bool block, i32* i0, i32* i1) {
+  const i32 first = (lo - from - (block ? 1 : 0) + 1) >> 1;
+  const i32 last = (hi - 1 - from) >> 1;
+  *i0 = std::max(*i0, first);
+  *i1 = std::min(*i1, last + 1);
+}
+
+// The box limited to the pixels whose samples lie within `reach` of the glyph's box.
+Box Near(Box b, const RECT& glyph, i32 reach, i32 from, i32 step, bool block) {
+  if (glyph.right <= glyph.left || glyph.bottom <= glyph.top) return Box{0, 0, 0, 0};
+  if (step == 1) {
+    b.i0 = std::max(b.i0, glyph.left - reach - from);
+    b.i1 = std::min(b.i1, glyph.right + reach - from);
+    b.j0 = std::max(b.j0, glyph.top - reach - from);
+    b.j1 = std::min(b.j1, glyph.bottom + reach - from);
+    return b;
+  }
+  LimitTo(glyph.left - reach, glyph.right + reach, from, block, &b.i0, &b.i1);
+  LimitTo(glyph.top - reach, glyph.bottom + reach, from, block, &b.j0, &b.j1);
+  return b;
+}
+
 Rgb ToRgb(const std::array<i32, 3>& c) { return {c[0], c[1], c[2]}; }
 
 glyph::Samples SamplesOf(const CFontDraw::WorkImage& w) { return {w.pixels, w.context.map.pitch}; }
@@ -30,19 +54,39 @@ u8* PixelAt(const plat::PixelMap& map, i32 x, i32 y) {
   return map.Row(y) + static_cast<std::ptrdiff_t>(x) * F::kBytes;
 }
 
+u8* WorkRow(const CFontDraw::WorkImage& w, i32 y) {
+  return w.pixels + static_cast<std::ptrdiff_t>(y) * w.context.map.pitch;
+}
+
 u8* AlphaAt(const FontTarget& t, i32 x, i32 y) {
   return t.alpha + static_cast<std::ptrdiff_t>(y) * t.alphaPitch + x;
 }
+
+// Exact quotients n / d for n < 65536 and 0 < d < 256: (n × kReciprocal[d]) >> 32.
+struct Reciprocals {
+  u64 value[256] = {};
+  constexpr Reciprocals() {
+    for (u64 d = 1; d < 256; ++d) value[d] = (u64{1} << 32) / d + 1;
+  }
+};
+constexpr Reciprocals kReciprocal;
+
+i32 Divide(i32 n, i32 d) { return static_cast<i32>((static_cast<u64>(n) * kReciprocal.value[d]) >> 32); }
 
 // Text of opacity s over a layer pixel: the new alpha is s plus what remains of the old one,
 // and the colour is the mix of both weighted by those two parts.
 template <typename F>
 void Composite(u8* pixel, u8* alpha, const Rgb& text, i32 s) {
+  if (s == 255) {  // t = 0: the text colour itself
+    F::Store(pixel, F::Narrow(text));
+    *alpha = 255;
+    return;
+  }
   const i32 t = ((255 - s) * *alpha) / 255;
   const i32 a = t + s;
   const Rgb old = F::Widen(F::Load(pixel));
-  const Rgb mixed{(old.r * t + text.r * s) / a, (old.g * t + text.g * s) / a,
-                  (old.b * t + text.b * s) / a};
+  const Rgb mixed{Divide(old.r * t + text.r * s, a), Divide(old.g * t + text.g * s, a),
+                  Divide(old.b * t + text.b * s, a)};
   F::Store(pixel, F::Narrow(mixed));
   *alpha = static_cast<u8>(a);
 }
@@ -68,9 +112,10 @@ bool CFontDraw::SmoothOpaque(const FontTarget& target, const char* text) {
   const i32 w = saved.size[0], h = saved.size[1], x = m_Pos[0], y = m_Pos[1];
   const u32 colour = F::PlainColour(ToRgb(saved.color));
   ClearWork(0, 2 * h + 16, 4 * w + 16);
-  plat::TextOutA(&m_Work[0].context, 8, 8, text, static_cast<i32>(std::strlen(text)));
+  const RECT drawn = DrawGlyph(8, 8, text, static_cast<i32>(std::strlen(text)));
   const glyph::Samples s = SamplesOf(m_Work[0]);
-  const Box b = ClipBox(target.pixels, x, y, 2 * w, h, kMaxBoxW, kMaxBoxH);
+  const Box b = Near(ClipBox(target.pixels, x, y, 2 * w, h, kMaxBoxW, kMaxBoxH), drawn, 1, 8, 2,
+                     false);
   for (i32 j = b.j0; j < b.j1; ++j) {
     u8* row = PixelAt<F>(target.pixels, x, y + j);
     for (i32 i = b.i0; i < b.i1; ++i) {
@@ -87,43 +132,60 @@ bool CFontDraw::SmoothOpaque(const FontTarget& target, const char* text) {
 template <typename F>
 void CFontDraw::OutlineStage1(const FontTarget& target, i32 w, i32 h,
                               const std::array<i32, 3>& colour, bool keepBackground,
-                              bool writeMask) {
+                              bool writeMask, const RECT& drawn) {
   const i32 x = m_Pos[0], y = m_Pos[1];
   const u32 text = F::OutlineColour(ToRgb(colour));
   const u32 grey = F::Grey();
-  const glyph::Samples s = SamplesOf(m_Work[0]);
   const plat::PixelMap cb = ColourMap();
   const plat::PixelMap& tp = target.pixels;
   // The mask's border is cleared too: the coverage of the box's edge samples reads it.
   if (writeMask) ClearWork(1, 2 * h + 16, 4 * w + 16);
-  const i32 uEnd = std::min(4 * w, 2 * kMaxBoxW), vEnd = std::min(2 * h, 2 * kMaxBoxH);
-  for (i32 v = 0; v < vEnd; ++v) {
-    u8* out = PixelAt<F>(cb, 0, v);
-    u8* mask = m_Work[1].pixels + static_cast<std::ptrdiff_t>(8 + v) * m_Work[1].context.map.pitch;
+  // Samples more than two away from the glyph are outside every ring; the stage-2 loops read
+  // the colour buffer and the mask no further than four away.
+  const Box q = Near(Box{0, std::min(4 * w, 2 * kMaxBoxW), 0, std::min(2 * h, 2 * kMaxBoxH)},
+                     drawn, 4, 8, 1, false);
+  if (writeMask) MarkDirty(1, RECT{8 + q.i0, 8 + q.j0, 8 + q.i1, 8 + q.j1});
+  if (q.i0 >= q.i1 || q.j0 >= q.j1) return;
+  // The samples of the region and two more on every side, one byte each, rows side by side.
+  const i32 pw = q.i1 - q.i0 + 4;
+  const i32 ph = q.j1 - q.j0 + 4;
+  for (i32 r = 0; r < ph; ++r) {
+    const u8* src = m_Work[0].pixels +
+                    static_cast<std::ptrdiff_t>(8 + q.j0 - 2 + r) * m_Work[0].context.map.pitch +
+                    3 * (8 + q.i0 - 2);
+    u8* dst = m_Samples.data() + static_cast<std::ptrdiff_t>(r) * pw;
+    for (i32 c = 0; c < pw; ++c) dst[c] = src[3 * c];
+  }
+  const u32 values[4] = {text, grey, 0, 0};
+  for (i32 v = q.j0; v < q.j1; ++v) {
+    const u8* c = m_Samples.data() + static_cast<std::ptrdiff_t>(v - q.j0 + 2) * pw + 2;
+    const u8* up = c - pw;
+    const u8* up2 = c - 2 * pw;
+    const u8* dn = c + pw;
+    const u8* dn2 = c + 2 * pw;
+    u8* ring = m_Rings.data();
+    const i32 n = q.i1 - q.i0;
+    // Samples are 0 or 1, so the class (0 glyph, 1 ring 1, 2 ring 2, 3 outside) is arithmetic.
+    for (i32 k = 0; k < n; ++k) {
+      const u8 r1 = up[k] | dn[k] | c[k - 1] | c[k + 1];
+      const u8 r2 = up2[k] | dn2[k] | c[k - 2] | c[k + 2];
+      ring[k] = static_cast<u8>((c[k] ^ 1) * (3 - 2 * r1 - (r2 & (r1 ^ 1))));
+    }
+    u8* out = PixelAt<F>(cb, q.i0, v);
     const i32 ty = y + v / 2;
-    for (i32 u = 0; u < uEnd; ++u, out += F::kBytes) {
-      const glyph::Ring ring = glyph::RingOf(s, 8 + u, 8 + v);
-      u32 value = 0;
-      switch (ring) {
-        case glyph::Ring::kGlyph:
-          value = text;
-          break;
-        case glyph::Ring::kRing1:
-          value = grey;
-          break;
-        case glyph::Ring::kRing2:
-          break;
-        case glyph::Ring::kOutside:
-          if (keepBackground) {
-            const i32 tx = x + u / 2;
-            if (tx >= 0 && tx < tp.width && ty >= 0 && ty < tp.height) {
-              value = F::Load(PixelAt<F>(tp, tx, ty));
-            }
-          }
-          break;
+    for (i32 k = 0; k < n; ++k, out += F::kBytes) {
+      u32 value = values[ring[k]];
+      if (ring[k] == 3 && keepBackground) {
+        const i32 tx = x + (q.i0 + k) / 2;
+        if (tx >= 0 && tx < tp.width && ty >= 0 && ty < tp.height) {
+          value = F::Load(PixelAt<F>(tp, tx, ty));
+        }
       }
       F::Store(out, value);
-      if (writeMask) mask[3 * (8 + u)] = ring == glyph::Ring::kOutside ? 0 : 1;
+    }
+    if (writeMask) {
+      u8* mask = WorkRow(m_Work[1], 8 + v) + 3 * (8 + q.i0);
+      for (i32 k = 0; k < n; ++k) mask[3 * k] = ring[k] != 3;
     }
   }
 }
@@ -134,10 +196,18 @@ bool CFontDraw::SmoothOutlineOpaque(const FontTarget& target, const char* text) 
   const SavedState saved = BeginGlyph(true);
   const i32 w = saved.size[0], h = saved.size[1], x = m_Pos[0], y = m_Pos[1];
   ClearWork(0, 2 * h + 16, 4 * w + 16);
-  plat::TextOutA(&m_Work[0].context, 8, 8, text, static_cast<i32>(std::strlen(text)));
-  OutlineStage1<F>(target, w, h, saved.color, true, false);
+  const RECT drawn = DrawGlyph(8, 8, text, static_cast<i32>(std::strlen(text)));
+  OutlineStage1<F>(target, w, h, saved.color, true, false, drawn);
   const plat::PixelMap cb = ColourMap();
-  const Box b = ClipBox(target.pixels, x, y, 2 * w, h, kMaxBoxW, kMaxBoxH);
+  const Box box = ClipBox(target.pixels, x, y, 2 * w, h, kMaxBoxW, kMaxBoxH);
+  if constexpr (F::kBytes == 4) {
+    // Away from the glyph a pixel gets its own value back; only its fourth byte becomes 0.
+    for (i32 j = box.j0; j < box.j1; ++j) {
+      u8* row = PixelAt<F>(target.pixels, x, y + j);
+      for (i32 i = box.i0; i < box.i1; ++i) row[4 * i + 3] = 0;
+    }
+  }
+  const Box b = Near(box, drawn, 2, 8, 2, true);
   for (i32 j = b.j0; j < b.j1; ++j) {
     u8* row = PixelAt<F>(target.pixels, x, y + j);
     for (i32 i = b.i0; i < b.i1; ++i) F::Store(row + i * F::kBytes, Average<F>(cb, i, j));
@@ -152,9 +222,10 @@ bool CFontDraw::LayerPlain(const FontTarget& target, const char* text) {
   const i32 w = saved.size[0], h = saved.size[1], x = m_Pos[0], y = m_Pos[1];
   const u32 colour = F::PlainColour(ToRgb(saved.color));
   ClearWork(0, h + 8, 2 * w + 8);
-  plat::TextOutA(&m_Work[0].context, 4, 4, text, static_cast<i32>(std::strlen(text)));
+  const RECT drawn = DrawGlyph(4, 4, text, static_cast<i32>(std::strlen(text)));
   const glyph::Samples s = SamplesOf(m_Work[0]);
-  const Box b = ClipBox(target.pixels, x, y, 2 * w, h, kWorkWidth - 4, kWorkHeight - 4);
+  const Box b = Near(ClipBox(target.pixels, x, y, 2 * w, h, kWorkWidth - 4, kWorkHeight - 4),
+                     drawn, 0, 4, 1, false);
   for (i32 j = b.j0; j < b.j1; ++j) {
     for (i32 i = b.i0; i < b.i1; ++i) {
       if (!s(4 + i, 4 + j)) continue;
@@ -172,9 +243,10 @@ bool CFontDraw::LayerSmooth(const FontTarget& target, const char* text) {
   const i32 w = saved.size[0], h = saved.size[1], x = m_Pos[0], y = m_Pos[1];
   const Rgb colour = ToRgb(saved.color);
   ClearWork(0, 2 * h + 16, 4 * w + 16);
-  plat::TextOutA(&m_Work[0].context, 8, 8, text, static_cast<i32>(std::strlen(text)));
+  const RECT drawn = DrawGlyph(8, 8, text, static_cast<i32>(std::strlen(text)));
   const glyph::Samples s = SamplesOf(m_Work[0]);
-  const Box b = ClipBox(target.pixels, x, y, 2 * w, h, kMaxBoxW, kMaxBoxH);
+  const Box b = Near(ClipBox(target.pixels, x, y, 2 * w, h, kMaxBoxW, kMaxBoxH), drawn, 1, 8, 2,
+                     false);
   for (i32 j = b.j0; j < b.j1; ++j) {
     for (i32 i = b.i0; i < b.i1; ++i) {
       const i32 a = kEightLevels ? glyph::Coverage8(s, 8 + 2 * i, 8 + 2 * j)
@@ -195,11 +267,13 @@ bool CFontDraw::LayerOutline(const FontTarget& target, const char* text) {
   const SavedState saved = BeginGlyph(true);
   const i32 w = saved.size[0], h = saved.size[1], x = m_Pos[0], y = m_Pos[1];
   ClearWork(0, 2 * h + 16, 4 * w + 16);
-  plat::TextOutA(&m_Work[0].context, 8, 8, text, static_cast<i32>(std::strlen(text)));
-  OutlineStage1<F>(target, w, h, saved.color, false, true);
+  const RECT drawn = DrawGlyph(8, 8, text, static_cast<i32>(std::strlen(text)));
+  OutlineStage1<F>(target, w, h, saved.color, false, true, drawn);
   const plat::PixelMap cb = ColourMap();
   const glyph::Samples mask = SamplesOf(m_Work[1]);
-  const Box b = ClipBox(target.pixels, x, y, 2 * w, h, kMaxBoxW, kMaxBoxH);
+  // The mask is set no further than two samples from the glyph; its coverage reaches one more.
+  const Box b = Near(ClipBox(target.pixels, x, y, 2 * w, h, kMaxBoxW, kMaxBoxH), drawn, 3, 8, 2,
+                     false);
   for (i32 j = b.j0; j < b.j1; ++j) {
     for (i32 i = b.i0; i < b.i1; ++i) {
       u8* pixel = PixelAt<F>(target.pixels, x + i, y + j);

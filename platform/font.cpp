@@ -274,12 +274,30 @@ void ForEachChar(const char* text, i32 length, Fn fn) {
   }
 }
 
+bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+void Unite(RECT* into, const RECT& r) {
+  if (Empty(r)) return;
+  if (Empty(*into)) {
+    *into = r;
+    return;
+  }
+  into->left = std::min(into->left, r.left);
+  into->top = std::min(into->top, r.top);
+  into->right = std::max(into->right, r.right);
+  into->bottom = std::max(into->bottom, r.bottom);
+}
+
 template <int kBytes>
-void PutGlyph(const PixelMap& map, i32 x0, i32 y0, const GlyphBitmap& g, const u8* pixel) {
+void PutGlyph(TextDC* dc, i32 x0, i32 y0, const GlyphBitmap& g, const u8* pixel) {
+  const PixelMap& map = dc->map;
   const i32 c0 = std::max(0, -x0);
   const i32 c1 = std::min(g.width, map.width - x0);
   const i32 r0 = std::max(0, -y0);
   const i32 r1 = std::min(g.height, map.height - y0);
+  if (dc->accumulateBounds && c0 < c1 && r0 < r1) {
+    Unite(&dc->bounds, RECT{x0 + c0, y0 + r0, x0 + c1, y0 + r1});
+  }
   for (i32 r = r0; r < r1; ++r) {
     const u8* src = g.bits.data() + static_cast<std::size_t>(r) * g.width;
     u8* dst = map.Row(y0 + r) + static_cast<std::ptrdiff_t>(x0) * kBytes;
@@ -344,13 +362,13 @@ bool TextOutA(TextDC* dc, i32 x, i32 y, const char* text, i32 length) {
     const i32 gy = baseline - g.top;
     switch (bpp) {
       case 2:
-        PutGlyph<2>(map, gx, gy, g, pixel);
+        PutGlyph<2>(dc, gx, gy, g, pixel);
         break;
       case 3:
-        PutGlyph<3>(map, gx, gy, g, pixel);
+        PutGlyph<3>(dc, gx, gy, g, pixel);
         break;
       default:
-        PutGlyph<4>(map, gx, gy, g, pixel);
+        PutGlyph<4>(dc, gx, gy, g, pixel);
         break;
     }
     pen += g.advance;
@@ -367,6 +385,22 @@ bool GetTextExtentPoint32A(const TextDC* dc, const char* text, i32 length, SIZE*
   size->cx = width;
   size->cy = font.Metrics().ascent + font.Metrics().descent;
   return true;
+}
+
+u32 SetBoundsRect(TextDC* dc, const RECT* rect, u32 flags) {
+  const u32 previous = Empty(dc->bounds) ? DCB_RESET : DCB_SET;
+  if (flags & DCB_ENABLE) dc->accumulateBounds = true;
+  if (flags & DCB_DISABLE) dc->accumulateBounds = false;
+  if (flags & DCB_RESET) dc->bounds = RECT{};
+  if ((flags & DCB_ACCUMULATE) && rect) Unite(&dc->bounds, *rect);
+  return previous;
+}
+
+u32 GetBoundsRect(TextDC* dc, RECT* rect, u32 flags) {
+  const u32 state = Empty(dc->bounds) ? DCB_RESET : DCB_SET;
+  if (rect) *rect = dc->bounds;
+  if (flags & DCB_RESET) dc->bounds = RECT{};
+  return state;
 }
 
 void SetGlyphSource(GlyphSource* source) {

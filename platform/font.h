@@ -19,6 +19,7 @@
 
 #include "platform/surface.h"
 #include "platform/types.h"
+#include "platform/window.h"
 
 namespace plat {
 
@@ -65,12 +66,21 @@ struct SIZE {
 };
 
 // A device context that text can be drawn into: the pixels plus the selected font, the text
-// colour and the background mode (text is always drawn without a background).
+// colour and the background mode (text is always drawn without a background), and the bounds
+// of what text drawing touched while accumulation is on.
 struct TextDC : DeviceContext {
   HFONT font = nullptr;
   COLORREF textColor = 0;
   int bkMode = OPAQUE;
+  bool accumulateBounds = false;
+  RECT bounds;  // empty while right <= left
 };
+
+inline constexpr u32 DCB_RESET = 0x1;
+inline constexpr u32 DCB_ACCUMULATE = 0x2;
+inline constexpr u32 DCB_SET = DCB_RESET | DCB_ACCUMULATE;
+inline constexpr u32 DCB_ENABLE = 0x4;
+inline constexpr u32 DCB_DISABLE = 0x8;
 
 // Null when the request has no usable face (no face installed at all).
 HFONT CreateFontIndirectA(const LOGFONTA* font);
@@ -84,6 +94,13 @@ COLORREF SetTextColor(TextDC* dc, COLORREF color);
 // the context's picture on every side. Stops at a NUL, also one that follows a lead byte.
 // False when no font is selected.
 bool TextOutA(TextDC* dc, i32 x, i32 y, const char* text, i32 length);
+// Bounds accumulation: DCB_ENABLE/DCB_DISABLE switch it, DCB_RESET empties the bounds and
+// DCB_ACCUMULATE adds `rect`. The answer is DCB_SET when the bounds were not empty before,
+// else DCB_RESET.
+u32 SetBoundsRect(TextDC* dc, const RECT* rect, u32 flags);
+// The accumulated bounds (the boxes of the glyphs drawn, clipped to the picture); emptied when
+// flags holds DCB_RESET. DCB_SET when not empty, else DCB_RESET.
+u32 GetBoundsRect(TextDC* dc, RECT* rect, u32 flags);
 // Width of the text (the sum of the advances) and the cell height of the selected font.
 bool GetTextExtentPoint32A(const TextDC* dc, const char* text, i32 length, SIZE* size);
 

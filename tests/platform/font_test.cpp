@@ -110,6 +110,22 @@ TEST_F(InjectedFont, TextIsClippedOnEverySideAndStopsAtHalfCharacters) {
   EXPECT_EQ(size.cx, 12);
 }
 
+TEST_F(InjectedFont, BoundsAccumulateTheClippedGlyphBoxes) {
+  Canvas c(10, 3, plat::kFormat888);
+  plat::SelectObject(&c.dc, MakeFont(10));
+  RECT r;
+  plat::TextOutA(&c.dc, 0, 0, "A", 1);
+  EXPECT_EQ(plat::GetBoundsRect(&c.dc, &r, 0), plat::DCB_RESET);  // not switched on
+  plat::SetBoundsRect(&c.dc, nullptr, plat::DCB_ENABLE | plat::DCB_RESET);
+  plat::TextOutA(&c.dc, -2, 1, "AB", 2);
+  EXPECT_EQ(plat::GetBoundsRect(&c.dc, &r, plat::DCB_RESET), plat::DCB_SET);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 1);
+  EXPECT_EQ(r.right, 5);
+  EXPECT_EQ(r.bottom, 3);
+  EXPECT_EQ(plat::GetBoundsRect(&c.dc, &r, 0), plat::DCB_RESET);
+}
+
 TEST_F(InjectedFont, NoFontSelectedDrawsNothing) {
   Canvas c(4, 4, plat::kFormat888);
   EXPECT_FALSE(plat::TextOutA(&c.dc, 0, 0, "A", 1));

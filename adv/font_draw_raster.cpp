@@ -200,11 +200,14 @@ bool CFontDraw::SmoothOutlineOpaque(const FontTarget& target, const char* text) 
   OutlineStage1<F>(target, w, h, saved.color, true, false, drawn);
   const plat::PixelMap cb = ColourMap();
   const Box box = ClipBox(target.pixels, x, y, 2 * w, h, kMaxBoxW, kMaxBoxH);
-  if constexpr (F::kBytes == 4) {
-    // Away from the glyph a pixel gets its own value back; only its fourth byte becomes 0.
+  if constexpr (F::kSpareBits) {
+    // Away from the glyph a pixel gets its own fields back; the bits outside them become 0.
     for (i32 j = box.j0; j < box.j1; ++j) {
       u8* row = PixelAt<F>(target.pixels, x, y + j);
-      for (i32 i = box.i0; i < box.i1; ++i) row[4 * i + 3] = 0;
+      for (i32 i = box.i0; i < box.i1; ++i) {
+        u8* p = row + i * F::kBytes;
+        F::Store(p, F::Load(p));
+      }
     }
   }
   const Box b = Near(box, drawn, 2, 8, 2, true);

@@ -17,11 +17,14 @@ template <u32 kRed, u32 kGreen, u32 kBlue, int kRedShift, int kGreenShift, int k
 struct Fmt16 {
   static constexpr int kBytes = 2;
   static constexpr u32 kFields[3] = {kRed, kGreen, kBlue};
+  // Whether a pixel has bits outside its fields (555's top bit), which writes clear.
+  static constexpr bool kSpareBits = (kRed | kGreen | kBlue) != 0xFFFF;
 
+  // The fields of the pixel; bits outside them read as 0.
   static u32 Load(const u8* p) {
     u16 v;
     std::memcpy(&v, p, 2);
-    return v;
+    return v & (kRed | kGreen | kBlue);
   }
   static void Store(u8* p, u32 v) {
     const u16 w = static_cast<u16>(v);
@@ -73,6 +76,7 @@ inline u32 Fmt565::Grey() {
 template <int kBytesPerPixel, i32 kGrey>
 struct FmtBytes {
   static constexpr int kBytes = kBytesPerPixel;
+  static constexpr bool kSpareBits = kBytesPerPixel == 4;
 
   static u32 Load(const u8* p) { return p[0] | (p[1] << 8) | (static_cast<u32>(p[2]) << 16); }
   static void Store(u8* p, u32 v) {

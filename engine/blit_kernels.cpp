@@ -16,8 +16,13 @@ namespace {
 inline u8 TableMix(u8 a, u8 b, u8 w) { return BlendInv(a, w) + BlendMul(b, w); }
 inline u8 MmxMix(u8 a, u8 b, u8 w) { return static_cast<u8>((a * (255 - w) + b * w) >> 8); }
 
-void TableBytes(u8* dst, const u8* a, const u8* b, const u8* w, i32 n) {
-  for (i32 i = 0; i < n; ++i) dst[i] = TableMix(a[i], b[i], w[i]);
+inline u8 WeightAt(const ByteRow& r, i32 i) {
+  if (r.w) return r.w[i];
+  return r.pixelWeights ? r.pixelWeights[i / 4] : r.level;
+}
+
+void TableBytes(const ByteRow& r, i32 from, i32 to) {
+  for (i32 i = from; i < to; ++i) r.dst[i] = TableMix(r.a[i], r.b[i], WeightAt(r, i));
 }
 
 }  // namespace
@@ -25,11 +30,11 @@ void TableBytes(u8* dst, const u8* a, const u8* b, const u8* w, i32 n) {
 void MixBytes(const ByteRow& r) {
   switch (r.rule) {
     case Rule::kTable:
-      TableBytes(r.dst, r.a, r.b, r.w, r.n);
+      TableBytes(r, 0, r.n);
       return;
     case Rule::kGdi:
       for (i32 i = 0; i < r.n; ++i) {
-        const int a = r.a[i], b = r.b[i], w = r.w[i];
+        const int a = r.a[i], b = r.b[i], w = WeightAt(r, i);
         r.dst[i] = static_cast<u8>(((b - a) * w + (a + 1) * 255) >> 8);
       }
       return;
@@ -41,8 +46,8 @@ void MixBytes(const ByteRow& r) {
         if (r.rule == Rule::kMmxShortcut) {
           bool all0 = true, all255 = true;
           for (i32 i = g; i < g + group; ++i) {
-            all0 &= r.w[i] == 0;
-            all255 &= r.w[i] == 255;
+            all0 &= WeightAt(r, i) == 0;
+            all255 &= WeightAt(r, i) == 255;
           }
           if (all0) continue;
           if (all255) {
@@ -50,9 +55,9 @@ void MixBytes(const ByteRow& r) {
             continue;
           }
         }
-        for (i32 i = g; i < g + group; ++i) r.dst[i] = MmxMix(r.a[i], r.b[i], r.w[i]);
+        for (i32 i = g; i < g + group; ++i) r.dst[i] = MmxMix(r.a[i], r.b[i], WeightAt(r, i));
       }
-      TableBytes(r.dst + whole, r.a + whole, r.b + whole, r.w + whole, r.n - whole);
+      TableBytes(r, whole, r.n);
       return;
     }
   }
@@ -99,14 +104,25 @@ void KeyCopy(const KeyRow& r) {
     default:
       for (i32 i = 0; i < r.n; ++i) {
         const u8* s = r.src + 3 * i;
-        if (!(s[0] == 0 && s[1] == 255 && s[2] == 0)) std::memcpy(r.dst + 3 * i, s, 3);
+        if (s[0] != 0 || s[1] != 255 || s[2] != 0) {
+          u8* d = r.dst + 3 * i;
+          d[0] = s[0];
+          d[1] = s[1];
+          d[2] = s[2];
+        }
       }
       return;
   }
 }
 
 void SpreadWeights(u8* dst, const u8* w, i32 pixels, int bpp) {
-  for (i32 i = 0; i < pixels; ++i) std::memset(dst + i * bpp, w[i], bpp);
+  if (bpp == 3) {
+    for (i32 i = 0; i < pixels; ++i) dst[3 * i] = dst[3 * i + 1] = dst[3 * i + 2] = w[i];
+    return;
+  }
+  for (i32 i = 0; i < pixels; ++i) {
+    for (int k = 0; k < bpp; ++k) dst[i * bpp + k] = w[i];
+  }
 }
 
 }  // namespace ref
@@ -143,15 +159,31 @@ void Mix16(const Row16& r) {
   ref::Mix16(r);
 }
 
-void KeyCopy(const KeyRow& r) {
-  if (g_level >= 1 && r.format != plat::kFormat888 && r.format != plat::kFormatDib) {
-    return sse2::KeyCopy(r);
+namespace {
+
+// 24-bit key copy by runs: the pixels between two transparent ones go in one memcpy.
+void KeyCopy24(const KeyRow& r) {
+  i32 run = 0;
+  for (i32 i = 0; i < r.n; ++i) {
+    const u8* s = r.src + 3 * i;
+    if (s[0] != 0 || s[1] != 255 || s[2] != 0) continue;
+    std::memcpy(r.dst + 3 * run, r.src + 3 * run, static_cast<std::size_t>(i - run) * 3);
+    run = i + 1;
   }
-  ref::KeyCopy(r);
+  std::memcpy(r.dst + 3 * run, r.src + 3 * run, static_cast<std::size_t>(r.n - run) * 3);
+}
+
+}  // namespace
+
+void KeyCopy(const KeyRow& r) {
+  if (g_level == 0) return ref::KeyCopy(r);
+  if (r.format == plat::kFormat888 || r.format == plat::kFormatDib) return KeyCopy24(r);
+  sse2::KeyCopy(r);
 }
 
 void SpreadWeights(u8* dst, const u8* w, i32 pixels, int bpp) {
   if (g_level >= 1 && bpp == 4) return sse2::SpreadWeights4(dst, w, pixels);
+  if (g_level >= 2 && bpp == 3) return avx2::SpreadWeights3(dst, w, pixels);
   ref::SpreadWeights(dst, w, pixels, bpp);
 }
 
@@ -201,12 +233,22 @@ bool Mix(const MixRect& m) {
     }
     return true;
   }
+  // Four-byte pixels and constant levels are read by the kernels directly; three-byte pixels
+  // get their weights spread to one a byte first.
   const i32 n = m.w * bpp;
-  std::vector<u8>& weights = WeightRow(static_cast<std::size_t>(n));
-  if (!m.weights.base) std::memset(weights.data(), m.level, n);
+  const bool spread = m.weights.base && bpp == 3;
+  std::vector<u8>* weights = spread ? &WeightRow(static_cast<std::size_t>(n)) : nullptr;
   for (i32 j = 0; j < m.h; ++j) {
-    if (m.weights.base) SpreadWeights(weights.data(), m.weights.Row(j), m.w, bpp);
-    MixBytes(ByteRow{m.dst.Row(j), m.a.Row(j), m.b.Row(j), weights.data(), n, m.rule, m.group});
+    ByteRow r{m.dst.Row(j), m.a.Row(j), m.b.Row(j), nullptr, n, m.rule, m.group};
+    if (spread) {
+      SpreadWeights(weights->data(), m.weights.Row(j), m.w, bpp);
+      r.w = weights->data();
+    } else if (m.weights.base) {
+      r.pixelWeights = m.weights.Row(j);
+    } else {
+      r.level = m.level;
+    }
+    MixBytes(r);
   }
   return true;
 }

@@ -28,14 +28,18 @@ enum class Rule {
   kGdi,
 };
 
+// The weights come from `w` (one a byte) when it is set, else from `pixelWeights` (one a
+// 4-byte pixel) when that is set, else every byte uses `level`.
 struct ByteRow {
   u8* dst;
   const u8* a;
   const u8* b;
-  const u8* w;  // one weight per byte
-  i32 n;        // bytes
+  const u8* w;
+  i32 n;  // bytes
   Rule rule;
   i32 group;  // kMmx only: 8 or 24
+  const u8* pixelWeights = nullptr;
+  u8 level = 0;
 };
 
 // 16-bit mixing: each field (f_a × (256 − w) + f_b × w) >> 8, masked in place.

@@ -12,4 +12,5 @@ void SpreadWeights4(u8* dst, const u8* w, i32 pixels);
 namespace blit::avx2 {
 void MixBytes(const ByteRow& r);
 void Mix16(const Row16& r);
+void SpreadWeights3(u8* dst, const u8* w, i32 pixels);
 }  // namespace blit::avx2

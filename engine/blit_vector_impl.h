@@ -4,7 +4,7 @@
 // compiled for AVX2 is never merged into code that runs on other processors.
 //
 // 16-bit lanes carry the byte arithmetic: every product and sum below stays under 65,536.
-// ⌊x / 255⌋ for x ≤ 65,025 is (x + 1 + (x >> 8)) >> 8.
+// ⌊x / 255⌋ for x ≤ 65,025 is the high half of x × 0x8081, shifted right by 7.
 #include "engine/blit_kernels.h"
 
 namespace blit {
@@ -16,84 +16,138 @@ struct Kernels {
   static constexpr i32 K = V::kBytes;
 
   static T Div255(T x) {
-    return V::Srli16(V::Add16(V::Add16(x, V::Set16(1)), V::Srli16(x, 8)), 8);
+    return V::Srli16(V::MulHi16(x, V::Set16(0x8081)), 7);
   }
 
   // One half of a chunk in 16-bit lanes.
-  static T MixLanes(Rule rule, T a, T b, T w) {
+  template <Rule rule>
+  static T MixLanes(T a, T b, T w) {
     const T c255 = V::Set16(255);
-    switch (rule) {
-      case Rule::kTable:
-        return V::Add16(V::Sub16(a, Div255(V::Mul16(a, w))), Div255(V::Mul16(b, w)));
-      case Rule::kGdi:
-        return V::Srli16(
-            V::Add16(V::Add16(V::Mul16(a, V::Sub16(c255, w)), V::Mul16(b, w)), c255), 8);
-      default:
-        return V::Srli16(V::Add16(V::Mul16(a, V::Sub16(c255, w)), V::Mul16(b, w)), 8);
+    if constexpr (rule == Rule::kTable) {
+      return V::Add16(V::Sub16(a, Div255(V::Mul16(a, w))), Div255(V::Mul16(b, w)));
+    } else if constexpr (rule == Rule::kGdi) {
+      return V::Srli16(
+          V::Add16(V::Add16(V::Mul16(a, V::Sub16(c255, w)), V::Mul16(b, w)), c255), 8);
+    } else {
+      return V::Srli16(V::Add16(V::Mul16(a, V::Sub16(c255, w)), V::Mul16(b, w)), 8);
     }
   }
 
-  static T MixChunk(Rule rule, T a, T b, T w) {
+  template <Rule rule>
+  static T MixChunk(T a, T b, T w) {
     const T z = V::Zero();
-    return V::Pack16(MixLanes(rule, V::Lo8(a, z), V::Lo8(b, z), V::Lo8(w, z)),
-                     MixLanes(rule, V::Hi8(a, z), V::Hi8(b, z), V::Hi8(w, z)));
+    return V::Pack16(MixLanes<rule>(V::Lo8(a, z), V::Lo8(b, z), V::Lo8(w, z)),
+                     MixLanes<rule>(V::Hi8(a, z), V::Hi8(b, z), V::Hi8(w, z)));
   }
 
+  // Where a chunk's weights come from (see ByteRow).
+  enum class Source { kBytes, kPixels4, kLevel };
+
+  static Source SourceOf(const ByteRow& r) {
+    if (r.w) return Source::kBytes;
+    return r.pixelWeights ? Source::kPixels4 : Source::kLevel;
+  }
+
+  template <Source source>
+  static T Weights(const ByteRow& r, i32 i, T level) {
+    if constexpr (source == Source::kBytes) return V::Load(r.w + i);
+    if constexpr (source == Source::kPixels4) return V::Spread4(r.pixelWeights + i / 4);
+    return level;
+  }
+
+  // The bytes [from, to) of a row; from is a multiple of 4 (pixel weights stay aligned).
   static ByteRow Sub(const ByteRow& r, i32 from, i32 to, Rule rule, i32 group) {
-    return ByteRow{r.dst + from, r.a + from, r.b + from, r.w + from, to - from, rule, group};
+    ByteRow s = r;
+    s.dst += from;
+    s.a += from;
+    s.b += from;
+    if (s.w) s.w += from;
+    if (s.pixelWeights) s.pixelWeights += from / 4;
+    s.n = to - from;
+    s.rule = rule;
+    s.group = group;
+    return s;
   }
 
   // Whole chunks of [0, end) by `rule`; returns where the chunks stopped.
-  static i32 Chunks(const ByteRow& r, i32 end, Rule rule) {
+  template <Rule rule, Source source>
+  static i32 Chunks(const ByteRow& r, i32 end) {
+    const T level = V::Set8(r.level);
     i32 i = 0;
     for (; i + K <= end; i += K) {
-      V::Store(r.dst + i, MixChunk(rule, V::Load(r.a + i), V::Load(r.b + i), V::Load(r.w + i)));
+      V::Store(r.dst + i, MixChunk<rule>(V::Load(r.a + i), V::Load(r.b + i),
+                                         Weights<source>(r, i, level)));
     }
     return i;
   }
 
+  template <Rule rule>
+  static i32 Chunks(const ByteRow& r, i32 end) {
+    switch (SourceOf(r)) {
+      case Source::kBytes:
+        return Chunks<rule, Source::kBytes>(r, end);
+      case Source::kPixels4:
+        return Chunks<rule, Source::kPixels4>(r, end);
+      default:
+        return Chunks<rule, Source::kLevel>(r, end);
+    }
+  }
+
   // kMmxShortcut over whole chunks of [0, end); end is a multiple of 8.
+  template <Source source>
   static i32 ShortcutChunks(const ByteRow& r, i32 end) {
-    const u32 full = K == 32 ? 0xFFFFFFFFu : (1u << K) - 1;
+    constexpr u32 kAllGroups = (1u << (K / 8)) - 1;
+    const T level = V::Set8(r.level);
     i32 i = 0;
     for (; i + K <= end; i += K) {
-      const T w = V::Load(r.w + i);
-      const u32 zero = V::MoveMask8(V::CmpEq8(w, V::Zero()));
-      if (zero == full) continue;
+      const T w = Weights<source>(r, i, level);
+      const u32 keep = V::FullGroups(V::CmpEq8(w, V::Zero()));
+      if (keep == kAllGroups) continue;
       const T b = V::Load(r.b + i);
-      const u32 opaque = V::MoveMask8(V::CmpEq8(w, V::Set8(0xFF)));
-      if (opaque == full) {
+      const u32 copy = V::FullGroups(V::CmpEq8(w, V::Set8(0xFF)));
+      if (copy == kAllGroups) {
         V::Store(r.dst + i, b);
         continue;
       }
-      T m = MixChunk(Rule::kMmx, V::Load(r.a + i), b, w);
-      u32 keepGroups = 0, copyGroups = 0;
-      for (int g = 0; g < K / 8; ++g) {
-        keepGroups |= (((zero >> (8 * g)) & 0xFF) == 0xFF) << g;
-        copyGroups |= (((opaque >> (8 * g)) & 0xFF) == 0xFF) << g;
-      }
-      if (keepGroups | copyGroups) {
-        const T keep = V::GroupMask(keepGroups);
-        const T copy = V::GroupMask(copyGroups);
+      T m = MixChunk<Rule::kMmx>(V::Load(r.a + i), b, w);
+      if (keep | copy) {
+        const T keepMask = V::GroupMask(keep);
+        const T copyMask = V::GroupMask(copy);
         const T d = V::Load(r.dst + i);
-        m = V::Or(V::AndNot(V::Or(keep, copy), m), V::Or(V::And(keep, d), V::And(copy, b)));
+        m = V::Or(V::AndNot(V::Or(keepMask, copyMask), m),
+                  V::Or(V::And(keepMask, d), V::And(copyMask, b)));
       }
       V::Store(r.dst + i, m);
     }
     return i;
   }
 
+  static i32 ShortcutChunks(const ByteRow& r, i32 end) {
+    switch (SourceOf(r)) {
+      case Source::kBytes:
+        return ShortcutChunks<Source::kBytes>(r, end);
+      case Source::kPixels4:
+        return ShortcutChunks<Source::kPixels4>(r, end);
+      default:
+        return ShortcutChunks<Source::kLevel>(r, end);
+    }
+  }
+
   static void MixBytes(const ByteRow& r) {
     switch (r.rule) {
-      case Rule::kTable:
+      case Rule::kTable: {
+        const i32 i = Chunks<Rule::kTable>(r, r.n);
+        ref::MixBytes(Sub(r, i, r.n, r.rule, r.group));
+        return;
+      }
       case Rule::kGdi: {
-        const i32 i = Chunks(r, r.n, r.rule);
+        const i32 i = Chunks<Rule::kGdi>(r, r.n);
         ref::MixBytes(Sub(r, i, r.n, r.rule, r.group));
         return;
       }
       case Rule::kMmx: {
         const i32 whole = r.n - r.n % r.group;
-        const i32 i = Chunks(r, whole, Rule::kMmx);
+        const i32 i = Chunks<Rule::kMmx>(r, whole);
         ref::MixBytes(Sub(r, i, whole, Rule::kMmx, 1));
         ref::MixBytes(Sub(r, whole, r.n, Rule::kTable, 0));
         return;

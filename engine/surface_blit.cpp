@@ -60,6 +60,13 @@ void CopyOrKey(u32 format, blit::Plane dst, blit::ConstPlane src, i32 w, i32 h, 
   }
 }
 
+// The GDI cross-fade with MMX keeps the destination at level 0 and copies the second picture at
+// 255 in whole groups; at any other level every group is mixed.
+blit::Rule CdibBlendRule(u8 level) {
+  if (!g_MMX) return blit::Rule::kTable;
+  return (level == 0 || level == 255) ? blit::Rule::kMmxShortcut : blit::Rule::kMmx;
+}
+
 blit::ConstPlane AlphaRows(CPlane8& plane, i32 x, i32 y) {
   return blit::ConstPlane{plane.GetRow(y) + x, plane.GetWidth()};
 }
@@ -212,8 +219,7 @@ i32* CDIB::BlendBlt(i32 out[4], CDIB* first, i32 x, i32 y, i32 w, i32 h, CDIB* s
   blit::Mix(blit::MixRect{plat::kFormatDib, At(m_pBits, m_nStride, c.outDstX, c.outDstY, 3),
                           AtConst(first->m_pBits, first->m_nStride, c.outDstX, c.outDstY, 3),
                           b.Plane(), blit::ConstPlane{nullptr, 0}, level, c.outWidth,
-                          c.outHeight, g_MMX ? blit::Rule::kMmxShortcut : blit::Rule::kTable, 8,
-                          false});
+                          c.outHeight, CdibBlendRule(level), 8, false});
   out[0] = c.outDstX;
   out[1] = c.outDstY;
   out[2] = c.outDstX + c.outWidth;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/blend_tables.h"
+#include "platform/surface.h"
 
 namespace {
 
@@ -57,13 +58,23 @@ TEST(BlitKernelsTest, MixBytesVectorPathsMatchReference) {
     for (int n = 0; n <= 200; ++n) {
       for (Rule rule : rules) {
         for (int group : {8, 24}) {
-          const auto a = RandomBytes(rng, n), b = RandomBytes(rng, n), w = RandomWeights(rng, n);
-          auto expected = RandomBytes(rng, n);
-          auto actual = expected;
-          blit::ref::MixBytes({expected.data(), a.data(), b.data(), w.data(), n, rule, group});
-          blit::MixBytes({actual.data(), a.data(), b.data(), w.data(), n, rule, group});
-          ASSERT_EQ(actual, expected) << "level " << level << " n " << n << " rule "
-                                      << static_cast<int>(rule) << " group " << group;
+          // Weights a byte, a 4-byte pixel (whole pixels only), or one level for the row.
+          for (int source = 0; source < 3; ++source) {
+            if (source == 1 && n % 4 != 0) continue;
+            const auto a = RandomBytes(rng, n), b = RandomBytes(rng, n);
+            const auto w = RandomWeights(rng, n);
+            const u8 constant = static_cast<u8>(rng() % 4 == 0 ? (rng() % 2) * 255 : rng());
+            auto expected = RandomBytes(rng, n);
+            auto actual = expected;
+            blit::ByteRow r{expected.data(), a.data(), b.data(), source == 0 ? w.data() : nullptr,
+                            n, rule, group, source == 1 ? w.data() : nullptr, constant};
+            blit::ref::MixBytes(r);
+            r.dst = actual.data();
+            blit::MixBytes(r);
+            ASSERT_EQ(actual, expected) << "level " << level << " n " << n << " rule "
+                                        << static_cast<int>(rule) << " group " << group
+                                        << " source " << source;
+          }
         }
       }
     }
@@ -121,13 +132,13 @@ TEST(BlitKernelsTest, KeyCopyAndSpreadMatchReference) {
   std::mt19937 rng(5);
   VectorLevel v(1);
   for (int n = 0; n <= 40; ++n) {
-    for (u32 format : {555u, 565u, 8888u}) {
-      const int bpp = format == 8888 ? 4 : 2;
+    for (u32 format : {555u, 565u, 888u, 8888u}) {
+      const int bpp = plat::BytesPerPixel(format);
       auto src = RandomBytes(rng, bpp * n);
       for (int i = 0; i < n; ++i) {
         if (rng() % 2 == 0) continue;
-        if (format == 8888) {
-          src[4 * i] = 0, src[4 * i + 1] = 0xFF, src[4 * i + 2] = 0;  // any fourth byte
+        if (bpp >= 3) {
+          src[bpp * i] = 0, src[bpp * i + 1] = 0xFF, src[bpp * i + 2] = 0;  // any fourth byte
         } else {
           const u16 key = format == 565 ? 0x07E0 : 0x03E0;
           src[2 * i] = key & 0xFF, src[2 * i + 1] = key >> 8;
@@ -140,10 +151,15 @@ TEST(BlitKernelsTest, KeyCopyAndSpreadMatchReference) {
       ASSERT_EQ(actual, expected) << n << " " << format;
     }
     const auto w = RandomBytes(rng, n);
-    std::vector<u8> expected(4 * n), actual(4 * n);
-    blit::ref::SpreadWeights(expected.data(), w.data(), n, 4);
-    blit::SpreadWeights(actual.data(), w.data(), n, 4);
-    ASSERT_EQ(actual, expected);
+    for (int bpp : {3, 4}) {
+      for (int level = 1; level <= 2; ++level) {
+        VectorLevel vl(level);
+        std::vector<u8> expected(bpp * n), actual(bpp * n);
+        blit::ref::SpreadWeights(expected.data(), w.data(), n, bpp);
+        blit::SpreadWeights(actual.data(), w.data(), n, bpp);
+        ASSERT_EQ(actual, expected) << bpp;
+      }
+    }
   }
 }
 

@@ -163,14 +163,11 @@ namespace {
 
 // 24-bit key copy by runs: the pixels between two transparent ones go in one memcpy.
 void KeyCopy24(const KeyRow& r) {
-  i32 run = 0;
-  for (i32 i = 0; i < r.n; ++i) {
-    const u8* s = r.src + 3 * i;
-    if (s[0] != 0 || s[1] != 255 || s[2] != 0) continue;
-    std::memcpy(r.dst + 3 * run, r.src + 3 * run, static_cast<std::size_t>(i - run) * 3);
-    run = i + 1;
+  for (i32 run = 0; run < r.n;) {
+    const i32 key = sse2::NextKey24(r.src, run, r.n);
+    std::memcpy(r.dst + 3 * run, r.src + 3 * run, static_cast<std::size_t>(key - run) * 3);
+    run = key + 1;
   }
-  std::memcpy(r.dst + 3 * run, r.src + 3 * run, static_cast<std::size_t>(r.n - run) * 3);
 }
 
 }  // namespace

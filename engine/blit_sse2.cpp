@@ -98,6 +98,32 @@ void KeyCopy(const KeyRow& r) {
   ref::KeyCopy(KeyRow{r.dst + bpp * i, r.src + bpp * i, r.n - i, r.format});
 }
 
+i32 NextKey24(const u8* src, i32 from, i32 n) {
+  // Green bytes of 16 three-byte pixels sit at bits 1, 4, ..., 46 of a 48-byte mask.
+  constexpr u64 kGreen = [] {
+    u64 m = 0;
+    for (int i = 0; i < 16; ++i) m |= u64{1} << (3 * i + 1);
+    return m;
+  }();
+  const __m128i ff = _mm_set1_epi8(static_cast<char>(0xFF));
+  i32 i = from;
+  for (; i + 16 <= n; i += 16) {
+    const u8* p = src + 3 * i;
+    u64 m = static_cast<u32>(_mm_movemask_epi8(_mm_cmpeq_epi8(V128::Load(p), ff)));
+    m |= static_cast<u64>(_mm_movemask_epi8(_mm_cmpeq_epi8(V128::Load(p + 16), ff))) << 16;
+    m |= static_cast<u64>(_mm_movemask_epi8(_mm_cmpeq_epi8(V128::Load(p + 32), ff))) << 32;
+    for (u64 c = m & kGreen; c != 0; c &= c - 1) {
+      const i32 k = i + (__builtin_ctzll(c) - 1) / 3;
+      if (src[3 * k] == 0 && src[3 * k + 2] == 0) return k;
+    }
+  }
+  for (; i < n; ++i) {
+    const u8* s = src + 3 * i;
+    if (s[0] == 0 && s[1] == 255 && s[2] == 0) return i;
+  }
+  return n;
+}
+
 void SpreadWeights4(u8* dst, const u8* w, i32 pixels) {
   i32 i = 0;
   for (; i + 16 <= pixels; i += 16) {

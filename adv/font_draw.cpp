@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "adv/glyph_pixel.h"
+#include "engine/direct_draw_manager.h"
+#include "engine/direct_draw_surface.h"
 #include "platform/sjis.h"
 
 namespace {
@@ -52,7 +54,7 @@ CFontDraw::~CFontDraw() {
 
 void CFontDraw::Init() {
   CreateWorkBitmaps();
-  const u32 code = plat::GetScreenPixelFormat();
+  const u32 code = g_DirectDrawManager.GetPixelFormat();
   m_ColorBuffer.Allocate(kWorkWidth, kWorkHeight, code, 1);
   m_Samples.assign(static_cast<std::size_t>(kWorkWidth) * kWorkHeight, 0);
   m_Rings.assign(kWorkWidth, 0);
@@ -181,6 +183,50 @@ plat::PixelMap CFontDraw::ColourMap() const { return m_ColorBuffer.Map(); }
 
 // --- Entry points ----------------------------------------------------------------------------
 
+namespace {
+
+// The locked pixels of a surface (rows `pitch` bytes apart, as the surface really has them) and
+// its alpha plane; no pixels when the surface has none.
+FontTarget LockTarget(CDirectDrawSurface* surface) {
+  FontTarget t;
+  u8* bits = surface ? surface->Lock() : nullptr;
+  if (!bits) return t;
+  t.pixels = plat::PixelMap{bits, surface->GetWidth(), surface->GetHeight(), surface->GetPitch(),
+                            surface->GetPixelFormat()};
+  CPlane8& alpha = surface->GetAlphaPlane();
+  if (alpha.GetPixels() && alpha.GetWidth() == t.pixels.width &&
+      alpha.GetHeight() == t.pixels.height) {
+    t.alpha = alpha.GetPixels();
+    t.alphaPitch = alpha.GetWidth();
+  }
+  return t;
+}
+
+}  // namespace
+
+bool CFontDraw::DrawToDC(plat::DeviceContext* target, const char* text) {
+  if (!target) return true;
+  plat::TextDC dc;
+  dc.map = target->map;
+  return DrawToDC(&dc, text);
+}
+
+bool CFontDraw::DrawToSurface(CDirectDrawSurface* target, const char* text) {
+  const FontTarget t = LockTarget(target);
+  if (!t.pixels.bits) return true;
+  const bool result = DrawToSurface(t, text);
+  target->Unlock();
+  return result;
+}
+
+bool CFontDraw::DrawToLayer(CDirectDrawSurface* target, const char* text) {
+  const FontTarget t = LockTarget(target);
+  if (!t.pixels.bits) return false;
+  const bool result = DrawToLayer(t, text);
+  target->Unlock();
+  return result;
+}
+
 bool CFontDraw::DrawToDC(plat::TextDC* target, const char* text) {
   switch (m_dwMode) {
     case 0:
@@ -243,7 +289,7 @@ M ByFormat(u32 code, M dib, M f555, M f565, M f888, M f8888) {
 }  // namespace
 
 bool CFontDraw::DrawToSurface(const FontTarget& target, const char* text) {
-  const u32 code = plat::GetScreenPixelFormat();
+  const u32 code = g_DirectDrawManager.GetPixelFormat();
   // Every surface has the screen's format; one that does not is not drawn on.
   if (target.pixels.format != code) return true;
   plat::TextDC dc;
@@ -272,7 +318,7 @@ bool CFontDraw::DrawToLayer(const FontTarget& target, const char* text) {
         m_Pos[1] + m_Size[1] < map.height)) {
     return false;
   }
-  const u32 code = plat::GetScreenPixelFormat();
+  const u32 code = g_DirectDrawManager.GetPixelFormat();
   if (map.format != code || !target.alpha) return true;
   const u32 mode = m_Size[1] < kLayerPlainBelowHeight ? 0 : m_dwMode;
   SurfaceMember member = nullptr;

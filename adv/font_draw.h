@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/font.h"
+
+class CDirectDrawSurface;
 #include "platform/surface.h"
 #include "platform/types.h"
 
@@ -47,6 +49,10 @@ class CFontDraw {
   bool SetMode(i32 mode);
   bool SetFaceName(const char* name);
 
+  bool DrawToDC(plat::DeviceContext* target, const char* text);
+  bool DrawToSurface(CDirectDrawSurface* target, const char* text);
+  bool DrawToLayer(CDirectDrawSurface* target, const char* text);
+  // The same onto a device context with text state, and onto locked pixels.
   bool DrawToDC(plat::TextDC* target, const char* text);
   bool DrawToSurface(const FontTarget& target, const char* text);
   bool DrawToLayer(const FontTarget& target, const char* text);

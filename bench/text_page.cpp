@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "adv/font_draw.h"
+#include "engine/direct_draw_manager.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ struct Page {
 void TextPage(benchmark::State& state, u32 format, bool layer, bool cold) {
   const int mode = static_cast<int>(state.range(0));
   plat::ScopedScreenPixelFormat scoped(format);
+  g_DirectDrawManager.SetPixelFormat(format);
   CFontDraw fd;
   fd.Init();
   Page page(format, layer);

@@ -1,4 +1,6 @@
 #include "adv/font_draw.h"
+#include "engine/direct_draw_surface.h"
+#include "tests/engine/surface_test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +83,7 @@ class FontDrawTest : public ::testing::Test {
 
   // A renderer made for a screen format (the colour buffer takes the screen's format).
   std::unique_ptr<CFontDraw> Renderer(u32 format) {
-    plat::ScopedScreenPixelFormat scoped(format);
+    ScreenFormatEnv scoped(format);
     auto fd = std::make_unique<CFontDraw>();
     fd->Init();
     return fd;
@@ -117,7 +119,7 @@ TEST_F(FontDrawTest, SurfaceSplitsCharactersAndStopsAtHalfCharacters) {
   source.pictures[0x82A0] = {"##"};
   source.pictures['B'] = {"#"};
   auto fd = Renderer(plat::kFormat565);
-  plat::ScopedScreenPixelFormat scoped(plat::kFormat565);
+  ScreenFormatEnv scoped(plat::kFormat565);
   Layer layer(40, 4, plat::kFormat565);
   fd->SetSize(21, 2);
   fd->SetPos(3, 1);
@@ -150,7 +152,7 @@ TEST_F(FontDrawTest, AntiAliasedOpaqueBlendsByTheSixteenLevelCoverage) {
       "..........#.....",
   };
   auto fd = Renderer(plat::kFormat565);
-  plat::ScopedScreenPixelFormat scoped(plat::kFormat565);
+  ScreenFormatEnv scoped(plat::kFormat565);
   Layer layer(20, 8, plat::kFormat565);
   layer.Fill(0x0000, 0);
   fd->SetSize(8, 4);
@@ -179,7 +181,7 @@ TEST_F(FontDrawTest, AntiAliasedLayerCompositesOverTheAlphaPlane) {
   for (u32 format : {plat::kFormat8888, plat::kFormat888, plat::kFormat565, plat::kFormat555}) {
     SCOPED_TRACE(format);
     auto fd = Renderer(format);
-    plat::ScopedScreenPixelFormat scoped(format);
+    ScreenFormatEnv scoped(format);
     Layer layer(20, 20, format);
     // Row 0 over alpha 0, row 2 over alpha 255 of white.
     layer.Fill(0, 0);
@@ -229,7 +231,7 @@ TEST_F(FontDrawTest, OutlinedLayerMarksGlyphAndRings) {
       "....##....",
   };
   auto fd = Renderer(plat::kFormat8888);
-  plat::ScopedScreenPixelFormat scoped(plat::kFormat8888);
+  ScreenFormatEnv scoped(plat::kFormat8888);
   Layer layer(30, 20, plat::kFormat8888);
   layer.Fill(0xFF123456, 0);
   fd->SetSize(8, 13);
@@ -281,7 +283,7 @@ TEST_F(FontDrawTest, OutlineDcMarksIsolatedPixels) {
 TEST_F(FontDrawTest, LayerBoundsAndSmallCells) {
   source.pictures['A'] = {"################", "################", "################"};
   auto fd = Renderer(plat::kFormat565);
-  plat::ScopedScreenPixelFormat scoped(plat::kFormat565);
+  ScreenFormatEnv scoped(plat::kFormat565);
   Layer layer(40, 30, plat::kFormat565);
   fd->SetSize(12, 12);
   fd->SetMode(4);
@@ -311,7 +313,7 @@ TEST_F(FontDrawTest, StaleWorkImageNeverReachesOutlineCoverage) {
                           "##############", "##############", "##############"};
   auto draw = [&](bool dirty) {
     auto fd = Renderer(plat::kFormat888);
-    plat::ScopedScreenPixelFormat scoped(plat::kFormat888);
+    ScreenFormatEnv scoped(plat::kFormat888);
     if (dirty) {
       plat::PixelMemory mem;
       mem.Allocate(200, 200, plat::kFormat888, 4);
@@ -340,7 +342,7 @@ TEST_F(FontDrawTest, ClipsLeftAndHonoursPaddedRows) {
     for (int mode : {2, 4}) {
       SCOPED_TRACE(format * 10 + mode);
       auto fd = Renderer(format);
-      plat::ScopedScreenPixelFormat scoped(format);
+      ScreenFormatEnv scoped(format);
       Layer tight(30, 10, format, 1);
       Layer padded(30, 10, format, 64);
       Layer shifted(30, 10, format, 4);
@@ -360,6 +362,59 @@ TEST_F(FontDrawTest, ClipsLeftAndHonoursPaddedRows) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// DIB mode: surfaces are 24-bit pictures whose rows are padded to four bytes. The layer members
+// follow the real row length, and mode 2 on opaque surfaces uses the device-context member with
+// its eight-level coverage.
+TEST_F(FontDrawTest, DibModeSurfacesHonourPaddedRows) {
+  source.pictures['A'] = {"..........", "..#######.", "..#######.", "..#######.", "..........",
+                          "..........", "........#."};
+  auto fd = Renderer(plat::kFormatDib);
+  ScreenFormatEnv scoped(plat::kFormatDib);
+  CDirectDrawSurface surface;
+  ASSERT_EQ(surface.Create(45, 20, plat::DDSCAPS_SYSTEMMEMORY), 0u);
+  ASSERT_EQ(surface.GetPitch(), 136);
+  Layer tight(45, 20, plat::kFormatDib, 1);
+  fd->SetSize(6, 14);
+  fd->SetColor(200, 100, 40);
+  for (int mode : {2, 3, 4}) {
+    fd->SetMode(mode);
+    fd->SetPos(3 + 12 * (mode - 2), 2);
+    ASSERT_TRUE(fd->DrawToLayer(&surface, "A"));
+    ASSERT_TRUE(fd->DrawToLayer(tight.target, "A"));
+  }
+  int written = 0;
+  for (i32 y = 0; y < 20; ++y) {
+    for (i32 x = 0; x < 45; ++x) {
+      const u8* p = surface.GetRow(y) + 3 * x;
+      ASSERT_EQ(std::memcmp(p, tight.At(x, y), 3), 0) << x << "," << y;
+      ASSERT_EQ(surface.GetAlphaPlane().GetRow(y)[x], tight.Alpha(x, y)) << x << "," << y;
+      written += tight.Alpha(x, y) != 0;
+    }
+  }
+  EXPECT_GT(written, 20);
+
+  // Mode 2 onto an opaque DIB: pixel (2, 1) is fully covered (a8 = 8); pixel (4, 3) has one lone
+  // sample at its centre (a8 = 1): (background × 7 + colour) >> 3.
+  CDirectDrawSurface opaque;
+  ASSERT_EQ(opaque.Create(30, 20, plat::DDSCAPS_SYSTEMMEMORY), 0u);
+  for (i32 y = 0; y < 20; ++y) std::memset(opaque.GetRow(y), 80, 90);
+  fd->SetMode(2);
+  fd->SetPos(0, 0);
+  fd->SetSize(6, 6);
+  EXPECT_TRUE(fd->DrawToSurface(&opaque, "A"));
+  const u8* full = opaque.GetRow(1) + 3 * 2;
+  EXPECT_EQ(full[0], 40);
+  EXPECT_EQ(full[1], 100);
+  EXPECT_EQ(full[2], 200);
+  const u8* lone = opaque.GetRow(3) + 3 * 4;
+  EXPECT_EQ(lone[0], (80 * 7 + 40) >> 3);
+  EXPECT_EQ(lone[2], (80 * 7 + 200) >> 3);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "adv/font_draw.h"
+#include "tests/engine/surface_test_env.h"
 
 namespace {
 
@@ -249,7 +250,7 @@ class GlyphRasterTest : public ::testing::Test {
 TEST_F(GlyphRasterTest, EveryMemberMatchesItsFormula) {
   std::mt19937 rng(1234);
   for (const Format& f : kFormats) {
-    plat::ScopedScreenPixelFormat scoped(f.code);
+    ScreenFormatEnv scoped(f.code);
     CFontDraw fd;
     fd.Init();
     for (int round = 0; round < 60; ++round) {

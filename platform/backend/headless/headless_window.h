@@ -3,6 +3,7 @@
 // client picture of each window is what a screen would show; tests read it or save it as PNG.
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/window.h"
 
 namespace plat {
@@ -19,7 +20,7 @@ class HeadlessWindows : public WindowBackend {
   void WindowChanged(HWND) override {}
   void PicturePresented(HWND, const RECT&) override { ++m_presentations; }
   void PumpEvents() override {}
-  void WaitEvents(u32) override {}
+  void WaitEvents(u32 ms) override { Sleep(ms); }
   void WarpCursor(HWND, i32, i32) override {}
 
   // The desktop's own size (1024 × 768 unless set).

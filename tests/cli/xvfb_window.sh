@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Real-window check: starts its own X server (Xvfb :99), runs tools/window_check on it, takes a
+# screenshot through the X server while the picture shows, and compares the window's client
+# area with the back surface the program saved. Skips (passes with a message) only when Xvfb
+# cannot start.
+set -euo pipefail
+BUILD=$1
+OUT=$(mktemp -d)
+DISPLAY_NUM=99
+XVFB_PID=
+APP_PID=
+cleanup() {
+  [[ -n "$APP_PID" ]] && kill "$APP_PID" 2>/dev/null || true
+  [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$OUT"
+}
+trap cleanup EXIT
+
+if ! command -v Xvfb >/dev/null; then
+  echo "SKIP: Xvfb is not installed"
+  exit 0
+fi
+# :99, or the next free display when another run holds it.
+while [[ -e /tmp/.X$DISPLAY_NUM-lock ]] && ((DISPLAY_NUM < 130)); do DISPLAY_NUM=$((DISPLAY_NUM + 1)); done
+Xvfb ":$DISPLAY_NUM" -screen 0 1024x768x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 50); do
+  [[ -S /tmp/.X11-unix/X$DISPLAY_NUM ]] && break
+  kill -0 "$XVFB_PID" 2>/dev/null || break
+  sleep 0.1
+done
+if ! kill -0 "$XVFB_PID" 2>/dev/null || [[ ! -S /tmp/.X11-unix/X$DISPLAY_NUM ]]; then
+  echo "SKIP: Xvfb could not start"
+  cat "$OUT/xvfb.log"
+  XVFB_PID=
+  exit 0
+fi
+export DISPLAY=":$DISPLAY_NUM"
+unset ZEL_BACKEND
+
+"$BUILD/tools/window_check" "$OUT" 4 >"$OUT/app.log" 2>&1 &
+APP_PID=$!
+for _ in $(seq 150); do
+  [[ -f "$OUT/ready" ]] && break
+  kill -0 "$APP_PID" 2>/dev/null || break
+  sleep 0.1
+done
+[[ -f "$OUT/ready" ]] || { echo "FAIL: the window never showed its picture"; cat "$OUT/app.log"; exit 1; }
+sleep 0.5
+xwd -root -silent -out "$OUT/shot.xwd"
+for _ in $(seq 100); do
+  kill -0 "$APP_PID" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$APP_PID" 2>/dev/null; then
+  echo "FAIL: the program did not end"
+  exit 1
+fi
+wait "$APP_PID"
+APP_PID=
+cat "$OUT/app.log"
+
+read -r X Y <"$OUT/ready"
+convert "$OUT/shot.xwd" "$OUT/shot.png"
+convert "$OUT/shot.png" -crop "800x600+$X+$Y" +repage "$OUT/client.png"
+DIFF=$(compare -metric AE "$OUT/client.png" "$OUT/back.png" null: 2>&1 || true)
+[[ -n "${ZEL_KEEP_SHOT:-}" ]] && cp "$OUT/shot.png" "$OUT/back.png" "$OUT/client.png" "$ZEL_KEEP_SHOT/"
+if [[ "$DIFF" != "0" ]]; then
+  echo "FAIL: $DIFF pixels of the client area at ($X, $Y) differ from the back surface"
+  exit 1
+fi
+FPS=$(sed -n 's/.*: \([0-9.]*\) per second/\1/p' "$OUT/app.log")
+awk -v f="$FPS" 'BEGIN { exit !(f >= 27 && f <= 33) }' || { echo "FAIL: $FPS frames per second"; exit 1; }
+echo "client area at ($X, $Y) matches the back surface; $FPS frames per second"

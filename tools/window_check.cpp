@@ -1,0 +1,140 @@
+// window_check OUTDIR [SECONDS]: opens the game window (800 × 600 client area, a menu bar) and
+// shows a picture that a task draws every frame, paced by the presenter at 30 frames per
+// second. After the first second it writes OUTDIR/back.png (the back surface) and OUTDIR/ready
+// (the client area's screen position "x y") so that a screenshot can be compared with it; at
+// the end it prints the frames shown per second and closes the window.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "engine/task.h"
+#include "engine/time.h"
+#include "engine/zel_app.h"
+#include "platform/clock.h"
+#include "platform/png_file.h"
+
+namespace {
+
+constexpr i32 kWidth = 800;
+constexpr i32 kHeight = 600;
+
+// A picture with smooth gradients, hard edges and single-pixel lines, so that any scaling,
+// offset or channel swap shows in the comparison.
+plat::Bgr PictureAt(i32 x, i32 y) {
+  const i32 dx = x - 400, dy = y - 300;
+  if (dx * dx + dy * dy < 150 * 150) return {40, 40, static_cast<u8>(255 - y / 3)};
+  if (x % 100 == 0 || y % 100 == 0) return {255, 255, 255};
+  if (((x / 50) + (y / 50)) % 2 == 0 && y > 500) return {0, 0, 0};
+  return {static_cast<u8>(x * 255 / (kWidth - 1)), static_cast<u8>(y * 255 / (kHeight - 1)),
+          static_cast<u8>((x + y) % 256)};
+}
+
+class CPictureTask : public CTask {
+ public:
+  explicit CPictureTask(CDirectDrawSurface* back) : m_pBack(back) {
+    SetHandler(0, static_cast<CTask::Handler>(&CPictureTask::EventProc));
+  }
+  void EventProc() {
+    u8* bits = m_pBack->Lock();
+    if (!bits) return;
+    const u32 format = m_pBack->GetPixelFormat() ? m_pBack->GetPixelFormat() : plat::kFormatDib;
+    const int bpp = plat::BytesPerPixel(format);
+    for (i32 y = 0; y < kHeight; ++y) {
+      u8* row = bits + static_cast<std::ptrdiff_t>(y) * m_pBack->GetPitch();
+      for (i32 x = 0; x < kWidth; ++x) plat::WritePixel(row + x * bpp, format, PictureAt(x, y));
+    }
+    m_pBack->Unlock();
+    m_pBack->AddDirty(0, 0, kWidth, kHeight);
+  }
+
+ private:
+  CDirectDrawSurface* m_pBack;
+};
+
+class CCheckApp : public CZELApp {
+ public:
+  CCheckApp(std::string outDir, u32 seconds) : m_OutDir(std::move(outDir)), m_Seconds(seconds) {}
+
+  u32 Run() override {
+    HMENU menu = LoadMenuA(GetModule(), 115);
+    GetWindow().SetMenu(menu);
+    CPictureTask picture(GetDraw()->GetBackSurface());
+    GetTaskManager()->AddTask(&picture, TASK_PRIORITY_NORMAL);
+    GetTaskManager()->AddTask(GetDraw(), TASK_PRIORITY_FLIP);
+    const u32 start = GetTime();
+    u32 frames = 0;
+    bool ready = false;
+    while (PumpMessage()) {
+      CTaskManager* tasks = GetTaskManager();
+      tasks->BeginFrame();
+      tasks->Run(0);
+      tasks->Run(1);
+      tasks->EndFrame();
+      Sleep(1);
+      ++frames;
+      const u32 elapsed = GetTime() - start;
+      if (!ready && elapsed >= 1000) ready = WriteReady();
+      if (elapsed >= m_Seconds * 1000) {
+        std::printf("frames %u in %u ms: %.1f per second\n", frames, elapsed,
+                    frames * 1000.0 / elapsed);
+        GetWindow().Destroy();
+      }
+    }
+    GetTaskManager()->RemoveAll();
+    return 0;
+  }
+
+ private:
+  bool WriteReady() {
+    plat::DeviceContext back;
+    CDirectDrawSurface* surface = GetDraw()->GetBackSurface();
+    if (surface->GetDC(&back) != 0) return false;
+    const bool saved = plat::SavePng(m_OutDir + "/back.png", back.map);
+    surface->ReleaseDC(back);
+    POINT origin;
+    ClientToScreen(GetWindow().GetHandle(), &origin);
+    std::ofstream(m_OutDir + "/ready") << origin.x << ' ' << origin.y << '\n';
+    return saved;
+  }
+
+  std::string m_OutDir;
+  u32 m_Seconds;
+};
+
+plat::Module MakeModule() {
+  plat::Module m;
+  m.strings[1] = "『トヴァレク』ウィンドウ確認";
+  m.strings[2] = "TovarekWindowCheck";
+  plat::Icon icon{16, 16, std::vector<u8>(16 * 16 * 4)};
+  for (std::size_t i = 0; i < icon.bgra.size(); i += 4) {
+    icon.bgra[i] = 0x40, icon.bgra[i + 1] = 0x80, icon.bgra[i + 2] = 0xE0, icon.bgra[i + 3] = 0xFF;
+  }
+  m.icons[103] = icon;
+  m.menus[115] = {
+      {MF_POPUP, 0, "ﾌｧｲﾙ(&F)",
+       {{MF_STRING, 40102, "セーブ(&S)", {}},
+        {MF_GRAYED, 40103, "ロード(&L)", {}},
+        {MF_STRING, 40088, "タイトル画面に戻る(&T)", {}},
+        {MF_SEPARATOR, 0, "", {}},
+        {MF_STRING, 40047, "終了(&X)", {}}}},
+      {MF_STRING, 40121, "システム(&S)", {}},
+      {MF_POPUP, 0, "ﾍﾙﾌﾟ(&H)", {{MF_STRING, 40046, "ﾊﾞｰｼﾞｮﾝ情報(&V)", {}}}},
+  };
+  return m;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: window_check OUTDIR [SECONDS]\n");
+    return 2;
+  }
+  const u32 seconds = argc > 2 ? static_cast<u32>(std::atoi(argv[2])) : 3;
+  plat::Module module = MakeModule();
+  CZELApp::InitApp(&module, nullptr, "", SW_SHOW, 103, 1, 2);
+  CCheckApp app(argv[1], seconds < 2 ? 2 : seconds);
+  return app.Init(kWidth, kHeight, plat::DDSCAPS_SYSTEMMEMORY, 0) == CZELApp::kInitDone ? 0 : 1;
+}

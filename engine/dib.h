@@ -60,6 +60,28 @@ class CDIB : public CMessageHandler {
                 i32 sy, u8 level);
   void MaskBlend(CDIB* a, CDIB* b, const u8* map);
 
+  // Colour, fill, line and noise operations (see surface_color_ops.cpp, line_ops.cpp).
+  void FillRect(i32 x, i32 y, i32 w, i32 h, u8 b, u8 g, u8 r);
+  u32 FillRectAlpha(i32 x, i32 y, i32 w, i32 h, u8 level, u8 r, u8 g, u8 b);
+  u32 FadeToColor(u8 level, u8 r, u8 g, u8 b);
+  void TintBlt(i32 x, i32 y, i32 w, i32 h, CDIB* src, i32 sx, i32 sy, u8 r, u8 g, u8 b, u8 level);
+  u32 ScreenBlt(i32 x, i32 y, i32 w, i32 h, CDIB* src, i32 sx, i32 sy);
+  u32 AddBlt(i32 x, i32 y, i32 w, i32 h, CDIB* src, CPlane8* mask);
+  u32 Brighten(CDIB* src, u8 add);
+  void Invert();
+  u32 Noise(i32 a, i32 b, i32 c, i32 d);
+  void DrawLine(i32 x0, i32 y0, i32 x1, i32 y1, u8 level);
+  void DrawMaskedLine(i32 x0, i32 y0, i32 x1, i32 y1, u8 level, CPlane8* mask);
+  void PlotLight(i32 x, i32 y, u8 level);
+  void PlotLightMasked(i32 x, i32 y, u8 level, CPlane8* mask);
+
+  // Rotating and zooming blits (see rotate_blit.cpp, zoom_blit.cpp).
+  u32 RotZoomBlt(i32 ox, i32 oy, i32 cx, i32 cy, CDIB* src, u32 angle, float scale);
+  u32 RotateBlt(i32 x, i32 y, CDIB* src, i32 sx, i32 sy, i32 w, i32 h, u32 angle, float scale);
+  u32 RotateMaskedBlt(i32 x, i32 y, CDIB* src, i32 sx, i32 sy, i32 w, i32 h, u32 angle,
+                      float scale, CPlane8* mask);
+  u32 ZoomAlphaBlt(i32 x, i32 y, CDIB* src, i32 scale);
+
  protected:
   // The DIB section, its rows and its device context; false when it cannot be allocated.
   bool MakeSection(i32 width, i32 height);

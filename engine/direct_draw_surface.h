@@ -72,6 +72,31 @@ class CDirectDrawSurface : public CDIB {
                 CDirectDrawSurface* second, i32 sx, i32 sy, u8 level);
   u32 MaskBlend(CDirectDrawSurface* a, CDirectDrawSurface* b, const u8* map);
 
+  // Colour, fill, line and noise operations (see surface_color_ops.cpp, line_ops.cpp).
+  u32 FillRect(i32 x, i32 y, i32 w, i32 h, u8 r, u8 g, u8 b);
+  u32 FillRectAlpha(i32 x, i32 y, i32 w, i32 h, u8 level, u8 r, u8 g, u8 b);
+  u32 FadeToColor(u8 level, u8 r, u8 g, u8 b);
+  void TintBlt(i32 x, i32 y, i32 w, i32 h, CDirectDrawSurface* src, i32 sx, i32 sy, u8 r, u8 g,
+               u8 b, u8 level);
+  u32 ScreenBlt(i32 x, i32 y, i32 w, i32 h, CDirectDrawSurface* src, i32 sx, i32 sy);
+  u32 AddBlt(i32 x, i32 y, i32 w, i32 h, CDirectDrawSurface* src);
+  u32 AddBltEx(i32 x, i32 y, i32 w, i32 h, CDirectDrawSurface* src, CPlane8* mask);
+  u32 Brighten(CDirectDrawSurface* src, u8 add);
+  void Invert();
+  u32 Noise(i32 a, i32 b, i32 c, i32 d);
+  u32 DrawLine(i32 x0, i32 y0, i32 x1, i32 y1, u8 level);
+  u32 DrawMaskedLine(i32 x0, i32 y0, i32 x1, i32 y1, u8 level, CPlane8* mask);
+
+  // Rotating and zooming blits (see rotate_blit.cpp, zoom_blit.cpp).
+  u32 RotZoomBlt(i32 ox, i32 oy, i32 cx, i32 cy, CDirectDrawSurface* src, u32 angle, float scale);
+  u32 RotateBlt(i32 x, i32 y, CDirectDrawSurface* src, i32 sx, i32 sy, i32 w, i32 h, u32 angle,
+                float scale);
+  u32 RotateMaskedBlt(i32 x, i32 y, CDirectDrawSurface* src, i32 sx, i32 sy, i32 w, i32 h,
+                      u32 angle, float scale, CPlane8* mask);
+  u32 ZoomAlphaBlt(i32 x, i32 y, CDirectDrawSurface* src, i32 scale);
+  static void SampleBilinear(u8* out, u8 fx, u8 fy, u8 p00, u8 p01, u8 p10, u8 p11,
+                             const u8* table);
+
  private:
   // Takes the description (less `spareRows`), stores the pixel address of a first lock and
   // sets the format.

@@ -35,6 +35,9 @@ class CPlane8 {
   // Mode 0 copies, mode 1 adds with saturation. 2 no pixels here, 3 none in src, 4 nothing left
   // after clipping, 1 unknown mode, 0 done.
   u32 Blt(i32 dx, i32 dy, i32 w, i32 h, CPlane8* src, i32 sx, i32 sy, i32 mode);
+  // Every byte from the rotated and zoomed source (see rotate_blit.cpp); 1 when the scale is not
+  // above 0, else 0.
+  u32 RotateBlt(i32 ox, i32 oy, i32 cx, i32 cy, CPlane8* src, u32 angle, float scale);
   u32 Free();
   u8* GetRow(i32 y) const { return m_ppRows.empty() ? nullptr : m_ppRows[y]; }
 

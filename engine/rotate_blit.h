@@ -1,0 +1,31 @@
+#pragma once
+// The inverse mapping of the rotating blits in 16.16 fixed point, and the part of each
+// destination row that it maps inside a source rectangle.
+//
+// With c = cosine16[angle], s = sine16[angle], f = 1024 / scale (a float), a rotation centre
+// (cx, cy) of the source falling on (X, Y), destination pixel (dx, dy) reads the source at
+//   u = cx + (c × (dx − X) + s × (dy − Y)) × f / 1024,  v = cy + (−s × (dx − X) + c × (dy − Y)) × f / 1024.
+// Start values and steps are truncated 16.16 values held in 64 bits, so that small scales and
+// far centres cannot overflow; the rows are cut to the columns that map inside, so the walk
+// itself never leaves the source.
+#include "platform/types.h"
+
+struct RotWalk {
+  i64 u0, v0;      // 16.16 position of destination pixel (0, 0)
+  i64 dudx, dvdx;  // step to the next column
+  i64 dudy, dvdy;  // step to the next row
+};
+
+// False (nothing to draw) when the scale is not above 0, the angle tables are not built, or the
+// scale is not a number. Angles wrap at 1024.
+bool MakeRotWalk(u32 angle, float scale, i64 cx, i64 cy, i64 X, i64 Y, RotWalk* out);
+
+// The columns first..last of destination row y, within [xBegin, xEnd), whose 16.16 source
+// position lies inside [uLo, uHi] × [vLo, vHi]; u and v are the position at `first`. Empty when
+// first > last.
+struct RotSpan {
+  i32 first, last;
+  i64 u, v;
+};
+RotSpan SpanOfRow(const RotWalk& w, i32 y, i32 xBegin, i32 xEnd, i64 uLo, i64 uHi, i64 vLo,
+                  i64 vHi);

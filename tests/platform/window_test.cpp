@@ -1,0 +1,269 @@
+#include "platform/window.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <vector>
+
+#include "platform/backend/headless/headless_window.h"
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "platform/png_file.h"
+
+namespace {
+
+std::vector<MSG> g_sent;
+
+LRESULT RecordingProc(HWND hwnd, u32 msg, WPARAM wParam, LPARAM lParam) {
+  g_sent.push_back(MSG{hwnd, msg, wParam, lParam, 0});
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+struct Desk {
+  plat::VirtualClock clock{10000};
+  plat::ScopedClock scopedClock{&clock};
+  plat::ScopedMessageQueue queue;
+  plat::ScopedHeadlessWindows windows;
+
+  // A captioned window whose client area is 800 × 600, centred; with a menu when asked.
+  HWND Open(u32 classStyle, bool menu) {
+    g_sent.clear();
+    WNDCLASSA wc;
+    wc.style = classStyle;
+    wc.lpfnWndProc = &RecordingProc;
+    wc.lpszClassName = "DeskTest";
+    EXPECT_NE(RegisterClassA(&wc), 0);
+    HMENU m = nullptr;
+    if (menu) {
+      m = CreateMenu();
+      AppendMenuA(m, MF_STRING, 40121, "System");
+    }
+    RECT r{0, 0, 800, 600};
+    const u32 style = WS_CAPTION | WS_SYSMENU;
+    AdjustWindowRectEx(&r, style, menu, 0);
+    HWND hwnd = CreateWindowExA(0, "DeskTest", "t", style, 100, 50, r.right - r.left,
+                                r.bottom - r.top, nullptr, m, nullptr, nullptr);
+    EXPECT_NE(hwnd, nullptr);
+    ShowWindow(hwnd, SW_SHOW);
+    return hwnd;
+  }
+  std::vector<MSG> Drain() {
+    std::vector<MSG> out;
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) out.push_back(m);
+    return out;
+  }
+};
+
+TEST(Window, CreationSendsTheCreationMessagesAndClientGeometryFollowsTheMenu) {
+  Desk d;
+  HWND hwnd = d.Open(0, true);
+  ASSERT_GE(g_sent.size(), 2u);
+  EXPECT_EQ(g_sent[0].message, WM_NCCREATE);
+  EXPECT_EQ(g_sent[1].message, WM_CREATE);
+  POINT origin;
+  ClientToScreen(hwnd, &origin);
+  EXPECT_EQ(origin.x, 100 + GetSystemMetrics(SM_CXFIXEDFRAME));
+  EXPECT_EQ(origin.y, 50 + GetSystemMetrics(SM_CYFIXEDFRAME) + GetSystemMetrics(SM_CYCAPTION) +
+                          GetSystemMetrics(SM_CYMENU));
+  const plat::WindowView v = plat::ViewOf(hwnd);
+  EXPECT_FALSE(v.fullScreen);
+  EXPECT_EQ(v.width, 800);
+  EXPECT_EQ(v.height, 600 + GetSystemMetrics(SM_CYMENU));
+  EXPECT_EQ(v.clientY, GetSystemMetrics(SM_CYMENU));
+  EXPECT_EQ(plat::WindowPicture(hwnd).width, 800);
+  EXPECT_EQ(plat::WindowPicture(hwnd).height, 600);
+}
+
+TEST(Window, MouseInViewCoordinatesArrivesInClientCoordinates) {
+  Desk d;
+  HWND hwnd = d.Open(0, true);
+  const i32 bar = GetSystemMetrics(SM_CYMENU);
+  plat::InputMouseMove(hwnd, 10, bar + 5);
+  plat::InputMouseMove(hwnd, 10, bar - 1);  // on the menu bar: not the client's
+  plat::InputMouseButton(hwnd, 0, true, 20, bar + 7);
+  SetCapture(hwnd);
+  plat::InputMouseMove(hwnd, 3, 0);  // captured: above the client area, negative y
+  std::vector<MSG> got = d.Drain();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].message, WM_MOUSEMOVE);
+  EXPECT_EQ(got[0].lParam, MAKELPARAM(10, 5));
+  EXPECT_EQ(got[1].message, WM_LBUTTONDOWN);
+  EXPECT_EQ(got[1].wParam, MK_LBUTTON);
+  EXPECT_EQ(got[1].lParam, MAKELPARAM(20, 7));
+  EXPECT_EQ(got[2].message, WM_MOUSEMOVE);
+  EXPECT_EQ(GET_Y_LPARAM(got[2].lParam), -bar);
+  ReleaseCapture();
+}
+
+TEST(Window, SecondPressMakesADoubleClickOnlyWhenTheClassAsksAndItIsCloseEnough) {
+  struct Case {
+    u32 classStyle;
+    u32 gap;
+    i32 dx;
+    u32 second;
+  };
+  const Case cases[] = {
+      {CS_DBLCLKS, 200, 1, WM_LBUTTONDBLCLK},
+      {CS_DBLCLKS, kDoubleClickTime, 2, WM_LBUTTONDBLCLK},
+      {CS_DBLCLKS, kDoubleClickTime + 1, 0, WM_LBUTTONDOWN},
+      {CS_DBLCLKS, 100, 3, WM_LBUTTONDOWN},
+      {0, 100, 0, WM_LBUTTONDOWN},
+  };
+  for (const Case& c : cases) {
+    Desk d;
+    HWND hwnd = d.Open(c.classStyle, false);
+    plat::InputMouseButton(hwnd, 0, true, 50, 50);
+    plat::InputMouseButton(hwnd, 0, false, 50, 50);
+    d.clock.Advance(c.gap);
+    plat::InputMouseButton(hwnd, 0, true, 50 + c.dx, 50);
+    plat::InputMouseButton(hwnd, 0, false, 50 + c.dx, 50);
+    // A third press after a double click starts afresh.
+    plat::InputMouseButton(hwnd, 0, true, 50 + c.dx, 50);
+    const std::vector<MSG> got = d.Drain();
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_EQ(got[0].message, WM_LBUTTONDOWN);
+    EXPECT_EQ(got[2].message, c.second) << c.gap << " " << c.dx;
+    const bool thirdIsDouble = c.classStyle == CS_DBLCLKS && c.second == WM_LBUTTONDOWN;
+    EXPECT_EQ(got[4].message, thirdIsDouble ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN);
+  }
+}
+
+TEST(Window, KeysCloseFocusExposeAndCommandsBecomeMessages) {
+  Desk d;
+  HWND hwnd = d.Open(0, false);
+  plat::InputKey(hwnd, VK_RETURN, true, true);
+  plat::InputKey(hwnd, VK_RETURN, false, true);
+  plat::InputKey(hwnd, VK_F4, true, false);
+  plat::InputKey(hwnd, VK_F4, false, false);
+  plat::InputClose(hwnd);
+  plat::InputFocus(hwnd, false);
+  plat::InputExpose(hwnd);
+  plat::InputCommand(hwnd, 40047);
+  const std::vector<MSG> got = d.Drain();
+  const std::vector<std::pair<u32, WPARAM>> expected = {
+      {WM_SYSKEYDOWN, VK_RETURN}, {WM_SYSKEYUP, VK_RETURN},   {WM_KEYDOWN, VK_F4},
+      {WM_KEYUP, VK_F4},          {WM_SYSCOMMAND, SC_CLOSE},  {WM_ACTIVATE, WA_INACTIVE},
+      {WM_ACTIVATEAPP, 0},        {WM_PAINT, 0},              {WM_COMMAND, 40047}};
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].message, expected[i].first) << i;
+    EXPECT_EQ(got[i].wParam, expected[i].second) << i;
+  }
+  EXPECT_NE(static_cast<u32>(got[1].lParam) & (1u << 31), 0u);  // key up
+  EXPECT_NE(static_cast<u32>(got[0].lParam) & (1u << 29), 0u);  // Alt held
+  // The close command, left to default processing, destroys the window.
+  g_sent.clear();
+  DispatchMessageA(&got[4]);
+  EXPECT_FALSE(IsWindow(hwnd));
+  bool destroyed = false;
+  for (const MSG& m : g_sent) destroyed |= m.message == WM_DESTROY;
+  EXPECT_TRUE(destroyed);
+}
+
+TEST(Window, CursorPlacementProducesAMouseMove) {
+  Desk d;
+  HWND hwnd = d.Open(0, false);
+  POINT p{123, 45};
+  ClientToScreen(hwnd, &p);
+  SetCursorPos(p.x, p.y);
+  const std::vector<MSG> got = d.Drain();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].message, WM_MOUSEMOVE);
+  EXPECT_EQ(got[0].lParam, MAKELPARAM(123, 45));
+  POINT now;
+  GetCursorPos(&now);
+  EXPECT_EQ(now.x, p.x);
+  SetCursorPos(0, 0);  // outside the client area
+  EXPECT_TRUE(d.Drain().empty());
+}
+
+TEST(Window, DisplayModeChangesTheScreenAndTellsTheWindows) {
+  Desk d;
+  d.windows.SetDesktopSize(1280, 1024);
+  HWND hwnd = d.Open(0, false);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
+  g_sent.clear();
+  DEVMODEA mode;
+  EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode);
+  mode.dmPelsWidth = 800;
+  mode.dmPelsHeight = 600;
+  EXPECT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
+  ASSERT_EQ(g_sent.size(), 1u);
+  EXPECT_EQ(g_sent[0].message, WM_DISPLAYCHANGE);
+  EXPECT_EQ(g_sent[0].lParam, MAKELPARAM(800, 600));
+  // Topmost and covering the screen: shown full screen.
+  RECT r{0, 0, 800, 600};
+  AdjustWindowRectEx(&r, WS_CAPTION | WS_SYSMENU, 0, 0);
+  SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  MoveWindow(hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, 1);
+  const plat::WindowView v = plat::ViewOf(hwnd);
+  EXPECT_TRUE(v.fullScreen);
+  EXPECT_EQ(v.width, 800);
+  EXPECT_EQ(v.clientX, 0);
+  EXPECT_EQ(v.clientY, 0);
+  EXPECT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1024);
+  EXPECT_FALSE(plat::ViewOf(hwnd).fullScreen);
+}
+
+TEST(Window, BlitToTheScreenIsClippedToTheClientAreaAndRefusesEmptyRectangles) {
+  Desk d;
+  HWND hwnd = d.Open(0, false);
+  plat::PixelMemory src;
+  ASSERT_TRUE(src.Allocate(64, 64, plat::GetScreenPixelFormat(), 32));
+  const plat::DeviceContext dc{src.Map()};
+  for (i32 y = 0; y < 64; ++y) {
+    for (i32 x = 0; x < 64; ++x) {
+      plat::WritePixel(src.Map().Row(y) + x * plat::BytesPerPixel(src.Map().format),
+                       src.Map().format, {static_cast<u8>(x), static_cast<u8>(y), 9});
+    }
+  }
+  POINT o{};
+  ClientToScreen(hwnd, &o);
+  EXPECT_EQ(plat::BltToScreen(hwnd, RECT{o.x, o.y, o.x, o.y + 5}, dc, RECT{0, 0, 0, 5}),
+            plat::DDERR_INVALIDRECT);
+  EXPECT_EQ(plat::BltToScreen(hwnd, RECT{0, 0, 8, 8}, dc, RECT{60, 60, 68, 68}),
+            plat::DDERR_INVALIDRECT);
+  EXPECT_EQ(plat::BltToScreen(nullptr, RECT{0, 0, 8, 8}, dc, RECT{0, 0, 8, 8}),
+            plat::DDERR_INVALIDOBJECT);
+  // Half of it hangs off the left edge of the client area.
+  EXPECT_EQ(plat::BltToScreen(hwnd, RECT{o.x - 32, o.y + 10, o.x + 32, o.y + 74}, dc,
+                              RECT{0, 0, 64, 64}),
+            plat::DD_OK);
+  const plat::PixelMap& shown = plat::WindowPicture(hwnd);
+  const plat::Bgr c = plat::ReadPixel(shown.Row(10) + 0, shown.format);
+  EXPECT_EQ(c.b, 32);
+  EXPECT_EQ(c.g, 0);
+  EXPECT_EQ(d.windows.Presentations(), 1u);
+}
+
+TEST(PngFile, HoldsTheRowsAsRgb) {
+  plat::PixelMemory picture;
+  ASSERT_TRUE(picture.Allocate(3, 2, plat::kFormat565, 32));
+  const plat::PixelMap& m = picture.Map();
+  plat::WritePixel(m.Row(0), m.format, {0, 0, 255});
+  plat::WritePixel(m.Row(1) + 2, m.format, {255, 252, 0});  // second pixel of row 1
+  const std::vector<u8> png = plat::EncodePng(m);
+  ASSERT_GT(png.size(), 8u + 25 + 12);
+  EXPECT_EQ(std::vector<u8>(png.begin(), png.begin() + 8),
+            (std::vector<u8>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}));
+  EXPECT_EQ(png[19], 3);  // width
+  EXPECT_EQ(png[23], 2);  // height
+  EXPECT_EQ(png[24], 8);  // bits
+  EXPECT_EQ(png[25], 2);  // RGB
+  // IDAT follows the 25-byte IHDR chunk.
+  const std::size_t at = 8 + 25;
+  const u32 length = (u32{png[at]} << 24) | (u32{png[at + 1]} << 16) | (u32{png[at + 2]} << 8) |
+                     png[at + 3];
+  ASSERT_EQ(std::string(png.begin() + at + 4, png.begin() + at + 8), "IDAT");
+  std::vector<u8> raw(2 * 10);
+  uLongf rawSize = raw.size();
+  ASSERT_EQ(uncompress(raw.data(), &rawSize, png.data() + at + 8, length), Z_OK);
+  EXPECT_EQ(raw, (std::vector<u8>{0, 0xF8, 0, 0, 0, 0, 0, 0, 0, 0,  //
+                                  0, 0, 0, 0, 0, 0xFC, 0xF8, 0, 0, 0}));
+  EXPECT_TRUE(plat::EncodePng(plat::PixelMap{}).empty());
+}
+
+}  // namespace

@@ -23,7 +23,7 @@ u32 Grey16(u32 format, u8 v);
 void FillRow(u32 format, u8* dst, const Colour& c, i32 n);
 
 // Byte formats: dst[i] = Inv[src[i]][level] + add[i] (a mix of src toward a colour whose side
-// Mul[colour][level] is precomputed per byte in `add`). n bytes.
+// Mul[colour][level] is precomputed per byte in `add`, so that the sum fits a byte). n bytes.
 struct InvAddRow {
   u8* dst;
   const u8* src;

@@ -1,4 +1,32 @@
+// SSE2 path of the zoomed alpha blit (every x86-64 processor has SSE2).
+#include <emmintrin.h>
+
 #include "engine/zoom_blit.h"
+#include "engine/zoom_blit_vector_impl.h"
+
+namespace {
+
+struct V128 {
+  using T = __m128i;
+  static constexpr i32 kBytes = 16;
+  static T Load(const u8* p) { return _mm_loadu_si128(reinterpret_cast<const T*>(p)); }
+  static void Store(u8* p, T v) { _mm_storeu_si128(reinterpret_cast<T*>(p), v); }
+  static T Zero() { return _mm_setzero_si128(); }
+  static T Set16(u16 v) { return _mm_set1_epi16(static_cast<short>(v)); }
+  static T Lo8(T a, T b) { return _mm_unpacklo_epi8(a, b); }
+  static T Hi8(T a, T b) { return _mm_unpackhi_epi8(a, b); }
+  static T Pack16(T a, T b) { return _mm_packus_epi16(a, b); }
+  static T Add16(T a, T b) { return _mm_add_epi16(a, b); }
+  static T Sub16(T a, T b) { return _mm_sub_epi16(a, b); }
+  static T Mul16(T a, T b) { return _mm_mullo_epi16(a, b); }
+  static T Srli16(T a, int n) { return _mm_srl_epi16(a, _mm_cvtsi32_si128(n)); }
+  static T BroadcastLane3(T a) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xFF), 0xFF);
+  }
+};
+
+}  // namespace
+
 namespace zoom::sse2 {
-void Blend(const Row& r) { ref::Blend(r); }
-}
+void Blend(const Row& r) { ZoomKernels<V128>::Blend(r); }
+}  // namespace zoom::sse2

@@ -15,8 +15,8 @@ u32 CZELWindow::Create() {
   m_WndClass.hCursor = CZELApp::GetCursor();
   m_WndClass.lpszClassName = CZELApp::GetWindowClassName();
   if (!RegisterClassA(&m_WndClass)) return 0;
-  m_hWnd = CreateWindowExA(0, CZELApp::GetWindowClassName(), CZELApp::GetTitle(), kStyle, 0, 0,
-                           400, 400, nullptr, nullptr, CZELApp::GetModule(), this);
+  m_hWnd = CreateWindowExA(0, CZELApp::GetWindowClassName(), CZELApp::GetTitle(), kStyle, 0, 0, 400,
+                           400, nullptr, nullptr, CZELApp::GetModule(), this);
   if (!m_hWnd) return 0;
   m_Chain.Register(this, 1);
   SetPropA(m_hWnd, kPropName, this);

@@ -64,7 +64,7 @@ bool SavePng(const std::string& hostPath, const PixelMap& picture) {
   const std::vector<u8> png = EncodePng(picture);
   if (png.empty()) return false;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(hostPath.c_str(), "wb"),
-                                                     &std::fclose);
+                                                    &std::fclose);
   if (!f) return false;
   const bool written = std::fwrite(png.data(), 1, png.size(), f.get()) == png.size();
   return std::fflush(f.get()) == 0 && written;

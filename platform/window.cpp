@@ -171,7 +171,8 @@ bool InClient(const WindowTag* w, POINT p) {
 }
 
 void PostMouse(HWND hwnd, u32 msg, WPARAM extra, POINT p) {
-  PostMessageA(hwnd, msg, MouseKeys() | extra, MAKELPARAM(static_cast<u32>(p.x), static_cast<u32>(p.y)));
+  PostMessageA(hwnd, msg, MouseKeys() | extra,
+               MAKELPARAM(static_cast<u32>(p.x), static_cast<u32>(p.y)));
 }
 
 // Client messages reach the window under the pointer or the one holding the capture.
@@ -190,7 +191,8 @@ void NotifyDisplayChange() {
   std::vector<HWND> all;
   for (auto& w : State().windows) all.push_back(w.get());
   for (HWND hwnd : all) {
-    SendMessageA(hwnd, WM_DISPLAYCHANGE, 32, MAKELPARAM(static_cast<u32>(width), static_cast<u32>(height)));
+    SendMessageA(hwnd, WM_DISPLAYCHANGE, 32,
+                 MAKELPARAM(static_cast<u32>(width), static_cast<u32>(height)));
     if (WindowTag* w = Find(hwnd)) Changed(w);
   }
 }
@@ -413,8 +415,8 @@ void InputMouseButton(HWND hwnd, int button, bool down, i32 viewX, i32 viewY) {
   }
   const u32 now = timeGetTime();
   LastPress& last = s.lastPress;
-  const bool twice = (w->classStyle & CS_DBLCLKS) && last.hwnd == hwnd &&
-                     last.button == button && now - last.time <= kDoubleClickTime &&
+  const bool twice = (w->classStyle & CS_DBLCLKS) && last.hwnd == hwnd && last.button == button &&
+                     now - last.time <= kDoubleClickTime &&
                      std::abs(p.x - last.pos.x) <= kDoubleClickSize / 2 &&
                      std::abs(p.y - last.pos.y) <= kDoubleClickSize / 2;
   if (twice) {
@@ -492,8 +494,8 @@ int UnregisterClassA(const char* className, HINSTANCE) {
   return className && State().classes.erase(className) ? 1 : 0;
 }
 
-HWND CreateWindowExA(u32 exStyle, const char* className, const char* title, u32 style, i32 x,
-                     i32 y, i32 width, i32 height, HWND parent, HMENU menu, HINSTANCE module,
+HWND CreateWindowExA(u32 exStyle, const char* className, const char* title, u32 style, i32 x, i32 y,
+                     i32 width, i32 height, HWND parent, HMENU menu, HINSTANCE module,
                      void* param) {
   if (!className) return nullptr;
   auto found = State().classes.find(className);
@@ -516,8 +518,8 @@ HWND CreateWindowExA(u32 exStyle, const char* className, const char* title, u32 
     State().windows.pop_back();
     return nullptr;
   }
-  CREATESTRUCTA cs{param, module, menu, parent, height, width, y, x, style, title, className,
-                   exStyle};
+  CREATESTRUCTA cs{param, module, menu,  parent, height,    width,
+                   y,     x,      style, title,  className, exStyle};
   const LPARAM lp = reinterpret_cast<LPARAM>(&cs);
   if (!SendMessageA(hwnd, WM_NCCREATE, 0, lp) || SendMessageA(hwnd, WM_CREATE, 0, lp) == -1) {
     DestroyWindow(hwnd);

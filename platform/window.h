@@ -143,9 +143,8 @@ u16 RegisterClassA(const WNDCLASSA* wc);
 int UnregisterClassA(const char* className, HINSTANCE module);
 // Sends WM_NCCREATE and WM_CREATE (lParam: the CREATESTRUCTA) before it returns. Null when the
 // class is unknown, the backend cannot make the window, or WM_NCCREATE answers 0 or WM_CREATE -1.
-HWND CreateWindowExA(u32 exStyle, const char* className, const char* title, u32 style, i32 x,
-                     i32 y, i32 width, i32 height, HWND parent, HMENU menu, HINSTANCE module,
-                     void* param);
+HWND CreateWindowExA(u32 exStyle, const char* className, const char* title, u32 style, i32 x, i32 y,
+                     i32 width, i32 height, HWND parent, HMENU menu, HINSTANCE module, void* param);
 // Sends WM_DESTROY, destroys the window's menu, and frees the window. 0 for an unknown window.
 int DestroyWindow(HWND hwnd);
 bool IsWindow(HWND hwnd);

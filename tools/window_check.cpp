@@ -113,7 +113,9 @@ plat::Module MakeModule() {
   }
   m.icons[103] = icon;
   m.menus[115] = {
-      {MF_POPUP, 0, "ﾌｧｲﾙ(&F)",
+      {MF_POPUP,
+       0,
+       "ﾌｧｲﾙ(&F)",
        {{MF_STRING, 40102, "セーブ(&S)", {}},
         {MF_GRAYED, 40103, "ロード(&L)", {}},
         {MF_STRING, 40088, "タイトル画面に戻る(&T)", {}},

@@ -31,8 +31,8 @@ void Fill(CDirectDrawSurface* back, plat::Bgr c) {
 plat::Bgr BackAt(CDirectDrawSurface* back, i32 x, i32 y) {
   plat::DeviceContext dc;
   back->GetDC(&dc);
-  const plat::Bgr c = plat::ReadPixel(dc.map.Row(y) + x * plat::BytesPerPixel(dc.map.format),
-                                      dc.map.format);
+  const plat::Bgr c =
+      plat::ReadPixel(dc.map.Row(y) + x * plat::BytesPerPixel(dc.map.format), dc.map.format);
   back->ReleaseDC(dc);
   return c;
 }
@@ -118,8 +118,8 @@ TEST(Draw, FullScreenMenuBandHidesTheTopAndCopiesTheRestWhole) {
     draw->Flip();
     // Screen row y shows back row y: the client area's first row is back row `band`.
     EXPECT_TRUE(Same(ShownAt(app.Hwnd(), 0, 0), BackAt(draw->GetBackSurface(), 0, band)));
-    EXPECT_TRUE(Same(ShownAt(app.Hwnd(), 799, 599 - band),
-                     BackAt(draw->GetBackSurface(), 799, 599)));
+    EXPECT_TRUE(
+        Same(ShownAt(app.Hwnd(), 799, 599 - band), BackAt(draw->GetBackSurface(), 799, 599)));
     // A move in the client area hides the bar again.
     SendMessageA(app.Hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(400, 5));
     EXPECT_EQ(draw->GetMenuOffset(), 0);

@@ -38,8 +38,8 @@ TEST(ZelApp, InitBringsTheEngineUpInOrderAndRunsTheProgram) {
   });
   EXPECT_EQ(result, CZELApp::kInitDone);
   EXPECT_EQ(h.app.runs, 1);
-  EXPECT_EQ(names, (std::vector<std::string>{"CZELWindow", "CZELApp", "CDirectDrawManager",
-                                             "CDraw", "CDirectDrawSurface", "CMouse"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"CZELWindow", "CZELApp", "CDirectDrawManager", "CDraw",
+                                             "CDirectDrawSurface", "CMouse"}));
   EXPECT_EQ(client.right, 800);
   EXPECT_EQ(client.bottom, 600);
   // The window is gone after Run; its destruction posted the quit message.
@@ -168,9 +168,9 @@ TEST(ZelWindow, ClientStaysAtTheGameSizeWhenAMenuIsSet) {
     GetWindowRect(app.Hwnd(), &outer);
     EXPECT_EQ(client.right, 800);
     EXPECT_EQ(client.bottom, 600);
-    EXPECT_EQ(outer.bottom - outer.top,
-              600 + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU) +
-                  2 * GetSystemMetrics(SM_CYFIXEDFRAME));
+    EXPECT_EQ(outer.bottom - outer.top, 600 + GetSystemMetrics(SM_CYCAPTION) +
+                                            GetSystemMetrics(SM_CYMENU) +
+                                            2 * GetSystemMetrics(SM_CYFIXEDFRAME));
     EXPECT_EQ(app.GetWindow().SetMenu(nullptr), menu);
     GetClientRect(app.Hwnd(), &client);
     EXPECT_EQ(client.bottom, 600);

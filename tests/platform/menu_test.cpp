@@ -11,7 +11,9 @@ namespace {
 // The shape of the game's window menu.
 std::vector<plat::MenuTemplateItem> GameMenu() {
   return {
-      {MF_POPUP, 0, "ﾌｧｲﾙ(&F)",
+      {MF_POPUP,
+       0,
+       "ﾌｧｲﾙ(&F)",
        {{MF_STRING, 40102, "セーブ(&S)", {}},
         {MF_STRING, 40103, "ロード(&L)", {}},
         {MF_STRING, 40088, "タイトル画面に戻る(&T)", {}},

@@ -142,9 +142,11 @@ TEST(Window, KeysCloseFocusExposeAndCommandsBecomeMessages) {
   plat::InputCommand(hwnd, 40047);
   const std::vector<MSG> got = d.Drain();
   const std::vector<std::pair<u32, WPARAM>> expected = {
-      {WM_SYSKEYDOWN, VK_RETURN}, {WM_SYSKEYUP, VK_RETURN},   {WM_KEYDOWN, VK_F4},
-      {WM_KEYUP, VK_F4},          {WM_SYSCOMMAND, SC_CLOSE},  {WM_ACTIVATE, WA_INACTIVE},
-      {WM_ACTIVATEAPP, 0},        {WM_PAINT, 0},              {WM_COMMAND, 40047}};
+      {WM_SYSKEYDOWN, VK_RETURN}, {WM_SYSKEYUP, VK_RETURN},
+      {WM_KEYDOWN, VK_F4},        {WM_KEYUP, VK_F4},
+      {WM_SYSCOMMAND, SC_CLOSE},  {WM_ACTIVATE, WA_INACTIVE},
+      {WM_ACTIVATEAPP, 0},        {WM_PAINT, 0},
+      {WM_COMMAND, 40047}};
   ASSERT_EQ(got.size(), expected.size());
   for (std::size_t i = 0; i < got.size(); ++i) {
     EXPECT_EQ(got[i].message, expected[i].first) << i;
@@ -229,9 +231,9 @@ TEST(Window, BlitToTheScreenIsClippedToTheClientAreaAndRefusesEmptyRectangles) {
   EXPECT_EQ(plat::BltToScreen(nullptr, RECT{0, 0, 8, 8}, dc, RECT{0, 0, 8, 8}),
             plat::DDERR_INVALIDOBJECT);
   // Half of it hangs off the left edge of the client area.
-  EXPECT_EQ(plat::BltToScreen(hwnd, RECT{o.x - 32, o.y + 10, o.x + 32, o.y + 74}, dc,
-                              RECT{0, 0, 64, 64}),
-            plat::DD_OK);
+  EXPECT_EQ(
+      plat::BltToScreen(hwnd, RECT{o.x - 32, o.y + 10, o.x + 32, o.y + 74}, dc, RECT{0, 0, 64, 64}),
+      plat::DD_OK);
   const plat::PixelMap& shown = plat::WindowPicture(hwnd);
   const plat::Bgr c = plat::ReadPixel(shown.Row(10) + 0, shown.format);
   EXPECT_EQ(c.b, 32);
@@ -255,14 +257,14 @@ TEST(PngFile, HoldsTheRowsAsRgb) {
   EXPECT_EQ(png[25], 2);  // RGB
   // IDAT follows the 25-byte IHDR chunk.
   const std::size_t at = 8 + 25;
-  const u32 length = (u32{png[at]} << 24) | (u32{png[at + 1]} << 16) | (u32{png[at + 2]} << 8) |
-                     png[at + 3];
+  const u32 length =
+      (u32{png[at]} << 24) | (u32{png[at + 1]} << 16) | (u32{png[at + 2]} << 8) | png[at + 3];
   ASSERT_EQ(std::string(png.begin() + at + 4, png.begin() + at + 8), "IDAT");
   std::vector<u8> raw(2 * 10);
   uLongf rawSize = raw.size();
   ASSERT_EQ(uncompress(raw.data(), &rawSize, png.data() + at + 8, length), Z_OK);
-  EXPECT_EQ(raw, (std::vector<u8>{0, 0xF8, 0, 0, 0, 0, 0, 0, 0, 0,  //
-                                  0, 0, 0, 0, 0, 0xFC, 0xF8, 0, 0, 0}));
+  EXPECT_EQ(raw, (std::vector<u8>{0, 0xF8, 0, 0, 0, 0,    0,    0, 0, 0,  //
+                                  0, 0,    0, 0, 0, 0xFC, 0xF8, 0, 0, 0}));
   EXPECT_TRUE(plat::EncodePng(plat::PixelMap{}).empty());
 }
 

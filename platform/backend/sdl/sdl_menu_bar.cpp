@@ -53,8 +53,7 @@ void Items(HWND hwnd, HMENU menu) {
           Items(hwnd, item.popup);
           ImGui::EndMenu();
         }
-      } else if (ImGui::MenuItem(label.c_str(), nullptr, (item.state & MF_CHECKED) != 0,
-                                 enabled)) {
+      } else if (ImGui::MenuItem(label.c_str(), nullptr, (item.state & MF_CHECKED) != 0, enabled)) {
         InputCommand(hwnd, item.id);
       }
     }

@@ -86,8 +86,8 @@ bool SdlWindows::WindowCreated(HWND hwnd) {
   SDL_setenv("SDL_VIDEO_X11_WMCLASS", WindowClassName(hwnd).c_str(), 1);
   const WindowView v = ViewOf(hwnd);
   w->window = SDL_CreateWindow(sjis::ToUtf8(WindowTitle(hwnd)).c_str(), SDL_WINDOWPOS_UNDEFINED,
-                               SDL_WINDOWPOS_UNDEFINED, std::max(v.width, 1),
-                               std::max(v.height, 1), SDL_WINDOW_HIDDEN);
+                               SDL_WINDOWPOS_UNDEFINED, std::max(v.width, 1), std::max(v.height, 1),
+                               SDL_WINDOW_HIDDEN);
   if (!w->window) return false;
   w->renderer = SDL_CreateRenderer(w->window, -1, 0);
   if (!w->renderer) w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_SOFTWARE);
@@ -96,9 +96,9 @@ bool SdlWindows::WindowCreated(HWND hwnd) {
     return false;
   }
   if (HICON icon = WindowIcon(hwnd); icon && icon->width > 0) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<u8*>(icon->bgra.data()), icon->width, icon->height, 32, icon->width * 4,
-        SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<u8*>(icon->bgra.data()),
+                                                        icon->width, icon->height, 32,
+                                                        icon->width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (s) {
       SDL_SetWindowIcon(w->window, s);
       SDL_FreeSurface(s);
@@ -242,8 +242,8 @@ void SdlWindows::Handle(const SDL_Event& e) {
       SdlWindow* w = Get(hwnd);
       if (!w) return;
       const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-      const int button = e.button.button == SDL_BUTTON_LEFT    ? 0
-                         : e.button.button == SDL_BUTTON_RIGHT ? 1
+      const int button = e.button.button == SDL_BUTTON_LEFT     ? 0
+                         : e.button.button == SDL_BUTTON_RIGHT  ? 1
                          : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                 : -1;
       w->mouseX = e.button.x;

@@ -62,37 +62,50 @@ namespace blit::sse2 {
 void MixBytes(const ByteRow& r) { K::MixBytes(r); }
 void Mix16(const Row16& r) { K::Mix16(r); }
 
-void KeyCopy(const KeyRow& r) {
+namespace {
+
+// Key copy of whole 16-byte chunks; `skip` marks the transparent pixels of a chunk. Four chunks
+// at a time: most of a picture has no transparent pixel in 64 bytes and goes straight through.
+template <class Skip>
+i32 KeyChunks(const KeyRow& r, int bpp, Skip skip) {
+  const i32 bytes = r.n * bpp;
   i32 i = 0;
+  for (; i + 64 <= bytes; i += 64) {
+    __m128i s[4], k[4];
+    for (int c = 0; c < 4; ++c) {
+      s[c] = V128::Load(r.src + i + 16 * c);
+      k[c] = skip(s[c]);
+    }
+    const __m128i any = _mm_or_si128(_mm_or_si128(k[0], k[1]), _mm_or_si128(k[2], k[3]));
+    if (_mm_movemask_epi8(any) == 0) {
+      for (int c = 0; c < 4; ++c) V128::Store(r.dst + i + 16 * c, s[c]);
+      continue;
+    }
+    for (int c = 0; c < 4; ++c) {
+      u8* d = r.dst + i + 16 * c;
+      V128::Store(d, _mm_or_si128(_mm_and_si128(k[c], V128::Load(d)), _mm_andnot_si128(k[c], s[c])));
+    }
+  }
+  for (; i + 16 <= bytes; i += 16) {
+    const __m128i s = V128::Load(r.src + i);
+    const __m128i k = skip(s);
+    u8* d = r.dst + i;
+    V128::Store(d, _mm_or_si128(_mm_and_si128(k, V128::Load(d)), _mm_andnot_si128(k, s)));
+  }
+  return i / bpp;
+}
+
+}  // namespace
+
+void KeyCopy(const KeyRow& r) {
+  i32 i;
   if (r.format == 8888) {
     const __m128i low3 = _mm_set1_epi32(0x00FFFFFF);
     const __m128i key = _mm_set1_epi32(0x0000FF00);
-    for (; i + 4 <= r.n; i += 4) {
-      const __m128i s = V128::Load(r.src + 4 * i);
-      const __m128i skip = _mm_cmpeq_epi32(_mm_and_si128(s, low3), key);
-      const int m = _mm_movemask_epi8(skip);
-      if (m == 0xFFFF) continue;
-      if (m == 0) {
-        V128::Store(r.dst + 4 * i, s);
-        continue;
-      }
-      const __m128i d = V128::Load(r.dst + 4 * i);
-      V128::Store(r.dst + 4 * i, _mm_or_si128(_mm_and_si128(skip, d), _mm_andnot_si128(skip, s)));
-    }
+    i = KeyChunks(r, 4, [&](__m128i s) { return _mm_cmpeq_epi32(_mm_and_si128(s, low3), key); });
   } else {
     const __m128i key = _mm_set1_epi16(r.format == 565 ? 0x07E0 : 0x03E0);
-    for (; i + 8 <= r.n; i += 8) {
-      const __m128i s = V128::Load(r.src + 2 * i);
-      const __m128i skip = _mm_cmpeq_epi16(s, key);
-      const int m = _mm_movemask_epi8(skip);
-      if (m == 0xFFFF) continue;
-      if (m == 0) {
-        V128::Store(r.dst + 2 * i, s);
-        continue;
-      }
-      const __m128i d = V128::Load(r.dst + 2 * i);
-      V128::Store(r.dst + 2 * i, _mm_or_si128(_mm_and_si128(skip, d), _mm_andnot_si128(skip, s)));
-    }
+    i = KeyChunks(r, 2, [&](__m128i s) { return _mm_cmpeq_epi16(s, key); });
   }
   const int bpp = r.format == 8888 ? 4 : 2;
   ref::KeyCopy(KeyRow{r.dst + bpp * i, r.src + bpp * i, r.n - i, r.format});

@@ -4,7 +4,6 @@
 // compiled for AVX2 is never merged into code that runs on other processors.
 //
 // 16-bit lanes carry the byte arithmetic: every product and sum below stays under 65,536.
-// ⌊x / 255⌋ for x ≤ 65,025 is the high half of x × 0x8081, shifted right by 7.
 #include "engine/blit_kernels.h"
 
 namespace blit {
@@ -15,17 +14,11 @@ struct Kernels {
   using T = typename V::T;
   static constexpr i32 K = V::kBytes;
 
-  static T Div255(T x) {
-    return V::Srli16(V::MulHi16(x, V::Set16(0x8081)), 7);
-  }
-
   // One half of a chunk in 16-bit lanes.
   template <Rule rule>
   static T MixLanes(T a, T b, T w) {
     const T c255 = V::Set16(255);
-    if constexpr (rule == Rule::kTable) {
-      return V::Add16(V::Sub16(a, Div255(V::Mul16(a, w))), Div255(V::Mul16(b, w)));
-    } else if constexpr (rule == Rule::kGdi) {
+    if constexpr (rule == Rule::kGdi) {
       return V::Srli16(
           V::Add16(V::Add16(V::Mul16(a, V::Sub16(c255, w)), V::Mul16(b, w)), c255), 8);
     } else {
@@ -33,8 +26,22 @@ struct Kernels {
     }
   }
 
+  // kTable by multiply-high: for w ≤ 254, ⌊x × w / 255⌋ = (x × (257w + 1)) >> 16 for every
+  // byte x; and 257w + 1 is w unpacked against itself, plus 1. Weight 255 (whose multiplier
+  // would be 65,536) takes b, as the tables give.
+  static T TableChunk(T a, T b, T w) {
+    const T z = V::Zero();
+    const T one = V::Set16(1);
+    auto half = [](T x, T y, T m) { return V::Add16(V::Sub16(x, V::MulHi16(x, m)), V::MulHi16(y, m)); };
+    const T lo = half(V::Lo8(a, z), V::Lo8(b, z), V::Add16(V::Lo8(w, w), one));
+    const T hi = half(V::Hi8(a, z), V::Hi8(b, z), V::Add16(V::Hi8(w, w), one));
+    const T full = V::CmpEq8(w, V::Set8(0xFF));
+    return V::Or(V::And(full, b), V::AndNot(full, V::Pack16(lo, hi)));
+  }
+
   template <Rule rule>
   static T MixChunk(T a, T b, T w) {
+    if constexpr (rule == Rule::kTable) return TableChunk(a, b, w);
     const T z = V::Zero();
     return V::Pack16(MixLanes<rule>(V::Lo8(a, z), V::Lo8(b, z), V::Lo8(w, z)),
                      MixLanes<rule>(V::Hi8(a, z), V::Hi8(b, z), V::Hi8(w, z)));
@@ -70,13 +77,28 @@ struct Kernels {
   }
 
   // Whole chunks of [0, end) by `rule`; returns where the chunks stopped.
+  // The table mix gives a exactly at weight 0 and b at 255, so a chunk of varying weights that
+  // are all 0 or all 255 needs no arithmetic (a sprite's clear border and solid middle).
   template <Rule rule, Source source>
   static i32 Chunks(const ByteRow& r, i32 end) {
+    constexpr bool kUniformShortcut = rule == Rule::kTable && source != Source::kLevel;
+    constexpr u32 kFull = K == 32 ? 0xFFFFFFFFu : (1u << K) - 1;
     const T level = V::Set8(r.level);
+    const bool inPlace = r.dst == r.a;
     i32 i = 0;
     for (; i + K <= end; i += K) {
-      V::Store(r.dst + i, MixChunk<rule>(V::Load(r.a + i), V::Load(r.b + i),
-                                         Weights<source>(r, i, level)));
+      const T w = Weights<source>(r, i, level);
+      if constexpr (kUniformShortcut) {
+        if (V::MoveMask8(V::CmpEq8(w, V::Zero())) == kFull) {
+          if (!inPlace) V::Store(r.dst + i, V::Load(r.a + i));
+          continue;
+        }
+        if (V::MoveMask8(V::CmpEq8(w, V::Set8(0xFF))) == kFull) {
+          V::Store(r.dst + i, V::Load(r.b + i));
+          continue;
+        }
+      }
+      V::Store(r.dst + i, MixChunk<rule>(V::Load(r.a + i), V::Load(r.b + i), w));
     }
     return i;
   }

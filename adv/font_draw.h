@@ -4,6 +4,7 @@
 // Glyph shapes come from the platform's fonts; supersampling, outlines and blending are ours.
 #include <array>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/font.h"
@@ -101,6 +102,36 @@ class CFontDraw {
   const WorkImage& Work(int index) const { return m_Work[index]; }
 
  private:
+ public:
+  // What a layer member puts on the pixels of a character's box: an opacity (0 leaves the pixel
+  // alone) and a colour (0xRRGGBB) each, over a part of the box. The same character in the same
+  // font, cell, colour and format always gives the same tile, so tiles are kept.
+  struct GlyphTile {
+    i32 i0 = 0, i1 = 0, j0 = 0, j1 = 0;
+    std::vector<u8> opacity;
+    std::vector<u32> colour;
+  };
+
+ private:
+  struct TileKey {
+    u32 kind;
+    u32 format;
+    plat::HFONT font;
+    u32 code;
+    std::array<i32, 3> color;
+    std::array<i32, 2> size;
+    bool operator==(const TileKey&) const = default;
+  };
+  struct TileKeyHash {
+    std::size_t operator()(const TileKey& k) const;
+  };
+  // The tile for the character, or null when it has to be made (and cannot be kept).
+  GlyphTile* CachedTile(TileKey* key, u32 kind, u32 format, const char* text,
+                        const std::array<i32, 3>& color, const std::array<i32, 2>& size,
+                        bool* fresh);
+  template <typename F>
+  void ApplyTile(const FontTarget& target, const GlyphTile& tile);
+
   // The settings that a rasteriser changes while it draws and puts back afterwards.
   struct SavedState {
     std::array<i32, 3> color;
@@ -139,6 +170,7 @@ class CFontDraw {
   // the ring class of one row of them.
   std::vector<u8> m_Samples;
   std::vector<u8> m_Rings;
+  std::unordered_map<TileKey, GlyphTile, TileKeyHash> m_Tiles;
   std::array<WorkImage, 4> m_Work;
   plat::HFONT m_hFont = nullptr;
   plat::HFONT m_hReplacedFont = nullptr;

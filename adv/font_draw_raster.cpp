@@ -173,15 +173,19 @@ void CFontDraw::OutlineStage1(const FontTarget& target, i32 w, i32 h,
     }
     u8* out = PixelAt<F>(cb, q.i0, v);
     const i32 ty = y + v / 2;
-    for (i32 k = 0; k < n; ++k, out += F::kBytes) {
-      u32 value = values[ring[k]];
-      if (ring[k] == 3 && keepBackground) {
-        const i32 tx = x + (q.i0 + k) / 2;
-        if (tx >= 0 && tx < tp.width && ty >= 0 && ty < tp.height) {
-          value = F::Load(PixelAt<F>(tp, tx, ty));
+    if (!keepBackground) {
+      for (i32 k = 0; k < n; ++k) F::Store(out + k * F::kBytes, values[ring[k]]);
+    } else {
+      for (i32 k = 0; k < n; ++k, out += F::kBytes) {
+        u32 value = values[ring[k]];
+        if (ring[k] == 3) {
+          const i32 tx = x + (q.i0 + k) / 2;
+          if (tx >= 0 && tx < tp.width && ty >= 0 && ty < tp.height) {
+            value = F::Load(PixelAt<F>(tp, tx, ty));
+          }
         }
+        F::Store(out, value);
       }
-      F::Store(out, value);
     }
     if (writeMask) {
       u8* mask = WorkRow(m_Work[1], 8 + v) + 3 * (8 + q.i0);
@@ -240,26 +244,107 @@ bool CFontDraw::LayerPlain(const FontTarget& target, const char* text) {
   return true;
 }
 
+namespace {
+
+constexpr std::size_t kMaxTiles = 4096;
+
+enum TileKind : u32 { kTileSmooth16, kTileSmooth8, kTileOutline, kTileSmoothOutline };
+
+u32 PackRgb(const Rgb& c) {
+  return (static_cast<u32>(c.r) << 16) | (static_cast<u32>(c.g) << 8) | static_cast<u32>(c.b);
+}
+Rgb UnpackRgb(u32 v) {
+  return {static_cast<i32>(v >> 16), static_cast<i32>((v >> 8) & 0xFF), static_cast<i32>(v & 0xFF)};
+}
+
+// Sizes the tile to the part of the full box (2w × h) near the glyph.
+void ShapeTile(CFontDraw::GlyphTile* tile, const Box& b) {
+  tile->i0 = b.i0, tile->i1 = std::max(b.i0, b.i1);
+  tile->j0 = b.j0, tile->j1 = std::max(b.j0, b.j1);
+  const std::size_t n =
+      static_cast<std::size_t>(tile->i1 - tile->i0) * static_cast<std::size_t>(tile->j1 - tile->j0);
+  tile->opacity.assign(n, 0);
+  tile->colour.assign(n, 0);
+}
+
+}  // namespace
+
+std::size_t CFontDraw::TileKeyHash::operator()(const TileKey& k) const {
+  std::size_t h = std::hash<const void*>()(k.font);
+  for (u32 v : {k.kind, k.format, k.code, static_cast<u32>(k.color[0]), static_cast<u32>(k.color[1]),
+                static_cast<u32>(k.color[2]), static_cast<u32>(k.size[0]),
+                static_cast<u32>(k.size[1])}) {
+    h = h * 1000003u ^ v;
+  }
+  return h;
+}
+
+CFontDraw::GlyphTile* CFontDraw::CachedTile(TileKey* key, u32 kind, u32 format, const char* text,
+                                            const std::array<i32, 3>& color,
+                                            const std::array<i32, 2>& size, bool* fresh) {
+  const u8* t = reinterpret_cast<const u8*>(text);
+  const u32 code = t[0] == 0 ? 0 : (t[1] == 0 ? t[0] : (t[0] << 8 | t[1]) | (t[2] ? 1u << 31 : 0));
+  // Only fonts that exist and single characters are kept.
+  *fresh = true;
+  if (!m_hFont || (code >> 31)) return nullptr;
+  *key = TileKey{kind, format, m_hFont, code, color, size};
+  auto it = m_Tiles.find(*key);
+  if (it != m_Tiles.end()) {
+    *fresh = false;
+    return &it->second;
+  }
+  if (m_Tiles.size() >= kMaxTiles) m_Tiles.clear();
+  return &m_Tiles[*key];
+}
+
+template <typename F>
+void CFontDraw::ApplyTile(const FontTarget& target, const GlyphTile& tile) {
+  const i32 x = m_Pos[0], y = m_Pos[1];
+  const Box c = ClipBox(target.pixels, x, y, tile.i1, tile.j1, tile.i1, tile.j1);
+  const i32 tw = tile.i1 - tile.i0;
+  for (i32 j = std::max(c.j0, tile.j0); j < c.j1; ++j) {
+    const std::size_t row = static_cast<std::size_t>(j - tile.j0) * tw;
+    for (i32 i = std::max(c.i0, tile.i0); i < c.i1; ++i) {
+      const u8 s = tile.opacity[row + (i - tile.i0)];
+      if (s == 0) continue;
+      Composite<F>(PixelAt<F>(target.pixels, x + i, y + j), AlphaAt(target, x + i, y + j),
+                   UnpackRgb(tile.colour[row + (i - tile.i0)]), s);
+    }
+  }
+}
+
+// The anti-aliased and outlined layer members make a tile of opacities and colours for the
+// character and composite it: opacity s over alpha A0 leaves t = (255 − s) × A0 / 255 of the old
+// pixel. An opaque outline pixel is opacity 255 with the 2 × 2 average as its colour, which the
+// composite writes unchanged with alpha 255.
 template <typename F, bool kEightLevels>
 bool CFontDraw::LayerSmooth(const FontTarget& target, const char* text) {
   const SavedState saved = BeginGlyph(true);
-  const i32 w = saved.size[0], h = saved.size[1], x = m_Pos[0], y = m_Pos[1];
-  const Rgb colour = ToRgb(saved.color);
-  ClearWork(0, 2 * h + 16, 4 * w + 16);
-  const RECT drawn = DrawGlyph(8, 8, text, static_cast<i32>(std::strlen(text)));
-  const glyph::Samples s = SamplesOf(m_Work[0]);
-  const Box b = Near(ClipBox(target.pixels, x, y, 2 * w, h, kMaxBoxW, kMaxBoxH), drawn, 1, 8, 2,
-                     false);
-  for (i32 j = b.j0; j < b.j1; ++j) {
-    for (i32 i = b.i0; i < b.i1; ++i) {
-      const i32 a = kEightLevels ? glyph::Coverage8(s, 8 + 2 * i, 8 + 2 * j)
-                                 : glyph::Coverage16(s, 8 + 2 * i, 8 + 2 * j);
-      if (a == 0) continue;
-      const i32 opacity = (a * 255) >> (kEightLevels ? 3 : 4);
-      Composite<F>(PixelAt<F>(target.pixels, x + i, y + j), AlphaAt(target, x + i, y + j), colour,
-                   opacity);
+  const i32 w = saved.size[0], h = saved.size[1];
+  TileKey key;
+  bool fresh;
+  GlyphTile scratch;
+  GlyphTile* tile = CachedTile(&key, kEightLevels ? kTileSmooth8 : kTileSmooth16,
+                               target.pixels.format, text, saved.color, saved.size, &fresh);
+  if (!tile) tile = &scratch;
+  if (fresh) {
+    ClearWork(0, 2 * h + 16, 4 * w + 16);
+    const RECT drawn = DrawGlyph(8, 8, text, static_cast<i32>(std::strlen(text)));
+    const glyph::Samples s = SamplesOf(m_Work[0]);
+    ShapeTile(tile, Near(Box{0, std::min(2 * w, kMaxBoxW), 0, std::min(h, kMaxBoxH)}, drawn, 1, 8,
+                         2, false));
+    const u32 colour = PackRgb(ToRgb(saved.color));
+    std::size_t k = 0;
+    for (i32 j = tile->j0; j < tile->j1; ++j) {
+      for (i32 i = tile->i0; i < tile->i1; ++i, ++k) {
+        const i32 a = kEightLevels ? glyph::Coverage8(s, 8 + 2 * i, 8 + 2 * j)
+                                   : glyph::Coverage16(s, 8 + 2 * i, 8 + 2 * j);
+        tile->opacity[k] = static_cast<u8>((a * 255) >> (kEightLevels ? 3 : 4));
+        tile->colour[k] = colour;
+      }
     }
   }
+  ApplyTile<F>(target, *tile);
   EndGlyph(&m_Work[0].context, saved);
   return true;
 }
@@ -268,30 +353,37 @@ template <typename F, bool kSmooth>
 bool CFontDraw::LayerOutline(const FontTarget& target, const char* text) {
   if (m_ColorBuffer.Empty() || m_ColorBuffer.Map().format != target.pixels.format) return true;
   const SavedState saved = BeginGlyph(true);
-  const i32 w = saved.size[0], h = saved.size[1], x = m_Pos[0], y = m_Pos[1];
-  ClearWork(0, 2 * h + 16, 4 * w + 16);
-  const RECT drawn = DrawGlyph(8, 8, text, static_cast<i32>(std::strlen(text)));
-  OutlineStage1<F>(target, w, h, saved.color, false, true, drawn);
-  const plat::PixelMap cb = ColourMap();
-  const glyph::Samples mask = SamplesOf(m_Work[1]);
-  // The mask is set no further than two samples from the glyph; its coverage reaches one more.
-  const Box b = Near(ClipBox(target.pixels, x, y, 2 * w, h, kMaxBoxW, kMaxBoxH), drawn, 3, 8, 2,
-                     false);
-  for (i32 j = b.j0; j < b.j1; ++j) {
-    for (i32 i = b.i0; i < b.i1; ++i) {
-      u8* pixel = PixelAt<F>(target.pixels, x + i, y + j);
-      u8* alpha = AlphaAt(target, x + i, y + j);
-      if constexpr (kSmooth) {
-        const i32 a = glyph::Coverage8(mask, 8 + 2 * i, 8 + 2 * j);
-        if (a == 0) continue;
-        Composite<F>(pixel, alpha, F::Widen(Average<F>(cb, i, j)), (a * 255) >> 3);
-      } else {
-        if (!mask(8 + 2 * i, 8 + 2 * j)) continue;
-        F::Store(pixel, Average<F>(cb, i, j));
-        *alpha = 255;
+  const i32 w = saved.size[0], h = saved.size[1];
+  TileKey key;
+  bool fresh;
+  GlyphTile scratch;
+  GlyphTile* tile = CachedTile(&key, kSmooth ? kTileSmoothOutline : kTileOutline,
+                               target.pixels.format, text, saved.color, saved.size, &fresh);
+  if (!tile) tile = &scratch;
+  if (fresh) {
+    ClearWork(0, 2 * h + 16, 4 * w + 16);
+    const RECT drawn = DrawGlyph(8, 8, text, static_cast<i32>(std::strlen(text)));
+    OutlineStage1<F>(target, w, h, saved.color, false, true, drawn);
+    const plat::PixelMap cb = ColourMap();
+    const glyph::Samples mask = SamplesOf(m_Work[1]);
+    // The mask is set no further than two samples from the glyph; its coverage reaches one more.
+    ShapeTile(tile, Near(Box{0, std::min(2 * w, kMaxBoxW), 0, std::min(h, kMaxBoxH)}, drawn, 3, 8,
+                         2, false));
+    std::size_t k = 0;
+    for (i32 j = tile->j0; j < tile->j1; ++j) {
+      for (i32 i = tile->i0; i < tile->i1; ++i, ++k) {
+        i32 opacity;
+        if constexpr (kSmooth) {
+          opacity = (glyph::Coverage8(mask, 8 + 2 * i, 8 + 2 * j) * 255) >> 3;
+        } else {
+          opacity = mask(8 + 2 * i, 8 + 2 * j) ? 255 : 0;
+        }
+        tile->opacity[k] = static_cast<u8>(opacity);
+        if (opacity) tile->colour[k] = PackRgb(F::Widen(Average<F>(cb, i, j)));
       }
     }
   }
+  ApplyTile<F>(target, *tile);
   EndGlyph(&m_Work[0].context, saved);
   return true;
 }

@@ -78,12 +78,23 @@ struct FmtBytes {
   static constexpr int kBytes = kBytesPerPixel;
   static constexpr bool kSpareBits = kBytesPerPixel == 4;
 
-  static u32 Load(const u8* p) { return p[0] | (p[1] << 8) | (static_cast<u32>(p[2]) << 16); }
+  static u32 Load(const u8* p) {
+    if constexpr (kBytesPerPixel == 4) {
+      u32 v;
+      std::memcpy(&v, p, 4);
+      return v & 0xFFFFFF;
+    }
+    return p[0] | (p[1] << 8) | (static_cast<u32>(p[2]) << 16);
+  }
   static void Store(u8* p, u32 v) {
-    p[0] = static_cast<u8>(v);
-    p[1] = static_cast<u8>(v >> 8);
-    p[2] = static_cast<u8>(v >> 16);
-    if constexpr (kBytesPerPixel == 4) p[3] = 0;
+    if constexpr (kBytesPerPixel == 4) {
+      const u32 w = v & 0xFFFFFF;
+      std::memcpy(p, &w, 4);
+    } else {
+      p[0] = static_cast<u8>(v);
+      p[1] = static_cast<u8>(v >> 8);
+      p[2] = static_cast<u8>(v >> 16);
+    }
   }
   static u32 Pack(i32 r, i32 g, i32 b) {
     return static_cast<u32>(b) | (static_cast<u32>(g) << 8) | (static_cast<u32>(r) << 16);

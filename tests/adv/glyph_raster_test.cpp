@@ -261,36 +261,43 @@ TEST_F(GlyphRasterTest, EveryMemberMatchesItsFormula) {
                                           << mode << " round " << round);
           const i32 w = 4 + rng() % 9, h = (mode == 0 ? 6 : 13) + rng() % 6;
           MakeGlyph(rng, 4 * w + 4, 2 * h + 4);
-          Image img{44, 36, f.bytes, std::vector<u8>(44 * 36 * f.bytes), std::vector<u8>(44 * 36)};
-          for (u8& b : img.px) b = static_cast<u8>(rng());
-          for (u8& b : img.alpha) b = static_cast<u8>(rng() % 3 == 0 ? 0 : rng());
-          Image want = img;
-          const i32 x = rng() % (44 - w - 1), y = rng() % (36 - h - 1);
-          const int text[3] = {static_cast<int>(rng() % 256), static_cast<int>(rng() % 256),
-                               static_cast<int>(rng() % 256)};
-          Reference(f, glyph, mode, layer, want, x, y, w, h, text);
+          const i32 cellW = w, cellH = h;
+          int text[3] = {static_cast<int>(rng() % 256), static_cast<int>(rng() % 256),
+                         static_cast<int>(rng() % 256)};
+          // The same character twice, over other pixels and at another place (in every other
+          // round in another colour): the second draw may reuse what the first one kept.
+          for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1 && (round & 1)) text[rng() % 3] ^= 1 + rng() % 255;
+            Image img{44, 36, f.bytes, std::vector<u8>(44 * 36 * f.bytes), std::vector<u8>(44 * 36)};
+            for (u8& b : img.px) b = static_cast<u8>(rng());
+            for (u8& b : img.alpha) b = static_cast<u8>(rng() % 3 == 0 ? 0 : rng());
+            Image want = img;
+            const i32 x = rng() % (44 - cellW - 1), y = rng() % (36 - cellH - 1);
+            Reference(f, glyph, mode, layer, want, x, y, cellW, cellH, text);
 
-          FontTarget target;
-          target.pixels = plat::PixelMap{img.px.data(), 44, 36, 44 * f.bytes, f.code};
-          if (layer) {
-            target.alpha = img.alpha.data();
-            target.alphaPitch = 44;
+            FontTarget target;
+            target.pixels = plat::PixelMap{img.px.data(), 44, 36, 44 * f.bytes, f.code};
+            if (layer) {
+              target.alpha = img.alpha.data();
+              target.alphaPitch = 44;
+            }
+            fd.SetColor(text[0], text[1], text[2]);
+            fd.SetSize(cellW, cellH);
+            fd.SetPos(x, y);
+            fd.SetMode(mode);
+            if (layer) {
+              ASSERT_TRUE(fd.DrawToLayer(target, "A"));
+            } else {
+              fd.DrawToSurface(target, "A");
+            }
+            for (std::size_t k = 0; k < img.px.size(); ++k) {
+              ASSERT_EQ(img.px[k], want.px[k])
+                  << "pass " << pass << " byte " << k << " pixel (" << (k / f.bytes) % 44 << ", "
+                  << (k / f.bytes) / 44 << ") at " << x << "," << y << " cell " << cellW << "x"
+                  << cellH;
+            }
+            ASSERT_EQ(img.alpha, want.alpha) << "pass " << pass;
           }
-          fd.SetColor(text[0], text[1], text[2]);
-          fd.SetSize(w, h);
-          fd.SetPos(x, y);
-          fd.SetMode(mode);
-          if (layer) {
-            ASSERT_TRUE(fd.DrawToLayer(target, "A"));
-          } else {
-            fd.DrawToSurface(target, "A");
-          }
-          for (std::size_t k = 0; k < img.px.size(); ++k) {
-            ASSERT_EQ(img.px[k], want.px[k]) << "byte " << k << " pixel (" << (k / f.bytes) % 44
-                                             << ", " << (k / f.bytes) / 44 << ") at " << x << ","
-                                             << y << " cell " << w << "x" << h;
-          }
-          ASSERT_EQ(img.alpha, want.alpha);
         }
       }
     }

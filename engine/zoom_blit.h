@@ -16,7 +16,7 @@ struct Row {
   const u8* row1;
   const u8* alpha0;    // source alpha rows r and r + 1
   const u8* alpha1;
-  const i32* q;        // source column of each destination pixel
+  const i32* q;        // source column of each pixel: a zoom's, steps of floor or ceil of du
   const u8* fx;        // and its fraction
   u8 fy;
   i32 n;               // pixels

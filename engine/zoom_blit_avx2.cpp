@@ -29,6 +29,24 @@ struct V256 {
   static T Sub16(T a, T b) { return _mm256_sub_epi16(a, b); }
   static T Mul16(T a, T b) { return _mm256_mullo_epi16(a, b); }
   static T Srli16(T a, int n) { return _mm256_srl_epi16(a, _mm_cvtsi32_si128(n)); }
+  static T Set32(u32 v) { return _mm256_set1_epi32(static_cast<int>(v)); }
+  static T And(T a, T b) { return _mm256_and_si256(a, b); }
+  static T AndNot(T a, T b) { return _mm256_andnot_si256(a, b); }
+  static T Or(T a, T b) { return _mm256_or_si256(a, b); }
+  static T CmpEq32(T a, T b) { return _mm256_cmpeq_epi32(a, b); }
+  static __m128i Load8(const u8* p) {
+    long long v;
+    std::memcpy(&v, p, 8);
+    return _mm_cvtsi64_si128(v);
+  }
+  // Eight bytes, each into the fourth byte of its 32-bit lane.
+  static T ExpandAlpha(const u8* p) {
+    return _mm256_slli_epi32(_mm256_cvtepu8_epi32(Load8(p)), 24);
+  }
+  // Eight bytes, each repeated over its 32-bit lane.
+  static T SpreadBytes4(const u8* p) {
+    return _mm256_mullo_epi32(_mm256_cvtepu8_epi32(Load8(p)), _mm256_set1_epi32(0x01010101));
+  }
   static T BroadcastLane3(T a) {
     return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, 0xFF), 0xFF);
   }

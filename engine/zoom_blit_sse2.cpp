@@ -1,6 +1,8 @@
 // SSE2 path of the zoomed alpha blit (every x86-64 processor has SSE2).
 #include <emmintrin.h>
 
+#include <cstring>
+
 #include "engine/zoom_blit.h"
 #include "engine/zoom_blit_vector_impl.h"
 
@@ -20,6 +22,26 @@ struct V128 {
   static T Sub16(T a, T b) { return _mm_sub_epi16(a, b); }
   static T Mul16(T a, T b) { return _mm_mullo_epi16(a, b); }
   static T Srli16(T a, int n) { return _mm_srl_epi16(a, _mm_cvtsi32_si128(n)); }
+  static T Set32(u32 v) { return _mm_set1_epi32(static_cast<int>(v)); }
+  static T And(T a, T b) { return _mm_and_si128(a, b); }
+  static T AndNot(T a, T b) { return _mm_andnot_si128(a, b); }
+  static T Or(T a, T b) { return _mm_or_si128(a, b); }
+  static T CmpEq32(T a, T b) { return _mm_cmpeq_epi32(a, b); }
+  static T Load4(const u8* p) {
+    int v;
+    std::memcpy(&v, p, 4);
+    return _mm_cvtsi32_si128(v);
+  }
+  // Four bytes, each into the fourth byte of its 32-bit lane.
+  static T ExpandAlpha(const u8* p) {
+    return _mm_unpacklo_epi16(Zero(), _mm_unpacklo_epi8(Zero(), Load4(p)));
+  }
+  // Four bytes, each repeated over its 32-bit lane.
+  static T SpreadBytes4(const u8* p) {
+    const T x = Load4(p);
+    const T y = _mm_unpacklo_epi8(x, x);
+    return _mm_unpacklo_epi16(y, y);
+  }
   static T BroadcastLane3(T a) {
     return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xFF), 0xFF);
   }

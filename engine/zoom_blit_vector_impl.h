@@ -27,10 +27,20 @@ struct ZoomKernels {
 
   static T LoadWords(const u32* w) { return V::Load(reinterpret_cast<const u8*>(w)); }
 
-  static u32 Word(const u8* p, int bpp) {
-    u32 v = 0;
-    std::memcpy(&v, p, bpp);
-    return v;
+  // The three colour bytes of a pixel, read as one word. A 24-bit pixel's word takes one byte
+  // beyond it: the next pixel, the row's padding or the spare rows below the picture.
+  static u32 Colour(const u8* p) {
+    u32 v;
+    std::memcpy(&v, p, 4);
+    return v & 0x00FFFFFF;
+  }
+  template <int B>
+  static void StorePixel(u8* p, u32 v) {
+    if constexpr (B == 4) {
+      std::memcpy(p, &v, 4);
+    } else {
+      p[0] = static_cast<u8>(v), p[1] = static_cast<u8>(v >> 8), p[2] = static_cast<u8>(v >> 16);
+    }
   }
 
   // One half of a step (P / 2 pixels) in 16-bit lanes: the sample and the blended pixel.
@@ -47,45 +57,90 @@ struct ZoomKernels {
   }
 
   static void Blend(const Row& r) {
-    const int bpp = r.format == plat::kFormat8888 ? 4 : 3;
-    alignas(32) u32 w00[P], w01[P], w10[P], w11[P], wd[P], out[P], smp[P];
-    alignas(32) u8 fx[4 * P];
-    bool lit[P];
+    if (r.format == plat::kFormat8888) return BlendAs<4>(r);
+    BlendAs<3>(r);
+  }
+
+  // The four corner words of a step: colour bytes with the alpha in the fourth byte.
+  struct Corners {
+    T a00, a01, a10, a11;
+  };
+
+  // Columns q0, q0 + 1, ... (a zoom near 100 %): the words are read straight from the rows.
+  static Corners ContiguousCorners(const Row& r, i32 q0) {
+    const T low3 = V::Set32(0x00FFFFFF);
+    auto colour = [&](const u8* p) { return V::And(V::Load(p), low3); };
+    const T top = V::ExpandAlpha(r.alpha0 + q0);
+    return Corners{V::Or(colour(r.row0 + 4 * q0), top), V::Or(colour(r.row0 + 4 * q0 + 4), top),
+                   V::Or(colour(r.row1 + 4 * q0), V::ExpandAlpha(r.alpha1 + q0)),
+                   V::Or(colour(r.row1 + 4 * q0 + 4), V::ExpandAlpha(r.alpha1 + q0 + 1))};
+  }
+
+  // Any other columns: the words are gathered one pixel at a time.
+  template <int bpp>
+  static Corners GatheredCorners(const Row& r, i32 i) {
+    alignas(32) u32 w00[P], w01[P], w10[P], w11[P];
+    for (i32 k = 0; k < P; ++k) {
+      const i32 q = r.q[i + k];
+      const u32 a = r.alpha0[q];
+      const u8* p0 = r.row0 + q * bpp;
+      const u8* p1 = r.row1 + q * bpp;
+      w00[k] = Colour(p0) | a << 24;
+      w01[k] = Colour(p0 + bpp) | a << 24;
+      w10[k] = Colour(p1) | u32{r.alpha1[q]} << 24;
+      w11[k] = Colour(p1 + bpp) | u32{r.alpha1[q + 1]} << 24;
+    }
+    return Corners{LoadWords(w00), LoadWords(w01), LoadWords(w10), LoadWords(w11)};
+  }
+
+  static bool AnyLit(const Row& r, i32 i) {
+    for (i32 k = 0; k < P; ++k) {
+      if (r.alpha0[r.q[i + k]]) return true;
+    }
+    return false;
+  }
+
+  template <int bpp>
+  static void BlendAs(const Row& r) {
+    alignas(32) u32 wd[P], out[P], smp[P];
     const T fy = V::Set16(r.fy);
     const T z = V::Zero();
+    const T top = V::Set32(0xFF000000);
     i32 i = 0;
     for (; i + P <= r.n; i += P) {
-      bool any = false;
-      for (i32 k = 0; k < P; ++k) {
-        const i32 q = r.q[i + k];
-        const u32 a = r.alpha0[q];
-        lit[k] = a != 0;
-        any |= lit[k];
-        const u8* p0 = r.row0 + q * bpp;
-        const u8* p1 = r.row1 + q * bpp;
-        w00[k] = (Word(p0, 3)) | a << 24;
-        w01[k] = (Word(p0 + bpp, 3)) | a << 24;
-        w10[k] = (Word(p1, 3)) | u32{r.alpha1[q]} << 24;
-        w11[k] = (Word(p1 + bpp, 3)) | u32{r.alpha1[q + 1]} << 24;
-        wd[k] = Word(r.dst + (i + k) * bpp, bpp);
-        std::memset(fx + 4 * k, r.fx[i + k], 4);
+      if (!AnyLit(r, i)) continue;
+      const i32 q0 = r.q[i];
+      const Corners c = bpp == 4 && r.q[i + P - 1] - q0 == P - 1 ? ContiguousCorners(r, q0)
+                                                                   : GatheredCorners<bpp>(r, i);
+      T d;
+      if constexpr (bpp == 4) {
+        d = V::Load(r.dst + 4 * i);
+      } else {
+        for (i32 k = 0; k < P; ++k) {
+          const u8* p = r.dst + 3 * (i + k);
+          wd[k] = p[0] | u32{p[1]} << 8 | u32{p[2]} << 16;
+        }
+        d = LoadWords(wd);
       }
-      if (!any) continue;
-      const T a00 = LoadWords(w00), a01 = LoadWords(w01), a10 = LoadWords(w10);
-      const T a11 = LoadWords(w11), d = LoadWords(wd);
-      const T f = V::Load(fx);
+      const T f = V::SpreadBytes4(r.fx + i);
       T sLo, sHi, mLo, mHi;
-      Half(V::Lo8(a00, z), V::Lo8(a01, z), V::Lo8(a10, z), V::Lo8(a11, z), V::Lo8(d, z),
+      Half(V::Lo8(c.a00, z), V::Lo8(c.a01, z), V::Lo8(c.a10, z), V::Lo8(c.a11, z), V::Lo8(d, z),
            V::Lo8(f, z), fy, &sLo, &mLo);
-      Half(V::Hi8(a00, z), V::Hi8(a01, z), V::Hi8(a10, z), V::Hi8(a11, z), V::Hi8(d, z),
+      Half(V::Hi8(c.a00, z), V::Hi8(c.a01, z), V::Hi8(c.a10, z), V::Hi8(c.a11, z), V::Hi8(d, z),
            V::Hi8(f, z), fy, &sHi, &mHi);
-      V::Store(reinterpret_cast<u8*>(out), V::Pack16(mLo, mHi));
+      const T mixed = V::Pack16(mLo, mHi);
       V::Store(reinterpret_cast<u8*>(smp), V::Pack16(sLo, sHi));
+      if constexpr (bpp == 4) {
+        // The colour bytes change where the pixel's own alpha is not 0; the fourth byte stays.
+        const T unlit = V::CmpEq32(V::And(c.a00, top), z);
+        const T blended = V::Or(V::AndNot(top, mixed), V::And(top, d));
+        V::Store(r.dst + 4 * i, V::Or(V::And(unlit, d), V::AndNot(unlit, blended)));
+      } else {
+        V::Store(reinterpret_cast<u8*>(out), mixed);
+      }
       for (i32 k = 0; k < P; ++k) {
-        if (!lit[k]) continue;
-        // The colour bytes change; an 8888 pixel keeps its fourth byte.
-        const u32 pixel = (out[k] & 0x00FFFFFF) | (wd[k] & 0xFF000000);
-        std::memcpy(r.dst + (i + k) * bpp, &pixel, bpp);
+        if (!r.alpha0[r.q[i + k]]) continue;
+        if constexpr (bpp == 3) StorePixel<3>(r.dst + 3 * (i + k), out[k]);
         if (r.dstAlpha) {
           u8& da = r.dstAlpha[i + k];
           const u32 sum = da + (smp[k] >> 24);

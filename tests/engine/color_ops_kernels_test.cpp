@@ -110,12 +110,18 @@ TEST(ZoomKernelsTest, VectorPathsMatchReference) {
       const int bpp = format == 8888 ? 4 : 3;
       for (int n = 0; n <= 40; ++n) {
         SCOPED_TRACE(::testing::Message() << "level " << level << " format " << format << " n " << n);
-        const int sw = 1 + static_cast<int>(rng() % 30);
-        const auto row0 = Bytes(rng, (sw + 2) * bpp), row1 = Bytes(rng, (sw + 2) * bpp);
-        const auto a0 = Spiky(rng, sw + 1, 1), a1 = Spiky(rng, sw + 1, 1);
+        // The columns of a zoom: ((offset + i) × du) >> 16 with its fraction, for steps below,
+        // at and above one source pixel a destination pixel.
+        const u64 du = 1 + rng() % (3 * 65536), offset = rng() % 8;
         std::vector<i32> q(n);
         std::vector<u8> fx(n);
-        for (int i = 0; i < n; ++i) q[i] = static_cast<i32>(rng() % sw), fx[i] = static_cast<u8>(rng());
+        for (int i = 0; i < n; ++i) {
+          const u64 u = (offset + i) * du;
+          q[i] = static_cast<i32>(u >> 16), fx[i] = static_cast<u8>(u >> 8);
+        }
+        const int sw = (n ? q[n - 1] : 0) + 1 + static_cast<int>(rng() % 3);
+        const auto row0 = Bytes(rng, (sw + 2) * bpp), row1 = Bytes(rng, (sw + 2) * bpp);
+        const auto a0 = Spiky(rng, sw + 1, 1), a1 = Spiky(rng, sw + 1, 1);
         const auto d = Bytes(rng, static_cast<std::size_t>(n) * bpp + 1), da = Bytes(rng, n + 1);
         auto refD = d, vecD = d, refA = da, vecA = da;
         const u8 fy = static_cast<u8>(rng());

@@ -191,11 +191,22 @@ struct Kernels {
     const T c256 = V::Set16(256);
     const T level = V::Set16(static_cast<u16>(r.level));
     const int redShift = is565 ? 11 : 10;
+    const T fields = V::Set16(is565 ? 0xFFFF : 0x7FFF);
+    constexpr u32 kFull = K == 32 ? 0xFFFFFFFFu : (1u << K) - 1;
     i32 i = 0;
     for (; i + P <= r.n; i += P) {
       T w = level;
       if (r.w) {
         w = V::LoadBytesAs16(r.w + i);
+        // Weight 0 leaves a's fields and a bumped 255 (256) takes b's, with nothing to mix.
+        if (V::MoveMask8(V::CmpEq16(w, V::Zero())) == kFull) {
+          V::Store(r.dst + 2 * i, V::And(V::Load(r.a + 2 * i), fields));
+          continue;
+        }
+        if (r.bump && V::MoveMask8(V::CmpEq16(w, V::Set16(255))) == kFull) {
+          V::Store(r.dst + 2 * i, V::And(V::Load(r.b + 2 * i), fields));
+          continue;
+        }
         if (r.bump) {
           const T isZero = V::CmpEq16(w, V::Zero());
           w = V::Sub16(w, V::AndNot(isZero, V::Set16(0xFFFF)));

@@ -192,16 +192,20 @@ int CGameData::LoadScript(GameState& state, std::string_view name) {
     ShowError("スクリプトサイズが取得できませんでした");
     return 0;
   }
-  // Everything is read and indexed aside first, so a failure leaves the running script, its
-  // name, its position and its index as they were; an empty script is a failed read.
-  std::vector<char> text(size);
-  CScriptIndex index;
-  if (size == 0 || m_pScriptArchive->ReadFile(scriptName, text.data()) != 1 ||
-      index.Build({text.data(), text.size()}) == 0) {
-    ShowError("スクリプトファイルが読み込めませんでした");
-    return 0;
+  std::string key = sjis::Lower(scriptName);
+  if (key != m_IndexedScript) {
+    // Everything is read and indexed aside first, so a failure leaves the running script, its
+    // name, its position and its index as they were; an empty script is a failed read.
+    std::vector<char> text(size);
+    CScriptIndex index;
+    if (size == 0 || m_pScriptArchive->ReadFile(scriptName, text.data()) != 1 ||
+        index.Build({text.data(), text.size()}) == 0) {
+      ShowError("スクリプトファイルが読み込めませんでした");
+      return 0;
+    }
+    m_ScriptIndex = std::move(index);
+    m_IndexedScript = std::move(key);
   }
-  m_ScriptIndex = std::move(index);
   std::memcpy(state.scriptName, scriptName, sizeof(scriptName));
   state.textAddress = 0;
   state.position = 0;
@@ -236,6 +240,7 @@ int CGameData::InitState(GameState& state) {
   if (m_pHost) m_pHost->ClearBacklog();
 
   m_ScriptIndex.Clear();
+  m_IndexedScript.clear();
   std::memset(state.scriptName, 0, sizeof(state.scriptName));
   std::memset(state.sceneTitle, 0, sizeof(state.sceneTitle));
   state.textAddress = 0;

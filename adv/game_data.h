@@ -8,6 +8,8 @@
 
 #include "adv/game_state.h"
 #include "adv/icon_table.h"
+#include "adv/line_result.h"
+#include "adv/message_text.h"
 #include "adv/save_data.h"
 #include "adv/script_index.h"
 #include "adv/script_ports.h"
@@ -34,7 +36,10 @@ class CGameData {
   virtual ~CGameData() = default;
 
   // The archive the tables and scripts come from (the application's script archive).
-  void SetScriptArchive(CArcFile* archive) { m_pScriptArchive = archive; }
+  void SetScriptArchive(CArcFile* archive) {
+    m_pScriptArchive = archive;
+    m_IndexedScript.clear();
+  }
   void SetReadFlags(IReadFlags* readFlags) { m_pReadFlags = readFlags; }
   void SetScriptHost(IScriptHost* host) { m_pHost = host; }
   // Channel i plays through the given channel; nullptr gives a silent channel.
@@ -59,19 +64,41 @@ class CGameData {
   int LoadScript(GameState& state, std::string_view name);
   int JumpToLabel(GameState& state, std::string_view label);
   int InitState(GameState& state);
+  // Reads, classifies and runs the next entry of the loaded script.
+  LineResult NextLine(GameState& state);
+  // Parses and interprets one speaker part or command tag of length bytes.
+  LineResult ParseLine(GameState& state, const char* line, int length);
+  int AddText(MessageWindow& window, int first, const WindowStyle& style, std::string_view text,
+              const TextRect& rect);
+  // Pushes the running script and position as a return point; 0 with the overflow message when
+  // the call stack is full.
+  int PushReturnPoint(GameState& state);
   int ResetState();
   int AddBacklog(const GameState& state);
 
   CSaveData& GetSaveData() { return m_SaveData; }
   const CScriptIndex& GetScriptIndex() const { return m_ScriptIndex; }
+  const char* GetCommand() const { return m_szCommand; }
+  const char* GetArg(int i) const { return m_szArgs[i]; }
+  int GetArgCount() const { return m_nArgCount; }
   CIconTable& GetIconTable() { return m_IconTable; }
   CVariableTable& GetVariables() { return m_SaveData.GetVariables(); }
   const CVariableTable& GetVariables() const { return m_SaveData.GetVariables(); }
   int GetHighlightCount() const { return m_nHighlightCount; }
 
  private:
+  class Interpreter;
+  friend class Interpreter;
+
   bool ReadTable(const char* name, std::vector<char>& out) const;
   void SetReadFlagPoint(int position);
+  void ClearCommandLine();
+  LineResult ParseSpeaker(GameState& state, std::string_view line);
+  LineResult ParseCommand(std::string_view line);
+
+  // The script whose index is built (archive names ignore case): loading it again, as Return
+  // and the choices do, reuses the index instead of reading and cutting the text again.
+  std::string m_IndexedScript;
 
   HighlightRow m_Highlight[kHighlightRows];
   i32 m_nHighlightCount = 0;
@@ -84,6 +111,11 @@ class CGameData {
   char m_szCommand[kCommandFieldSize];
   char m_szArgs[kCommandArgs][kCommandFieldSize];
   i32 m_nArgCount = 0;
+  // Bytes written into the command name and each argument by the last parse, so the next parse
+  // clears only those (every field is all zeros behind its text).
+  u16 m_CommandLen = 0;
+  u16 m_ArgLen[kCommandArgs] = {};
+  int m_nArgsUsed = 0;
   std::array<ISoundChannel*, kSoundChannels> m_pChannels;
 
   CArcFile* m_pScriptArchive = nullptr;

@@ -3,18 +3,14 @@
 // Each folder of SAMPLE_DIR named after one of the game's archives (Script, Pict, Pict2, Bgm, Se,
 // Voice) becomes OUT_DIR/<name>.arc, scrambled with the game archive key. Text sources (.txt,
 // .csv, .ini) are UTF-8 with LF and are stored as Shift-JIS with CR LF; other files as they are.
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "adv/archive_key.h"
-#include "platform/sjis.h"
 #include "tools/lib/arc_writer.h"
-#include "tools/lib/table_writer.h"
+#include "tools/lib/sample_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -22,34 +18,9 @@ namespace {
 
 constexpr const char* kArchives[] = {"Script", "Pict", "Pict2", "Bgm", "Se", "Voice"};
 
-bool IsText(const fs::path& p) {
-  std::string ext = sjis::Lower(p.extension().string());
-  return ext == ".txt" || ext == ".csv" || ext == ".ini";
-}
-
-bool ReadFile(const fs::path& p, std::string& out) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
-
 bool PackFolder(const fs::path& folder, const fs::path& out) {
-  std::vector<fs::path> files;
-  for (const auto& e : fs::directory_iterator(folder)) {
-    if (e.is_regular_file()) files.push_back(e.path());
-  }
-  std::sort(files.begin(), files.end());
   std::vector<tools::ArcInput> entries;
-  for (const fs::path& p : files) {
-    std::string data;
-    if (!ReadFile(p, data)) {
-      std::fprintf(stderr, "mkdisc: cannot read %s\n", p.c_str());
-      return false;
-    }
-    if (IsText(p)) data = tools::ToGameText(data);
-    entries.push_back({sjis::FromUtf8(p.filename().string()), tools::Bytes(data)});
-  }
+  if (!tools::SampleFolderEntries(folder.string(), entries)) return false;
   if (!tools::WriteArc(out.string(), entries, kGameArchiveKey, true)) {
     std::fprintf(stderr, "mkdisc: cannot write %s\n", out.c_str());
     return false;

@@ -1,0 +1,30 @@
+#!/bin/bash
+# The headless script runner plays the sample disc's main.txt to its end with the expected
+# trace, with and without answers to its choices, and every result code the sample is made to
+# produce appears.
+set -euo pipefail
+build="$1"
+here="$(cd "$(dirname "$0")" && pwd)"
+run="$build/tools/script-run"
+disc="$build/disc/Script.arc"
+
+diff -u "$here/script_run_main.expected" <("$run" "$disc")
+diff -u "$here/script_run_main_choices.expected" \
+  <("$run" "$disc" --input "$here/script_run_main.input")
+
+codes=$("$run" "$disc" --results | sed -n 's/^result: \([0-9]*\) .*/\1/p' | sort -n | uniq | tr '\n' ' ')
+expected="0 1 2 3 6 9 10 11 12 13 14 16 17 18 19 21 23 "
+if [ "$codes" != "$expected" ]; then
+  echo "result codes: got '$codes', expected '$expected'"
+  exit 1
+fi
+
+# A label and a step limit.
+out=$("$run" "$disc" --label 続き --max-steps 4)
+grep -q '^text: 寄り道をした。$' <<<"$out"
+grep -q '^stopped: step limit$' <<<"$out"
+
+# Bad usage and a missing source fail.
+if "$run" 2>/dev/null; then exit 1; fi
+if "$run" "$build/disc/nothing.arc" 2>/dev/null; then exit 1; fi
+echo "script-run: ok"

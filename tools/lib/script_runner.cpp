@@ -1,0 +1,175 @@
+#include "tools/lib/script_runner.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "adv/archive_key.h"
+#include "adv/name_table.h"
+#include "platform/sjis.h"
+#include "tools/lib/sample_folder.h"
+
+namespace tools {
+
+namespace {
+
+std::string Utf8(std::string_view sjisText) { return sjis::ToUtf8(sjisText); }
+
+// A page as one line: line feeds shown as "\n".
+std::string PageLine(const MessageWindow& w) {
+  std::string out;
+  for (char c : Utf8(PageText(w))) {
+    if (c == '\n') {
+      out += "\\n";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string EntryLine(std::string_view entry) {
+  std::string out;
+  for (char c : Utf8(entry)) {
+    if (c == '\r') continue;
+    out += c == '\n' ? ' ' : c;
+  }
+  return out;
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner() : m_ScopedClock(&m_Clock), m_pData(std::make_unique<CGameData>()) {
+  m_pData->SetReadFlags(&m_ReadFlags);
+  m_pData->SetScriptHost(&m_Host);
+}
+
+ScriptRunner::~ScriptRunner() {
+  if (!m_TempArchive.empty()) std::filesystem::remove(m_TempArchive);
+}
+
+bool ScriptRunner::Open(const std::string& source) {
+  std::string arcPath = source;
+  if (std::filesystem::is_directory(source)) {
+    std::vector<ArcInput> entries;
+    if (!SampleFolderEntries(source, entries)) return false;
+    m_TempArchive =
+        (std::filesystem::temp_directory_path() /
+         ("zel_script_run_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".arc"))
+            .string();
+    if (!WriteArc(m_TempArchive, entries, kGameArchiveKey, false)) return false;
+    arcPath = m_TempArchive;
+  }
+  m_Archive.SetKey(kGameArchiveKey);
+  if (!m_Archive.Open(arcPath.c_str())) return false;
+  m_pData->SetScriptArchive(&m_Archive);
+  if (!m_pData->LoadVariableCsv("num.csv") || !m_pData->LoadIconList("iconlist.csv")) return false;
+  m_pData->LoadHighlightCsv("highlight.csv");
+  CNameTable(&m_Archive).Load(m_pData->GetSaveData().GetSystemData());
+  // Every script of the archive has read flags, as a built read-flag file would give.
+  for (const auto& [name, entry] : m_Archive.Entries()) {
+    m_ReadFlags.m_Scripts.emplace_back(sjis::FieldText(entry.entry.name, sizeof(entry.entry.name)));
+  }
+  return true;
+}
+
+void ScriptRunner::Choose(const RunOptions& options, std::size_t& next,
+                          std::vector<std::string>& trace, bool masks) {
+  GameState& s = *m_pData->GetSaveData().GetState();
+  std::vector<const ChoiceRecord*> offered;
+  for (const ChoiceRecord& c : s.choices) {
+    if (!masks && c.kind == 0 && c.text[0] != '\0') offered.push_back(&c);
+  }
+  for (const ChoiceRecord& m : s.maskAreas) {
+    if (masks && m.kind == 1) offered.push_back(&m);
+  }
+  for (const ChoiceRecord* c : offered) {
+    trace.push_back("choice: " + Utf8(masks ? sjis::FieldText(c->label, sizeof(c->label))
+                                            : sjis::FieldText(c->text, sizeof(c->text))));
+  }
+  s.selectionPending = 0;
+  if (offered.empty()) return;
+  int n = next < options.choices.size() ? options.choices[next++] : 0;
+  if (n < 0 || n >= static_cast<int>(offered.size())) n = 0;
+  trace.push_back("chose: " + std::to_string(n));
+  const ChoiceRecord& c = *offered[n];
+  if (s.currentWindow >= 0 && s.currentWindow < kWindowCount) {
+    ClearWindowText(s.windows[s.currentWindow]);
+  }
+  std::string label(sjis::FieldText(c.label, sizeof(c.label)));
+  std::string script(sjis::FieldText(c.script, sizeof(c.script)));
+  // The choice's jump: a return point first for SltAddR, then its script and label.
+  if (!masks && c.rFlag == 1 && !m_pData->PushReturnPoint(s)) return;
+  if (!script.empty() && !m_pData->LoadScript(s, script)) return;
+  if (!label.empty()) m_pData->JumpToLabel(s, label);
+}
+
+bool ScriptRunner::Run(const RunOptions& options, std::vector<std::string>& trace) {
+  GameState& s = *m_pData->GetSaveData().GetState();
+  m_pData->InitState(s);
+  if (!m_pData->LoadScript(s, sjis::FromUtf8(options.script))) return false;
+  if (!options.label.empty() && !m_pData->JumpToLabel(s, sjis::FromUtf8(options.label))) {
+    std::fprintf(stderr, "no label %s\n", options.label.c_str());
+    return false;
+  }
+  std::size_t nextChoice = 0;
+  for (long step = 0; step < options.maxSteps; ++step) {
+    std::string_view entry;
+    i32 line = 0;
+    m_pData->GetScriptIndex().GetEntry(s.position, &entry, &line);
+    std::string entryText = options.results ? EntryLine(entry) : std::string();
+    LineResult r = m_pData->NextLine(s);
+    if (options.results) trace.push_back("result: " + std::to_string(r) + " " + entryText);
+    const MessageWindow* w = s.currentWindow >= 0 && s.currentWindow < kWindowCount
+                                 ? &s.windows[s.currentWindow]
+                                 : nullptr;
+    switch (r) {
+      case kLineSpeaker:
+        trace.push_back("speaker: " + Utf8(m_pData->GetArg(0)));
+        break;
+      case kLineKeyWait:
+        if (w) trace.push_back("text: " + PageLine(*w));
+        break;
+      case kLineTimedWait:
+        m_Clock.Advance(static_cast<u32>(m_pData->EvalValue(m_pData->GetArg(0))));
+        break;
+      case kLineSelect:
+        Choose(options, nextChoice, trace, false);
+        break;
+      case kLineMaskSelect:
+        Choose(options, nextChoice, trace, true);
+        break;
+      case kLineEnd:
+        trace.push_back("end");
+        break;
+      default:
+        break;
+    }
+    if (r == kLineEnd) break;
+    if (step + 1 == options.maxSteps) trace.push_back("stopped: step limit");
+  }
+  const CVariableTable& vars = m_pData->GetVariables();
+  for (int i = 0; i < vars.GetCount(); ++i) {
+    const VariableEntry& e = vars.Entry(i);
+    if (e.value != e.initial) {
+      trace.push_back("var " + Utf8(sjis::FieldText(e.name, sizeof(e.name))) + "=" +
+                      std::to_string(e.value));
+    }
+  }
+  return true;
+}
+
+bool ReadInputList(const std::string& path, std::vector<int>& choices) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::string line;
+  while (std::getline(in, line)) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.empty() || line[0] == '#' || line == "click") continue;
+    choices.push_back(std::atoi(line.c_str()));
+  }
+  return true;
+}
+
+}  // namespace tools

@@ -1,0 +1,54 @@
+#pragma once
+// Runs a scenario headless: the game data over a script archive, the interpreter line by line,
+// waits answered at once and choices answered from a list, and a trace of what a player would
+// see, one UTF-8 event a line.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "adv/game_data.h"
+#include "engine/arc_file.h"
+#include "platform/clock.h"
+#include "tools/lib/script_fakes.h"
+
+namespace tools {
+
+struct RunOptions {
+  std::string script = "main.txt";  // UTF-8
+  std::string label;                // UTF-8; empty: from the start
+  std::vector<int> choices;         // answers to the choices, in order (default 0)
+  long maxSteps = 1000000;
+  bool results = false;  // a "result:" event for every line
+};
+
+class ScriptRunner {
+ public:
+  ScriptRunner();
+  ~ScriptRunner();
+
+  // A Script.arc, or a folder of sample sources (UTF-8 scripts and tables). False with a message
+  // on standard error when it cannot be opened or its tables cannot be read.
+  bool Open(const std::string& source);
+  // Runs and returns the trace lines; false when the start could not be loaded.
+  bool Run(const RunOptions& options, std::vector<std::string>& trace);
+
+  CGameData& GetGameData() { return *m_pData; }
+
+ private:
+  void Choose(const RunOptions& options, std::size_t& next, std::vector<std::string>& trace,
+              bool masks);
+
+  plat::VirtualClock m_Clock;
+  plat::ScopedClock m_ScopedClock;
+  std::string m_TempArchive;
+  CArcFile m_Archive;
+  std::unique_ptr<CGameData> m_pData;
+  MemoryReadFlags m_ReadFlags;
+  RecordingScriptHost m_Host;
+};
+
+// Reads an input list: one answer a line, blank lines and lines starting with "#" skipped, and
+// "click" (an answer to a wait, which the runner gives by itself) accepted and dropped.
+bool ReadInputList(const std::string& path, std::vector<int>& choices);
+
+}  // namespace tools

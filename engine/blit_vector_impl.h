@@ -77,11 +77,13 @@ struct Kernels {
   }
 
   // Whole chunks of [0, end) by `rule`; returns where the chunks stopped.
-  // The table mix gives a exactly at weight 0 and b at 255, so a chunk of varying weights that
-  // are all 0 or all 255 needs no arithmetic (a sprite's clear border and solid middle).
+  // The table and GDI mixes give a exactly at weight 0 and b at 255, so a chunk of varying
+  // weights that are all 0 or all 255 needs no arithmetic (a sprite's clear border and solid
+  // middle).
   template <Rule rule, Source source>
   static i32 Chunks(const ByteRow& r, i32 end) {
-    constexpr bool kUniformShortcut = rule == Rule::kTable && source != Source::kLevel;
+    constexpr bool kUniformShortcut =
+        (rule == Rule::kTable || rule == Rule::kGdi) && source != Source::kLevel;
     constexpr u32 kFull = K == 32 ? 0xFFFFFFFFu : (1u << K) - 1;
     const T level = V::Set8(r.level);
     const bool inPlace = r.dst == r.a;

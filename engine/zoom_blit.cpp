@@ -128,10 +128,11 @@ void Blend(const Row& r) {
 }  // namespace ref
 
 void Blend(const Row& r) {
-  const bool bytes = plat::BytesPerPixel(r.format) >= 3;
+  const int bpp = plat::BytesPerPixel(r.format);
   const int level = blit::GetVectorLevel();
-  if (bytes && level >= 2) return avx2::Blend(r);
-  if (bytes && level >= 1) return sse2::Blend(r);
+  if (bpp >= 3 && level >= 2) return avx2::Blend(r);
+  if (bpp >= 3 && level >= 1) return sse2::Blend(r);
+  if (bpp == 2 && level >= 2 && r.srcWidth >= 4) return avx2::Blend16(r);
   ref::Blend(r);
 }
 
@@ -178,7 +179,8 @@ u32 ZoomView(const PixelView& d, CPlane8& dstAlpha, i32 x, i32 y, const PixelVie
     zoom::Blend(zoom::Row{d.format, d.At(c.outDstX, c.outDstY + j),
                           hasDstAlpha ? dstAlpha.GetRow(c.outDstY + j) + c.outDstX : nullptr,
                           s.Row(r), s.Row(r + 1), alpha + arow, alpha + arow + srcAlpha.GetWidth(),
-                          column.data(), fraction.data(), static_cast<u8>((v >> 8) & 0xFF), n});
+                          column.data(), fraction.data(), static_cast<u8>((v >> 8) & 0xFF), n,
+                          s.width});
   }
   return 0;
 }

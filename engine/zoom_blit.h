@@ -20,6 +20,8 @@ struct Row {
   const u8* fx;        // and its fraction
   u8 fy;
   i32 n;               // pixels
+  i32 srcWidth = 0;    // of the source picture and its plane (the 16-bit vector path reads
+                       // four alpha bytes from column q, which needs a width of 4 or more)
 };
 
 // One bilinear sample through T (⌊x × y / 255⌋, indexed x × 256 + y).
@@ -34,7 +36,8 @@ namespace sse2 {
 void Blend(const Row& r);  // 888, 8888 and the DIB
 }  // namespace sse2
 namespace avx2 {
-void Blend(const Row& r);  // 888, 8888 and the DIB
+void Blend(const Row& r);    // 888, 8888 and the DIB
+void Blend16(const Row& r);  // 555 and 565, sources of width 4 or more
 }  // namespace avx2
 
 }  // namespace zoom

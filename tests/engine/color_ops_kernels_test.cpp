@@ -2,6 +2,7 @@
 // references, over random rows of every length around the vector widths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -106,8 +107,8 @@ TEST(ZoomKernelsTest, VectorPathsMatchReference) {
   for (int level = 1; level <= 2; ++level) {
     Level lv(level);
     if (!lv.Available(level)) continue;
-    for (u32 format : {888u, 8888u, 0u}) {
-      const int bpp = format == 8888 ? 4 : 3;
+    for (u32 format : {888u, 8888u, 0u, 565u, 555u}) {
+      const int bpp = format == 8888 ? 4 : format == 888 || format == 0 ? 3 : 2;
       for (int n = 0; n <= 40; ++n) {
         SCOPED_TRACE(::testing::Message() << "level " << level << " format " << format << " n " << n);
         // The columns of a zoom: ((offset + i) × du) >> 16 with its fraction, for steps below,
@@ -119,14 +120,15 @@ TEST(ZoomKernelsTest, VectorPathsMatchReference) {
           const u64 u = (offset + i) * du;
           q[i] = static_cast<i32>(u >> 16), fx[i] = static_cast<u8>(u >> 8);
         }
-        const int sw = (n ? q[n - 1] : 0) + 1 + static_cast<int>(rng() % 3);
+        const int sw = std::max(4, (n ? q[n - 1] : 0) + 1 + static_cast<int>(rng() % 3));
         const auto row0 = Bytes(rng, (sw + 2) * bpp), row1 = Bytes(rng, (sw + 2) * bpp);
-        const auto a0 = Spiky(rng, sw + 1, 1), a1 = Spiky(rng, sw + 1, 1);
+        // The planes' rows run on into the next row or the spare rows below.
+        const auto a0 = Spiky(rng, sw + 4, 1), a1 = Spiky(rng, sw + 4, 1);
         const auto d = Bytes(rng, static_cast<std::size_t>(n) * bpp + 1), da = Bytes(rng, n + 1);
         auto refD = d, vecD = d, refA = da, vecA = da;
         const u8 fy = static_cast<u8>(rng());
-        zoom::ref::Blend({format, refD.data(), refA.data(), row0.data(), row1.data(), a0.data(), a1.data(), q.data(), fx.data(), fy, n});
-        zoom::Blend({format, vecD.data(), vecA.data(), row0.data(), row1.data(), a0.data(), a1.data(), q.data(), fx.data(), fy, n});
+        zoom::ref::Blend({format, refD.data(), refA.data(), row0.data(), row1.data(), a0.data(), a1.data(), q.data(), fx.data(), fy, n, sw});
+        zoom::Blend({format, vecD.data(), vecA.data(), row0.data(), row1.data(), a0.data(), a1.data(), q.data(), fx.data(), fy, n, sw});
         ASSERT_EQ(vecD, refD);
         ASSERT_EQ(vecA, refA);
       }

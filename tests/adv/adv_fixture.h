@@ -23,12 +23,28 @@ struct File {
   std::string data;
 };
 
+// A folder of this process's archives, removed when the tests end.
+class TempFolder {
+ public:
+  TempFolder()
+      : m_Path(std::filesystem::temp_directory_path() /
+               ("zel_adv_tests_" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(m_Path);
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(m_Path, ec);
+  }
+  const std::filesystem::path& Path() const { return m_Path; }
+
+ private:
+  std::filesystem::path m_Path;
+};
+
 inline std::string TempArchivePath() {
+  static TempFolder folder;
   static int counter = 0;
-  auto dir = std::filesystem::temp_directory_path() / "zel_adv_tests";
-  std::filesystem::create_directories(dir);
-  return (dir / ("script_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + ".arc"))
-      .string();
+  return (folder.Path() / ("script_" + std::to_string(counter++) + ".arc")).string();
 }
 
 // Opens a script archive holding the files.

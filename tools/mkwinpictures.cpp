@@ -1,0 +1,160 @@
+// mkwinpictures: draws the message-window pictures of the sample disc.
+//   mkwinpictures OUT_DIR
+// Writes into OUT_DIR (the sample's Pict folder) the parts image WIN_PARTS.BMP (bottom-bar
+// buttons, the right-hand menu and the seven frames of the click-wait icon), the window frames
+// M_frame_A/B/C.bmp and M_frame_NVL.bmp, the speaker-name frame M_frame_name.bmp and the inline
+// icons of iconlist.csv, all 24-bit with an alpha plane and drawn from simple shapes.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "tools/lib/bmp_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Rgba {
+  int r, g, b, a;
+};
+
+class Canvas {
+ public:
+  Canvas(int w, int h) {
+    m_pic.width = w;
+    m_pic.height = h;
+    m_pic.bgr.assign(static_cast<std::size_t>(w) * h * 3, 0);
+    m_pic.alpha.assign(static_cast<std::size_t>(w) * h, 0);
+  }
+  void Put(int x, int y, Rgba c) {
+    if (x < 0 || y < 0 || x >= m_pic.width || y >= m_pic.height) return;
+    const std::size_t i = static_cast<std::size_t>(y) * m_pic.width + x;
+    m_pic.bgr[3 * i] = static_cast<u8>(c.b);
+    m_pic.bgr[3 * i + 1] = static_cast<u8>(c.g);
+    m_pic.bgr[3 * i + 2] = static_cast<u8>(c.r);
+    m_pic.alpha[i] = static_cast<u8>(c.a);
+  }
+  // A rectangle with a one-pixel border of `edge` and a vertical gradient from top to bottom.
+  void Panel(int x, int y, int w, int h, Rgba top, Rgba bottom, Rgba edge) {
+    for (int j = 0; j < h; ++j) {
+      const int t = h > 1 ? j * 255 / (h - 1) : 0;
+      const Rgba c{top.r + (bottom.r - top.r) * t / 255, top.g + (bottom.g - top.g) * t / 255,
+                   top.b + (bottom.b - top.b) * t / 255, top.a + (bottom.a - top.a) * t / 255};
+      for (int i = 0; i < w; ++i) {
+        const bool border = i == 0 || j == 0 || i == w - 1 || j == h - 1;
+        Put(x + i, y + j, border ? edge : c);
+      }
+    }
+  }
+  // Pixels (i, j) of a w × h box for which inside(u, v) holds, u and v running -1 to 1.
+  void Shape(int x, int y, int w, int h, Rgba c, const std::function<bool(double, double)>& inside) {
+    for (int j = 0; j < h; ++j) {
+      for (int i = 0; i < w; ++i) {
+        if (inside((2.0 * i + 1) / w - 1.0, (2.0 * j + 1) / h - 1.0)) Put(x + i, y + j, c);
+      }
+    }
+  }
+  bool Save(const fs::path& path) const {
+    const std::vector<u8> bytes = tools::WriteBmp24(m_pic);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+  }
+
+ private:
+  tools::Picture m_pic;
+};
+
+constexpr Rgba kEdge{230, 230, 240, 255};
+
+// A window frame: a translucent rounded panel with a lighter rim.
+Canvas Frame(int w, int h, int px, int py, int pw, int ph, Rgba tint) {
+  Canvas c(w, h);
+  c.Panel(px, py, pw, ph, Rgba{tint.r, tint.g, tint.b, 190}, Rgba{tint.r / 2, tint.g / 2, tint.b / 2, 210},
+          kEdge);
+  c.Panel(px + 4, py + 4, pw - 8, 2, kEdge, kEdge, kEdge);
+  return c;
+}
+
+Canvas Parts() {
+  Canvas c(906, 423);
+  // Bottom-bar buttons: voice, quick save, quick load, auto, skip, hide; face at y 0, pressed at
+  // y 26.
+  const int buttons[][2] = {{16, 72}, {105, 72}, {200, 80}, {308, 64}, {401, 64}, {490, 72}};
+  for (const auto& b : buttons) {
+    c.Panel(b[0], 0, b[1], 26, Rgba{90, 110, 170, 230}, Rgba{40, 50, 100, 230}, kEdge);
+    c.Panel(b[0], 26, b[1], 26, Rgba{200, 120, 60, 240}, Rgba{120, 60, 20, 240}, kEdge);
+  }
+  // The click-wait icon: seven frames of 48 × 42 at (48k, 52), a diamond that turns.
+  for (int k = 0; k < 7; ++k) {
+    const double squeeze = std::fabs(std::cos(k * 3.14159265 / 7));
+    c.Shape(48 * k + 8, 56, 32, 34, Rgba{255, 230, 120, 255}, [squeeze](double u, double v) {
+      return std::fabs(u) / std::max(squeeze, 0.15) + std::fabs(v) <= 1.0;
+    });
+  }
+  // The right-hand menu: eight buttons of 96 × 47 at x 576 (pressed at x 672), and its panel of
+  // 136 × 423 at x 770.
+  for (int k = 0; k < 8; ++k) {
+    c.Panel(576, 47 * k, 96, 47, Rgba{80, 100, 160, 230}, Rgba{30, 40, 90, 230}, kEdge);
+    c.Panel(672, 47 * k, 96, 47, Rgba{200, 130, 70, 240}, Rgba{110, 60, 20, 240}, kEdge);
+  }
+  c.Panel(770, 0, 136, 423, Rgba{20, 30, 60, 200}, Rgba{10, 15, 30, 220}, kEdge);
+  return c;
+}
+
+Canvas Icon(const std::function<bool(double, double)>& inside, Rgba colour) {
+  Canvas c(25, 25);
+  c.Shape(1, 1, 23, 23, colour, inside);
+  return c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs("usage: mkwinpictures OUT_DIR\n", stderr);
+    return 2;
+  }
+  const fs::path out = argv[1];
+  std::error_code ec;
+  fs::create_directories(out, ec);
+  const std::pair<const char*, Canvas> pictures[] = {
+      {"WIN_PARTS.BMP", Parts()},
+      {"M_frame_A.bmp", Frame(800, 171, 10, 8, 780, 160, Rgba{30, 40, 90, 0})},
+      {"M_frame_B.bmp", Frame(800, 171, 10, 8, 780, 160, Rgba{80, 30, 50, 0})},
+      {"M_frame_C.bmp", Frame(800, 171, 10, 8, 780, 160, Rgba{30, 70, 40, 0})},
+      {"M_frame_NVL.bmp", Frame(800, 600, 90, 220, 620, 360, Rgba{10, 10, 20, 0})},
+      {"M_frame_name.bmp", Frame(368, 49, 60, 4, 300, 41, Rgba{60, 40, 90, 0})},
+      {"icon_heart.bmp", Icon(
+                             [](double u, double v) {
+                               const double x = u, y = -v + 0.2;
+                               const double a = x * x + y * y - 0.55;
+                               return a * a * a - x * x * y * y * y <= 0;
+                             },
+                             Rgba{240, 60, 90, 255})},
+      {"icon_star.bmp", Icon(
+                            [](double u, double v) {
+                              const double r = std::hypot(u, v), t = std::atan2(v, u);
+                              return r <= 0.45 + 0.5 * std::pow(std::fabs(std::cos(2.5 * t)), 3);
+                            },
+                            Rgba{250, 210, 60, 255})},
+      {"icon_note.bmp", Icon(
+                            [](double u, double v) {
+                              const bool head = std::hypot((u + 0.3) / 1.3, v - 0.55) <= 0.3;
+                              const bool stem = u >= 0.0 && u <= 0.18 && v >= -0.9 && v <= 0.55;
+                              const bool flag = u >= 0.0 && u <= 0.7 && v >= -0.9 && v <= -0.6;
+                              return head || stem || flag;
+                            },
+                            Rgba{120, 200, 255, 255})},
+  };
+  for (const auto& [name, canvas] : pictures) {
+    if (!canvas.Save(out / name)) {
+      std::fprintf(stderr, "mkwinpictures: cannot write %s\n", name);
+      return 1;
+    }
+  }
+  return 0;
+}

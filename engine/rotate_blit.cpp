@@ -113,6 +113,19 @@ void CopyPixels(const PixelView& d, i32 y0, i32 y1, i32 x0, i32 x1, const RotWal
     const i32 mwidth = mrow ? filter.mask->GetWidth() : 0;
     u8* out = d.At(span.first, y);
     i64 u = span.u, v = span.v;
+    if (w.dvdx == 0 && !filter.key && !mrow && span.first <= span.last) {
+      // Rows of the destination along rows of the source (no turn, or a half turn): one source
+      // row, and at 100 % one run of bytes.
+      const u8* srow = s.view.Row(s.sy + static_cast<i32>(v >> 16)) + static_cast<std::ptrdiff_t>(s.sx) * B;
+      if (w.dudx == 65536) {
+        std::memcpy(out, srow + (u >> 16) * B, static_cast<std::size_t>(span.last - span.first + 1) * B);
+        continue;
+      }
+      for (i32 x = span.first; x <= span.last; ++x, out += B, u += w.dudx) {
+        std::memcpy(out, srow + (u >> 16) * B, B);
+      }
+      continue;
+    }
     for (i32 x = span.first; x <= span.last; ++x, out += B, u += w.dudx, v += w.dvdx) {
       const u8* p = s.view.At(s.sx + static_cast<i32>(u >> 16), s.sy + static_cast<i32>(v >> 16));
       if (filter.key && colorops::IsKey(s.view.format, p)) continue;

@@ -119,7 +119,8 @@ TEST_P(LineFormatTest, ClippedLineAndLitPixel) {
   } else {
     for (auto& b : lit) b = static_cast<u8>(Inv(b, level) + level);
   }
-  const u8* got = Capture(s).Px(20, 30);
+  const Img after = Capture(s);
+  const u8* got = after.Px(20, 30);
   EXPECT_EQ(std::vector<u8>(got, got + Bpp(f)), lit);
 }
 

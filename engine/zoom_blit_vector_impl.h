@@ -56,6 +56,18 @@ struct ZoomKernels {
     *mixed = V::Add16(V::Sub16(d, Mul(d, alpha)), Mul(s, alpha));
   }
 
+  static void Exact(T p00, T d, T* sample, T* mixed) {
+    const T alpha = V::BroadcastLane3(p00);
+    *sample = p00;
+    *mixed = V::Add16(V::Sub16(d, Mul(d, alpha)), Mul(p00, alpha));
+  }
+
+  static bool NoFraction(const u8* fx) {
+    u8 any = 0;
+    for (i32 k = 0; k < P; ++k) any |= fx[k];
+    return any == 0;
+  }
+
   static void Blend(const Row& r) {
     if (r.format == plat::kFormat8888) return BlendAs<4>(r);
     BlendAs<3>(r);
@@ -122,12 +134,19 @@ struct ZoomKernels {
         }
         d = LoadWords(wd);
       }
-      const T f = V::SpreadBytes4(r.fx + i);
       T sLo, sHi, mLo, mHi;
-      Half(V::Lo8(c.a00, z), V::Lo8(c.a01, z), V::Lo8(c.a10, z), V::Lo8(c.a11, z), V::Lo8(d, z),
-           V::Lo8(f, z), fy, &sLo, &mLo);
-      Half(V::Hi8(c.a00, z), V::Hi8(c.a01, z), V::Hi8(c.a10, z), V::Hi8(c.a11, z), V::Hi8(d, z),
-           V::Hi8(f, z), fy, &sHi, &mHi);
+      if (r.fy == 0 && NoFraction(r.fx + i)) {
+        // On the source's own pixels the sample is the top-left corner exactly
+        // (⌊x × 255 / 255⌋ = x, ⌊x × 0 / 255⌋ = 0), its alpha the pixel's own.
+        Exact(V::Lo8(c.a00, z), V::Lo8(d, z), &sLo, &mLo);
+        Exact(V::Hi8(c.a00, z), V::Hi8(d, z), &sHi, &mHi);
+      } else {
+        const T f = V::SpreadBytes4(r.fx + i);
+        Half(V::Lo8(c.a00, z), V::Lo8(c.a01, z), V::Lo8(c.a10, z), V::Lo8(c.a11, z),
+             V::Lo8(d, z), V::Lo8(f, z), fy, &sLo, &mLo);
+        Half(V::Hi8(c.a00, z), V::Hi8(c.a01, z), V::Hi8(c.a10, z), V::Hi8(c.a11, z),
+             V::Hi8(d, z), V::Hi8(f, z), fy, &sHi, &mHi);
+      }
       const T mixed = V::Pack16(mLo, mHi);
       V::Store(reinterpret_cast<u8*>(smp), V::Pack16(sLo, sHi));
       if constexpr (bpp == 4) {

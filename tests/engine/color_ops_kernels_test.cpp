@@ -113,7 +113,8 @@ TEST(ZoomKernelsTest, VectorPathsMatchReference) {
         SCOPED_TRACE(::testing::Message() << "level " << level << " format " << format << " n " << n);
         // The columns of a zoom: ((offset + i) × du) >> 16 with its fraction, for steps below,
         // at and above one source pixel a destination pixel.
-        const u64 du = 1 + rng() % (3 * 65536), offset = rng() % 8;
+        // A quarter of the rows at 100 % (no fractions), a quarter on a source row (fy 0).
+        const u64 du = rng() % 4 == 0 ? 65536 : 1 + rng() % (3 * 65536), offset = rng() % 8;
         std::vector<i32> q(n);
         std::vector<u8> fx(n);
         for (int i = 0; i < n; ++i) {
@@ -126,7 +127,7 @@ TEST(ZoomKernelsTest, VectorPathsMatchReference) {
         const auto a0 = Spiky(rng, sw + 4, 1), a1 = Spiky(rng, sw + 4, 1);
         const auto d = Bytes(rng, static_cast<std::size_t>(n) * bpp + 1), da = Bytes(rng, n + 1);
         auto refD = d, vecD = d, refA = da, vecA = da;
-        const u8 fy = static_cast<u8>(rng());
+        const u8 fy = rng() % 4 == 0 ? 0 : static_cast<u8>(rng());
         zoom::ref::Blend({format, refD.data(), refA.data(), row0.data(), row1.data(), a0.data(), a1.data(), q.data(), fx.data(), fy, n, sw});
         zoom::Blend({format, vecD.data(), vecA.data(), row0.data(), row1.data(), a0.data(), a1.data(), q.data(), fx.data(), fy, n, sw});
         ASSERT_EQ(vecD, refD);

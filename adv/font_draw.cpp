@@ -406,53 +406,6 @@ bool CFontDraw::DrawSmoothDC(plat::TextDC* target, const char* text) {
   return true;
 }
 
-bool CFontDraw::DrawOutlineDC(plat::TextDC* target, const char* text) {
-  const std::array<i32, 3> colour = m_Color;
-  const i32 w = m_Size[0];
-  const i32 h = m_Size[1];
-  const SavedState saved = BeginGlyph(false);
-  std::array<Cell, kMaxCells> cells;
-  const i32 n = SplitText(text, cells.data(), kMaxCells);
-  const glyph::Samples s = SamplesOf(m_Work[0]);
-  const u8 text3[3] = {static_cast<u8>(colour[2]), static_cast<u8>(colour[1]),
-                       static_cast<u8>(colour[0])};
-  i32 x = m_Pos[0];
-  const i32 y = m_Pos[1];
-  for (i32 k = 0; k < n; ++k) {
-    plat::SIZE extent;
-    if (!plat::GetTextExtentPoint32A(target, cells[k].bytes, cells[k].wide ? 2 : 1, &extent)) {
-      extent.cx = 0;
-    }
-    ClearWork(0, h + 16, 2 * w + 16);
-    DrawGlyph(4, 4, cells[k].bytes, cells[k].wide ? 2 : 1);
-    MarkDirty(1, RECT{1, 1, 2 * w + 7, h + 7});
-    plat::BitBlt(m_Work[2].context, 0, 0, 2 * w + 8, h + 8, *target, x - 4, y - 4);
-    const i32 lastU = std::min(2 * w + 6, kWorkWidth - 2);
-    const i32 lastV = std::min(h + 6, kWorkHeight - 2);
-    for (i32 v = 1; v <= lastV; ++v) {
-      for (i32 u = 1; u <= lastU; ++u) {
-        const i32 c = s(u, v);
-        const i32 nb = s(u - 1, v - 1) | s(u, v - 1) | s(u + 1, v - 1) | s(u - 1, v) |
-                       s(u + 1, v) | s(u - 1, v + 1) | s(u, v + 1) | s(u + 1, v + 1);
-        u8* out = WorkPixel(m_Work[1], u, v);
-        if (c && nb) {
-          std::memcpy(out, text3, 3);
-        } else if (c) {
-          for (int ch = 0; ch < 3; ++ch) out[ch] = static_cast<u8>(text3[ch] - 1);
-        } else if (nb) {
-          std::memset(out, 0, 3);
-        } else {
-          std::memcpy(out, WorkPixel(m_Work[2], u, v), 3);
-        }
-      }
-    }
-    plat::BitBlt(*target, x - 3, y - 3, 2 * w + 6, h + 6, m_Work[1].context, 1, 1);
-    x += extent.cx;
-  }
-  EndGlyph(&m_Work[0].context, saved);
-  return true;
-}
-
 bool CFontDraw::DrawSmoothOutlineDC(plat::TextDC* target, const char* text) {
   const std::array<i32, 3> colour = m_Color;
   const i32 w = m_Size[0];

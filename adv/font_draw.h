@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/font.h"
+#include "platform/sjis.h"
 
 class CDirectDrawSurface;
 #include "platform/surface.h"
@@ -159,6 +160,21 @@ class CFontDraw {
   template <typename F>
   void OutlineStage1(const FontTarget& target, i32 w, i32 h, const std::array<i32, 3>& colour,
                      bool keepBackground, bool writeMask, const RECT& drawn);
+
+  // Calls fn(cell, length) for each character of the text (one or two bytes and a NUL), at
+  // most `limit` of them. A lead byte followed by the NUL ends the text: half a character is not
+  // taken.
+  template <typename Fn>
+  static void ForEachSplit(const char* text, Fn fn, i32 limit = 1024) {
+    i32 n = 0;
+    for (const char* p = text; *p != '\0' && n < limit; ++n) {
+      const bool wide = sjis::IsLead(*p);
+      if (wide && p[1] == '\0') return;
+      const char cell[3] = {p[0], wide ? p[1] : '\0', '\0'};
+      fn(static_cast<const char*>(cell), wide ? 2 : 1);
+      p += wide ? 2 : 1;
+    }
+  }
 
   using SurfaceMember = bool (CFontDraw::*)(const FontTarget&, const char*);
   bool ForEachCell(const FontTarget& target, const char* text, SurfaceMember member);

@@ -106,6 +106,38 @@ constexpr i32 kMaxBoxH = (CFontDraw::kWorkHeight - 10) / 2;
 
 }  // namespace
 
+namespace {
+
+constexpr std::size_t kMaxTiles = 4096;
+
+enum TileKind : u32 {
+  kTileSmooth16,
+  kTileSmooth8,
+  kTileOutline,
+  kTileSmoothOutline,
+  kTileOpaqueOutline,
+  kTileOutlineDC
+};
+
+u32 PackRgb(const Rgb& c) {
+  return (static_cast<u32>(c.r) << 16) | (static_cast<u32>(c.g) << 8) | static_cast<u32>(c.b);
+}
+Rgb UnpackRgb(u32 v) {
+  return {static_cast<i32>(v >> 16), static_cast<i32>((v >> 8) & 0xFF), static_cast<i32>(v & 0xFF)};
+}
+
+// Sizes the tile to the part of the full box (2w × h) near the glyph.
+void ShapeTile(CFontDraw::GlyphTile* tile, const Box& b) {
+  tile->i0 = b.i0, tile->i1 = std::max(b.i0, b.i1);
+  tile->j0 = b.j0, tile->j1 = std::max(b.j0, b.j1);
+  const std::size_t n =
+      static_cast<std::size_t>(tile->i1 - tile->i0) * static_cast<std::size_t>(tile->j1 - tile->j0);
+  tile->opacity.assign(n, 0);
+  tile->colour.assign(n, 0);
+}
+
+}  // namespace
+
 template <typename F>
 bool CFontDraw::SmoothOpaque(const FontTarget& target, const char* text) {
   const SavedState saved = BeginGlyph(true);
@@ -194,15 +226,48 @@ void CFontDraw::OutlineStage1(const FontTarget& target, i32 w, i32 h,
   }
 }
 
+// The opaque anti-aliased outline keeps, per pixel of the box, how many of its four samples
+// are on the glyph or a ring and the sum of their colours (each field in 10 bits): the pixel is
+// then (fields of the background × the samples outside + the sum) >> 2, the 2 × 2 average of
+// the colour buffer, whose outside samples hold the background pixel itself.
 template <typename F>
 bool CFontDraw::SmoothOutlineOpaque(const FontTarget& target, const char* text) {
   if (m_ColorBuffer.Empty() || m_ColorBuffer.Map().format != target.pixels.format) return true;
   const SavedState saved = BeginGlyph(true);
   const i32 w = saved.size[0], h = saved.size[1], x = m_Pos[0], y = m_Pos[1];
-  ClearWork(0, 2 * h + 16, 4 * w + 16);
-  const RECT drawn = DrawGlyph(8, 8, text, static_cast<i32>(std::strlen(text)));
-  OutlineStage1<F>(target, w, h, saved.color, true, false, drawn);
-  const plat::PixelMap cb = ColourMap();
+  TileKey key;
+  bool fresh;
+  GlyphTile scratch;
+  GlyphTile* tile = CachedTile(&key, kTileOpaqueOutline, target.pixels.format, text, saved.color,
+                               saved.size, &fresh);
+  if (!tile) tile = &scratch;
+  if (fresh) {
+    ClearWork(0, 2 * h + 16, 4 * w + 16);
+    const RECT drawn = DrawGlyph(8, 8, text, static_cast<i32>(std::strlen(text)));
+    OutlineStage1<F>(target, w, h, saved.color, false, true, drawn);
+    const plat::PixelMap cb = ColourMap();
+    const glyph::Samples mask = SamplesOf(m_Work[1]);
+    ShapeTile(tile, Near(Box{0, std::min(2 * w, kMaxBoxW), 0, std::min(h, kMaxBoxH)}, drawn, 2, 8,
+                         2, true));
+    std::size_t k = 0;
+    for (i32 j = tile->j0; j < tile->j1; ++j) {
+      for (i32 i = tile->i0; i < tile->i1; ++i, ++k) {
+        u32 sum[3] = {0, 0, 0};
+        i32 marked = 0;
+        for (i32 dj = 0; dj < 2; ++dj) {
+          for (i32 di = 0; di < 2; ++di) {
+            if (!mask(8 + 2 * i + di, 8 + 2 * j + dj)) continue;
+            ++marked;
+            u32 f[3];
+            F::Split(F::Load(PixelAt<F>(cb, 2 * i + di, 2 * j + dj)), f);
+            for (int c = 0; c < 3; ++c) sum[c] += f[c];
+          }
+        }
+        tile->opacity[k] = static_cast<u8>(marked);
+        tile->colour[k] = (sum[0] << 20) | (sum[1] << 10) | sum[2];
+      }
+    }
+  }
   const Box box = ClipBox(target.pixels, x, y, 2 * w, h, kMaxBoxW, kMaxBoxH);
   if constexpr (F::kSpareBits) {
     // Away from the glyph a pixel gets its own fields back; the bits outside them become 0.
@@ -214,10 +279,20 @@ bool CFontDraw::SmoothOutlineOpaque(const FontTarget& target, const char* text) 
       }
     }
   }
-  const Box b = Near(box, drawn, 2, 8, 2, true);
-  for (i32 j = b.j0; j < b.j1; ++j) {
-    u8* row = PixelAt<F>(target.pixels, x, y + j);
-    for (i32 i = b.i0; i < b.i1; ++i) F::Store(row + i * F::kBytes, Average<F>(cb, i, j));
+  const i32 tw = tile->i1 - tile->i0;
+  for (i32 j = std::max(box.j0, tile->j0); j < std::min(box.j1, tile->j1); ++j) {
+    const std::size_t row = static_cast<std::size_t>(j - tile->j0) * tw;
+    for (i32 i = std::max(box.i0, tile->i0); i < std::min(box.i1, tile->i1); ++i) {
+      const u32 marked = tile->opacity[row + (i - tile->i0)];
+      if (marked == 0) continue;
+      u8* p = PixelAt<F>(target.pixels, x + i, y + j);
+      const u32 packed = tile->colour[row + (i - tile->i0)];
+      const u32 sum[3] = {packed >> 20, (packed >> 10) & 0x3FF, packed & 0x3FF};
+      u32 f[3];
+      F::Split(F::Load(p), f);
+      for (int c = 0; c < 3; ++c) f[c] = (f[c] * (4 - marked) + sum[c]) >> 2;
+      F::Store(p, F::Join(f));
+    }
   }
   EndGlyph(&m_Work[0].context, saved);
   return true;
@@ -243,31 +318,6 @@ bool CFontDraw::LayerPlain(const FontTarget& target, const char* text) {
   EndGlyph(&m_Work[0].context, saved);
   return true;
 }
-
-namespace {
-
-constexpr std::size_t kMaxTiles = 4096;
-
-enum TileKind : u32 { kTileSmooth16, kTileSmooth8, kTileOutline, kTileSmoothOutline };
-
-u32 PackRgb(const Rgb& c) {
-  return (static_cast<u32>(c.r) << 16) | (static_cast<u32>(c.g) << 8) | static_cast<u32>(c.b);
-}
-Rgb UnpackRgb(u32 v) {
-  return {static_cast<i32>(v >> 16), static_cast<i32>((v >> 8) & 0xFF), static_cast<i32>(v & 0xFF)};
-}
-
-// Sizes the tile to the part of the full box (2w × h) near the glyph.
-void ShapeTile(CFontDraw::GlyphTile* tile, const Box& b) {
-  tile->i0 = b.i0, tile->i1 = std::max(b.i0, b.i1);
-  tile->j0 = b.j0, tile->j1 = std::max(b.j0, b.j1);
-  const std::size_t n =
-      static_cast<std::size_t>(tile->i1 - tile->i0) * static_cast<std::size_t>(tile->j1 - tile->j0);
-  tile->opacity.assign(n, 0);
-  tile->colour.assign(n, 0);
-}
-
-}  // namespace
 
 std::size_t CFontDraw::TileKeyHash::operator()(const TileKey& k) const {
   std::size_t h = std::hash<const void*>()(k.font);
@@ -384,6 +434,84 @@ bool CFontDraw::LayerOutline(const FontTarget& target, const char* text) {
     }
   }
   ApplyTile<F>(target, *tile);
+  EndGlyph(&m_Work[0].context, saved);
+  return true;
+}
+
+// The one-pixel outline onto a device context keeps, per pixel of the character's rectangle,
+// what the glyph makes of it: 1 the text colour (a glyph pixel with a glyph neighbour), 2 the
+// text colour less one (a lone glyph pixel), 3 black (a neighbour of the glyph), 0 the
+// background, which the round trip through the 24-bit work images hands back unchanged but for
+// the bits outside the colour fields.
+bool CFontDraw::DrawOutlineDC(plat::TextDC* target, const char* text) {
+  const std::array<i32, 3> colour = m_Color;
+  const i32 w = m_Size[0];
+  const i32 h = m_Size[1];
+  const SavedState saved = BeginGlyph(false);
+  const glyph::Samples s = SamplesOf(m_Work[0]);
+  const plat::Bgr fixed[4] = {
+      {0, 0, 0},
+      {static_cast<u8>(colour[2]), static_cast<u8>(colour[1]), static_cast<u8>(colour[0])},
+      {static_cast<u8>(colour[2] - 1), static_cast<u8>(colour[1] - 1),
+       static_cast<u8>(colour[0] - 1)},
+      {0, 0, 0}};
+  const plat::PixelMap& map = target->map;
+  const int bpp = plat::BytesPerPixel(map.format);
+  u8 pixels[4][4] = {};
+  for (int k = 0; k < 4; ++k) plat::WritePixel(pixels[k], map.format, fixed[k]);
+  const bool spareBits = map.format == plat::kFormat555 || map.format == plat::kFormat8888;
+  const i32 lastU = std::min(2 * w + 6, kWorkWidth - 2);
+  const i32 lastV = std::min(h + 6, kWorkHeight - 2);
+  i32 x = m_Pos[0];
+  const i32 y = m_Pos[1];
+  ForEachSplit(text, [&](const char* cell, i32 length) {
+    plat::SIZE extent;
+    if (!plat::GetTextExtentPoint32A(target, cell, length, &extent)) extent.cx = 0;
+    TileKey key;
+    bool fresh;
+    GlyphTile scratch;
+    GlyphTile* tile = CachedTile(&key, kTileOutlineDC, 0, cell, colour, {w, h}, &fresh);
+    if (!tile) tile = &scratch;
+    if (fresh) {
+      ClearWork(0, h + 16, 2 * w + 16);
+      const RECT drawn = DrawGlyph(4, 4, cell, length);
+      ShapeTile(tile, Near(Box{1, lastU + 1, 1, lastV + 1}, drawn, 1, 0, 1, false));
+      std::size_t k = 0;
+      for (i32 v = tile->j0; v < tile->j1; ++v) {
+        for (i32 u = tile->i0; u < tile->i1; ++u, ++k) {
+          const i32 c = s(u, v);
+          const i32 nb = s(u - 1, v - 1) | s(u, v - 1) | s(u + 1, v - 1) | s(u - 1, v) |
+                         s(u + 1, v) | s(u - 1, v + 1) | s(u, v + 1) | s(u + 1, v + 1);
+          tile->opacity[k] = static_cast<u8>(c ? (nb ? 1 : 2) : (nb ? 3 : 0));
+        }
+      }
+    }
+    if (map.bits && bpp) {
+      // Target pixel (x − 4 + u, y − 4 + v) for u in 1..lastU, v in 1..lastV.
+      const i32 u0 = std::max(1, 4 - x), u1 = std::min(lastU + 1, map.width - x + 4);
+      const i32 v0 = std::max(1, 4 - y), v1 = std::min(lastV + 1, map.height - y + 4);
+      for (i32 v = v0; v < v1 && spareBits; ++v) {
+        u8* row = map.Row(y - 4 + v) + static_cast<std::ptrdiff_t>(x - 4) * bpp;
+        for (i32 u = u0; u < u1; ++u) {
+          if (map.format == plat::kFormat8888) {
+            row[u * 4 + 3] = 0;
+          } else {
+            row[u * 2 + 1] &= 0x7F;
+          }
+        }
+      }
+      const i32 tw = tile->i1 - tile->i0;
+      for (i32 v = std::max(v0, tile->j0); v < std::min(v1, tile->j1); ++v) {
+        u8* row = map.Row(y - 4 + v) + static_cast<std::ptrdiff_t>(x - 4) * bpp;
+        const u8* kinds = tile->opacity.data() + static_cast<std::size_t>(v - tile->j0) * tw;
+        for (i32 u = std::max(u0, tile->i0); u < std::min(u1, tile->i1); ++u) {
+          const u8 kind = kinds[u - tile->i0];
+          if (kind != 0) std::memcpy(row + u * bpp, pixels[kind], bpp);
+        }
+      }
+    }
+    x += extent.cx;
+  });
   EndGlyph(&m_Work[0].context, saved);
   return true;
 }

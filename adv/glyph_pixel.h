@@ -59,6 +59,13 @@ struct Fmt16 {
     return (static_cast<u32>(c.r >> 3) << kRedShift) |
            (static_cast<u32>(c.g >> (8 - kGreenBits)) << kGreenShift) | static_cast<u32>(c.b >> 3);
   }
+  // The three fields as numbers, red first, and back.
+  static void Split(u32 p, u32 f[3]) {
+    f[0] = (p & kRed) >> kRedShift;
+    f[1] = (p & kGreen) >> kGreenShift;
+    f[2] = p & kBlue;
+  }
+  static u32 Join(const u32 f[3]) { return (f[0] << kRedShift) | (f[1] << kGreenShift) | f[2]; }
 };
 
 using Fmt555 = Fmt16<0x7C00, 0x03E0, 0x001F, 10, 5, 5>;
@@ -123,6 +130,12 @@ struct FmtBytes {
             static_cast<i32>(p & 0xFF)};
   }
   static u32 Narrow(const Rgb& c) { return Pack(c.r, c.g, c.b); }
+  static void Split(u32 p, u32 f[3]) {
+    f[0] = (p >> 16) & 0xFF;
+    f[1] = (p >> 8) & 0xFF;
+    f[2] = p & 0xFF;
+  }
+  static u32 Join(const u32 f[3]) { return (f[0] << 16) | (f[1] << 8) | f[2]; }
 };
 
 using Fmt888 = FmtBytes<3, 128>;

@@ -123,6 +123,35 @@ void Composite(const Format& f, u8* pixel, u8* alpha, const int text[3], int s) 
 void Reference(const Format& f, const RandomGlyph& g, int mode, bool layer, Image& img, i32 x,
                i32 y, i32 w, i32 h, const int text[3]) {
   auto inside = [&](i32 px, i32 py) { return px >= 0 && py >= 0 && px < img.w && py < img.h; };
+  if (!layer && mode == 3) {
+    // The device-context outline: glyph at (4, 4) of the work image, not supersampled; the
+    // rectangle goes through the 24-bit work images (bits outside the fields come back 0).
+    auto c = [&](i32 u, i32 v) { return g.At(u - 4, v - 4); };
+    const Px lone = [&] {
+      const int less[3] = {(text[0] - 1) & 255, (text[1] - 1) & 255, (text[2] - 1) & 255};
+      return f.Narrow(less);
+    }();
+    for (i32 v = 1; v <= h + 6; ++v) {
+      for (i32 u = 1; u <= 2 * w + 6; ++u) {
+        const i32 px = x - 4 + u, py = y - 4 + v;
+        if (!inside(px, py)) continue;
+        const bool set = c(u, v);
+        const bool nb = c(u - 1, v - 1) || c(u, v - 1) || c(u + 1, v - 1) || c(u - 1, v) ||
+                        c(u + 1, v) || c(u - 1, v + 1) || c(u, v + 1) || c(u + 1, v + 1);
+        u8* p = img.At(px, py);
+        if (set && nb) {
+          f.Store(p, f.Narrow(text));
+        } else if (set) {
+          f.Store(p, lone);
+        } else if (nb) {
+          f.Store(p, Px{{0, 0, 0}});
+        } else {
+          f.Store(p, f.Load(p));
+        }
+      }
+    }
+    return;
+  }
   if (layer && mode == 0) {
     for (i32 j = 0; j < h; ++j) {
       for (i32 i = 0; i < 2 * w; ++i) {
@@ -256,7 +285,7 @@ TEST_F(GlyphRasterTest, EveryMemberMatchesItsFormula) {
     for (int round = 0; round < 60; ++round) {
       for (bool layer : {false, true}) {
         for (int mode : {0, 2, 3, 4}) {
-          if (!layer && (mode == 0 || mode == 3)) continue;  // device-context members
+          if (!layer && mode == 0) continue;  // plain text is the font's own
           SCOPED_TRACE(testing::Message() << "format " << f.code << " layer " << layer << " mode "
                                           << mode << " round " << round);
           const i32 w = 4 + rng() % 9, h = (mode == 0 ? 6 : 13) + rng() % 6;
@@ -272,7 +301,10 @@ TEST_F(GlyphRasterTest, EveryMemberMatchesItsFormula) {
             for (u8& b : img.px) b = static_cast<u8>(rng());
             for (u8& b : img.alpha) b = static_cast<u8>(rng() % 3 == 0 ? 0 : rng());
             Image want = img;
-            const i32 x = rng() % (44 - cellW - 1), y = rng() % (36 - cellH - 1);
+            // The device-context outline also runs off the left and top edges.
+            const bool edges = !layer && mode == 3;
+            const i32 x = static_cast<i32>(rng() % (44 - cellW - 1)) - (edges ? 5 : 0);
+            const i32 y = static_cast<i32>(rng() % (36 - cellH - 1)) - (edges ? 5 : 0);
             Reference(f, glyph, mode, layer, want, x, y, cellW, cellH, text);
 
             FontTarget target;

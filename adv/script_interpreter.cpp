@@ -245,9 +245,9 @@ class CGameData::Interpreter {
         Arithmetic(k.op);
         return k.result;
       case Op::If:
-        return If(1, "", Arg(0));
+        return If(false);
       case Op::Ifs:
-        return If(2, Arg(0), Arg(1));
+        return If(true);
       case Op::Jump:
         return Jump();
       case Op::JumpR:
@@ -471,12 +471,13 @@ class CGameData::Interpreter {
     return false;
   }
 
-  LineResult If(int first, std::string_view script, std::string_view label) {
-    if (!Test(first)) return kLineNothing;
-    // Copies: loading a script parses nothing, but the arguments stay the caller's to keep.
-    std::string scriptName(script), labelName(label);
-    if (!scriptName.empty()) g.LoadScript(s, scriptName);
-    g.JumpToLabel(s, labelName);
+  // If tests from argument 1 and jumps in the running script; Ifs tests from argument 2 and
+  // loads its script first. Neither reports a failed load or a missing label.
+  LineResult If(bool withScript) {
+    if (!Test(withScript ? 2 : 1)) return kLineNothing;
+    std::string label(Arg(withScript ? 1 : 0));
+    if (withScript) g.LoadScript(s, Arg(0));
+    g.JumpToLabel(s, label);
     return kLineJumped;
   }
 

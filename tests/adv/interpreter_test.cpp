@@ -188,6 +188,10 @@ TEST(Jumps, AcrossScriptsAndTheReturnStack) {
   EXPECT_EQ(f.Parse("<Ifs sub.txt,S,x=0>"), kLineJumped);
   EXPECT_STREQ(s.scriptName, "sub.txt");
   EXPECT_EQ(s.position, 1);
+  // A failed load of Ifs still answers 16; the label is then looked up in the running script.
+  EXPECT_EQ(f.Parse("<Ifs missing.txt,S,x=0>"), kLineJumped);
+  EXPECT_STREQ(s.scriptName, "sub.txt");
+  EXPECT_EQ(s.position, 1);
   EXPECT_EQ(f.Parse("<Jump L,main.txt>"), kLineJumped);
   EXPECT_STREQ(s.scriptName, "main.txt");
   EXPECT_EQ(s.position, 2);

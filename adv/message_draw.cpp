@@ -63,11 +63,9 @@ void DrawCharacter(const MessageDrawContext& c, CDirectDrawSurface* target, cons
 void DrawIcon(const MessageDrawContext& c, CDirectDrawSurface* target, const TextCell& cell,
               i32 x, i32 y) {
   char name[32] = {};
-  if (!c.icons || !c.iconPictures || !c.iconBlit || !c.icons->GetValue(cell.iconRow, name)) {
-    return;
-  }
+  if (!c.icons || !c.iconPictures || !c.icons->GetValue(cell.iconRow, name)) return;
   CDirectDrawSurface* picture = c.iconPictures->Get(name, c.pictures);
-  if (picture) c.iconBlit(target, x, y, picture, cell.width * 1024 / kIconCell);
+  if (picture) target->ZoomAlphaBlt(x, y, picture, cell.width * 1024 / kIconCell);
 }
 
 // Calls draw(bytes, wide) for each character of a NUL-terminated Shift-JIS text; a lead byte

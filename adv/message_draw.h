@@ -15,11 +15,6 @@ class CFontDraw;
 class CIconTable;
 struct SystemData;
 
-// Draws an icon picture zoomed by scale / 1024 with its top-left corner at (x, y), through its
-// alpha plane, and adds the alpha to the target's plane.
-using IconBlit = std::function<void(CDirectDrawSurface* target, i32 x, i32 y,
-                                    CDirectDrawSurface* icon, i32 scale)>;
-
 // Icon pictures, loaded from the picture archive once each.
 class CIconPictures {
  public:
@@ -37,7 +32,6 @@ struct MessageDrawContext {
   const CIconTable* icons = nullptr;
   CArcFile* pictures = nullptr;
   CIconPictures* iconPictures = nullptr;
-  IconBlit iconBlit;
   // The save data's already-read flag of the current point.
   std::function<bool()> isCurrentRead;
 };

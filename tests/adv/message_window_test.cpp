@@ -119,35 +119,36 @@ TEST_F(MessageWindowTest, PageDrawsCellsShadowsRubiesAndColourRules) {
 }
 
 TEST_F(MessageWindowTest, IconCellsDrawTheirPictureScaledToTheCell) {
-  tools::Picture icon{2, 2, std::vector<u8>(12, 0x40), std::vector<u8>(4, 255)};
+  // A 25 × 25 opaque icon, drawn into 22-pixel cells at 22 / 25 of its size.
+  tools::Picture icon{25, 25, std::vector<u8>(25 * 25 * 3, 0x40), std::vector<u8>(25 * 25, 255)};
   const auto bmp = tools::WriteBmp24(icon);
   auto archive = advtest::MakeArchive({{"heart.bmp", std::string(bmp.begin(), bmp.end())}});
   ASSERT_TRUE(archive);
   context.pictures = archive.get();
   icons.Add("heart", "heart.bmp");
-  struct Call {
-    i32 x, y, scale, width;
-  };
-  std::vector<Call> calls;
-  context.iconBlit = [&](CDirectDrawSurface*, i32 x, i32 y, CDirectDrawSurface* p, i32 scale) {
-    calls.push_back({x, y, scale, p->GetWidth()});
-  };
   AddCell("\x81\xa1", 4, 6, 22, 22, 0, 0, 0);
   window.cells[0].icon = 1;
   window.cells[0].iconRow = static_cast<u8>(icons.Find("heart"));
-  AddCell("\x81\xa1", 30, 6, 22, 22, 0, 0, 0);
+  AddCell("\x81\xa1", 40, 6, 22, 22, 0, 0, 0);
   window.cells[1].icon = 1;
   window.cells[1].iconRow = 255;  // a key not in the table draws nothing
   CDirectDrawSurface panel;
   ASSERT_EQ(panel.Create(80, 40, plat::DDSCAPS_SYSTEMMEMORY), 0u);
   DrawPageInto(context, &panel, window, 0, 0, 0);
-  DrawPageInto(context, &panel, window, 0, 0, 0);
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0].x, 4);
-  EXPECT_EQ(calls[0].y, 6);
-  EXPECT_EQ(calls[0].scale, 22 * 1024 / 25);
-  EXPECT_EQ(calls[0].width, 2);
-  EXPECT_EQ(Alpha(panel, 4, 6), 0);  // no glyph for the icon's "■"
+  // The picture lands in a square of 25 × 901 / 1024 = 21 pixels at the cell's corner (its edge
+  // pixels are sampled against what lies past the picture, so only the inside is its colour).
+  const i32 side = 25 * (22 * 1024 / 25) / 1024;
+  int lit = 0;
+  for (i32 y = 0; y < 40; ++y) {
+    for (i32 x = 0; x < 80; ++x) {
+      if (!Alpha(panel, x, y)) continue;
+      ++lit;
+      EXPECT_TRUE(x >= 4 && x < 4 + side && y >= 6 && y < 6 + side) << x << "," << y;
+    }
+  }
+  EXPECT_GT(lit, (side - 1) * (side - 1));
+  const u32 inside = Pixel(panel, 10, 12) & 0xFF;
+  EXPECT_NEAR(static_cast<int>(inside), 0x40, 2);  // the truncating bilinear tables
 }
 
 TEST_F(MessageWindowTest, StringsAdvanceByCharacterAndStopAtTheEdge) {

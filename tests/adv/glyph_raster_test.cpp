@@ -94,6 +94,7 @@ struct Format {
 };
 
 const Format kFormats[] = {
+    {plat::kFormatDib, {8, 8, 8}, 3, {{128, 128, 128}}},
     {plat::kFormat555, {5, 5, 5}, 2, {{15, 15, 15}}},
     {plat::kFormat565, {5, 6, 5}, 2, {{15, 31, 15}}},
     {plat::kFormat888, {8, 8, 8}, 3, {{128, 128, 128}}},
@@ -184,14 +185,21 @@ void Reference(const Format& f, const RandomGlyph& g, int mode, bool layer, Imag
     return 3;
   };
   if (mode == 2) {
+    // DIB mode has eight levels: a8 for layers, and the device-context member's blend in eighths
+    // for opaque images.
+    const bool dib = f.code == plat::kFormatDib;
     for (i32 j = 0; j < h; ++j) {
       for (i32 i = 0; i < 2 * w; ++i) {
         if (!inside(x + i, y + j)) continue;
-        const int a = a16(s, 8 + 2 * i, 8 + 2 * j);
+        const int a = dib ? a8(s, 8 + 2 * i, 8 + 2 * j) : a16(s, 8 + 2 * i, 8 + 2 * j);
         if (a == 0) continue;
         u8* p = img.At(x + i, y + j);
         if (layer) {
-          Composite(f, p, &img.alpha[(y + j) * img.w + x + i], text, (a * 255) >> 4);
+          Composite(f, p, &img.alpha[(y + j) * img.w + x + i], text, (a * 255) >> (dib ? 3 : 4));
+        } else if (dib) {
+          Px old = f.Load(p);
+          for (int k = 0; k < 3; ++k) old.f[k] = (old.f[k] * (8 - a) + text[k] * a) >> 3;
+          f.Store(p, old);
         } else {
           Px old = f.Load(p);
           const Px col = f.Narrow(text);

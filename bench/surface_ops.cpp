@@ -56,7 +56,9 @@ struct Scene {
     SpriteAlpha(src.GetAlphaPlane());
   }
   ~Scene() { g_DirectDrawManager.ClearSurfaces(); }
-  i64 Bytes() const { return static_cast<i64>(kW) * kH * plat::BytesPerPixel(dst.GetPixelFormat()); }
+  i64 Bytes() const {
+    return static_cast<i64>(kW) * kH * plat::BytesPerPixel(dst.GetPixelFormat());
+  }
 
   plat::ScopedScreenPixelFormat screen;
   CDirectDrawSurface dst, src, sprite;
@@ -142,7 +144,8 @@ struct PixmanScene {
     for (int y = 0; y < sh; ++y) std::memcpy(mask.data() + y * mstride, plane.GetRow(y), sw);
     dst = pixman_image_create_bits(format, kW, kH, reinterpret_cast<uint32_t*>(a.data()), pitch);
     src = pixman_image_create_bits(format, sw, sh, reinterpret_cast<uint32_t*>(b.data()), spitch);
-    a8 = pixman_image_create_bits(PIXMAN_a8, sw, sh, reinterpret_cast<uint32_t*>(mask.data()), mstride);
+    a8 = pixman_image_create_bits(PIXMAN_a8, sw, sh, reinterpret_cast<uint32_t*>(mask.data()),
+                                  mstride);
     pixman_color_t white{0xFFFF, 0xFFFF, 0xFFFF, 0x8080};
     solid = pixman_image_create_solid_fill(&white);
   }
@@ -172,12 +175,14 @@ void Pixman(benchmark::State& state, pixman_format_code_t format, int bpp, PixOp
   PixmanScene p(format, bpp, sprite ? kSprite : kW, sprite ? kSprite : kH);
   int w = kW, h = kH;
   if (op == PixOp::kNearest || op == PixOp::kBilinear) {
-    p.Transform(p.src, a.angle, a.scale, op == PixOp::kNearest ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR);
+    p.Transform(p.src, a.angle, a.scale,
+                op == PixOp::kNearest ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR);
   }
   if (op == PixOp::kOverBilinear) {
     // The zoomed picture's own size, with its top-left corner at (0, 0).
     pixman_transform tr;
-    pixman_transform_init_scale(&tr, pixman_double_to_fixed(1024.0 / a.scale), pixman_double_to_fixed(1024.0 / a.scale));
+    pixman_transform_init_scale(&tr, pixman_double_to_fixed(1024.0 / a.scale),
+                                pixman_double_to_fixed(1024.0 / a.scale));
     for (pixman_image_t* i : {p.src, p.a8}) {
       pixman_image_set_transform(i, &tr);
       pixman_image_set_filter(i, PIXMAN_FILTER_BILINEAR, nullptr, 0);
@@ -195,7 +200,8 @@ void Pixman(benchmark::State& state, pixman_format_code_t format, int bpp, PixOp
         pixman_image_composite32(PIXMAN_OP_OVER, p.src, p.a8, p.dst, 0, 0, 0, 0, 0, 0, w, h);
         break;
       case PixOp::kAdd:
-        pixman_image_composite32(PIXMAN_OP_ADD, p.src, nullptr, p.dst, 0, 33, 0, 0, 67, 0, kSprite, kH);
+        pixman_image_composite32(PIXMAN_OP_ADD, p.src, nullptr, p.dst, 0, 33, 0, 0, 67, 0, kSprite,
+                                 kH);
         break;
       case PixOp::kScreen:
         pixman_image_composite32(PIXMAN_OP_SCREEN, p.src, nullptr, p.dst, 0, 0, 0, 0, 0, 0, kW, kH);
@@ -216,8 +222,8 @@ void Register(const std::string& name, u32 format, Args a) {
 
 void RegisterPixman(const std::string& name, u32 format, PixOp op, Args a) {
   const pixman_format_code_t pf = format == 8888 ? PIXMAN_x8r8g8b8 : PIXMAN_r5g6b5;
-  benchmark::RegisterBenchmark(("pixman_" + name + "/" + std::to_string(format)).c_str(), Pixman, pf,
-                               plat::BytesPerPixel(format), op, a)
+  benchmark::RegisterBenchmark(("pixman_" + name + "/" + std::to_string(format)).c_str(), Pixman,
+                               pf, plat::BytesPerPixel(format), op, a)
       ->Unit(benchmark::kMicrosecond);
 }
 
@@ -232,7 +238,8 @@ const bool g_registered = [] {
         ->Unit(benchmark::kMicrosecond);
     const Args rot[] = {{Op::kRotZoom, 0, 1024}, {Op::kRotZoom, 300, 700}, {Op::kRotZoom, 0, 2048}};
     for (const Args& a : rot) {
-      const std::string tag = "rotzoom_a" + std::to_string(a.angle) + "_s" + std::to_string(static_cast<int>(a.scale));
+      const std::string tag =
+          "rotzoom_a" + std::to_string(a.angle) + "_s" + std::to_string(static_cast<int>(a.scale));
       Register(tag, format, a);
       RegisterPixman(tag + "_nearest", format, PixOp::kNearest, a);
       RegisterPixman(tag + "_bilinear", format, PixOp::kBilinear, a);

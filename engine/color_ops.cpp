@@ -216,9 +216,8 @@ void NoiseRow(u32 format, u8* row, i32 n, u32& state) {
     case plat::kFormat555:
       for (i32 i = 0; i < pairs; ++i) {
         const u32 v = NextNoise(state);
-        const u32 p = format == plat::kFormat565
-                          ? ((v >> 3) << 11) | ((v >> 2) << 5) | (v >> 3)
-                          : ((v >> 3) << 10) | ((v >> 3) << 5) | (v >> 3);
+        const u32 p = format == plat::kFormat565 ? ((v >> 3) << 11) | ((v >> 2) << 5) | (v >> 3)
+                                                 : ((v >> 3) << 10) | ((v >> 3) << 5) | (v >> 3);
         Store32(row + 4 * i, p | (p << 16));
       }
       return;
@@ -245,7 +244,8 @@ void PlotLight(u32 format, u8* p, u8 level) {
     case plat::kFormat555: {
       const u32 d = Load16(p);
       u32 out = 0;
-      for (u32 m : {0x7C00u, 0x03E0u, 0x001Fu}) out |= (((d & m) * (256 - level) + m * level) >> 8) & m;
+      for (u32 m : {0x7C00u, 0x03E0u, 0x001Fu})
+        out |= (((d & m) * (256 - level) + m * level) >> 8) & m;
       Store16(p, out);
       return;
     }

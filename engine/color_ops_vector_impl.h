@@ -16,9 +16,7 @@ struct ColourKernels {
   using T = typename V::T;
   static constexpr i32 K = V::kBytes;
 
-  static T Div255(T x) {
-    return V::Srli16(V::Add16(V::Add16(x, V::Set16(1)), V::Srli16(x, 8)), 8);
-  }
+  static T Div255(T x) { return V::Srli16(V::Add16(V::Add16(x, V::Set16(1)), V::Srli16(x, 8)), 8); }
   // Where mask lanes are all ones take b, else a.
   static T Select(T mask, T a, T b) { return V::Or(V::And(mask, b), V::AndNot(mask, a)); }
 
@@ -34,9 +32,7 @@ struct ColourKernels {
     T Red(T p) const { return V::And(V::Srli16(p, redShift), five); }
     T Green(T p) const { return V::And(V::Srli16(p, 5), green); }
     T Blue(T p) const { return V::And(p, five); }
-    T Join(T r, T g, T b) const {
-      return V::Or(V::Or(V::Slli16(r, redShift), V::Slli16(g, 5)), b);
-    }
+    T Join(T r, T g, T b) const { return V::Or(V::Or(V::Slli16(r, redShift), V::Slli16(g, 5)), b); }
   };
 
   static void InvAdd(const InvAddRow& r) {
@@ -47,8 +43,8 @@ struct ColourKernels {
     for (; i + K <= r.n; i += K) {
       const T s = V::Load(r.src + i);
       const T add = V::Load(r.add + i);
-      V::Store(r.dst + i, V::Pack16(half(V::Lo8(s, z), V::Lo8(add, z)),
-                                    half(V::Hi8(s, z), V::Hi8(add, z))));
+      V::Store(r.dst + i,
+               V::Pack16(half(V::Lo8(s, z), V::Lo8(add, z)), half(V::Hi8(s, z), V::Hi8(add, z))));
     }
     ref::InvAdd(InvAddRow{r.dst + i, r.src + i, r.add + i, r.level, r.n - i});
   }
@@ -108,8 +104,8 @@ struct ColourKernels {
         if (r.mask) out = Select(V::CmpEq16(V::LoadBytesAs16(r.mask + i), all16), out, d);
         V::Store(r.dst + 2 * i, out);
       }
-      ref::Add(AddRow{r.format, r.dst + 2 * i, r.src + 2 * i, r.mask ? r.mask + i : nullptr,
-                      r.n - i});
+      ref::Add(
+          AddRow{r.format, r.dst + 2 * i, r.src + 2 * i, r.mask ? r.mask + i : nullptr, r.n - i});
       return;
     }
     for (; i + K <= r.n; i += K) {

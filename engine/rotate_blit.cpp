@@ -116,9 +116,11 @@ void CopyPixels(const PixelView& d, i32 y0, i32 y1, i32 x0, i32 x1, const RotWal
     if (w.dvdx == 0 && !filter.key && !mrow && span.first <= span.last) {
       // Rows of the destination along rows of the source (no turn, or a half turn): one source
       // row, and at 100 % one run of bytes.
-      const u8* srow = s.view.Row(s.sy + static_cast<i32>(v >> 16)) + static_cast<std::ptrdiff_t>(s.sx) * B;
+      const u8* srow =
+          s.view.Row(s.sy + static_cast<i32>(v >> 16)) + static_cast<std::ptrdiff_t>(s.sx) * B;
       if (w.dudx == 65536) {
-        std::memcpy(out, srow + (u >> 16) * B, static_cast<std::size_t>(span.last - span.first + 1) * B);
+        std::memcpy(out, srow + (u >> 16) * B,
+                    static_cast<std::size_t>(span.last - span.first + 1) * B);
         continue;
       }
       for (i32 x = span.first; x <= span.last; ++x, out += B, u += w.dudx) {
@@ -152,8 +154,8 @@ void CopyRotated(const PixelView& d, i32 y0, i32 y1, i32 x0, i32 x1, const RotWa
 }
 
 // The whole source through the mapping into every destination pixel. False: scale refused.
-bool RotZoomView(const PixelView& d, const PixelView& s, i32 ox, i32 oy, i32 cx, i32 cy,
-                 u32 angle, float scale) {
+bool RotZoomView(const PixelView& d, const PixelView& s, i32 ox, i32 oy, i32 cx, i32 cy, u32 angle,
+                 float scale) {
   RotWalk w;
   if (!MakeRotWalk(angle, scale, cx, cy, i64{ox} + cx, i64{oy} + cy, &w)) return false;
   const RotSource src{s, 0, 0, 0, (i64{s.width} << 16) - 1, 0, (i64{s.height} << 16) - 1};
@@ -215,7 +217,8 @@ u32 CDirectDrawSurface::RotateBlt(i32 x, i32 y, CDirectDrawSurface* src, i32 sx,
 
 u32 CDirectDrawSurface::RotateMaskedBlt(i32 x, i32 y, CDirectDrawSurface* src, i32 sx, i32 sy,
                                         i32 w, i32 h, u32 angle, float scale, CPlane8* mask) {
-  if (GetPixelFormat() == 0) return CDIB::RotateMaskedBlt(x, y, src, sx, sy, w, h, angle, scale, mask);
+  if (GetPixelFormat() == 0)
+    return CDIB::RotateMaskedBlt(x, y, src, sx, sy, w, h, angle, scale, mask);
   if (!(scale >= 4.0f)) return 1;
   ScopedSurfaceLock dst(this), source(src);
   const PixelView d = ViewOf(*this, dst.Bits());
@@ -233,8 +236,7 @@ u32 CDIB::RotZoomBlt(i32 ox, i32 oy, i32 cx, i32 cy, CDIB* src, u32 angle, float
   return RotZoomView(ViewOf(*this), ViewOf(*src), ox, oy, cx, cy, angle, scale) ? 0 : 1;
 }
 
-u32 CDIB::RotateBlt(i32 x, i32 y, CDIB* src, i32 sx, i32 sy, i32 w, i32 h, u32 angle,
-                    float scale) {
+u32 CDIB::RotateBlt(i32 x, i32 y, CDIB* src, i32 sx, i32 sy, i32 w, i32 h, u32 angle, float scale) {
   return RotateMaskedBlt(x, y, src, sx, sy, w, h, angle, scale, nullptr);
 }
 

@@ -4,7 +4,8 @@
 //
 // With c = cosine16[angle], s = sine16[angle], f = 1024 / scale (a float), a rotation centre
 // (cx, cy) of the source falling on (X, Y), destination pixel (dx, dy) reads the source at
-//   u = cx + (c × (dx − X) + s × (dy − Y)) × f / 1024,  v = cy + (−s × (dx − X) + c × (dy − Y)) × f / 1024.
+//   u = cx + (c × (dx − X) + s × (dy − Y)) × f / 1024,  v = cy + (−s × (dx − X) + c × (dy − Y)) × f
+//   / 1024.
 // Start values and steps are truncated 16.16 values held in 64 bits, so that small scales and
 // far centres cannot overflow; the rows are cut to the columns that map inside, so the walk
 // itself never leaves the source.

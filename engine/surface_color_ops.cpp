@@ -53,8 +53,8 @@ void MixTowardColour(const PixelView& dst, i32 x, i32 y, const PixelView& src, i
   }
   const u8* side = ColourSide(dst.bpp, c, level, w);
   for (i32 j = 0; j < h; ++j) {
-    colorops::InvAdd(colorops::InvAddRow{dst.At(x, y + j), src.At(sx, sy + j), side, level,
-                                         w * dst.bpp});
+    colorops::InvAdd(
+        colorops::InvAddRow{dst.At(x, y + j), src.At(sx, sy + j), side, level, w * dst.bpp});
   }
 }
 
@@ -104,8 +104,7 @@ bool TintView(const PixelView& d, i32 x, i32 y, i32 w, i32 h, const PixelView& s
 }
 
 // 3 nothing left, 0 drawn.
-u32 ScreenView(const PixelView& d, i32 x, i32 y, i32 w, i32 h, const PixelView& s, i32 sx,
-               i32 sy) {
+u32 ScreenView(const PixelView& d, i32 x, i32 y, i32 w, i32 h, const PixelView& s, i32 sx, i32 sy) {
   BltClip c = MakeBltClip(x, y, w, h, d.width, d.height, sx, sy, s.width, s.height);
   if (!ClipBltRecord(c)) return 3;
   for (i32 j = 0; j < c.outHeight; ++j) {
@@ -165,8 +164,8 @@ void AddView(const PixelView& d, const BltClip& c, i32 w, i32 h, const PixelView
       }
       m = maskRow.data();
     }
-    colorops::Add(colorops::AddRow{d.format, d.At(c.outDstX, dy), src, m,
-                                   byteFormat ? n * d.bpp : n});
+    colorops::Add(
+        colorops::AddRow{d.format, d.At(c.outDstX, dy), src, m, byteFormat ? n * d.bpp : n});
   }
 }
 
@@ -308,10 +307,11 @@ u32 CDirectDrawSurface::Noise(i32 a, i32 b, i32 c, i32 d) {
   const PixelView v = ViewOf(*this, lock.Bits());
   if (v.bpp == 0) {
     g_ErrorLog.Printf("CDirectDrawSurface::Noiseで謎のピクセルフォーマットが… %d",
-                     static_cast<int>(m_dwPixelFormat));
+                      static_cast<int>(m_dwPixelFormat));
     return 0;
   }
-  for (i32 j = 0; j < v.height; ++j) colorops::NoiseRow(v.format, v.Row(j), v.width, colorops::g_NoiseState);
+  for (i32 j = 0; j < v.height; ++j)
+    colorops::NoiseRow(v.format, v.Row(j), v.width, colorops::g_NoiseState);
   return 0;
 }
 

@@ -8,7 +8,8 @@
 
 class ScopedSurfaceLock {
  public:
-  explicit ScopedSurfaceLock(CDirectDrawSurface* s) : m_surface(s), m_bits(s ? s->Lock() : nullptr) {}
+  explicit ScopedSurfaceLock(CDirectDrawSurface* s)
+      : m_surface(s), m_bits(s ? s->Lock() : nullptr) {}
   ~ScopedSurfaceLock() {
     if (m_surface) m_surface->Unlock();
   }

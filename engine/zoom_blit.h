@@ -10,18 +10,18 @@ namespace zoom {
 
 struct Row {
   u32 format;
-  u8* dst;             // first destination pixel
-  u8* dstAlpha;        // its byte in the destination's alpha plane; null: none
-  const u8* row0;      // source row r and the row below it (a spare row below the last)
+  u8* dst;         // first destination pixel
+  u8* dstAlpha;    // its byte in the destination's alpha plane; null: none
+  const u8* row0;  // source row r and the row below it (a spare row below the last)
   const u8* row1;
-  const u8* alpha0;    // source alpha rows r and r + 1
+  const u8* alpha0;  // source alpha rows r and r + 1
   const u8* alpha1;
-  const i32* q;        // source column of each pixel: a zoom's, steps of floor or ceil of du
-  const u8* fx;        // and its fraction
+  const i32* q;  // source column of each pixel: a zoom's, steps of floor or ceil of du
+  const u8* fx;  // and its fraction
   u8 fy;
-  i32 n;               // pixels
-  i32 srcWidth = 0;    // of the source picture and its plane (the 16-bit vector path reads
-                       // four alpha bytes from column q, which needs a width of 4 or more)
+  i32 n;             // pixels
+  i32 srcWidth = 0;  // of the source picture and its plane (the 16-bit vector path reads
+                     // four alpha bytes from column q, which needs a width of 4 or more)
 };
 
 // One bilinear sample through T (⌊x × y / 255⌋, indexed x × 256 + y).

@@ -64,11 +64,14 @@ struct Zoom16 {
 
   // ((q − p) × t + (p + 1) × 255) >> 8, arithmetic.
   static T Lerp(T p, T q, T t) {
-    const T plus = _mm256_sub_epi32(_mm256_slli_epi32(p, 8), _mm256_sub_epi32(p, _mm256_set1_epi32(255)));
-    return _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(q, p), t), plus), 8);
+    const T plus =
+        _mm256_sub_epi32(_mm256_slli_epi32(p, 8), _mm256_sub_epi32(p, _mm256_set1_epi32(255)));
+    return _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(q, p), t), plus),
+                             8);
   }
   static T Div255(T x) {
-    return _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(x, _mm256_set1_epi32(1)), _mm256_srli_epi32(x, 8)), 8);
+    return _mm256_srli_epi32(
+        _mm256_add_epi32(_mm256_add_epi32(x, _mm256_set1_epi32(1)), _mm256_srli_epi32(x, 8)), 8);
   }
   static T Low(T x, int bits) { return _mm256_and_si256(x, _mm256_set1_epi32((1 << bits) - 1)); }
   static T Mask(T x, u32 m) { return _mm256_and_si256(x, _mm256_set1_epi32(static_cast<int>(m))); }
@@ -89,10 +92,11 @@ struct Zoom16 {
       const T q2 = _mm256_add_epi32(q, q);
       const T top = _mm256_i32gather_epi32(reinterpret_cast<const int*>(r.row0), q2, 1);
       const T bottom = _mm256_i32gather_epi32(reinterpret_cast<const int*>(r.row1), q2, 1);
-      const T unlit = _mm256_cmpeq_epi32(is565 ? Low(_mm256_or_si256(alphaTop, alphaBottom), 16) : a00,
-                                         _mm256_setzero_si256());
+      const T unlit = _mm256_cmpeq_epi32(
+          is565 ? Low(_mm256_or_si256(alphaTop, alphaBottom), 16) : a00, _mm256_setzero_si256());
       if (_mm256_movemask_epi8(unlit) == -1) continue;
-      const T fx = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r.fx + i)));
+      const T fx =
+          _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r.fx + i)));
       const T fxInv = _mm256_sub_epi32(c255, fx);
       const __m128i d16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.dst + 2 * i));
       const T d = _mm256_cvtepu16_epi32(d16);
@@ -102,16 +106,22 @@ struct Zoom16 {
       if (is565) {
         alpha = Low(Lerp(Low(Lerp(a00, a01, fx), 8), Low(Lerp(a10, a11, fx), 8), fy), 8);
         for (u32 m : {0xF800u, 0x07E0u, 0x001Fu}) {
-          const T s = Lerp(Lerp(Mask(p00, m), Mask(p01, m), fx), Lerp(Mask(p10, m), Mask(p11, m), fx), fy);
+          const T s =
+              Lerp(Lerp(Mask(p00, m), Mask(p01, m), fx), Lerp(Mask(p10, m), Mask(p11, m), fx), fy);
           out = _mm256_or_si256(out, Mask(Lerp(Mask(d, m), s, alpha), m));
         }
       } else {
-        const T s0 = _mm256_add_epi32(Div255(_mm256_mullo_epi32(a00, fxInv)), Div255(_mm256_mullo_epi32(a01, fx)));
-        const T s1 = _mm256_add_epi32(Div255(_mm256_mullo_epi32(a10, fxInv)), Div255(_mm256_mullo_epi32(a11, fx)));
-        alpha = Low(_mm256_add_epi32(Div255(_mm256_mullo_epi32(s0, fyInv)), Div255(_mm256_mullo_epi32(s1, fy))), 8);
+        const T s0 = _mm256_add_epi32(Div255(_mm256_mullo_epi32(a00, fxInv)),
+                                      Div255(_mm256_mullo_epi32(a01, fx)));
+        const T s1 = _mm256_add_epi32(Div255(_mm256_mullo_epi32(a10, fxInv)),
+                                      Div255(_mm256_mullo_epi32(a11, fx)));
+        alpha = Low(_mm256_add_epi32(Div255(_mm256_mullo_epi32(s0, fyInv)),
+                                     Div255(_mm256_mullo_epi32(s1, fy))),
+                    8);
         const T alphaInv = _mm256_sub_epi32(c255, alpha);
         auto mix = [&](T a, T b, T wa, T wb) {
-          return _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(a, wa), _mm256_mullo_epi32(b, wb)), 8);
+          return _mm256_srli_epi32(
+              _mm256_add_epi32(_mm256_mullo_epi32(a, wa), _mm256_mullo_epi32(b, wb)), 8);
         };
         for (u32 m : {0x7C00u, 0x03E0u, 0x001Fu}) {
           const T t = mix(Mask(p00, m), Mask(p01, m), fxInv, fx);
@@ -133,7 +143,8 @@ struct Zoom16 {
         const __m128i a8 = _mm_packus_epi16(a16, a16);
         const __m128i keep8 = _mm_packs_epi16(keep, keep);
         const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r.dstAlpha + i));
-        const __m128i sum = _mm_or_si128(_mm_and_si128(keep8, old), _mm_andnot_si128(keep8, _mm_adds_epu8(old, a8)));
+        const __m128i sum = _mm_or_si128(_mm_and_si128(keep8, old),
+                                         _mm_andnot_si128(keep8, _mm_adds_epu8(old, a8)));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(r.dstAlpha + i), sum);
       }
     }

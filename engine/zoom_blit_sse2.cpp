@@ -42,9 +42,7 @@ struct V128 {
     const T y = _mm_unpacklo_epi8(x, x);
     return _mm_unpacklo_epi16(y, y);
   }
-  static T BroadcastLane3(T a) {
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xFF), 0xFF);
-  }
+  static T BroadcastLane3(T a) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xFF), 0xFF); }
 };
 
 }  // namespace

@@ -20,9 +20,7 @@ struct ZoomKernels {
   using T = typename V::T;
   static constexpr i32 P = V::kBytes / 4;  // pixels a step
 
-  static T Div255(T x) {
-    return V::Srli16(V::Add16(V::Add16(x, V::Set16(1)), V::Srli16(x, 8)), 8);
-  }
+  static T Div255(T x) { return V::Srli16(V::Add16(V::Add16(x, V::Set16(1)), V::Srli16(x, 8)), 8); }
   static T Mul(T a, T b) { return Div255(V::Mul16(a, b)); }
 
   static T LoadWords(const u32* w) { return V::Load(reinterpret_cast<const u8*>(w)); }
@@ -123,7 +121,7 @@ struct ZoomKernels {
       if (!AnyLit(r, i)) continue;
       const i32 q0 = r.q[i];
       const Corners c = bpp == 4 && r.q[i + P - 1] - q0 == P - 1 ? ContiguousCorners(r, q0)
-                                                                   : GatheredCorners<bpp>(r, i);
+                                                                 : GatheredCorners<bpp>(r, i);
       T d;
       if constexpr (bpp == 4) {
         d = V::Load(r.dst + 4 * i);
@@ -142,10 +140,10 @@ struct ZoomKernels {
         Exact(V::Hi8(c.a00, z), V::Hi8(d, z), &sHi, &mHi);
       } else {
         const T f = V::SpreadBytes4(r.fx + i);
-        Half(V::Lo8(c.a00, z), V::Lo8(c.a01, z), V::Lo8(c.a10, z), V::Lo8(c.a11, z),
-             V::Lo8(d, z), V::Lo8(f, z), fy, &sLo, &mLo);
-        Half(V::Hi8(c.a00, z), V::Hi8(c.a01, z), V::Hi8(c.a10, z), V::Hi8(c.a11, z),
-             V::Hi8(d, z), V::Hi8(f, z), fy, &sHi, &mHi);
+        Half(V::Lo8(c.a00, z), V::Lo8(c.a01, z), V::Lo8(c.a10, z), V::Lo8(c.a11, z), V::Lo8(d, z),
+             V::Lo8(f, z), fy, &sLo, &mLo);
+        Half(V::Hi8(c.a00, z), V::Hi8(c.a01, z), V::Hi8(c.a10, z), V::Hi8(c.a11, z), V::Hi8(d, z),
+             V::Hi8(f, z), fy, &sHi, &mHi);
       }
       const T mixed = V::Pack16(mLo, mHi);
       V::Store(reinterpret_cast<u8*>(smp), V::Pack16(sLo, sHi));

@@ -67,7 +67,8 @@ TEST(ColorKernelsTest, VectorPathsMatchReference) {
     for (u32 format : kFormats) {
       const int bpp = format == 555 || format == 565 ? 2 : format == 8888 ? 4 : 3;
       for (int n = 0; n <= 70; ++n) {
-        SCOPED_TRACE(::testing::Message() << "level " << level << " format " << format << " n " << n);
+        SCOPED_TRACE(::testing::Message()
+                     << "level " << level << " format " << format << " n " << n);
         const std::size_t bytes = static_cast<std::size_t>(n) * bpp;
         const auto d = Spiky(rng, bytes, bpp), s = Spiky(rng, bytes, bpp);
         // The colour's side of a mix, ⌊c × l / 255⌋: the sums stay within a byte.
@@ -110,7 +111,8 @@ TEST(ZoomKernelsTest, VectorPathsMatchReference) {
     for (u32 format : {888u, 8888u, 0u, 565u, 555u}) {
       const int bpp = format == 8888 ? 4 : format == 888 || format == 0 ? 3 : 2;
       for (int n = 0; n <= 40; ++n) {
-        SCOPED_TRACE(::testing::Message() << "level " << level << " format " << format << " n " << n);
+        SCOPED_TRACE(::testing::Message()
+                     << "level " << level << " format " << format << " n " << n);
         // The columns of a zoom: ((offset + i) × du) >> 16 with its fraction, for steps below,
         // at and above one source pixel a destination pixel.
         // A quarter of the rows at 100 % (no fractions), a quarter on a source row (fy 0).
@@ -128,8 +130,10 @@ TEST(ZoomKernelsTest, VectorPathsMatchReference) {
         const auto d = Bytes(rng, static_cast<std::size_t>(n) * bpp + 1), da = Bytes(rng, n + 1);
         auto refD = d, vecD = d, refA = da, vecA = da;
         const u8 fy = rng() % 4 == 0 ? 0 : static_cast<u8>(rng());
-        zoom::ref::Blend({format, refD.data(), refA.data(), row0.data(), row1.data(), a0.data(), a1.data(), q.data(), fx.data(), fy, n, sw});
-        zoom::Blend({format, vecD.data(), vecA.data(), row0.data(), row1.data(), a0.data(), a1.data(), q.data(), fx.data(), fy, n, sw});
+        zoom::ref::Blend({format, refD.data(), refA.data(), row0.data(), row1.data(), a0.data(),
+                          a1.data(), q.data(), fx.data(), fy, n, sw});
+        zoom::Blend({format, vecD.data(), vecA.data(), row0.data(), row1.data(), a0.data(),
+                     a1.data(), q.data(), fx.data(), fy, n, sw});
         ASSERT_EQ(vecD, refD);
         ASSERT_EQ(vecA, refA);
       }

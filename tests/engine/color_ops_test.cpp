@@ -1,5 +1,7 @@
 // Exact pixels of the fills, fades, tinted copy, screen blend, additive blits, brightening,
 // inversion and noise in every pixel format, against the arithmetic written out per pixel.
+#include "engine/color_ops.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <random>
 #include <vector>
 
-#include "engine/color_ops.h"
 #include "engine/direct_draw_surface.h"
 #include "engine/error_log.h"
 #include "pixel_ops_test_util.h"
@@ -29,7 +30,8 @@ class ColorOpsTest : public ::testing::TestWithParam<u32> {
 // Each field in place: (a × (256 − w) + b × w) >> 8, masked.
 u32 MixFields(u32 format, u32 a, u32 b, u32 w) {
   u32 out = 0;
-  for (const Ch& c : Channels(format)) out |= (((a & c.Mask()) * (256 - w) + (b & c.Mask()) * w) >> 8) & c.Mask();
+  for (const Ch& c : Channels(format))
+    out |= (((a & c.Mask()) * (256 - w) + (b & c.Mask()) * w) >> 8) & c.Mask();
   return out;
 }
 
@@ -108,7 +110,8 @@ TEST_P(ColorOpsTest, FillRectAlphaAndFadeMixTowardTheColour) {
       Make(s, d0);
       ASSERT_EQ(s.FadeToColor(static_cast<u8>(level), 200, 100, 50), 0u);
       Img want = d0;
-      for (int i = 0; i < w * 3; ++i) MixToward(format(), want.px.data() + i * bpp(), level, 200, 100, 50);
+      for (int i = 0; i < w * 3; ++i)
+        MixToward(format(), want.px.data() + i * bpp(), level, 200, 100, 50);
       EXPECT_EQ(Capture(s).px, want.px);
       if (level == 0) {
         EXPECT_EQ(Capture(s).px, d0.px);
@@ -210,7 +213,8 @@ TEST_P(ColorOpsTest, ScreenBltFollowsTheFormula) {
       }
       Set16(dp, out);
     } else {
-      for (int k = 0; k < bpp(); ++k) dp[k] = static_cast<u8>(dp[k] + (((255 - dp[k]) * sp[k]) >> 8));
+      for (int k = 0; k < bpp(); ++k)
+        dp[k] = static_cast<u8>(dp[k] + (((255 - dp[k]) * sp[k]) >> 8));
     }
   }
   EXPECT_EQ(Capture(d).px, want.px);
@@ -237,7 +241,10 @@ TEST_P(ColorOpsTest, AddBltStretchesAndSaturates) {
   std::mt19937 rng(format() + 17);
   struct Case {
     int sw, sh, x, y, w, h;
-  } cases[] = {{5, 4, 0, 0, 5, 4}, {4, 3, 3, 2, 8, 6}, {7, 5, -3, -2, 11, 9}, {9, 9, 2, 1, 4, 3},
+  } cases[] = {{5, 4, 0, 0, 5, 4},
+               {4, 3, 3, 2, 8, 6},
+               {7, 5, -3, -2, 11, 9},
+               {9, 9, 2, 1, 4, 3},
                {33, 2, 1, 0, 33, 2}};
   for (const Case& k : cases) {
     SCOPED_TRACE(::testing::Message() << k.sw << "x" << k.sh << " at " << k.x << "," << k.y);
@@ -249,10 +256,13 @@ TEST_P(ColorOpsTest, AddBltStretchesAndSaturates) {
     Make(s, s0);
     CPlane8 mask;
     mask.Create(dw, dh);
-    for (int i = 0; i < dw * dh; ++i) mask.GetPixels()[i] = static_cast<u8>(rng() % 3 == 0 ? 255 : 254);
+    for (int i = 0; i < dw * dh; ++i)
+      mask.GetPixels()[i] = static_cast<u8>(rng() % 3 == 0 ? 255 : 254);
     for (bool masked : {false, true}) {
       Put(d, d0);
-      ASSERT_EQ(masked ? d.AddBltEx(k.x, k.y, k.w, k.h, &s, &mask) : d.AddBlt(k.x, k.y, k.w, k.h, &s), 0u);
+      ASSERT_EQ(
+          masked ? d.AddBltEx(k.x, k.y, k.w, k.h, &s, &mask) : d.AddBlt(k.x, k.y, k.w, k.h, &s),
+          0u);
       Img want = d0;
       const u32 du = (k.sw << 16) / k.w, dv = (k.sh << 16) / k.h;
       for (int j = 0; j < k.h; ++j) {
@@ -265,7 +275,9 @@ TEST_P(ColorOpsTest, AddBltStretchesAndSaturates) {
           if (bpp() == 2) {
             u32 out = 0;
             for (const Ch& c : Channels(format())) {
-              out |= std::min(c.max, ((Get16(dp) >> c.shift) & c.max) + ((Get16(sp) >> c.shift) & c.max)) << c.shift;
+              out |= std::min(c.max,
+                              ((Get16(dp) >> c.shift) & c.max) + ((Get16(sp) >> c.shift) & c.max))
+                     << c.shift;
             }
             Set16(dp, out);
           } else {
@@ -339,7 +351,8 @@ TEST_P(ColorOpsTest, BrightenSaturatesPerChannel) {
         const u32 grey = Get16(Encode(format(), add, add, add).data());
         u32 out = 0;
         for (const Ch& c : Channels(format())) {
-          out |= std::min(c.max, ((Get16(p) >> c.shift) & c.max) + ((grey >> c.shift) & c.max)) << c.shift;
+          out |= std::min(c.max, ((Get16(p) >> c.shift) & c.max) + ((grey >> c.shift) & c.max))
+                 << c.shift;
         }
         Set16(p, out);
       } else {

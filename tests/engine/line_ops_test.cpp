@@ -1,5 +1,7 @@
 // The lit lines: clipping with outcodes (also of far endpoints), the Bresenham walk, the lit
 // pixel of every format and the masks that skip pixels.
+#include "engine/line_ops.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "engine/direct_draw_surface.h"
-#include "engine/line_ops.h"
 #include "pixel_ops_test_util.h"
 #include "surface_test_env.h"
 
@@ -45,14 +46,14 @@ TEST(LineOpsTest, ClipLineCases) {
     i32 x0, y0, x1, y1;
     i32 result, cx0, cy0, cx1, cy1;
   } cases[] = {
-      {1, 2, 50, 60, 0, 1, 2, 50, 60},                 // inside
-      {-10, 5, 10, 5, 1, 0, 5, 10, 5},                 // left end moved
-      {10, 5, 150, 5, 1, 10, 5, 99, 5},                // right end moved
-      {-10, -10, -1, 50, -1, 0, 0, 0, 0},              // both left
-      {5, -20, 60, -1, -1, 0, 0, 0, 0},                // both above
-      {-10, -10, 109, 109, 1, 0, 0, 99, 99},           // through two corners
-      {-50, 60, 60, -50, 1, 0, 10, 10, 0},             // diagonal across a corner
-      {-30, 120, 10, 110, -1, 0, 0, 0, 0},             // below and left: misses
+      {1, 2, 50, 60, 0, 1, 2, 50, 60},                  // inside
+      {-10, 5, 10, 5, 1, 0, 5, 10, 5},                  // left end moved
+      {10, 5, 150, 5, 1, 10, 5, 99, 5},                 // right end moved
+      {-10, -10, -1, 50, -1, 0, 0, 0, 0},               // both left
+      {5, -20, 60, -1, -1, 0, 0, 0, 0},                 // both above
+      {-10, -10, 109, 109, 1, 0, 0, 99, 99},            // through two corners
+      {-50, 60, 60, -50, 1, 0, 10, 10, 0},              // diagonal across a corner
+      {-30, 120, 10, 110, -1, 0, 0, 0, 0},              // below and left: misses
       {-2000000000, 7, 2000000000, 7, 1, 0, 7, 99, 7},  // far ends: no 32-bit overflow
       {50, -2000000000, 50, 2000000000, 1, 50, 0, 50, 99},
       {-2000000000, -2000000000, 2000000000, 2000000000, 1, 0, 0, 99, 99},
@@ -110,11 +111,13 @@ TEST_P(LineFormatTest, ClippedLineAndLitPixel) {
   if (f == 565) {
     const u32 d = Get16(p), grey = Get16(Encode(565, level, level, level).data());
     u32 out = 0;
-    for (const Ch& c : Channels(565)) out |= std::min(c.max, ((d >> c.shift) & c.max) + ((grey >> c.shift) & c.max)) << c.shift;
+    for (const Ch& c : Channels(565))
+      out |= std::min(c.max, ((d >> c.shift) & c.max) + ((grey >> c.shift) & c.max)) << c.shift;
     Set16(lit.data(), out);
   } else if (f == 555) {
     u32 out = 0;
-    for (const Ch& c : Channels(555)) out |= (((Get16(p) & c.Mask()) * (256 - level) + c.Mask() * level) >> 8) & c.Mask();
+    for (const Ch& c : Channels(555))
+      out |= (((Get16(p) & c.Mask()) * (256 - level) + c.Mask() * level) >> 8) & c.Mask();
     Set16(lit.data(), out);
   } else {
     for (auto& b : lit) b = static_cast<u8>(Inv(b, level) + level);

@@ -56,8 +56,9 @@ TEST_P(RotateFormatTest, RotZoomAtRightAnglesAndExactScales) {
   for (const RightAngle& a : kAngles) {
     for (int scale : {512, 1024, 2048}) {
       for (const Place& p : places) {
-        SCOPED_TRACE(::testing::Message() << "angle " << a.angle << " scale " << scale << " at "
-                                          << p.ox << "," << p.oy << " centre " << p.cx << "," << p.cy);
+        SCOPED_TRACE(::testing::Message()
+                     << "angle " << a.angle << " scale " << scale << " at " << p.ox << "," << p.oy
+                     << " centre " << p.cx << "," << p.cy);
         Put(d, d0);
         d.ClearDirty();
         ASSERT_EQ(d.RotZoomBlt(p.ox, p.oy, p.cx, p.cy, &s, a.angle, static_cast<float>(scale)), 0u);
@@ -68,7 +69,8 @@ TEST_P(RotateFormatTest, RotZoomAtRightAnglesAndExactScales) {
             const i64 u = Exact16(p.cx, a.c, a.s, x - X, y - Y, scale);
             const i64 v = Exact16(p.cy, a.c, -a.s, y - Y, x - X, scale);
             if (u < 0 || v < 0 || u >= i64{sw} << 16 || v >= i64{sh} << 16) continue;
-            std::memcpy(want.Px(x, y), s0.Px(static_cast<int>(u >> 16), static_cast<int>(v >> 16)), bpp());
+            std::memcpy(want.Px(x, y), s0.Px(static_cast<int>(u >> 16), static_cast<int>(v >> 16)),
+                        bpp());
           }
         }
         EXPECT_EQ(Capture(d).px, want.px);
@@ -141,7 +143,8 @@ TEST_P(RotateFormatTest, RotateBltTurnsARectangleAboutItsCentre) {
   for (int i = 0; i < dw * dh; ++i) mask.GetPixels()[i] = rng() % 4 == 0 ? 255 : 254;
   struct Rect {
     int x, y, sx, sy, w, h;
-  } rects[] = {{5, 6, 2, 1, 9, 7}, {-3, 15, 0, 0, 16, 12}, {20, -2, -5, 4, 12, 10}, {4, 4, 10, 8, 10, 10}};
+  } rects[] = {
+      {5, 6, 2, 1, 9, 7}, {-3, 15, 0, 0, 16, 12}, {20, -2, -5, 4, 12, 10}, {4, 4, 10, 8, 10, 10}};
   for (const RightAngle& a : kAngles) {
     for (int scale : {512, 1024, 2048}) {
       for (const Rect& r : rects) {
@@ -149,8 +152,10 @@ TEST_P(RotateFormatTest, RotateBltTurnsARectangleAboutItsCentre) {
           SCOPED_TRACE(::testing::Message() << "angle " << a.angle << " scale " << scale << " rect "
                                             << r.x << "," << r.y << " masked " << masked);
           Put(d, d0);
-          const u32 result = masked ? d.RotateMaskedBlt(r.x, r.y, &s, r.sx, r.sy, r.w, r.h, a.angle, static_cast<float>(scale), &mask)
-                                    : d.RotateBlt(r.x, r.y, &s, r.sx, r.sy, r.w, r.h, a.angle, static_cast<float>(scale));
+          const u32 result = masked ? d.RotateMaskedBlt(r.x, r.y, &s, r.sx, r.sy, r.w, r.h, a.angle,
+                                                        static_cast<float>(scale), &mask)
+                                    : d.RotateBlt(r.x, r.y, &s, r.sx, r.sy, r.w, r.h, a.angle,
+                                                  static_cast<float>(scale));
           ASSERT_EQ(result, 0u);
           Img want = d0;
           const i64 cx = r.w / 2, cy = r.h / 2, X = r.x + cx, Y = r.y + cy;
@@ -284,14 +289,16 @@ struct Raw {
 // One destination pixel of the zoom, written out from the formulas.
 void ZoomPixel(u32 format, u8* d, u8* da, const Raw& s, int q, int r, int fx, int fy) {
   const int bpp = Bpp(format);
-  const u8 *p00 = s.Px(q, r), *p01 = s.Px(q + 1, r), *p10 = s.Px(q, r + 1), *p11 = s.Px(q + 1, r + 1);
+  const u8 *p00 = s.Px(q, r), *p01 = s.Px(q + 1, r), *p10 = s.Px(q, r + 1),
+           *p11 = s.Px(q + 1, r + 1);
   int alpha = 0;
   if (bpp >= 3) {
     const int a = s.A(q, r);
     if (a == 0) return;
     alpha = Sample(fx, fy, a, a, s.A(q, r + 1), s.A(q + 1, r + 1));
     for (int k = 0; k < 3; ++k) {
-      d[k] = static_cast<u8>(Inv(d[k], alpha) + Mul(Sample(fx, fy, p00[k], p01[k], p10[k], p11[k]), alpha));
+      d[k] = static_cast<u8>(Inv(d[k], alpha) +
+                             Mul(Sample(fx, fy, p00[k], p01[k], p10[k], p11[k]), alpha));
     }
   } else if (format == 565) {
     const int a00 = s.A(q, r), a01 = s.A(q + 1, r), a10 = s.A(q, r + 1), a11 = s.A(q + 1, r + 1);
@@ -299,7 +306,8 @@ void ZoomPixel(u32 format, u8* d, u8* da, const Raw& s, int q, int r, int fx, in
     alpha = Lerp(Lerp(a00, a01, fx) & 0xFF, Lerp(a10, a11, fx) & 0xFF, fy) & 0xFF;
     int out = 0;
     for (int m : {0xF800, 0x07E0, 0x001F}) {
-      const int smp = Lerp(Lerp(Get16(p00) & m, Get16(p01) & m, fx), Lerp(Get16(p10) & m, Get16(p11) & m, fx), fy);
+      const int smp = Lerp(Lerp(Get16(p00) & m, Get16(p01) & m, fx),
+                           Lerp(Get16(p10) & m, Get16(p11) & m, fx), fy);
       out |= Lerp(Get16(d) & m, smp, alpha) & m;
     }
     Set16(d, out);
@@ -341,7 +349,8 @@ TEST_P(ZoomFormatTest, BilinearBlendThroughTheAlphaPlane) {
       const int kind = rng() % 4;
       s.GetAlphaPlane().GetPixels()[i] = kind == 0 ? 0 : kind == 1 ? 255 : static_cast<u8>(rng());
     }
-    for (int i = 0; i < dw * dh; ++i) d.GetAlphaPlane().GetPixels()[i] = static_cast<u8>(rng() % 200);
+    for (int i = 0; i < dw * dh; ++i)
+      d.GetAlphaPlane().GetPixels()[i] = static_cast<u8>(rng() % 200);
     std::vector<u8> da0(d.GetAlphaPlane().GetPixels(), d.GetAlphaPlane().GetPixels() + dw * dh);
 
     // What lies beyond the picture (padding, the spare rows of pixels and plane) is zero.
@@ -351,7 +360,8 @@ TEST_P(ZoomFormatTest, BilinearBlendThroughTheAlphaPlane) {
       for (int b = (y < k.sh ? k.sw * bpp : 0); b < pitch; ++b) ASSERT_EQ(bits[y * pitch + b], 0);
     }
     s.Unlock();
-    for (int i = k.sw * k.sh; i < k.sw * (k.sh + 2); ++i) ASSERT_EQ(s.GetAlphaPlane().GetPixels()[i], 0);
+    for (int i = k.sw * k.sh; i < k.sw * (k.sh + 2); ++i)
+      ASSERT_EQ(s.GetAlphaPlane().GetPixels()[i], 0);
 
     ASSERT_EQ(d.ZoomAlphaBlt(k.x, k.y, &s, k.scale), 0u);
 
@@ -365,12 +375,15 @@ TEST_P(ZoomFormatTest, BilinearBlendThroughTheAlphaPlane) {
         const int x = k.x + i, y = k.y + j;
         if (x < 0 || y < 0 || x >= dw || y >= dh) continue;
         const u32 u = i * du, v = j * dv;
-        ZoomPixel(f, want.Px(x, y), &da[y * dw + x], raw, u >> 16, v >> 16, (u >> 8) & 0xFF, (v >> 8) & 0xFF);
+        ZoomPixel(f, want.Px(x, y), &da[y * dw + x], raw, u >> 16, v >> 16, (u >> 8) & 0xFF,
+                  (v >> 8) & 0xFF);
       }
     }
     s.Unlock();
     EXPECT_EQ(Capture(d).px, want.px);
-    EXPECT_EQ(std::vector<u8>(d.GetAlphaPlane().GetPixels(), d.GetAlphaPlane().GetPixels() + dw * dh), da);
+    EXPECT_EQ(
+        std::vector<u8>(d.GetAlphaPlane().GetPixels(), d.GetAlphaPlane().GetPixels() + dw * dh),
+        da);
   }
 }
 
@@ -383,7 +396,7 @@ TEST_P(ZoomFormatTest, SizesResultsAndLimits) {
   Make(d, d0);
   Make(s, RandomImg(rng, 3, 3, Bpp(f)));
   s.GetAlphaPlane().Fill(255);
-  EXPECT_EQ(d.ZoomAlphaBlt(0, 0, &s, 256), 1u);   // W = 0
+  EXPECT_EQ(d.ZoomAlphaBlt(0, 0, &s, 256), 1u);  // W = 0
   EXPECT_EQ(d.ZoomAlphaBlt(0, 0, &s, 0), 1u);
   EXPECT_EQ(d.ZoomAlphaBlt(0, 0, &s, -2048), 1u);  // refused, not a negative size
   EXPECT_EQ(d.ZoomAlphaBlt(10, 0, &s, 1024), 3u);

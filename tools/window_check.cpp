@@ -1,8 +1,9 @@
-// window_check OUTDIR [SECONDS]: opens the game window (800 × 600 client area, a menu bar) and
-// shows a picture that a task draws every frame, paced by the presenter at 30 frames per
+// window_check OUTDIR [SECONDS [full]]: opens the game window (800 × 600 client area, a menu bar)
+// and shows a picture that a task draws every frame, paced by the presenter at 30 frames per
 // second. After the first second it writes OUTDIR/back.png (the back surface) and OUTDIR/ready
 // (the client area's screen position "x y") so that a screenshot can be compared with it; at
-// the end it prints the frames shown per second and closes the window.
+// the end it prints the frames shown per second and closes the window. With "full" it switches
+// to full screen first and shows the menu bar as a pointer at the top edge does.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -55,7 +56,8 @@ class CPictureTask : public CTask {
 
 class CCheckApp : public CZELApp {
  public:
-  CCheckApp(std::string outDir, u32 seconds) : m_OutDir(std::move(outDir)), m_Seconds(seconds) {}
+  CCheckApp(std::string outDir, u32 seconds, bool full)
+      : m_OutDir(std::move(outDir)), m_Seconds(seconds), m_Full(full) {}
 
   u32 Run() override {
     HMENU menu = LoadMenuA(GetModule(), 115);
@@ -63,6 +65,12 @@ class CCheckApp : public CZELApp {
     CPictureTask picture(GetDraw()->GetBackSurface());
     GetTaskManager()->AddTask(&picture, TASK_PRIORITY_NORMAL);
     GetTaskManager()->AddTask(GetDraw(), TASK_PRIORITY_FLIP);
+    if (m_Full) {
+      GetDraw()->SetDisplayMode(1);
+      SetCursorPos(400, 300);  // hides the menu bar
+      PumpMessage();
+      SetCursorPos(400, 2);  // and the top edge shows it
+    }
     const u32 start = GetTime();
     u32 frames = 0;
     bool ready = false;
@@ -101,6 +109,7 @@ class CCheckApp : public CZELApp {
 
   std::string m_OutDir;
   u32 m_Seconds;
+  bool m_Full;
 };
 
 plat::Module MakeModule() {
@@ -137,6 +146,6 @@ int main(int argc, char** argv) {
   const u32 seconds = argc > 2 ? static_cast<u32>(std::atoi(argv[2])) : 3;
   plat::Module module = MakeModule();
   CZELApp::InitApp(&module, nullptr, "", SW_SHOW, 103, 1, 2);
-  CCheckApp app(argv[1], seconds < 2 ? 2 : seconds);
+  CCheckApp app(argv[1], seconds < 2 ? 2 : seconds, argc > 3 && std::string(argv[3]) == "full");
   return app.Init(kWidth, kHeight, plat::DDSCAPS_SYSTEMMEMORY, 0) == CZELApp::kInitDone ? 0 : 1;
 }

@@ -125,7 +125,17 @@ void SdlWindows::WindowChanged(HWND hwnd) {
   const WindowView v = ViewOf(hwnd);
   SDL_SetWindowTitle(w->window, sjis::ToUtf8(WindowTitle(hwnd)).c_str());
   if (v.fullScreen != w->fullScreen) {
-    SDL_SetWindowFullscreen(w->window, v.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Full screen on the desktop as it is: a borderless window above the others covering the
+    // whole desktop (the window manager's full-screen state needs a window manager, which a
+    // bare X server has not), the view scaled into it.
+    SDL_SetWindowBordered(w->window, v.fullScreen ? SDL_FALSE : SDL_TRUE);
+    SDL_SetWindowAlwaysOnTop(w->window, v.fullScreen ? SDL_TRUE : SDL_FALSE);
+    if (v.fullScreen) {
+      i32 dw = 0, dh = 0;
+      DesktopSize(&dw, &dh);
+      SDL_SetWindowPosition(w->window, 0, 0);
+      SDL_SetWindowSize(w->window, dw, dh);
+    }
     w->fullScreen = v.fullScreen;
   }
   if (!v.fullScreen) {

@@ -47,6 +47,16 @@ struct V256 {
   static T SpreadBytes4(const u8* p) {
     return _mm256_mullo_epi32(_mm256_cvtepu8_epi32(Load8(p)), _mm256_set1_epi32(0x01010101));
   }
+  static T AddSat8(T a, T b) { return _mm256_adds_epu8(a, b); }
+  // The fourth byte of each 32-bit lane, as eight bytes (the packs work within 128-bit halves).
+  static void StoreTopBytes(u8* p, T x) {
+    const T v = _mm256_srli_epi32(x, 24);
+    const T b = _mm256_packus_epi16(_mm256_packs_epi32(v, v), v);
+    const int lo = _mm_cvtsi128_si32(_mm256_castsi256_si128(b));
+    const int hi = _mm_cvtsi128_si32(_mm256_extracti128_si256(b, 1));
+    std::memcpy(p, &lo, 4);
+    std::memcpy(p + 4, &hi, 4);
+  }
   static T BroadcastLane3(T a) {
     return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, 0xFF), 0xFF);
   }

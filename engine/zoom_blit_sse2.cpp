@@ -42,6 +42,14 @@ struct V128 {
     const T y = _mm_unpacklo_epi8(x, x);
     return _mm_unpacklo_epi16(y, y);
   }
+  static T AddSat8(T a, T b) { return _mm_adds_epu8(a, b); }
+  // The fourth byte of each 32-bit lane, as four bytes.
+  static void StoreTopBytes(u8* p, T x) {
+    const T v = _mm_srli_epi32(x, 24);
+    const T b = _mm_packus_epi16(_mm_packs_epi32(v, v), v);
+    const int w = _mm_cvtsi128_si32(b);
+    std::memcpy(p, &w, 4);
+  }
   static T BroadcastLane3(T a) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xFF), 0xFF); }
 };
 

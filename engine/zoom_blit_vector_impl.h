@@ -103,6 +103,12 @@ struct ZoomKernels {
     return Corners{LoadWords(w00), LoadWords(w01), LoadWords(w10), LoadWords(w11)};
   }
 
+  static bool NoneLit(const u8* alpha) {
+    u8 any = 0;
+    for (i32 k = 0; k < P; ++k) any |= alpha[k];
+    return any == 0;
+  }
+
   static bool AnyLit(const Row& r, i32 i) {
     for (i32 k = 0; k < P; ++k) {
       if (r.alpha0[r.q[i + k]]) return true;
@@ -118,10 +124,10 @@ struct ZoomKernels {
     const T top = V::Set32(0xFF000000);
     i32 i = 0;
     for (; i + P <= r.n; i += P) {
-      if (!AnyLit(r, i)) continue;
       const i32 q0 = r.q[i];
-      const Corners c = bpp == 4 && r.q[i + P - 1] - q0 == P - 1 ? ContiguousCorners(r, q0)
-                                                                 : GatheredCorners<bpp>(r, i);
+      const bool contiguous = bpp == 4 && r.q[i + P - 1] - q0 == P - 1;
+      if (contiguous ? NoneLit(r.alpha0 + q0) : !AnyLit(r, i)) continue;
+      const Corners c = contiguous ? ContiguousCorners(r, q0) : GatheredCorners<bpp>(r, i);
       T d;
       if constexpr (bpp == 4) {
         d = V::Load(r.dst + 4 * i);
@@ -146,18 +152,25 @@ struct ZoomKernels {
              V::Hi8(f, z), fy, &sHi, &mHi);
       }
       const T mixed = V::Pack16(mLo, mHi);
-      V::Store(reinterpret_cast<u8*>(smp), V::Pack16(sLo, sHi));
+      const T sample = V::Pack16(sLo, sHi);
       if constexpr (bpp == 4) {
         // The colour bytes change where the pixel's own alpha is not 0; the fourth byte stays.
         const T unlit = V::CmpEq32(V::And(c.a00, top), z);
         const T blended = V::Or(V::AndNot(top, mixed), V::And(top, d));
         V::Store(r.dst + 4 * i, V::Or(V::And(unlit, d), V::AndNot(unlit, blended)));
-      } else {
-        V::Store(reinterpret_cast<u8*>(out), mixed);
+        if (r.dstAlpha) {
+          // The destination's alpha gains A′ with saturation, worked in the fourth bytes.
+          const T old = V::ExpandAlpha(r.dstAlpha + i);
+          const T gained = V::AddSat8(old, V::And(sample, top));
+          V::StoreTopBytes(r.dstAlpha + i, V::Or(V::And(unlit, old), V::AndNot(unlit, gained)));
+        }
+        continue;
       }
+      V::Store(reinterpret_cast<u8*>(out), mixed);
+      V::Store(reinterpret_cast<u8*>(smp), sample);
       for (i32 k = 0; k < P; ++k) {
         if (!r.alpha0[r.q[i + k]]) continue;
-        if constexpr (bpp == 3) StorePixel<3>(r.dst + 3 * (i + k), out[k]);
+        StorePixel<3>(r.dst + 3 * (i + k), out[k]);
         if (r.dstAlpha) {
           u8& da = r.dstAlpha[i + k];
           const u32 sum = da + (smp[k] >> 24);

@@ -71,6 +71,8 @@ class CCheckApp : public CZELApp {
       PumpMessage();
       SetCursorPos(400, 2);  // and the top edge shows it
     }
+    // The schedule starts with the loop, not with the start-up before it.
+    GetDraw()->SetFrameRate(30);
     const u32 start = GetTime();
     u32 frames = 0;
     bool ready = false;

@@ -86,6 +86,39 @@ struct Zoom16 {
   static T Low(T x, int bits) { return _mm256_and_si256(x, _mm256_set1_epi32((1 << bits) - 1)); }
   static T Mask(T x, u32 m) { return _mm256_and_si256(x, _mm256_set1_epi32(static_cast<int>(m))); }
 
+  // Alphas and pixels at columns q and q + 1 of both rows, one 32-bit lane a pixel.
+  struct Corners {
+    T a00, a01, a10, a11, p00, p01, p10, p11;
+  };
+
+  static Corners Gathered(const Row& r, i32 i) {
+    const T q = _mm256_loadu_si256(reinterpret_cast<const T*>(r.q + i));
+    const T alphaTop = _mm256_i32gather_epi32(reinterpret_cast<const int*>(r.alpha0), q, 1);
+    const T alphaBottom = _mm256_i32gather_epi32(reinterpret_cast<const int*>(r.alpha1), q, 1);
+    const T q2 = _mm256_add_epi32(q, q);
+    const T top = _mm256_i32gather_epi32(reinterpret_cast<const int*>(r.row0), q2, 1);
+    const T bottom = _mm256_i32gather_epi32(reinterpret_cast<const int*>(r.row1), q2, 1);
+    return Corners{Low(alphaTop, 8),    Low(_mm256_srli_epi32(alphaTop, 8), 8),
+                   Low(alphaBottom, 8), Low(_mm256_srli_epi32(alphaBottom, 8), 8),
+                   Low(top, 16),        _mm256_srli_epi32(top, 16),
+                   Low(bottom, 16),     _mm256_srli_epi32(bottom, 16)};
+  }
+
+  // Columns q0 to q0 + 7 (a zoom near 100 %): plain loads.
+  static T Bytes(const u8* p) {
+    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+  }
+  static T Pixels(const u8* p) {
+    return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+  }
+
+  static Corners Contiguous(const Row& r, i32 q0) {
+    return Corners{Bytes(r.alpha0 + q0),    Bytes(r.alpha0 + q0 + 1),
+                   Bytes(r.alpha1 + q0),    Bytes(r.alpha1 + q0 + 1),
+                   Pixels(r.row0 + 2 * q0), Pixels(r.row0 + 2 * q0 + 2),
+                   Pixels(r.row1 + 2 * q0), Pixels(r.row1 + 2 * q0 + 2)};
+  }
+
   static void Blend(const Row& r) {
     const bool is565 = r.format == plat::kFormat565;
     const T c255 = _mm256_set1_epi32(255);
@@ -93,25 +126,17 @@ struct Zoom16 {
     const T fyInv = _mm256_sub_epi32(c255, fy);
     i32 i = 0;
     for (; i + 8 <= r.n; i += 8) {
-      const T q = _mm256_loadu_si256(reinterpret_cast<const T*>(r.q + i));
-      // Alpha bytes q and q + 1 of both rows; pixels q and q + 1 of both rows.
-      const T alphaTop = _mm256_i32gather_epi32(reinterpret_cast<const int*>(r.alpha0), q, 1);
-      const T alphaBottom = _mm256_i32gather_epi32(reinterpret_cast<const int*>(r.alpha1), q, 1);
-      const T a00 = Low(alphaTop, 8), a01 = Low(_mm256_srli_epi32(alphaTop, 8), 8);
-      const T a10 = Low(alphaBottom, 8), a11 = Low(_mm256_srli_epi32(alphaBottom, 8), 8);
-      const T q2 = _mm256_add_epi32(q, q);
-      const T top = _mm256_i32gather_epi32(reinterpret_cast<const int*>(r.row0), q2, 1);
-      const T bottom = _mm256_i32gather_epi32(reinterpret_cast<const int*>(r.row1), q2, 1);
-      const T unlit = _mm256_cmpeq_epi32(
-          is565 ? Low(_mm256_or_si256(alphaTop, alphaBottom), 16) : a00, _mm256_setzero_si256());
+      const Corners c = r.q[i + 7] - r.q[i] == 7 ? Contiguous(r, r.q[i]) : Gathered(r, i);
+      const T a00 = c.a00, a01 = c.a01, a10 = c.a10, a11 = c.a11;
+      const T p00 = c.p00, p01 = c.p01, p10 = c.p10, p11 = c.p11;
+      const T any = _mm256_or_si256(_mm256_or_si256(a00, a01), _mm256_or_si256(a10, a11));
+      const T unlit = _mm256_cmpeq_epi32(is565 ? any : a00, _mm256_setzero_si256());
       if (_mm256_movemask_epi8(unlit) == -1) continue;
       const T fx =
           _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r.fx + i)));
       const T fxInv = _mm256_sub_epi32(c255, fx);
       const __m128i d16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.dst + 2 * i));
       const T d = _mm256_cvtepu16_epi32(d16);
-      const T p00 = Low(top, 16), p01 = _mm256_srli_epi32(top, 16);
-      const T p10 = Low(bottom, 16), p11 = _mm256_srli_epi32(bottom, 16);
       T alpha, out = _mm256_setzero_si256();
       if (is565) {
         alpha = Low(Lerp(Low(Lerp(a00, a01, fx), 8), Low(Lerp(a10, a11, fx), 8), fy), 8);

@@ -357,7 +357,9 @@ TEST_F(FontDrawTest, ClipsLeftAndHonoursPaddedRows) {
       for (i32 y = 0; y < 10; ++y) {
         for (i32 x = 0; x < 30; ++x) {
           ASSERT_EQ(tight.Value(x, y), padded.Value(x, y)) << x << "," << y;
-          if (x >= 7) ASSERT_EQ(tight.Value(x, y), shifted.Value(x - 7, y)) << x << "," << y;
+          if (x >= 7) {
+            ASSERT_EQ(tight.Value(x, y), shifted.Value(x - 7, y)) << x << "," << y;
+          }
         }
       }
     }

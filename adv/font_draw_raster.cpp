@@ -116,7 +116,8 @@ enum TileKind : u32 {
   kTileOutline,
   kTileSmoothOutline,
   kTileOpaqueOutline,
-  kTileOutlineDC
+  kTileOutlineDC,
+  kTileSmoothOpaque
 };
 
 u32 PackRgb(const Rgb& c) {
@@ -138,20 +139,38 @@ void ShapeTile(CFontDraw::GlyphTile* tile, const Box& b) {
 
 }  // namespace
 
+// The opaque anti-aliased members keep the sixteen-level coverage of each pixel of the box.
 template <typename F>
 bool CFontDraw::SmoothOpaque(const FontTarget& target, const char* text) {
   const SavedState saved = BeginGlyph(true);
   const i32 w = saved.size[0], h = saved.size[1], x = m_Pos[0], y = m_Pos[1];
   const u32 colour = F::PlainColour(ToRgb(saved.color));
-  ClearWork(0, 2 * h + 16, 4 * w + 16);
-  const RECT drawn = DrawGlyph(8, 8, text, static_cast<i32>(std::strlen(text)));
-  const glyph::Samples s = SamplesOf(m_Work[0]);
-  const Box b = Near(ClipBox(target.pixels, x, y, 2 * w, h, kMaxBoxW, kMaxBoxH), drawn, 1, 8, 2,
-                     false);
-  for (i32 j = b.j0; j < b.j1; ++j) {
+  TileKey key;
+  bool fresh;
+  GlyphTile scratch;
+  // The coverage does not depend on the colour or the format: one tile serves them all.
+  GlyphTile* tile = CachedTile(&key, kTileSmoothOpaque, 0, text, {0, 0, 0}, saved.size, &fresh);
+  if (!tile) tile = &scratch;
+  if (fresh) {
+    ClearWork(0, 2 * h + 16, 4 * w + 16);
+    const RECT drawn = DrawGlyph(8, 8, text, static_cast<i32>(std::strlen(text)));
+    const glyph::Samples s = SamplesOf(m_Work[0]);
+    ShapeTile(tile, Near(Box{0, std::min(2 * w, kMaxBoxW), 0, std::min(h, kMaxBoxH)}, drawn, 1, 8,
+                         2, false));
+    std::size_t k = 0;
+    for (i32 j = tile->j0; j < tile->j1; ++j) {
+      for (i32 i = tile->i0; i < tile->i1; ++i, ++k) {
+        tile->opacity[k] = static_cast<u8>(glyph::Coverage16(s, 8 + 2 * i, 8 + 2 * j));
+      }
+    }
+  }
+  const Box b = ClipBox(target.pixels, x, y, 2 * w, h, kMaxBoxW, kMaxBoxH);
+  const i32 tw = tile->i1 - tile->i0;
+  for (i32 j = std::max(b.j0, tile->j0); j < std::min(b.j1, tile->j1); ++j) {
     u8* row = PixelAt<F>(target.pixels, x, y + j);
-    for (i32 i = b.i0; i < b.i1; ++i) {
-      const i32 a = glyph::Coverage16(s, 8 + 2 * i, 8 + 2 * j);
+    const u8* levels = tile->opacity.data() + static_cast<std::size_t>(j - tile->j0) * tw;
+    for (i32 i = std::max(b.i0, tile->i0); i < std::min(b.i1, tile->i1); ++i) {
+      const i32 a = levels[i - tile->i0];
       if (a == 0) continue;
       u8* p = row + i * F::kBytes;
       F::Store(p, F::Blend16(F::Load(p), colour, a));

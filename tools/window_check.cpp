@@ -2,7 +2,8 @@
 // and shows a picture that a task draws every frame, paced by the presenter at 30 frames per
 // second. After the first second it writes OUTDIR/back.png (the back surface) and OUTDIR/ready
 // (the client area's screen position "x y") so that a screenshot can be compared with it; at
-// the end it prints the frames shown per second and closes the window. With "full" it switches
+// the end it prints the frames shown per second and closes the window. Each menu command the
+// window receives is printed as "command ID". With "full" it switches
 // to full screen first and shows the menu bar as a pointer at the top edge does.
 #include <cmath>
 #include <cstdio>
@@ -56,6 +57,13 @@ class CPictureTask : public CTask {
 
 class CCheckApp : public CZELApp {
  public:
+  LRESULT WndProc(HWND hwnd, u32 msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg == WM_COMMAND) {
+      std::printf("command %u\n", static_cast<unsigned>(LOWORD(wParam)));
+      std::fflush(stdout);
+    }
+    return CZELApp::WndProc(hwnd, msg, wParam, lParam);
+  }
   CCheckApp(std::string outDir, u32 seconds, bool full)
       : m_OutDir(std::move(outDir)), m_Seconds(seconds), m_Full(full) {}
 

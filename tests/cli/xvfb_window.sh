@@ -53,6 +53,9 @@ done
 [[ -f "$OUT/ready" ]] || { echo "FAIL: the window never showed its picture"; cat "$OUT/app.log"; exit 1; }
 sleep 0.5
 xwd -root -silent -out "$OUT/shot.xwd"
+# A click on the menu bar's "システム(S)", 10 pixels above the client area, is a menu command.
+read -r X Y <"$OUT/ready"
+xdotool mousemove $((X + 130)) $((Y - 10)) click 1
 for _ in $(seq 100); do
   kill -0 "$APP_PID" 2>/dev/null || break
   sleep 0.1
@@ -67,7 +70,7 @@ APP_PID=
 cat "$OUT/app.log"
 [[ $STATUS -eq 0 ]] || { echo "FAIL: the program ended with status $STATUS"; exit 1; }
 
-read -r X Y <"$OUT/ready"
+grep -q "^command 40121$" "$OUT/app.log" || { echo "FAIL: the menu item sent no command"; exit 1; }
 convert "$OUT/shot.xwd" "$OUT/shot.png"
 convert "$OUT/shot.png" -crop "800x600+$X+$Y" +repage "$OUT/client.png"
 DIFF=$(compare -metric AE "$OUT/client.png" "$OUT/back.png" null: 2>&1 || true)

@@ -80,8 +80,11 @@ struct Kernels {
   // The table and GDI mixes give a exactly at weight 0 and b at 255, so a chunk of varying
   // weights that are all 0 or all 255 needs no arithmetic (a sprite's clear border and solid
   // middle).
+  // The row is copied into a local first: stores through u8 pointers could otherwise alias its
+  // fields and force them to be reloaded every chunk.
   template <Rule rule, Source source>
-  static i32 Chunks(const ByteRow& r, i32 end) {
+  static i32 Chunks(const ByteRow& row, i32 end) {
+    const ByteRow r = row;
     constexpr bool kUniformShortcut =
         (rule == Rule::kTable || rule == Rule::kGdi) && source != Source::kLevel;
     constexpr u32 kFull = K == 32 ? 0xFFFFFFFFu : (1u << K) - 1;
@@ -119,7 +122,8 @@ struct Kernels {
 
   // kMmxShortcut over whole chunks of [0, end); end is a multiple of 8.
   template <Source source>
-  static i32 ShortcutChunks(const ByteRow& r, i32 end) {
+  static i32 ShortcutChunks(const ByteRow& row, i32 end) {
+    const ByteRow r = row;
     constexpr u32 kAllGroups = (1u << (K / 8)) - 1;
     const T level = V::Set8(r.level);
     i32 i = 0;
@@ -185,7 +189,8 @@ struct Kernels {
     }
   }
 
-  static void Mix16(const Row16& r) {
+  static void Mix16(const Row16& row) {
+    const Row16 r = row;
     constexpr i32 P = K / 2;  // pixels a chunk
     const bool is565 = r.format == 565;
     const T mask5 = V::Set16(0x1F);

@@ -10,41 +10,8 @@
 
 namespace {
 
-constexpr i32 kMaxCells = 1024;
 constexpr i32 kMaxSmoothOutlineCells = 256;
 constexpr i32 kLayerPlainBelowHeight = 13;
-
-// One character of a split text: its bytes and a NUL.
-struct Cell {
-  char bytes[3];
-  bool wide;
-};
-
-// Splits text into at most `limit` characters. A lead byte followed by the NUL ends the text:
-// half a character is not taken (nor anything behind its NUL).
-i32 SplitText(const char* text, Cell* cells, i32 limit) {
-  i32 n = 0;
-  for (const char* p = text; *p != '\0' && n < limit; ++n) {
-    Cell& c = cells[n];
-    if (sjis::IsLead(*p)) {
-      if (p[1] == '\0') break;
-      c = Cell{{p[0], p[1], '\0'}, true};
-      p += 2;
-    } else {
-      c = Cell{{p[0], '\0', '\0'}, false};
-      p += 1;
-    }
-  }
-  return n;
-}
-
-glyph::Samples SamplesOf(const CFontDraw::WorkImage& w) {
-  return {w.pixels, w.context.map.pitch};
-}
-
-u8* WorkPixel(const CFontDraw::WorkImage& w, i32 x, i32 y) {
-  return w.pixels + static_cast<std::ptrdiff_t>(y) * w.context.map.pitch + 3 * x;
-}
 
 }  // namespace
 
@@ -155,7 +122,7 @@ void CFontDraw::ClearWork(int index, i32 rows, i32 columns) {
   // Outside its dirty part the image is already zero.
   const i32 x0 = std::max(w.dirty.left, 0), x1 = std::min(w.dirty.right, columns);
   const i32 y0 = std::max(w.dirty.top, 0), y1 = std::min(w.dirty.bottom, rows);
-  for (i32 y = y0; y < y1 && x0 < x1; ++y) std::memset(WorkPixel(w, x0, y), 0, 3 * (x1 - x0));
+  for (i32 y = y0; y < y1 && x0 < x1; ++y) std::memset(w.At(x0, y), 0, 3 * (x1 - x0));
   if (w.dirty.right <= columns && w.dirty.bottom <= rows) w.dirty = RECT{};
 }
 
@@ -244,16 +211,14 @@ bool CFontDraw::DrawToDC(plat::TextDC* target, const char* text) {
 
 template <typename Fn>
 bool CFontDraw::ForEachCell(const char* text, Fn draw) {
-  std::array<Cell, kMaxCells> cells;
-  const i32 n = SplitText(text, cells.data(), kMaxCells);
   const std::array<i32, 2> origin = m_Pos;
   const std::array<i32, 3> colour = m_Color;
   i32 x = origin[0];
-  for (i32 i = 0; i < n; ++i) {
+  ForEachSplit(text, [&](const char* cell, i32 length) {
     m_Pos = {x, origin[1]};
-    draw(cells[i].bytes);
-    x += cells[i].wide ? m_Size[0] : (m_Size[0] >> 1);
-  }
+    draw(cell);
+    x += length == 2 ? m_Size[0] : (m_Size[0] >> 1);
+  });
   m_Pos = origin;
   SetColor(colour[0], colour[1], colour[2]);
   return true;
@@ -300,14 +265,13 @@ bool CFontDraw::DrawToSurface(const FontTarget& target, const char* text) {
   }
   SurfaceMember member = nullptr;
   if (m_dwMode == 2) {
-    member = ByFormat<SurfaceMember>(code, nullptr, &CFontDraw::DrawSmooth555,
-                                     &CFontDraw::DrawSmooth565, &CFontDraw::DrawSmooth888,
-                                     &CFontDraw::DrawSmooth8888);
+    member =
+        ByFormat<SurfaceMember>(code, nullptr, &CFontDraw::DrawSmooth555, &CFontDraw::DrawSmooth565,
+                                &CFontDraw::DrawSmooth888, &CFontDraw::DrawSmooth8888);
   } else if (m_dwMode == 4) {
-    member = ByFormat<SurfaceMember>(code, nullptr, &CFontDraw::DrawSmoothOutline555,
-                                     &CFontDraw::DrawSmoothOutline565,
-                                     &CFontDraw::DrawSmoothOutline888,
-                                     &CFontDraw::DrawSmoothOutline8888);
+    member = ByFormat<SurfaceMember>(
+        code, nullptr, &CFontDraw::DrawSmoothOutline555, &CFontDraw::DrawSmoothOutline565,
+        &CFontDraw::DrawSmoothOutline888, &CFontDraw::DrawSmoothOutline8888);
   }
   return ForEachCell(target, text, member);
 }
@@ -324,16 +288,16 @@ bool CFontDraw::DrawToLayer(const FontTarget& target, const char* text) {
   SurfaceMember member = nullptr;
   switch (mode) {
     case 0:
-      member = ByFormat<SurfaceMember>(code, &CFontDraw::DrawLayerPlain888,
-                                       &CFontDraw::DrawLayerPlain555, &CFontDraw::DrawLayerPlain565,
-                                       &CFontDraw::DrawLayerPlain888,
-                                       &CFontDraw::DrawLayerPlain8888);
+      member =
+          ByFormat<SurfaceMember>(code, &CFontDraw::DrawLayerPlain888,
+                                  &CFontDraw::DrawLayerPlain555, &CFontDraw::DrawLayerPlain565,
+                                  &CFontDraw::DrawLayerPlain888, &CFontDraw::DrawLayerPlain8888);
       break;
     case 2:
-      member = ByFormat<SurfaceMember>(
-          code, &CFontDraw::DrawLayerSmoothDIB, &CFontDraw::DrawLayerSmooth555,
-          &CFontDraw::DrawLayerSmooth565, &CFontDraw::DrawLayerSmooth888,
-          &CFontDraw::DrawLayerSmooth8888);
+      member =
+          ByFormat<SurfaceMember>(code, &CFontDraw::DrawLayerSmoothDIB,
+                                  &CFontDraw::DrawLayerSmooth555, &CFontDraw::DrawLayerSmooth565,
+                                  &CFontDraw::DrawLayerSmooth888, &CFontDraw::DrawLayerSmooth8888);
       break;
     case 3:
       member = ByFormat<SurfaceMember>(
@@ -370,18 +334,14 @@ bool CFontDraw::DrawSmoothDC(plat::TextDC* target, const char* text) {
   const i32 w = m_Size[0];
   const i32 h = m_Size[1];
   const SavedState saved = BeginGlyph(true);
-  std::array<Cell, kMaxCells> cells;
-  const i32 n = SplitText(text, cells.data(), kMaxCells);
-  const glyph::Samples s = SamplesOf(m_Work[0]);
+  const glyph::Samples s = m_Work[0].Samples();
   i32 x = m_Pos[0];
   const i32 y = m_Pos[1];
-  for (i32 k = 0; k < n; ++k) {
+  ForEachSplit(text, [&](const char* cell, i32 length) {
     plat::SIZE extent;
-    if (!plat::GetTextExtentPoint32A(target, cells[k].bytes, cells[k].wide ? 2 : 1, &extent)) {
-      extent.cx = 0;
-    }
+    if (!plat::GetTextExtentPoint32A(target, cell, length, &extent)) extent.cx = 0;
     ClearWork(0, 2 * h + 16, 4 * w + 16);
-    DrawGlyph(8, 8, cells[k].bytes, cells[k].wide ? 2 : 1);
+    DrawGlyph(8, 8, cell, length);
     plat::BitBlt(m_Work[2].context, 0, 0, 4 * w + 8, 2 * h + 8, *target, x - 4, y - 4);
     MarkDirty(1, RECT{4, 4, 4 + 2 * w, 4 + h});
     const i32 bw = std::min(2 * w, (kWorkWidth - 10) / 2);
@@ -389,19 +349,20 @@ bool CFontDraw::DrawSmoothDC(plat::TextDC* target, const char* text) {
     for (i32 j = 0; j < bh; ++j) {
       for (i32 i = 0; i < bw; ++i) {
         const i32 a = glyph::Coverage8(s, 8 + 2 * i, 8 + 2 * j);
-        const u8* bg = WorkPixel(m_Work[2], 4 + i, 4 + j);
-        u8* out = WorkPixel(m_Work[1], 4 + i, 4 + j);
+        const u8* bg = m_Work[2].At(4 + i, 4 + j);
+        u8* out = m_Work[1].At(4 + i, 4 + j);
         if (a == 0) {
           std::memcpy(out, bg, 3);
           continue;
         }
         const i32 c[3] = {colour[2], colour[1], colour[0]};
-        for (int ch = 0; ch < 3; ++ch) out[ch] = static_cast<u8>((bg[ch] * (8 - a) + c[ch] * a) >> 3);
+        for (int ch = 0; ch < 3; ++ch)
+          out[ch] = static_cast<u8>((bg[ch] * (8 - a) + c[ch] * a) >> 3);
       }
     }
     plat::BitBlt(*target, x, y, 2 * w, h, m_Work[1].context, 4, 4);
     x += extent.cx;
-  }
+  });
   EndGlyph(&m_Work[0].context, saved);
   return true;
 }
@@ -410,53 +371,55 @@ bool CFontDraw::DrawSmoothOutlineDC(plat::TextDC* target, const char* text) {
   const std::array<i32, 3> colour = m_Color;
   const i32 w = m_Size[0];
   const i32 h = m_Size[1];
-  std::array<Cell, kMaxSmoothOutlineCells> cells;
-  const i32 n = SplitText(text, cells.data(), kMaxSmoothOutlineCells);
   const SavedState saved = BeginGlyph(true);
-  const glyph::Samples s = SamplesOf(m_Work[0]);
+  const glyph::Samples s = m_Work[0].Samples();
   const u8 text3[3] = {static_cast<u8>(colour[2]), static_cast<u8>(colour[1]),
                        static_cast<u8>(colour[0])};
-  // The doubled box must stay inside W3 (cells up to 78 × 116).
-  const i32 uEnd = std::min(4 * w, kWorkWidth - 8);
-  const i32 vEnd = std::min(2 * h, kWorkHeight - 8);
+  // The doubled box and the samples two beyond it must stay inside the work images.
+  const i32 uEnd = std::min(4 * w, kWorkWidth - 10);
+  const i32 vEnd = std::min(2 * h, kWorkHeight - 10);
   i32 x = m_Pos[0];
   const i32 y = m_Pos[1];
-  for (i32 k = 0; k < n; ++k) {
-    ClearWork(0, 2 * h + 16, 4 * w + 16);
-    DrawGlyph(8, 8, cells[k].bytes, cells[k].wide ? 2 : 1);
-    plat::StretchBlt(m_Work[3].context, 0, 0, 8 * w + 16, 4 * h + 16, *target, x - 4, y - 4,
-                     4 * w + 8, 2 * h + 8);
-    for (i32 v = 0; v < vEnd; ++v) {
-      for (i32 u = 0; u < uEnd; ++u) {
-        u8* out = WorkPixel(m_Work[3], 8 + u, 8 + v);
-        switch (glyph::RingOf(s, 8 + u, 8 + v)) {
-          case glyph::Ring::kGlyph:
-            std::memcpy(out, text3, 3);
-            break;
-          case glyph::Ring::kRing1:
-            std::memset(out, 128, 3);
-            break;
-          case glyph::Ring::kRing2:
-            std::memset(out, 0, 3);
-            break;
-          case glyph::Ring::kOutside:
-            break;
+  // The text is split first, at most 256 characters, and each advances by 2w.
+  ForEachSplit(
+      text,
+      [&](const char* cell, i32 length) {
+        ClearWork(0, 2 * h + 16, 4 * w + 16);
+        DrawGlyph(8, 8, cell, length);
+        plat::StretchBlt(m_Work[3].context, 0, 0, 8 * w + 16, 4 * h + 16, *target, x - 4, y - 4,
+                         4 * w + 8, 2 * h + 8);
+        for (i32 v = 0; v < vEnd; ++v) {
+          for (i32 u = 0; u < uEnd; ++u) {
+            u8* out = m_Work[3].At(8 + u, 8 + v);
+            switch (glyph::RingOf(s, 8 + u, 8 + v)) {
+              case glyph::Ring::kGlyph:
+                std::memcpy(out, text3, 3);
+                break;
+              case glyph::Ring::kRing1:
+                std::memset(out, 128, 3);
+                break;
+              case glyph::Ring::kRing2:
+                std::memset(out, 0, 3);
+                break;
+              case glyph::Ring::kOutside:
+                break;
+            }
+          }
         }
-      }
-    }
-    for (i32 j = 0; j < vEnd / 2; ++j) {
-      for (i32 i = 0; i < uEnd / 2; ++i) {
-        const u8* a = WorkPixel(m_Work[3], 8 + 2 * i, 8 + 2 * j);
-        const u8* b = WorkPixel(m_Work[3], 8 + 2 * i, 9 + 2 * j);
-        u8* out = WorkPixel(m_Work[3], 4 + i, 4 + j);
-        for (int ch = 0; ch < 3; ++ch) {
-          out[ch] = static_cast<u8>((a[ch] + a[ch + 3] + b[ch] + b[ch + 3]) >> 2);
+        for (i32 j = 0; j < vEnd / 2; ++j) {
+          for (i32 i = 0; i < uEnd / 2; ++i) {
+            const u8* a = m_Work[3].At(8 + 2 * i, 8 + 2 * j);
+            const u8* b = m_Work[3].At(8 + 2 * i, 9 + 2 * j);
+            u8* out = m_Work[3].At(4 + i, 4 + j);
+            for (int ch = 0; ch < 3; ++ch) {
+              out[ch] = static_cast<u8>((a[ch] + a[ch + 3] + b[ch] + b[ch + 3]) >> 2);
+            }
+          }
         }
-      }
-    }
-    plat::BitBlt(*target, x, y, 2 * w, h, m_Work[3].context, 4, 4);
-    x += 2 * w;
-  }
+        plat::BitBlt(*target, x, y, 2 * w, h, m_Work[3].context, 4, 4);
+        x += 2 * w;
+      },
+      kMaxSmoothOutlineCells);
   EndGlyph(&m_Work[0].context, saved);
   return true;
 }

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "adv/glyph_pixel.h"
 #include "platform/font.h"
 #include "platform/sjis.h"
 
@@ -31,6 +32,12 @@ class CFontDraw {
     u8* pixels = nullptr;
     // Where the image may hold non-zero bytes: clearing touches only this part.
     RECT dirty;
+
+    u8* At(i32 x, i32 y) const {
+      return pixels + static_cast<std::ptrdiff_t>(y) * context.map.pitch + 3 * x;
+    }
+    // The blue bytes as coverage samples.
+    glyph::Samples Samples() const { return {pixels, context.map.pitch}; }
   };
 
   static constexpr i32 kWorkWidth = 640;

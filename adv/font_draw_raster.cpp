@@ -47,15 +47,9 @@ Box Near(Box b, const RECT& glyph, i32 reach, i32 from, i32 step, bool block) {
 
 Rgb ToRgb(const std::array<i32, 3>& c) { return {c[0], c[1], c[2]}; }
 
-glyph::Samples SamplesOf(const CFontDraw::WorkImage& w) { return {w.pixels, w.context.map.pitch}; }
-
 template <typename F>
 u8* PixelAt(const plat::PixelMap& map, i32 x, i32 y) {
   return map.Row(y) + static_cast<std::ptrdiff_t>(x) * F::kBytes;
-}
-
-u8* WorkRow(const CFontDraw::WorkImage& w, i32 y) {
-  return w.pixels + static_cast<std::ptrdiff_t>(y) * w.context.map.pitch;
 }
 
 u8* AlphaAt(const FontTarget& t, i32 x, i32 y) {
@@ -71,7 +65,9 @@ struct Reciprocals {
 };
 constexpr Reciprocals kReciprocal;
 
-i32 Divide(i32 n, i32 d) { return static_cast<i32>((static_cast<u64>(n) * kReciprocal.value[d]) >> 32); }
+i32 Divide(i32 n, i32 d) {
+  return static_cast<i32>((static_cast<u64>(n) * kReciprocal.value[d]) >> 32);
+}
 
 // Text of opacity s over a layer pixel: the new alpha is s plus what remains of the old one,
 // and the colour is the mix of both weighted by those two parts.
@@ -154,7 +150,7 @@ bool CFontDraw::SmoothOpaque(const FontTarget& target, const char* text) {
   if (fresh) {
     ClearWork(0, 2 * h + 16, 4 * w + 16);
     const RECT drawn = DrawGlyph(8, 8, text, static_cast<i32>(std::strlen(text)));
-    const glyph::Samples s = SamplesOf(m_Work[0]);
+    const glyph::Samples s = m_Work[0].Samples();
     ShapeTile(tile, Near(Box{0, std::min(2 * w, kMaxBoxW), 0, std::min(h, kMaxBoxH)}, drawn, 1, 8,
                          2, false));
     std::size_t k = 0;
@@ -182,8 +178,8 @@ bool CFontDraw::SmoothOpaque(const FontTarget& target, const char* text) {
 
 template <typename F>
 void CFontDraw::OutlineStage1(const FontTarget& target, i32 w, i32 h,
-                              const std::array<i32, 3>& colour, bool keepBackground,
-                              bool writeMask, const RECT& drawn) {
+                              const std::array<i32, 3>& colour, bool keepBackground, bool writeMask,
+                              const RECT& drawn) {
   const i32 x = m_Pos[0], y = m_Pos[1];
   const u32 text = F::OutlineColour(ToRgb(colour));
   const u32 grey = F::Grey();
@@ -193,17 +189,15 @@ void CFontDraw::OutlineStage1(const FontTarget& target, i32 w, i32 h,
   if (writeMask) ClearWork(1, 2 * h + 16, 4 * w + 16);
   // Samples more than two away from the glyph are outside every ring; the stage-2 loops read
   // the colour buffer and the mask no further than four away.
-  const Box q = Near(Box{0, std::min(4 * w, 2 * kMaxBoxW), 0, std::min(2 * h, 2 * kMaxBoxH)},
-                     drawn, 4, 8, 1, false);
+  const Box q = Near(Box{0, std::min(4 * w, 2 * kMaxBoxW), 0, std::min(2 * h, 2 * kMaxBoxH)}, drawn,
+                     4, 8, 1, false);
   if (writeMask) MarkDirty(1, RECT{8 + q.i0, 8 + q.j0, 8 + q.i1, 8 + q.j1});
   if (q.i0 >= q.i1 || q.j0 >= q.j1) return;
   // The samples of the region and two more on every side, one byte each, rows side by side.
   const i32 pw = q.i1 - q.i0 + 4;
   const i32 ph = q.j1 - q.j0 + 4;
   for (i32 r = 0; r < ph; ++r) {
-    const u8* src = m_Work[0].pixels +
-                    static_cast<std::ptrdiff_t>(8 + q.j0 - 2 + r) * m_Work[0].context.map.pitch +
-                    3 * (8 + q.i0 - 2);
+    const u8* src = m_Work[0].At(8 + q.i0 - 2, 8 + q.j0 - 2 + r);
     u8* dst = m_Samples.data() + static_cast<std::ptrdiff_t>(r) * pw;
     for (i32 c = 0; c < pw; ++c) dst[c] = src[3 * c];
   }
@@ -239,7 +233,7 @@ void CFontDraw::OutlineStage1(const FontTarget& target, i32 w, i32 h,
       }
     }
     if (writeMask) {
-      u8* mask = WorkRow(m_Work[1], 8 + v) + 3 * (8 + q.i0);
+      u8* mask = m_Work[1].At(8 + q.i0, 8 + v);
       for (i32 k = 0; k < n; ++k) mask[3 * k] = ring[k] != 3;
     }
   }
@@ -265,7 +259,7 @@ bool CFontDraw::SmoothOutlineOpaque(const FontTarget& target, const char* text) 
     const RECT drawn = DrawGlyph(8, 8, text, static_cast<i32>(std::strlen(text)));
     OutlineStage1<F>(target, w, h, saved.color, false, true, drawn);
     const plat::PixelMap cb = ColourMap();
-    const glyph::Samples mask = SamplesOf(m_Work[1]);
+    const glyph::Samples mask = m_Work[1].Samples();
     ShapeTile(tile, Near(Box{0, std::min(2 * w, kMaxBoxW), 0, std::min(h, kMaxBoxH)}, drawn, 2, 8,
                          2, true));
     std::size_t k = 0;
@@ -324,9 +318,9 @@ bool CFontDraw::LayerPlain(const FontTarget& target, const char* text) {
   const u32 colour = F::PlainColour(ToRgb(saved.color));
   ClearWork(0, h + 8, 2 * w + 8);
   const RECT drawn = DrawGlyph(4, 4, text, static_cast<i32>(std::strlen(text)));
-  const glyph::Samples s = SamplesOf(m_Work[0]);
-  const Box b = Near(ClipBox(target.pixels, x, y, 2 * w, h, kWorkWidth - 4, kWorkHeight - 4),
-                     drawn, 0, 4, 1, false);
+  const glyph::Samples s = m_Work[0].Samples();
+  const Box b = Near(ClipBox(target.pixels, x, y, 2 * w, h, kWorkWidth - 4, kWorkHeight - 4), drawn,
+                     0, 4, 1, false);
   for (i32 j = b.j0; j < b.j1; ++j) {
     for (i32 i = b.i0; i < b.i1; ++i) {
       if (!s(4 + i, 4 + j)) continue;
@@ -340,9 +334,9 @@ bool CFontDraw::LayerPlain(const FontTarget& target, const char* text) {
 
 std::size_t CFontDraw::TileKeyHash::operator()(const TileKey& k) const {
   std::size_t h = std::hash<const void*>()(k.font);
-  for (u32 v : {k.kind, k.format, k.code, static_cast<u32>(k.color[0]), static_cast<u32>(k.color[1]),
-                static_cast<u32>(k.color[2]), static_cast<u32>(k.size[0]),
-                static_cast<u32>(k.size[1])}) {
+  for (u32 v :
+       {k.kind, k.format, k.code, static_cast<u32>(k.color[0]), static_cast<u32>(k.color[1]),
+        static_cast<u32>(k.color[2]), static_cast<u32>(k.size[0]), static_cast<u32>(k.size[1])}) {
     h = h * 1000003u ^ v;
   }
   return h;
@@ -399,7 +393,7 @@ bool CFontDraw::LayerSmooth(const FontTarget& target, const char* text) {
   if (fresh) {
     ClearWork(0, 2 * h + 16, 4 * w + 16);
     const RECT drawn = DrawGlyph(8, 8, text, static_cast<i32>(std::strlen(text)));
-    const glyph::Samples s = SamplesOf(m_Work[0]);
+    const glyph::Samples s = m_Work[0].Samples();
     ShapeTile(tile, Near(Box{0, std::min(2 * w, kMaxBoxW), 0, std::min(h, kMaxBoxH)}, drawn, 1, 8,
                          2, false));
     const u32 colour = PackRgb(ToRgb(saved.color));
@@ -434,7 +428,7 @@ bool CFontDraw::LayerOutline(const FontTarget& target, const char* text) {
     const RECT drawn = DrawGlyph(8, 8, text, static_cast<i32>(std::strlen(text)));
     OutlineStage1<F>(target, w, h, saved.color, false, true, drawn);
     const plat::PixelMap cb = ColourMap();
-    const glyph::Samples mask = SamplesOf(m_Work[1]);
+    const glyph::Samples mask = m_Work[1].Samples();
     // The mask is set no further than two samples from the glyph; its coverage reaches one more.
     ShapeTile(tile, Near(Box{0, std::min(2 * w, kMaxBoxW), 0, std::min(h, kMaxBoxH)}, drawn, 3, 8,
                          2, false));
@@ -467,7 +461,7 @@ bool CFontDraw::DrawOutlineDC(plat::TextDC* target, const char* text) {
   const i32 w = m_Size[0];
   const i32 h = m_Size[1];
   const SavedState saved = BeginGlyph(false);
-  const glyph::Samples s = SamplesOf(m_Work[0]);
+  const glyph::Samples s = m_Work[0].Samples();
   const plat::Bgr fixed[4] = {
       {0, 0, 0},
       {static_cast<u8>(colour[2]), static_cast<u8>(colour[1]), static_cast<u8>(colour[0])},

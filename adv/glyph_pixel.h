@@ -50,10 +50,10 @@ struct Fmt16 {
     return out;
   }
   static Rgb Widen(u32 p) {
-    return {static_cast<i32>((p >> (kRedShift - 3)) & 0xF8),
-            static_cast<i32>((p >> (kGreenShift + kGreenBits - 8)) & (0xFF << (8 - kGreenBits)) &
-                             0xFF),
-            static_cast<i32>((p & 0x1F) << 3)};
+    return {
+        static_cast<i32>((p >> (kRedShift - 3)) & 0xF8),
+        static_cast<i32>((p >> (kGreenShift + kGreenBits - 8)) & (0xFF << (8 - kGreenBits)) & 0xFF),
+        static_cast<i32>((p & 0x1F) << 3)};
   }
   static u32 Narrow(const Rgb& c) {
     return (static_cast<u32>(c.r >> 3) << kRedShift) |
@@ -119,9 +119,9 @@ struct FmtBytes {
   static u32 Average4(u32 p0, u32 p1, u32 p2, u32 p3) {
     u32 out = 0;
     for (int s = 0; s < 24; s += 8) {
-      out |= ((((p0 >> s) & 0xFF) + ((p1 >> s) & 0xFF) + ((p2 >> s) & 0xFF) + ((p3 >> s) & 0xFF)) >>
-              2)
-             << s;
+      out |=
+          ((((p0 >> s) & 0xFF) + ((p1 >> s) & 0xFF) + ((p2 >> s) & 0xFF) + ((p3 >> s) & 0xFF)) >> 2)
+          << s;
     }
     return out;
   }
@@ -149,7 +149,9 @@ namespace glyph {
 struct Samples {
   const u8* bits;
   i32 pitch;
-  i32 operator()(i32 x, i32 y) const { return bits[static_cast<std::ptrdiff_t>(y) * pitch + 3 * x]; }
+  i32 operator()(i32 x, i32 y) const {
+    return bits[static_cast<std::ptrdiff_t>(y) * pitch + 3 * x];
+  }
 };
 
 // Eight levels: the sample, its axis neighbours, the up-right and down-left diagonals, and one

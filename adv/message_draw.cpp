@@ -1,5 +1,4 @@
 #include "adv/message_draw.h"
-#include "adv/text_layer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,6 +6,7 @@
 #include "adv/font_draw.h"
 #include "adv/icon_table.h"
 #include "adv/system_data.h"
+#include "adv/text_layer.h"
 #include "platform/sjis.h"
 
 namespace {
@@ -60,8 +60,8 @@ void DrawCharacter(const MessageDrawContext& c, CDirectDrawSurface* target, cons
   draw();
 }
 
-void DrawIcon(const MessageDrawContext& c, CDirectDrawSurface* target, const TextCell& cell,
-              i32 x, i32 y) {
+void DrawIcon(const MessageDrawContext& c, CDirectDrawSurface* target, const TextCell& cell, i32 x,
+              i32 y) {
   char name[32] = {};
   if (!c.icons || !c.iconPictures || !c.icons->GetValue(cell.iconRow, name)) return;
   CDirectDrawSurface* picture = c.iconPictures->Get(name, c.pictures);
@@ -143,8 +143,8 @@ int DrawPageInto(const MessageDrawContext& c, CDirectDrawSurface* target,
 
 namespace {
 
-void DrawStringOn(const MessageDrawContext& c, CDirectDrawSurface* target, const char* text,
-                  i32 x, i32 y, i32 w, i32 h, Rgb colour, i32 readColour, bool layer) {
+void DrawStringOn(const MessageDrawContext& c, CDirectDrawSurface* target, const char* text, i32 x,
+                  i32 y, i32 w, i32 h, Rgb colour, i32 readColour, bool layer) {
   c.font->SetWeight(static_cast<i32>(c.system->Bold) * 10);
   colour = ReadColourOr(c, colour, readColour);
   ForEachCharacter(text, [&](const char* ch, bool wide) {
@@ -172,7 +172,7 @@ void DrawNameString(const MessageDrawContext& c, CDirectDrawSurface* target, con
   DrawString(c, target, text, x, y, 22, 22, r, g, b, readColour);
 }
 
-void DrawString22(const MessageDrawContext& c, CDirectDrawSurface* target, const char* text,
-                  i32 x, i32 y, i32 r, i32 g, i32 b, i32 readColour) {
+void DrawString22(const MessageDrawContext& c, CDirectDrawSurface* target, const char* text, i32 x,
+                  i32 y, i32 r, i32 g, i32 b, i32 readColour) {
   DrawStringOn(c, target, text, x, y, 22, 22, {r, g, b}, readColour, false);
 }

@@ -50,8 +50,8 @@ void DrawString(const MessageDrawContext& context, CDirectDrawSurface* target, c
 void DrawStringChecked(const MessageDrawContext& context, CDirectDrawSurface* target,
                        const char* text, i32 x, i32 y, i32 w, i32 h, i32 r, i32 g, i32 b,
                        i32 readColour);
-void DrawNameString(const MessageDrawContext& context, CDirectDrawSurface* target,
-                    const char* text, i32 x, i32 y, i32 r, i32 g, i32 b, i32 readColour);
+void DrawNameString(const MessageDrawContext& context, CDirectDrawSurface* target, const char* text,
+                    i32 x, i32 y, i32 r, i32 g, i32 b, i32 readColour);
 // A string of 22 × 22 characters into an opaque image.
 void DrawString22(const MessageDrawContext& context, CDirectDrawSurface* target, const char* text,
                   i32 x, i32 y, i32 r, i32 g, i32 b, i32 readColour);

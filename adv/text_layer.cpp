@@ -12,8 +12,8 @@ double g_TextWavePhase = 0.0;
 void ClearLayerImage(CDirectDrawSurface* image) {
   u8* bits = image->Lock();
   if (bits) {
-    const std::size_t rowBytes = static_cast<std::size_t>(image->GetWidth()) *
-                                 plat::BytesPerPixel(image->GetPixelFormat());
+    const std::size_t rowBytes =
+        static_cast<std::size_t>(image->GetWidth()) * plat::BytesPerPixel(image->GetPixelFormat());
     for (i32 y = 0; y < image->GetHeight(); ++y) {
       std::memset(bits + static_cast<std::ptrdiff_t>(y) * image->GetPitch(), 0, rowBytes);
     }
@@ -100,8 +100,8 @@ u32 CTextLayerSlot::Attach(CDirectDrawSurface* target, i32, i32) {
   return m_Layer.Attach(target);
 }
 
-u32 CTextLayerSlot::DrawPage(const MessageDrawContext& context, const MessageWindow& window,
-                             i32 dx, i32 dy, i32 readColour) {
+u32 CTextLayerSlot::DrawPage(const MessageDrawContext& context, const MessageWindow& window, i32 dx,
+                             i32 dy, i32 readColour) {
   m_Layer.Clear();
   DrawMessagePage(context, m_Layer.GetImage(), window, dx, dy, readColour);
   return 1;

@@ -88,11 +88,25 @@ void MemcpyPage(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK_CAPTURE(TextPage, surface8888, plat::kFormat8888, false, false)
-    ->Arg(0)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
+    ->Arg(0)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TextPage, surface565, plat::kFormat565, false, false)
-    ->Arg(0)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
+    ->Arg(0)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TextPage, layer8888, plat::kFormat8888, true, false)
-    ->Arg(0)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
+    ->Arg(0)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TextPage, layer8888_cold, plat::kFormat8888, true, true)
-    ->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond);
+    ->Arg(0)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(MemcpyPage)->Unit(benchmark::kMillisecond);

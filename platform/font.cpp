@@ -28,10 +28,9 @@ struct FaceAlias {
   const char* family;
 };
 constexpr FaceAlias kAliases[] = {
-    {"ＭＳ ゴシック", "IPAGothic"},   {"ＭＳ Ｐゴシック", "IPAPGothic"},
-    {"ＭＳ 明朝", "IPAMincho"},       {"ＭＳ Ｐ明朝", "IPAPMincho"},
-    {"MS Gothic", "IPAGothic"},       {"MS PGothic", "IPAPGothic"},
-    {"MS Mincho", "IPAMincho"},       {"MS PMincho", "IPAPMincho"},
+    {"ＭＳ ゴシック", "IPAGothic"}, {"ＭＳ Ｐゴシック", "IPAPGothic"}, {"ＭＳ 明朝", "IPAMincho"},
+    {"ＭＳ Ｐ明朝", "IPAPMincho"},  {"MS Gothic", "IPAGothic"},        {"MS PGothic", "IPAPGothic"},
+    {"MS Mincho", "IPAMincho"},     {"MS PMincho", "IPAPMincho"},
 };
 
 std::string FaceUtf8(const LOGFONTA& font) {
@@ -130,13 +129,14 @@ class FreeTypeFace : public GlyphFace {
     if (font.lfHeight >= 0) {
       const i32 cell = font.lfHeight > 0 ? font.lfHeight : kDefaultHeight;
       em26 = static_cast<i64>(cell) * 64 * upem / units;
-      m_metrics.ascent = static_cast<i32>((static_cast<i64>(winAscent) * cell * 2 + units) /
-                                          (2 * units));
+      m_metrics.ascent =
+          static_cast<i32>((static_cast<i64>(winAscent) * cell * 2 + units) / (2 * units));
       m_metrics.descent = cell - m_metrics.ascent;
     } else {
       const i32 em = -font.lfHeight;
       em26 = static_cast<i64>(em) * 64;
-      m_metrics.ascent = static_cast<i32>((static_cast<i64>(winAscent) * em * 2 + upem) / (2 * upem));
+      m_metrics.ascent =
+          static_cast<i32>((static_cast<i64>(winAscent) * em * 2 + upem) / (2 * upem));
       m_metrics.descent =
           static_cast<i32>((static_cast<i64>(winDescent) * em * 2 + upem) / (2 * upem));
     }

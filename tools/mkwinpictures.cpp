@@ -49,7 +49,8 @@ class Canvas {
     }
   }
   // Pixels (i, j) of a w × h box for which inside(u, v) holds, u and v running -1 to 1.
-  void Shape(int x, int y, int w, int h, Rgba c, const std::function<bool(double, double)>& inside) {
+  void Shape(int x, int y, int w, int h, Rgba c,
+             const std::function<bool(double, double)>& inside) {
     for (int j = 0; j < h; ++j) {
       for (int i = 0; i < w; ++i) {
         if (inside((2.0 * i + 1) / w - 1.0, (2.0 * j + 1) / h - 1.0)) Put(x + i, y + j, c);
@@ -73,8 +74,8 @@ constexpr Rgba kEdge{230, 230, 240, 255};
 // A window frame: a translucent rounded panel with a lighter rim.
 Canvas Frame(int w, int h, int px, int py, int pw, int ph, Rgba tint) {
   Canvas c(w, h);
-  c.Panel(px, py, pw, ph, Rgba{tint.r, tint.g, tint.b, 190}, Rgba{tint.r / 2, tint.g / 2, tint.b / 2, 210},
-          kEdge);
+  c.Panel(px, py, pw, ph, Rgba{tint.r, tint.g, tint.b, 190},
+          Rgba{tint.r / 2, tint.g / 2, tint.b / 2, 210}, kEdge);
   c.Panel(px + 4, py + 4, pw - 8, 2, kEdge, kEdge, kEdge);
   return c;
 }

@@ -1,6 +1,4 @@
 #include "adv/font_draw.h"
-#include "engine/direct_draw_surface.h"
-#include "tests/engine/surface_test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +6,9 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "engine/direct_draw_surface.h"
+#include "tests/engine/surface_test_env.h"
 
 namespace {
 
@@ -143,13 +144,8 @@ TEST_F(FontDrawTest, SurfaceSplitsCharactersAndStopsAtHalfCharacters) {
 // A solid glyph covers pixel (1, 1) fully (a16 = 16) and a lone sample gives a16 = 4.
 TEST_F(FontDrawTest, AntiAliasedOpaqueBlendsByTheSixteenLevelCoverage) {
   source.pictures['A'] = {
-      "######..........",
-      "######..........",
-      "######..........",
-      "######..........",
-      "................",
-      "................",
-      "..........#.....",
+      "######..........", "######..........", "######..........", "######..........",
+      "................", "................", "..........#.....",
   };
   auto fd = Renderer(plat::kFormat565);
   ScreenFormatEnv scoped(plat::kFormat565);
@@ -163,13 +159,13 @@ TEST_F(FontDrawTest, AntiAliasedOpaqueBlendsByTheSixteenLevelCoverage) {
   const u32 text = ((200 >> 3) << 11) | ((100 >> 2) << 5) | (50 >> 3);
   EXPECT_EQ(layer.Value(1, 1), text);
   // Pixel (5, 3): centre sample (18, 14) of the picture is the lone '#' at (10, 6): a16 = 4.
-  const u32 quarter = ((((200 >> 3) * 4) >> 4) << 11) | ((((100 >> 2) * 4) >> 4) << 5) |
-                      (((50 >> 3) * 4) >> 4);
+  const u32 quarter =
+      ((((200 >> 3) * 4) >> 4) << 11) | ((((100 >> 2) * 4) >> 4) << 5) | (((50 >> 3) * 4) >> 4);
   EXPECT_EQ(layer.Value(5, 3), quarter);
   // Pixel (3, 0): its centre sample (6, 0) has only L and DL set: a16 = 2.
   const i32 a = 2;
-  const u32 expected = ((((200 >> 3) * a) >> 4) << 11) | ((((100 >> 2) * a) >> 4) << 5) |
-                       (((50 >> 3) * a) >> 4);
+  const u32 expected =
+      ((((200 >> 3) * a) >> 4) << 11) | ((((100 >> 2) * a) >> 4) << 5) | (((50 >> 3) * a) >> 4);
   EXPECT_EQ(layer.Value(3, 0), expected);
   EXPECT_EQ(layer.Value(9, 0), 0u);
 }
@@ -209,9 +205,10 @@ TEST_F(FontDrawTest, AntiAliasedLayerCompositesOverTheAlphaPlane) {
     const plat::Bgr white = plat::ReadPixel(layer.At(5, 2), format);
     const plat::Bgr mixed = plat::ReadPixel(layer.At(1, 2), format);
     auto mix = [](int old, int text) { return (old * 128 + text * 127) / 255; };
-    plat::WritePixel(probe, format,
-                     plat::Bgr{static_cast<u8>(mix(white.b, 120)), static_cast<u8>(mix(white.g, 80)),
-                               static_cast<u8>(mix(white.r, 40))});
+    plat::WritePixel(
+        probe, format,
+        plat::Bgr{static_cast<u8>(mix(white.b, 120)), static_cast<u8>(mix(white.g, 80)),
+                  static_cast<u8>(mix(white.r, 40))});
     want = plat::ReadPixel(probe, format);
     EXPECT_EQ(mixed.r, want.r);
     EXPECT_EQ(mixed.g, want.g);
@@ -223,12 +220,7 @@ TEST_F(FontDrawTest, AntiAliasedLayerCompositesOverTheAlphaPlane) {
 // the box left transparent; 8888 writes a fourth byte 0 and a grey of 170.
 TEST_F(FontDrawTest, OutlinedLayerMarksGlyphAndRings) {
   source.pictures['A'] = {
-      "..........",
-      "..........",
-      "..........",
-      "..........",
-      "....##....",
-      "....##....",
+      "..........", "..........", "..........", "..........", "....##....", "....##....",
   };
   auto fd = Renderer(plat::kFormat8888);
   ScreenFormatEnv scoped(plat::kFormat8888);
@@ -374,8 +366,8 @@ namespace {
 // follow the real row length, and mode 2 on opaque surfaces uses the device-context member with
 // its eight-level coverage.
 TEST_F(FontDrawTest, DibModeSurfacesHonourPaddedRows) {
-  source.pictures['A'] = {"..........", "..#######.", "..#######.", "..#######.", "..........",
-                          "..........", "........#."};
+  source.pictures['A'] = {"..........", "..#######.", "..#######.", "..#######.",
+                          "..........", "..........", "........#."};
   auto fd = Renderer(plat::kFormatDib);
   ScreenFormatEnv scoped(plat::kFormatDib);
   CDirectDrawSurface surface;

@@ -37,10 +37,12 @@ struct RandomGlyph : plat::GlyphSource {
     for (i32 y = 0; y < picture.height; ++y) {
       for (i32 x = 0; x < picture.width; ++x) {
         if (!At(x, y)) continue;
-        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1),
+        y1 = std::max(y1, y + 1);
       }
     }
-    bitmap = plat::GlyphBitmap{std::max(0, x1 - x0), std::max(0, y1 - y0), x0, -y0, picture.width, {}};
+    bitmap =
+        plat::GlyphBitmap{std::max(0, x1 - x0), std::max(0, y1 - y0), x0, -y0, picture.width, {}};
     for (i32 y = y0; y < y1; ++y) {
       for (i32 x = x0; x < x1; ++x) bitmap.bits.push_back(static_cast<u8>(At(x, y)));
     }
@@ -219,7 +221,8 @@ void Reference(const Format& f, const RandomGlyph& g, int mode, bool layer, Imag
       Px c{{0, 0, 0}};
       if (r == 0) c = f.OutlineColour(text);
       if (r == 1) c = f.grey;
-      if (r == 3 && !layer && inside(x + u / 2, y + v / 2)) c = f.Load(img.At(x + u / 2, y + v / 2));
+      if (r == 3 && !layer && inside(x + u / 2, y + v / 2))
+        c = f.Load(img.At(x + u / 2, y + v / 2));
       cb[v * 4 * w + u] = c;
       mask[v * 4 * w + u] = r != 3;
     }
@@ -233,9 +236,10 @@ void Reference(const Format& f, const RandomGlyph& g, int mode, bool layer, Imag
       if (!inside(x + i, y + j)) continue;
       Px avg;
       for (int k = 0; k < 3; ++k) {
-        avg.f[k] = (cb[2 * j * 4 * w + 2 * i].f[k] + cb[2 * j * 4 * w + 2 * i + 1].f[k] +
-                    cb[(2 * j + 1) * 4 * w + 2 * i].f[k] + cb[(2 * j + 1) * 4 * w + 2 * i + 1].f[k]) >>
-                   2;
+        avg.f[k] =
+            (cb[2 * j * 4 * w + 2 * i].f[k] + cb[2 * j * 4 * w + 2 * i + 1].f[k] +
+             cb[(2 * j + 1) * 4 * w + 2 * i].f[k] + cb[(2 * j + 1) * 4 * w + 2 * i + 1].f[k]) >>
+            2;
       }
       u8* p = img.At(x + i, y + j);
       u8* alpha = &img.alpha[(y + j) * img.w + x + i];
@@ -305,7 +309,8 @@ TEST_F(GlyphRasterTest, EveryMemberMatchesItsFormula) {
           // round in another colour): the second draw may reuse what the first one kept.
           for (int pass = 0; pass < 2; ++pass) {
             if (pass == 1 && (round & 1)) text[rng() % 3] ^= 1 + rng() % 255;
-            Image img{44, 36, f.bytes, std::vector<u8>(44 * 36 * f.bytes), std::vector<u8>(44 * 36)};
+            Image img{44, 36, f.bytes, std::vector<u8>(44 * 36 * f.bytes),
+                      std::vector<u8>(44 * 36)};
             for (u8& b : img.px) b = static_cast<u8>(rng());
             for (u8& b : img.alpha) b = static_cast<u8>(rng() % 3 == 0 ? 0 : rng());
             Image want = img;

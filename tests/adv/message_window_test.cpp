@@ -225,7 +225,8 @@ TEST_F(TextLayerTest, BlitCopiesColourAndSetsAlphaByEffect) {
 
   EXPECT_EQ(layer.Blit(0, 1, 2, 0, 3, 1), 1u);
   EXPECT_EQ(Pixel(panel, 3, 0), 0x030303u);
-  EXPECT_EQ(AlphaRow(0), (std::vector<u8>{0, 0, 0xF0, 0xF0, 0xF0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(AlphaRow(0),
+            (std::vector<u8>{0, 0, 0xF0, 0xF0, 0xF0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   layer.Blit(0, 0, 2, 0, 1, 1);
   EXPECT_EQ(AlphaRow(0)[2], 0);
   layer.Blit(1, 35, 0, 1, 2, 1);  // the low 5 bits of the level: 3

@@ -106,7 +106,10 @@ TEST_F(InjectedFont, TextIsClippedOnEverySideAndStopsAtHalfCharacters) {
   ASSERT_TRUE(plat::GetTextExtentPoint32A(&d.dc, half, 4, &size));
   EXPECT_EQ(size.cx, 4);
   EXPECT_EQ(size.cy, 10);
-  ASSERT_TRUE(plat::GetTextExtentPoint32A(&d.dc, "\x82\xa0" "AB", 4, &size));
+  ASSERT_TRUE(plat::GetTextExtentPoint32A(&d.dc,
+                                          "\x82\xa0"
+                                          "AB",
+                                          4, &size));
   EXPECT_EQ(size.cx, 12);
 }
 

@@ -25,6 +25,14 @@ i64 Trunc16(double value) {
 }
 
 i128 FloorDiv(i128 a, i128 b) {
+  // 64-bit division where the values allow it (every ordinary case): 128-bit division is slow.
+  constexpr i128 kFits = i128{1} << 62;
+  if (a > -kFits && a < kFits) {
+    const i64 a64 = static_cast<i64>(a), b64 = static_cast<i64>(b);
+    i64 q = a64 / b64;
+    if ((a64 % b64 != 0) && ((a64 < 0) != (b64 < 0))) --q;
+    return q;
+  }
   i128 q = a / b;
   if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
   return q;
@@ -107,6 +115,12 @@ template <int B>
 void CopyPixels(const PixelView& d, i32 y0, i32 y1, i32 x0, i32 x1, const RotWalk& w,
                 const RotSource& s, const RotFilter& filter) {
   const bool masked = filter.mask && filter.mask->GetPixels();
+  // The last row drawn along a source row, which an enlarged picture repeats row for row.
+  struct Drawn {
+    const u8* out = nullptr;
+    i32 first = 0, last = 0, row = 0;
+    i64 u = 0;
+  } prev;
   for (i32 y = y0; y < y1; ++y) {
     const RotSpan span = SpanOfRow(w, y, x0, x1, s.uLo, s.uHi, s.vLo, s.vHi);
     const u8* mrow = masked && y < filter.mask->GetHeight() ? filter.mask->GetRow(y) : nullptr;
@@ -116,18 +130,24 @@ void CopyPixels(const PixelView& d, i32 y0, i32 y1, i32 x0, i32 x1, const RotWal
     if (w.dvdx == 0 && !filter.key && !mrow && span.first <= span.last) {
       // Rows of the destination along rows of the source (no turn, or a half turn): one source
       // row, and at 100 % one run of bytes.
-      const u8* srow =
-          s.view.Row(s.sy + static_cast<i32>(v >> 16)) + static_cast<std::ptrdiff_t>(s.sx) * B;
-      if (w.dudx == 65536) {
-        std::memcpy(out, srow + (u >> 16) * B,
-                    static_cast<std::size_t>(span.last - span.first + 1) * B);
-        continue;
+      const i32 row = s.sy + static_cast<i32>(v >> 16);
+      const std::size_t bytes = static_cast<std::size_t>(span.last - span.first + 1) * B;
+      const Drawn now{out, span.first, span.last, row, u};
+      if (prev.out && d.bits != s.view.bits && prev.first == now.first && prev.last == now.last &&
+          prev.row == row && prev.u == u) {
+        std::memcpy(out, prev.out, bytes);
+      } else if (w.dudx == 65536) {
+        std::memcpy(out, s.view.At(s.sx + static_cast<i32>(u >> 16), row), bytes);
+      } else {
+        const u8* srow = s.view.Row(row) + static_cast<std::ptrdiff_t>(s.sx) * B;
+        for (i32 x = span.first; x <= span.last; ++x, out += B, u += w.dudx) {
+          std::memcpy(out, srow + (u >> 16) * B, B);
+        }
       }
-      for (i32 x = span.first; x <= span.last; ++x, out += B, u += w.dudx) {
-        std::memcpy(out, srow + (u >> 16) * B, B);
-      }
+      prev = now;
       continue;
     }
+    prev.out = nullptr;
     for (i32 x = span.first; x <= span.last; ++x, out += B, u += w.dudx, v += w.dvdx) {
       const u8* p = s.view.At(s.sx + static_cast<i32>(u >> 16), s.sy + static_cast<i32>(v >> 16));
       if (filter.key && colorops::IsKey(s.view.format, p)) continue;

@@ -746,19 +746,21 @@ LineResult CGameData::ParseLine(GameState& state, const char* line, int length) 
 }
 
 LineResult CGameData::ParseSpeaker(GameState& state, std::string_view line) {
-  std::size_t start = 2, end = start;
+  std::size_t start = 2, end = start, lastChar = start;
   while (end < line.size()) {
     std::size_t n = sjis::CharLen(line, end);
     if (n == 2 && static_cast<u8>(line[end]) == kCloseName[0] &&
         static_cast<u8>(line[end + 1]) == kCloseName[1]) {
       break;
     }
+    lastChar = end;
     end += n;
   }
   std::string_view name = line.substr(start, end - start);
   m_CommandLen =
       static_cast<u16>(sjis::CopyField(m_szCommand, sizeof(m_szCommand), kSpeakerCommand));
-  bool dotted = name.size() >= 2 && name.starts_with(kDot) && name.ends_with(kDot);
+  // Compared by character: the dot's bytes may also end a two-byte character and a letter.
+  bool dotted = name.starts_with(kDot) && line.substr(lastChar, end - lastChar) == kDot;
   m_ArgLen[0] =
       static_cast<u16>(sjis::CopyField(m_szArgs[0], sizeof(m_szArgs[0]), dotted ? kDots : name));
   m_nArgsUsed = m_nArgCount = 1;

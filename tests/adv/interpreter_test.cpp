@@ -384,6 +384,11 @@ TEST(Speakers, NamesIndexesAndColours) {
   EXPECT_EQ(w.speakerIndex, -1);
   EXPECT_EQ(f.Parse("【】"), kLineSpeakerParsed);
   EXPECT_EQ(w.speakerIndex, -1);
+  // The last character is "E" after "＝" (its second byte is the dot's first): no dots.
+  f.Parse("【・＝E】");
+  EXPECT_STREQ(w.speakerName, "・＝E");
+  f.Parse("【・】");
+  EXPECT_STREQ(w.speakerName, "・・・");
   f.Parse("【あいうえおかきくけこさしすせそたちつ】");
   EXPECT_EQ(std::strlen(w.speakerName), 30u);
 }

@@ -8,6 +8,7 @@
 
 #include "platform/sjis.h"
 
+// The renderer half of Dear ImGui's SDL backends, compiled from the source the library ships.
 bool ImGui_ImplSDLRenderer_Init(SDL_Renderer* renderer);
 void ImGui_ImplSDLRenderer_Shutdown();
 void ImGui_ImplSDLRenderer_NewFrame();

@@ -1,18 +1,11 @@
 #include "platform/backend/sdl/sdl_window.h"
 
 #include <SDL.h>
-#include <imgui.h>
 
 #include <map>
 
 #include "platform/backend/sdl/sdl_menu_bar.h"
 #include "platform/sjis.h"
-
-// The renderer half of Dear ImGui's SDL backends, compiled from the source the library ships.
-bool ImGui_ImplSDLRenderer_Init(SDL_Renderer* renderer);
-void ImGui_ImplSDLRenderer_Shutdown();
-void ImGui_ImplSDLRenderer_NewFrame();
-void ImGui_ImplSDLRenderer_RenderDrawData(ImDrawData* drawData);
 
 namespace plat {
 

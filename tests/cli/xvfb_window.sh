@@ -79,6 +79,8 @@ if [[ "$DIFF" != "0" ]]; then
   echo "FAIL: $DIFF pixels of the client area at ($X, $Y) differ from the back surface"
   exit 1
 fi
+# The pacing itself is pinned on the virtual clock by the unit tests. Here only a rate above 30
+# fails (the limiter does not wait); a busy machine may run slower, which says nothing of the code.
 FPS=$(sed -n 's/.*: \([0-9.]*\) per second/\1/p' "$OUT/app.log")
-awk -v f="$FPS" 'BEGIN { exit !(f >= 24 && f <= 31) }' || { echo "FAIL: $FPS frames per second"; exit 1; }
+awk -v f="$FPS" 'BEGIN { exit !(f <= 31) }' || { echo "FAIL: $FPS frames per second"; exit 1; }
 echo "client area at ($X, $Y) matches the back surface; $FPS frames per second"

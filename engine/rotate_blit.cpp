@@ -24,23 +24,20 @@ i64 Trunc16(double value) {
   return static_cast<i64>(std::clamp(scaled, -kLimit, kLimit));
 }
 
-i128 FloorDiv(i128 a, i128 b) {
-  // 64-bit division where the values allow it (every ordinary case): 128-bit division is slow.
-  constexpr i128 kFits = i128{1} << 62;
-  if (a > -kFits && a < kFits) {
-    const i64 a64 = static_cast<i64>(a), b64 = static_cast<i64>(b);
-    i64 q = a64 / b64;
-    if ((a64 % b64 != 0) && ((a64 < 0) != (b64 < 0))) --q;
-    return q;
-  }
-  i128 q = a / b;
+template <class I>
+I FloorDiv(I a, I b) {
+  I q = a / b;
   if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
   return q;
 }
-i128 CeilDiv(i128 a, i128 b) { return -FloorDiv(-a, b); }
+template <class I>
+I CeilDiv(I a, I b) {
+  return -FloorDiv(-a, b);
+}
 
 // The i with lo ≤ start + i × step ≤ hi, as [first, last].
-void Solve(i128 start, i128 step, i128 lo, i128 hi, i128* first, i128* last) {
+template <class I>
+void Solve(I start, I step, I lo, I hi, I* first, I* last) {
   if (step == 0) {
     if (lo <= start && start <= hi) return;
     *first = 1, *last = 0;
@@ -53,6 +50,15 @@ void Solve(i128 start, i128 step, i128 lo, i128 hi, i128* first, i128* last) {
     *first = std::max(*first, CeilDiv(hi - start, step));
     *last = std::min(*last, FloorDiv(lo - start, step));
   }
+}
+
+// The row start base + y × step in 64 bits, when it stays far enough inside them that the
+// solving below cannot overflow.
+bool RowStart(i64 base, i64 step, i32 y, i64* out) {
+  constexpr i64 kFits = i64{1} << 61;
+  i64 t;
+  return !__builtin_mul_overflow(step, i64{y}, &t) && !__builtin_add_overflow(base, t, out) &&
+         *out > -kFits && *out < kFits;
 }
 
 }  // namespace
@@ -82,16 +88,51 @@ bool MakeRotWalk(u32 angle, float scale, i64 cx, i64 cy, i64 X, i64 Y, RotWalk* 
   return true;
 }
 
-RotSpan SpanOfRow(const RotWalk& w, i32 y, i32 xBegin, i32 xEnd, i64 uLo, i64 uHi, i64 vLo,
-                  i64 vHi) {
-  const i128 ur = i128{w.u0} + i128{y} * w.dudy;
-  const i128 vr = i128{w.v0} + i128{y} * w.dvdy;
-  i128 first = xBegin, last = i128{xEnd} - 1;
-  Solve(ur, w.dudx, uLo, uHi, &first, &last);
-  Solve(vr, w.dvdx, vLo, vHi, &first, &last);
+RotSpans::RotSpans(const RotWalk& w, i32 xBegin, i32 xEnd, i64 uLo, i64 uHi, i64 vLo, i64 vHi)
+    : m_walk(w), m_xBegin(xBegin), m_xEnd(xEnd), m_u{uLo, uHi}, m_v{vLo, vHi} {
+  constexpr i64 kStep = i64{1} << 31;
+  m_small = w.dudx > -kStep && w.dudx < kStep && w.dvdx > -kStep && w.dvdx < kStep;
+}
+
+void RotSpans::Solve(Axis& a, i64 start, i64 step) const {
+  if (a.solved && a.start == start) return;
+  a.solved = true;
+  a.start = start;
+  a.first = m_xBegin;
+  a.last = i64{m_xEnd} - 1;
+  ::Solve<i64>(start, step, a.lo, a.hi, &a.first, &a.last);
+}
+
+RotSpan RotSpans::Row(i32 y) {
+  i64 ur, vr;
+  if (!m_small || !RowStart(m_walk.u0, m_walk.dudy, y, &ur) ||
+      !RowStart(m_walk.v0, m_walk.dvdy, y, &vr)) {
+    return Wide(y);
+  }
+  Solve(m_u, ur, m_walk.dudx);
+  Solve(m_v, vr, m_walk.dvdx);
+  const i64 first = std::max(m_u.first, m_v.first), last = std::min(m_u.last, m_v.last);
+  if (first > last) return RotSpan{1, 0, 0, 0};
+  return RotSpan{static_cast<i32>(first), static_cast<i32>(last), ur + first * m_walk.dudx,
+                 vr + first * m_walk.dvdx};
+}
+
+// Far centres and tiny scales: the same solution in 128 bits.
+RotSpan RotSpans::Wide(i32 y) const {
+  const i128 ur = i128{m_walk.u0} + i128{y} * m_walk.dudy;
+  const i128 vr = i128{m_walk.v0} + i128{y} * m_walk.dvdy;
+  i128 first = m_xBegin, last = i128{m_xEnd} - 1;
+  ::Solve<i128>(ur, m_walk.dudx, m_u.lo, m_u.hi, &first, &last);
+  ::Solve<i128>(vr, m_walk.dvdx, m_v.lo, m_v.hi, &first, &last);
   if (first > last) return RotSpan{1, 0, 0, 0};
   return RotSpan{static_cast<i32>(first), static_cast<i32>(last),
-                 static_cast<i64>(ur + first * w.dudx), static_cast<i64>(vr + first * w.dvdx)};
+                 static_cast<i64>(ur + first * m_walk.dudx),
+                 static_cast<i64>(vr + first * m_walk.dvdx)};
+}
+
+RotSpan SpanOfRow(const RotWalk& w, i32 y, i32 xBegin, i32 xEnd, i64 uLo, i64 uHi, i64 vLo,
+                  i64 vHi) {
+  return RotSpans(w, xBegin, xEnd, uLo, uHi, vLo, vHi).Row(y);
 }
 
 namespace {
@@ -121,8 +162,9 @@ void CopyPixels(const PixelView& d, i32 y0, i32 y1, i32 x0, i32 x1, const RotWal
     i32 first = 0, last = 0, row = 0;
     i64 u = 0;
   } prev;
+  RotSpans spans(w, x0, x1, s.uLo, s.uHi, s.vLo, s.vHi);
   for (i32 y = y0; y < y1; ++y) {
-    const RotSpan span = SpanOfRow(w, y, x0, x1, s.uLo, s.uHi, s.vLo, s.vHi);
+    const RotSpan span = spans.Row(y);
     const u8* mrow = masked && y < filter.mask->GetHeight() ? filter.mask->GetRow(y) : nullptr;
     const i32 mwidth = mrow ? filter.mask->GetWidth() : 0;
     u8* out = d.At(span.first, y);

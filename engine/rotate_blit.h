@@ -30,3 +30,25 @@ struct RotSpan {
 };
 RotSpan SpanOfRow(const RotWalk& w, i32 y, i32 xBegin, i32 xEnd, i64 uLo, i64 uHi, i64 vLo,
                   i64 vHi);
+
+// The spans of successive rows of one walk. An axis whose row start does not move from row to
+// row (u without a turn, v of a half turn) is solved once, not per row.
+class RotSpans {
+ public:
+  RotSpans(const RotWalk& w, i32 xBegin, i32 xEnd, i64 uLo, i64 uHi, i64 vLo, i64 vHi);
+  RotSpan Row(i32 y);
+
+ private:
+  struct Axis {
+    i64 lo, hi;
+    bool solved = false;
+    i64 start = 0, first = 0, last = 0;
+  };
+  void Solve(Axis& a, i64 start, i64 step) const;
+  RotSpan Wide(i32 y) const;
+
+  RotWalk m_walk;
+  i32 m_xBegin, m_xEnd;
+  Axis m_u, m_v;
+  bool m_small = false;  // steps small enough for 64-bit solving
+};

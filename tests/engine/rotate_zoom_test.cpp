@@ -266,6 +266,40 @@ TEST(RotWalkTest, StepsAreDifferencesOfTruncatedValues) {
   EXPECT_EQ(a.dvdx, b.dvdx);
 }
 
+// The span solver against stepping every column, with steps that take the 64-bit path and
+// steps and starts so large that only 128 bits hold the products.
+TEST(RotWalkTest, SpansMatchAWalkOverEveryColumn) {
+  std::mt19937_64 rng(61);
+  auto pick = [&](i64 range) { return static_cast<i64>(rng() % (2 * range + 1)) - range; };
+  for (int k = 0; k < 3000; ++k) {
+    const bool wide = k % 3 == 0;
+    const i64 stepRange = wide ? (i64{1} << 45) : (i64{1} << 18);
+    RotWalk w{pick(i64{1} << 24), pick(i64{1} << 24), pick(stepRange),
+              pick(stepRange),    pick(stepRange),    pick(stepRange)};
+    if (k % 7 == 0) w.dvdx = 0;
+    if (k % 11 == 0) w.dudx = 0;
+    const i64 uLo = 0, uHi = (i64{40} << 16) - 1, vLo = 3 << 16, vHi = (i64{30} << 16) - 1;
+    RotSpans spans(w, 2, 90, uLo, uHi, vLo, vHi);
+    for (i32 y = 0; y < 40; y += 3) {
+      i32 first = 1, last = 0;
+      for (i32 x = 2; x < 90; ++x) {
+        const __int128 u = __int128{w.u0} + __int128{y} * w.dudy + __int128{x} * w.dudx;
+        const __int128 v = __int128{w.v0} + __int128{y} * w.dvdy + __int128{x} * w.dvdx;
+        if (u < uLo || u > uHi || v < vLo || v > vHi) continue;
+        if (first > last) first = x;
+        last = x;
+      }
+      const RotSpan got = spans.Row(y);
+      ASSERT_EQ(got.first <= got.last, first <= last) << k << " row " << y;
+      if (first > last) continue;
+      ASSERT_EQ(got.first, first) << k << " row " << y;
+      ASSERT_EQ(got.last, last) << k << " row " << y;
+      ASSERT_EQ(got.u, w.u0 + y * w.dudy + first * w.dudx);
+      ASSERT_EQ(got.v, w.v0 + y * w.dvdy + first * w.dvdx);
+    }
+  }
+}
+
 // --- ZoomAlphaBlt ----------------------------------------------------------------------------
 
 int T(int x, int y) { return x * y / 255; }

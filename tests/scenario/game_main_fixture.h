@@ -1,0 +1,102 @@
+#pragma once
+// The in-game screen over the sample disc, headless: the disc's Script, Pict and Pict2 archives,
+// the virtual clock, recording sound channels, an 800 × 600 back surface, frames stepped by hand.
+#include <array>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "adv/archive_key.h"
+#include "adv/game_main.h"
+#include "adv/system_data.h"
+#include "engine/arc_file.h"
+#include "platform/backend/headless/headless_dialogs.h"
+#include "platform/clock.h"
+#include "tests/engine/surface_test_env.h"
+#include "tools/lib/script_fakes.h"
+
+namespace scenario {
+
+inline std::unique_ptr<CArcFile> OpenDisc(const char* name) {
+  auto arc = std::make_unique<CArcFile>();
+  arc->SetKey(kGameArchiveKey);
+  const std::string path = std::string(ZEL_BINARY_DIR) + "/disc/" + name;
+  if (!arc->Open(path.c_str())) return nullptr;
+  return arc;
+}
+
+struct GameMainFixture {
+  explicit GameMainFixture(u32 format = plat::kFormat8888)
+      : env(format),
+        scope(&clock),
+        script(OpenDisc("Script.arc")),
+        pict(OpenDisc("Pict.arc")),
+        pict2(OpenDisc("Pict2.arc")),
+        data(std::make_unique<CGameData>()) {
+    data->SetScriptArchive(script.get());
+    data->SetReadFlags(&flags);
+    for (int i = 0; i < kSoundChannels; ++i) data->SetSoundChannel(i, &channels[i]);
+    data->LoadVariableCsv("num.csv");
+    data->LoadIconList("iconlist.csv");
+    data->LoadHighlightCsv("highlight.csv");
+    back.Create(800, 600, plat::DDSCAPS_SYSTEMMEMORY);
+    GameMainContext c;
+    c.data = data.get();
+    c.pict = pict.get();
+    c.pict2 = pict2.get();
+    c.back = &back;
+    screen = std::make_unique<CGameMain>(c);
+    System().EffectMode = 1;
+  }
+
+  GameState& State() { return *data->GetSaveData().GetState(); }
+  SystemData& System() { return data->GetSaveData().GetSystemData(); }
+
+  // One frame: drawing, then logic, then 33 ms of the virtual clock.
+  void Frame() {
+    screen->EventProc();
+    screen->EventProc1();
+    clock.Advance(33);
+  }
+  // Frames until the script waits for a click with no mover running; false after `limit`.
+  bool RunToWait(int limit = 200) {
+    for (int i = 0; i < limit; ++i) {
+      if (screen->GetScriptWait() && !screen->GetMoversRunning() && screen->GetRevealState() < 0) {
+        return true;
+      }
+      if (screen->GetScriptEnded()) return false;
+      Frame();
+    }
+    return false;
+  }
+  // A click, then frames until the next wait.
+  bool ClickToWait(int limit = 200) {
+    screen->Click();
+    Frame();
+    return RunToWait(limit);
+  }
+  const LayerRecord& Shown(int layer) { return State().shownSet.layers[layer]; }
+  const LayerRecord& Prepared(int layer) { return State().preparedSet.layers[layer]; }
+  const ImageSlotRecord& Slot(int i) { return *screen->GetSlots().GetRecord(i); }
+
+  ScreenFormatEnv env;
+  plat::VirtualClock clock;
+  plat::ScopedClock scope;
+  plat::ScopedHeadlessDialogs dialogs;
+  std::unique_ptr<CArcFile> script, pict, pict2;
+  std::unique_ptr<CGameData> data;
+  tools::MemoryReadFlags flags;
+  std::array<tools::RecordingSoundChannel, kSoundChannels> channels;
+  CDirectDrawSurface back;
+  std::unique_ptr<CGameMain> screen;
+};
+
+// The colour at (x, y) of an image as 0xRRGGBB, whatever its format.
+inline u32 Pixel(CDirectDrawSurface& s, i32 x, i32 y) {
+  const u32 format = s.GetPixelFormat();
+  const u8* p = s.Lock() + y * s.GetPitch() + x * plat::BytesPerPixel(format);
+  const plat::Bgr c = plat::ReadPixel(p, format);
+  return (u32{c.r} << 16) | (u32{c.g} << 8) | c.b;
+}
+
+}  // namespace scenario

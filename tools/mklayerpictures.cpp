@@ -1,0 +1,134 @@
+// mklayerpictures: draws the scene pictures of the sample disc.
+//   mklayerpictures SAMPLE_DIR
+// Writes into SAMPLE_DIR/Pict the backgrounds bg_room.bmp and bg_sky.bmp, the screen-blend
+// overlay vosti.bmp (pure green where it adds nothing), the highlight mask bg_room_mask.bmp
+// (blue channel = mask) and chr_rumei.bmp (so that a tint, which reloads from the picture
+// archive, finds it); into SAMPLE_DIR/Pict2 the characters chr_rumei.bmp and chr_kana.bmp,
+// 24-bit with an alpha plane.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "tools/lib/bmp_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Shader = std::function<void(int x, int y, u8* bgr, u8* alpha)>;
+
+tools::Picture Draw(int w, int h, bool withAlpha, const Shader& shade) {
+  tools::Picture p;
+  p.width = w;
+  p.height = h;
+  p.bgr.assign(static_cast<std::size_t>(w) * h * 3, 0);
+  if (withAlpha) p.alpha.assign(static_cast<std::size_t>(w) * h, 0);
+  u8 dummy = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * w + x;
+      shade(x, y, &p.bgr[3 * i], withAlpha ? &p.alpha[i] : &dummy);
+    }
+  }
+  return p;
+}
+
+bool Save(const fs::path& path, const tools::Picture& p) {
+  const std::vector<u8> bytes = tools::WriteBmp24(p);
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+void Set(u8* bgr, int r, int g, int b) {
+  bgr[0] = static_cast<u8>(b);
+  bgr[1] = static_cast<u8>(g);
+  bgr[2] = static_cast<u8>(r);
+}
+
+// A room: wall gradient, floor, a window with a frame.
+void Room(int x, int y, u8* bgr, u8*) {
+  if (y >= 420) {
+    Set(bgr, 120 + (x / 40 % 2) * 20, 80, 50);
+  } else if (x >= 480 && x < 700 && y >= 80 && y < 300) {
+    const bool frame = x < 490 || x >= 690 || y < 90 || y >= 290 || (x >= 585 && x < 595);
+    frame ? Set(bgr, 230, 230, 220) : Set(bgr, 120, 180, 240 - (y - 80) / 4);
+  } else {
+    Set(bgr, 210 - y / 8, 190 - y / 8, 160 - y / 10);
+  }
+}
+
+// A sky with a sun and a horizon.
+void Sky(int x, int y, u8* bgr, u8*) {
+  const double dx = x - 600.0, dy = y - 150.0;
+  if (dx * dx + dy * dy < 60.0 * 60.0) return Set(bgr, 255, 240, 180);
+  if (y >= 450) return Set(bgr, 40, 120 + (y - 450) / 3, 50);
+  Set(bgr, 60 + y / 5, 120 + y / 5, 230);
+}
+
+// Soft light spots over green (skipped by the screen blend).
+void Vosti(int x, int y, u8* bgr, u8*) {
+  const double d = std::hypot(x - 200.0, y - 160.0);
+  if (d > 160.0) return Set(bgr, 0, 255, 0);
+  const int v = static_cast<int>(120.0 * (1.0 - d / 160.0));
+  Set(bgr, v, v, v / 2);
+}
+
+// Mask over the room's window.
+void RoomMask(int x, int y, u8* bgr, u8*) {
+  const int v = x >= 480 && x < 700 && y >= 80 && y < 300 ? 160 : 0;
+  Set(bgr, v, v, v);
+}
+
+// A character: an ellipse body and a round head in `body` colours; alpha 255 inside with a
+// one-pixel half-transparent rim, 0 outside.
+Shader Character(int r, int g, int b) {
+  return [=](int x, int y, u8* bgr, u8* alpha) {
+    const double hx = (x - 120.0) / 60.0, hy = (y - 90.0) / 60.0;
+    const double bx = (x - 120.0) / 100.0, by = (y - 330.0) / 150.0;
+    const double head = hx * hx + hy * hy, body = bx * bx + by * by;
+    if (head <= 1.0) {
+      Set(bgr, 250, 220, 190);
+      *alpha = head > 0.95 ? 128 : 255;
+    } else if (body <= 1.0) {
+      Set(bgr, r, g, b - (y > 300 ? 40 : 0));
+      *alpha = body > 0.97 ? 128 : 255;
+    }
+  };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: mklayerpictures SAMPLE_DIR\n");
+    return 2;
+  }
+  const fs::path dir = argv[1];
+  std::error_code ec;
+  fs::create_directories(dir / "Pict", ec);
+  fs::create_directories(dir / "Pict2", ec);
+  const tools::Picture rumei = Draw(240, 480, true, Character(200, 60, 80));
+  const struct {
+    fs::path path;
+    tools::Picture picture;
+  } files[] = {
+      {dir / "Pict" / "bg_room.bmp", Draw(800, 600, false, Room)},
+      {dir / "Pict" / "bg_sky.bmp", Draw(800, 600, false, Sky)},
+      {dir / "Pict" / "vosti.bmp", Draw(800, 600, false, Vosti)},
+      {dir / "Pict" / "bg_room_mask.bmp", Draw(800, 600, false, RoomMask)},
+      {dir / "Pict" / "chr_rumei.bmp", rumei},
+      {dir / "Pict2" / "chr_rumei.bmp", rumei},
+      {dir / "Pict2" / "chr_kana.bmp", Draw(240, 480, true, Character(60, 90, 200))},
+  };
+  for (const auto& f : files) {
+    if (!Save(f.path, f.picture)) {
+      std::fprintf(stderr, "mklayerpictures: cannot write %s\n", f.path.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}

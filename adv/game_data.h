@@ -115,7 +115,6 @@ class CGameData {
   // clears only those (every field is all zeros behind its text).
   u16 m_CommandLen = 0;
   u16 m_ArgLen[kCommandArgs] = {};
-  int m_nArgsUsed = 0;
   std::array<ISoundChannel*, kSoundChannels> m_pChannels;
 
   CArcFile* m_pScriptArchive = nullptr;

@@ -692,11 +692,10 @@ int CGameData::PushReturnPoint(GameState& state) {
 void CGameData::ClearCommandLine() {
   std::memset(m_szCommand, 0, m_CommandLen);
   m_CommandLen = 0;
-  for (int i = 0; i < m_nArgsUsed; ++i) {
+  for (int i = 0; i < m_nArgCount; ++i) {
     std::memset(m_szArgs[i], 0, m_ArgLen[i]);
     m_ArgLen[i] = 0;
   }
-  m_nArgsUsed = 0;
   m_nArgCount = 0;
 }
 
@@ -763,7 +762,7 @@ LineResult CGameData::ParseSpeaker(GameState& state, std::string_view line) {
   bool dotted = name.starts_with(kDot) && line.substr(lastChar, end - lastChar) == kDot;
   m_ArgLen[0] =
       static_cast<u16>(sjis::CopyField(m_szArgs[0], sizeof(m_szArgs[0]), dotted ? kDots : name));
-  m_nArgsUsed = m_nArgCount = 1;
+  m_nArgCount = 1;
   if (state.currentWindow < 0 || state.currentWindow >= kWindowCount) return kLineSpeakerParsed;
   MessageWindow& w = state.windows[state.currentWindow];
   sjis::CopyField(w.speakerName, sizeof(w.speakerName), {m_szArgs[0], m_ArgLen[0]});
@@ -818,7 +817,6 @@ LineResult CGameData::ParseCommand(std::string_view line) {
       int i = m_nArgCount++;
       m_ArgLen[i] = static_cast<u16>(len);
       std::memcpy(m_szArgs[i], arg, len);
-      m_nArgsUsed = m_nArgCount;
     }
     if (closed) return kLineExec;
   }

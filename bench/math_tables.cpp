@@ -27,8 +27,8 @@ fs::path Folder() {
 
 void BM_BuildComputed(benchmark::State& state) {
   fs::remove(Folder() / "cr.dat");
-  CMathTables tables;
   for (auto _ : state) {
+    CMathTables tables;  // a fresh object: a second Build of the same size keeps its tables
     tables.Build(800, 600);
     benchmark::DoNotOptimize(tables.T1());
   }

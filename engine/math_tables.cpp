@@ -56,6 +56,7 @@ std::size_t CMathTables::CrDatSize(i32 w, i32 h) {
 }
 
 void CMathTables::Allocate(i32 w, i32 h) {
+  m_bComputed = false;
   m_iWidth = std::max(w, 0);
   m_iHeight = std::max(h, 0);
   m_nPixels = static_cast<std::size_t>(m_iWidth) * static_cast<std::size_t>(m_iHeight);
@@ -70,11 +71,13 @@ void CMathTables::Allocate(i32 w, i32 h) {
 }
 
 u32 CMathTables::Build(i32 w, i32 h) {
-  Allocate(w, h);
+  // Tables already computed for this size are kept: computing them again gives the same values.
+  const bool sameSize = m_pRamp && m_iWidth == std::max(w, 0) && m_iHeight == std::max(h, 0);
+  if (!sameSize) Allocate(w, h);
   for (std::size_t i = 0; i < kSineFSize; ++i) {
     m_pSineF[i] = static_cast<float>(std::sin(static_cast<double>(i) * kSineFStep));
   }
-  if (!ReadCrDat()) ComputeTables();
+  if (!ReadCrDat() && !m_bComputed) ComputeTables();
   return 0;
 }
 
@@ -97,6 +100,7 @@ bool CMathTables::LoadCrDat(std::span<const u8> data) {
   }
   TakeTable(data, m_pSine16.get(), kSineSize);
   TakeTable(data, m_pCosine16.get(), kSineSize);
+  m_bComputed = false;
   return true;
 }
 
@@ -105,6 +109,7 @@ void CMathTables::ComputeTables() {
   ComputeDither();
   ComputePixelTables();
   ComputeSine();
+  m_bComputed = true;
 }
 
 void CMathTables::ComputeRamp() {

@@ -72,6 +72,8 @@ class CMathTables {
   i32 m_iWidth = 0;
   i32 m_iHeight = 0;
   std::size_t m_nPixels = 0;
+  // The ten integer tables hold the computed values for the current size (not a cr.dat's).
+  bool m_bComputed = false;
 };
 
 extern CMathTables g_MathTables;

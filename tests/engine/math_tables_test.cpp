@@ -196,6 +196,14 @@ TEST(CrDat, RoundTripAndOnlyAShortFileIsIgnored) {
   loaded.Build(64, 47);
   std::size_t t5Smaller = 64 * 47 + CMathTables::kRampSize + 2 * 2 * 64 * 47;
   EXPECT_EQ(static_cast<u16>(loaded.T5()[0]), bytes[t5Smaller] | bytes[t5Smaller + 1] << 8);
+  // Once the file is gone, the next Build of the same size computes again, and a Build after
+  // that keeps the computed tables.
+  std::filesystem::remove(folder.CrDat());
+  for (int i = 0; i < 2; ++i) {
+    loaded.Build(64, 47);
+    EXPECT_EQ(loaded.T5()[0], Formula(64, 47, 0, 0).t5);
+    EXPECT_EQ(loaded.T1()[64 + 1], Formula(64, 47, 1, 1).t1);
+  }
 }
 
 }  // namespace

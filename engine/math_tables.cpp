@@ -84,15 +84,18 @@ u32 CMathTables::Build(i32 w, i32 h) {
 bool CMathTables::ReadCrDat() {
   plat::FilePtr f = plat::OpenFile("cr.dat", "rb");
   if (!f) return false;
-  // The ten tables are read whole from the front; a file too short for them is ignored.
+  // A file for another screen size (or cut short, or padded) would fill the tables with
+  // misplaced values: only a file of exactly the expected size is read.
   std::size_t expected = CrDatSize(m_iWidth, m_iHeight);
+  std::optional<u64> size = plat::FileSize(f.get());
+  if (!size || *size != expected) return false;
   std::vector<u8> data(expected);
   if (std::fread(data.data(), 1, expected, f.get()) != expected) return false;
   return LoadCrDat(data);
 }
 
 bool CMathTables::LoadCrDat(std::span<const u8> data) {
-  if (!m_pRamp || data.size() < CrDatSize(m_iWidth, m_iHeight)) return false;
+  if (!m_pRamp || data.size() != CrDatSize(m_iWidth, m_iHeight)) return false;
   TakeTable(data, m_pDither.get(), m_nPixels);
   TakeTable(data, m_pRamp.get(), kRampSize);
   for (i16* t : {m_pT1.get(), m_pT3.get(), m_pT5.get(), m_pT2.get(), m_pT4.get(), m_pT6.get()}) {

@@ -2,8 +2,8 @@
 // Precomputed tables for the rotating and zooming blitters, the circle transition and the matrix
 // rotations: per-pixel angle, distance and wave tables for the screen size, 16-bit sine and
 // cosine, a ramp, a dither pattern and a float sine table. The optional file cr.dat in the
-// current directory holds the ten integer tables for one screen size, one after another from the
-// front of the file; a file too short for them is ignored.
+// current directory holds the ten integer tables for one screen size; it is taken only when its
+// size is exactly that of the tables being built.
 #include <cstddef>
 #include <memory>
 #include <span>
@@ -28,8 +28,8 @@ class CMathTables {
 
   // Size of cr.dat for w x h pixels: the ten tables one after another.
   static std::size_t CrDatSize(i32 w, i32 h);
-  // Takes the ten tables from the front of the bytes of a cr.dat; false (tables unchanged) when
-  // the bytes are fewer than CrDatSize of the allocated size.
+  // Takes the ten tables from the bytes of a cr.dat; false (tables unchanged) unless the bytes
+  // are exactly CrDatSize of the allocated size.
   bool LoadCrDat(std::span<const u8> data);
   // Allocates the tables for w x h without filling them (Build's first step).
   void Allocate(i32 w, i32 h);

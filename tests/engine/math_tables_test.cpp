@@ -152,7 +152,7 @@ void ExpectSameTables(const CMathTables& a, const CMathTables& b) {
   EXPECT_TRUE(same(a.Sine16(), b.Sine16(), 1024) && same(a.Cosine16(), b.Cosine16(), 1024));
 }
 
-TEST(CrDat, RoundTripAndOnlyAShortFileIsIgnored) {
+TEST(CrDat, RoundTripAndOnlyTheExactSizeIsTaken) {
   InFolder folder("zel_math_crdat");
   CMathTables computed;
   computed.Build(64, 48);
@@ -177,25 +177,18 @@ TEST(CrDat, RoundTripAndOnlyAShortFileIsIgnored) {
   loaded.Build(64, 48);
   ExpectSameTables(computed, loaded);
 
-  // Short or empty: ignored as a whole, the tables are computed.
+  // Short, padded, or made for another size: computed instead.
   std::vector<u8> shorter(bytes.begin(), bytes.end() - 1);
-  for (const auto& data : {shorter, std::vector<u8>{}}) {
+  std::vector<u8> longer = bytes;
+  longer.push_back(0);
+  for (const auto& data : {shorter, longer, std::vector<u8>{}}) {
     write(data);
     loaded.Build(64, 48);
     EXPECT_EQ(loaded.T5()[0], computed.T5()[0]);
   }
-  // Longer: the ten tables are read from its front, whatever follows them.
-  std::vector<u8> longer = bytes;
-  longer.push_back(0);
-  write(longer);
-  loaded.Build(64, 48);
-  EXPECT_EQ(loaded.T5()[0], 0x1234);
-  EXPECT_EQ(loaded.Cosine16()[1023], computed.Cosine16()[1023]);
-  // A file for a larger screen is long enough for a smaller one and is read the same way.
   write(bytes);
   loaded.Build(64, 47);
-  std::size_t t5Smaller = 64 * 47 + CMathTables::kRampSize + 2 * 2 * 64 * 47;
-  EXPECT_EQ(static_cast<u16>(loaded.T5()[0]), bytes[t5Smaller] | bytes[t5Smaller + 1] << 8);
+  EXPECT_EQ(loaded.T5()[0], Formula(64, 47, 0, 0).t5);
   // Once the file is gone, the next Build of the same size computes again, and a Build after
   // that keeps the computed tables.
   std::filesystem::remove(folder.CrDat());

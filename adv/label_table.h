@@ -17,8 +17,6 @@ class CLabelTable {
   void AddLabel(std::string_view text, i32 value);
 
   int GetCount() const { return static_cast<int>(m_Names.size()); }
-  const std::string& NameAt(int k) const { return m_Names[k]; }
-  i32 ValueAt(int k) const { return m_Values[k]; }
 
  private:
   struct NameHash {

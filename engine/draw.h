@@ -31,7 +31,6 @@ class CDraw : public CTask, public CDisplayMode {
   CDirectDrawSurface* GetPrimarySurface() { return &m_Primary; }
   CDirectDrawManager* GetDirectDrawManager() { return &g_DirectDrawManager; }
   CDIB* GetSavedScreen() { return &m_SavedScreen; }
-  const CFrameLimiter& GetLimiter() const { return m_Limiter; }
 
  private:
   void LogFlipFailure(u32 result);

@@ -32,7 +32,6 @@ class CFrameLimiter {
 
   void SetFps(u32 fps) { m_FpsTimer.SetFps(fps); }
   void Wait() { m_FpsTimer.Wait(); }
-  const CFpsTimer& GetTimer() const { return m_FpsTimer; }
 
  private:
   CFpsTimer m_FpsTimer;

@@ -239,7 +239,7 @@ void CGameMain::RunScript() {
   AfterRunCode(state, r);
 }
 
-void CGameMain::SkipDecision(GameState& state) {
+void CGameMain::SkipDecision() {
   IGameMainPorts& ports = Ports();
   const bool read = ports.IsCurrentRead();
   if (m_dwReadSkip && m_dwSkip) {
@@ -299,7 +299,7 @@ void CGameMain::StartReveal(GameState& state) {
 bool CGameMain::AfterRunCode(GameState& state, LineResult r) {
   const bool page = r == kLineKeyWait || r == kLineTimedWait || r == kLineSelect;
   if (page) {
-    SkipDecision(state);
+    SkipDecision();
     // The window index comes from the state (a saved game may hold anything).
     if (state.currentWindow >= 0 && state.currentWindow < kWindowCount &&
         state.windowLayers[3 + state.currentWindow].slot != -1) {

@@ -166,7 +166,7 @@ class CGameMain : public CTask,
   void StartReveal(GameState& state);
   void DrawSpeakerFrame(GameState& state);
   void DrawCurrentPage(GameState& state, i32 readColour);
-  void SkipDecision(GameState& state);
+  void SkipDecision();
   bool AfterRunCode(GameState& state, LineResult r);
   bool HandleWindowsShownClick(GameState& state);
   void StepReveal(GameState& state);

@@ -154,6 +154,7 @@ void CGameMain::ComposeSavedScene(CDirectDrawSurface& target, const LayerSet& se
     CDirectDrawSurface white;
     white.Create(kSceneW, kSceneH, plat::DDSCAPS_SYSTEMMEMORY);
     white.FillRect(0, 0, kSceneW, kSceneH, 255, 255, 255);
+    white.GetAlphaPlane().Free();  // the mask becomes the plane
     if (white.GetAlphaPlane().LoadFromFile(mask, m_pPict) == 0) {
       target.Blt(0, 0, target.GetWidth(), target.GetHeight(), &white, 0, 0, 2);
     }

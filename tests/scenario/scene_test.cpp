@@ -1,0 +1,264 @@
+// Scene composition and restore on the sample disc: the scene script's frames as PNG files with
+// pixel probes against the blit arithmetic, in 8888 and 565; the overlay decoded once; a restore
+// from a written play state against playing there; corrupt records refused.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "engine/blend_tables.h"
+#include "platform/png_file.h"
+#include "tests/scenario/game_main_fixture.h"
+
+namespace {
+
+using scenario::GameMainFixture;
+using scenario::Pixel;
+
+plat::PixelMap MapOf(CDirectDrawSurface& s) {
+  plat::PixelMap m;
+  m.bits = s.Lock();
+  m.width = s.GetWidth();
+  m.height = s.GetHeight();
+  m.pitch = s.GetPitch();
+  m.format = s.GetPixelFormat();
+  return m;
+}
+
+u64 Checksum(CDirectDrawSurface& s) {
+  u64 h = 1469598103934665603ull;
+  for (i32 y = 0; y < s.GetHeight(); ++y) {
+    for (i32 x = 0; x < s.GetWidth(); ++x) h = (h ^ Pixel(s, x, y)) * 1099511628211ull;
+  }
+  return h;
+}
+
+// 0xRRGGBB of bytes as a 565 pixel reads back: fields widened without their low bits.
+u32 From565(u32 r5, u32 g6, u32 b5) { return (r5 << 19) | (g6 << 10) | (b5 << 3); }
+
+struct FormatCase {
+  u32 format;
+  const char* name;
+  u32 sky, lit, negative;
+};
+
+// Sky at (200, 160) is (92, 152, 230); the overlay there is (120, 120, 60).
+// 8888 screen blend d + ((255 - d)·s >> 8): (168, 200, 235); inverted (87, 55, 20).
+// 565 fields: sky (11, 38, 28), overlay (15, 30, 7); d + (s·(M - d) >> 5 or 6): (20, 49, 28);
+// inverted (11, 14, 3).
+const FormatCase kFormats[] = {
+    {plat::kFormat8888, "8888", 0x5C98E6, 0xA8C8EB, 0x573714},
+    {plat::kFormat565, "565", From565(11, 38, 28), From565(20, 49, 28), From565(11, 14, 3)},
+};
+
+TEST(SceneScript, FramesWithOverlayInversionAndScaledCharacters) {
+  const std::filesystem::path out = std::filesystem::path(ZEL_BINARY_DIR) / "scene_frames";
+  std::filesystem::create_directories(out);
+  for (const FormatCase& c : kFormats) {
+    SCOPED_TRACE(c.name);
+    GameMainFixture f(c.format);
+    ASSERT_EQ(f.screen->StartScript("scene.txt"), 1);
+    CGameMain& g = *f.screen;
+    std::vector<u32> sky, lit, negative;
+    for (int page = 0; page < 3; ++page) {
+      ASSERT_TRUE(page == 0 ? f.RunToWait() : f.ClickToWait());
+      f.Frame();
+      ASSERT_TRUE(plat::SavePng(
+          (out / (std::string("scene_") + c.name + "_" + std::to_string(page) + ".png")).string(),
+          MapOf(f.back)));
+      const u32 probe = Pixel(f.back, 200, 160);
+      EXPECT_EQ(probe, page == 0 ? c.sky : page == 1 ? c.lit : c.negative) << page;
+    }
+    // The scaled characters: the composition of the first page's set equals the background
+    // copied, then character 1 at 150 % from (420, 60) and character 0 at 50 % from (80, 200)
+    // (drawn in that order: character 0 in front) through the zoomed alpha blit.
+    GameState& s = f.State();
+    s.preparedSet.overlayOn = 0;
+    s.preparedSet.invert = 0;
+    g.ComposeScene(g.GetPreviousScene(), s.preparedSet);
+    CDirectDrawSurface ref;
+    ref.Create(800, 600, plat::DDSCAPS_SYSTEMMEMORY);
+    ref.Blt(0, 0, 800, 600, g.GetSlots().GetSurface(s.preparedSet.layers[0].slot), 0, 0, 0);
+    ref.ZoomAlphaBlt(420, 60, g.GetSlots().GetSurface(s.preparedSet.layers[2].slot), 1536);
+    ref.ZoomAlphaBlt(80, 200, g.GetSlots().GetSurface(s.preparedSet.layers[1].slot), 512);
+    EXPECT_EQ(Checksum(g.GetPreviousScene()), Checksum(ref));
+    // Half size: nothing of character 0 right of x = 80 + 120.
+    EXPECT_EQ(Pixel(g.GetPreviousScene(), 80 + 125, 245),
+              Pixel(*g.GetSlots().GetSurface(s.preparedSet.layers[0].slot), 205, 245));
+    if (c.format == plat::kFormat8888) {
+      EXPECT_EQ(Pixel(g.GetPreviousScene(), 140, 245), 0xFADCBEu);  // head centre
+      EXPECT_EQ(Pixel(g.GetPreviousScene(), 600, 195), 0xFADCBEu);
+    }
+  }
+}
+
+TEST(SceneScript, OverlayIsDecodedOncePerName) {
+  GameMainFixture f;
+  f.screen->StartScript("scene.txt");
+  ASSERT_TRUE(f.RunToWait());
+  ASSERT_TRUE(f.ClickToWait());
+  CGameMain& g = *f.screen;
+  const u32 loads = g.GetOverlayLoads();
+  EXPECT_EQ(loads, 1u);
+  for (int i = 0; i < 5; ++i) g.ComposeScene(*g.GetSceneImage(), f.State().shownSet);
+  EXPECT_EQ(g.GetOverlayLoads(), loads);
+  std::strcpy(f.State().shownSet.overlay, "bg_room.bmp");
+  g.ComposeScene(*g.GetSceneImage(), f.State().shownSet);
+  EXPECT_EQ(g.GetOverlayLoads(), loads + 1);
+}
+
+TEST(SceneComposition, EdgeCases) {
+  GameMainFixture f;
+  f.screen->StartScript("scene.txt");
+  ASSERT_TRUE(f.RunToWait());
+  CGameMain& g = *f.screen;
+  CDirectDrawSurface& t = g.GetPreviousScene();
+  LayerSet set = f.State().shownSet;
+  // No layer drawn: black; inverted: white.
+  LayerSet empty = set;
+  for (LayerRecord& l : empty.layers) l.inUse = 0;
+  g.ComposeScene(t, empty);
+  EXPECT_EQ(Pixel(t, 400, 300), 0u);
+  empty.invert = 1;
+  g.ComposeScene(t, empty);
+  EXPECT_EQ(Pixel(t, 400, 300), 0xFFFFFFu);
+  // A rate of 0 or below draws nothing; a slot of -1 draws nothing.
+  for (i32 rate : {0, -50}) {
+    LayerSet r = set;
+    r.layers[1].rate = rate;
+    r.layers[2].slot = -1;
+    g.ComposeScene(t, r);
+    EXPECT_EQ(Pixel(t, 140, 245), Pixel(*g.GetSlots().GetSurface(set.layers[0].slot), 140, 245));
+    EXPECT_NE(Pixel(t, 600, 195), 0xFADCBEu);
+  }
+  // The scroll offset moves every layer.
+  LayerSet scrolled = set;
+  scrolled.scrollX = 10;
+  g.ComposeScene(t, scrolled);
+  EXPECT_EQ(Pixel(t, 130, 245), 0xFADCBEu);
+}
+
+TEST(SceneComposition, SavedSceneGetsTheHighlightMask) {
+  GameMainFixture f;
+  f.screen->StartScript("layers.txt");
+  ASSERT_TRUE(f.RunToWait());
+  CGameMain& g = *f.screen;
+  CDirectDrawSurface saved, plain;
+  saved.Create(800, 600, plat::DDSCAPS_SYSTEMMEMORY);
+  plain.Create(800, 600, plat::DDSCAPS_SYSTEMMEMORY);
+  const u32 recompose = g.GetRecompose();
+  g.SetRecompose(0);
+  g.ComposeSavedScene(saved, f.State().shownSet);
+  EXPECT_EQ(g.GetRecompose(), 0u);
+  g.SetRecompose(recompose);
+  g.ComposeScene(plain, f.State().shownSet);
+  // bg_room_mask.bmp is 160 over the room's window (480-699, 80-299), 0 elsewhere: white
+  // through alpha 160 there, each byte (d·95 + 255·160) >> 8 on the MMX path, else
+  // d - ⌊d·160/255⌋ + ⌊255·160/255⌋.
+  auto white160 = [](u32 c) {
+    u32 out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const u32 d = (c >> shift) & 0xFF;
+      out |= (IsMMX() ? (d * 95 + 255 * 160) >> 8 : d - d * 160 / 255 + 160) << shift;
+    }
+    return out;
+  };
+  EXPECT_EQ(Pixel(saved, 520, 100), white160(Pixel(plain, 520, 100)));
+  EXPECT_EQ(Pixel(saved, 20, 20), Pixel(plain, 20, 20));
+}
+
+// Plays a script to its n-th wait.
+void PlayTo(GameMainFixture& f, const char* script, int waits) {
+  f.screen->StartScript(script);
+  ASSERT_TRUE(f.RunToWait());
+  for (int i = 1; i < waits; ++i) ASSERT_TRUE(f.ClickToWait());
+}
+
+// The play state as a save writes it: the live slot records copied in, then serialised.
+std::vector<u8> Save(GameMainFixture& f) {
+  for (i32 i = 0; i < kImageSlots; ++i) f.State().slots[i] = *f.screen->GetSlots().GetRecord(i);
+  return SerializeState(f.State());
+}
+
+TEST(SceneRestore, GivesTheSceneOfPlayingThere) {
+  for (int waits = 1; waits <= 3; ++waits) {
+    SCOPED_TRACE(waits);
+    GameMainFixture played;
+    PlayTo(played, "scene.txt", waits);
+    const std::vector<u8> file = Save(played);
+    GameMainFixture loaded;
+    loaded.screen->StartScript("scene.txt");
+    ASSERT_TRUE(DeserializeState(file, loaded.State()));
+    ASSERT_EQ(loaded.screen->RestoreScene(loaded.State()), 1);
+    EXPECT_EQ(Checksum(*loaded.screen->GetSceneImage()), Checksum(*played.screen->GetSceneImage()));
+    EXPECT_TRUE(SlotCountsMatchLayers(loaded.State(), loaded.screen->GetSlots()));
+  }
+}
+
+TEST(SceneRestore, SaveBetweenALayerCommandAndUpDateKeepsCountsAndDoesNotLeak) {
+  GameMainFixture played;
+  PlayTo(played, "layers.txt", 1);
+  // A character set and another deleted in the prepared set only, then saved.
+  for (const std::string line : {"<ChrSet 2,chr_kana.bmp>", "<ChrDel 0>"}) {
+    played.data->ParseLine(played.State(), line.data(), static_cast<int>(line.size()));
+    played.screen->ExecCommand(played.State());
+  }
+  const std::vector<u8> file = Save(played);
+  GameMainFixture loaded;
+  loaded.screen->StartScript("layers.txt");
+  int used = -1;
+  for (int load = 0; load < 3; ++load) {
+    ASSERT_TRUE(DeserializeState(file, loaded.State()));
+    ASSERT_EQ(loaded.screen->RestoreScene(loaded.State()), 1);
+    EXPECT_TRUE(SlotCountsMatchLayers(loaded.State(), loaded.screen->GetSlots()));
+    if (used >= 0) EXPECT_EQ(loaded.screen->GetSlots().CountUsed(), used);
+    used = loaded.screen->GetSlots().CountUsed();
+  }
+  // The new character shows at once, the deleted one is gone.
+  EXPECT_STREQ(loaded.State().shownSet.layers[3].picture, "chr_kana.bmp");
+  EXPECT_EQ(loaded.State().shownSet.layers[1].slot, -1);
+  // Each loaded layer names a slot that holds its picture.
+  const i32 kana = loaded.State().shownSet.layers[3].slot;
+  EXPECT_EQ(loaded.screen->GetSlots().GetRecord(kana)->width, 240);
+  EXPECT_EQ(loaded.screen->GetSlots().GetRecord(kana)->refCount, 2);
+}
+
+TEST(SceneRestore, CorruptRecordsAreRefused) {
+  GameMainFixture played;
+  PlayTo(played, "layers.txt", 1);
+  const std::vector<u8> file = Save(played);
+  const std::pair<const char*, std::function<void(GameState&)>> cases[] = {
+      {"shown slot 100", [](GameState& s) { s.shownSet.layers[1].slot = 100; }},
+      {"prepared slot -2", [](GameState& s) { s.preparedSet.layers[0].slot = -2; }},
+      {"window slot 1000", [](GameState& s) { s.windowLayers[4].slot = 1000; }},
+      {"order entry 6", [](GameState& s) { s.preparedSet.order[2] = 6; }},
+      {"order entry -1", [](GameState& s) { s.shownSet.order[0] = -1; }},
+      {"window order 8", [](GameState& s) { s.windowOrder[7] = 8; }},
+      {"current window 3", [](GameState& s) { s.currentWindow = 3; }},
+      {"current window -1", [](GameState& s) { s.currentWindow = -1; }},
+      {"slot name without NUL", [](GameState& s) { std::memset(s.slots[12].name, 'a', 32); }},
+      {"layer name without NUL",
+       [](GameState& s) { std::memset(s.preparedSet.layers[2].picture, 'b', 32); }},
+      {"overlay without NUL", [](GameState& s) { std::memset(s.preparedSet.overlay, 'c', 32); }},
+      {"speaker without NUL", [](GameState& s) { std::memset(s.windows[1].speakerName, 'd', 32); }},
+      {"sound without NUL", [](GameState& s) { std::memset(s.sounds[3].name, 'e', 32); }},
+      {"weather mask without NUL", [](GameState& s) { std::memset(s.weatherMask, 'f', 32); }},
+  };
+  // One screen takes every refusal: a refused load changes nothing.
+  GameMainFixture loaded;
+  loaded.screen->StartScript("layers.txt");
+  const u64 before = Checksum(*loaded.screen->GetSceneImage());
+  const int used = loaded.screen->GetSlots().CountUsed();
+  for (const auto& [name, corrupt] : cases) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(DeserializeState(file, loaded.State()));
+    corrupt(loaded.State());
+    EXPECT_EQ(loaded.screen->RestoreScene(loaded.State()), 0);
+    EXPECT_EQ(loaded.screen->GetSlots().CountUsed(), used);
+    EXPECT_EQ(Checksum(*loaded.screen->GetSceneImage()), before);
+  }
+}
+
+}  // namespace

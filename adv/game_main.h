@@ -120,6 +120,7 @@ class CGameMain : public CTask,
   bool IsRunThrough() const override { return m_dwRunThrough != 0; }
   bool IsWaiting() const override { return m_WaitLink.IsWaiting() != 0; }
   i32 GetWaitKind() const override { return m_nWaitKind; }
+  void SetWaitKind(i32 kind) { m_nWaitKind = kind; }
   bool IsConfirmListed() const override { return false; }
   bool IsWaitingForClick() const override { return m_dwScriptWait != 0; }
   CDirectDrawSurface* GetBackSurface() override { return m_pBack; }

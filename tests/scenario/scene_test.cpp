@@ -262,3 +262,46 @@ TEST(SceneRestore, CorruptRecordsAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FrameDrawing, WaitsRunThroughAndMovingLayers) {
+  scenario::GameMainFixture f;
+  f.screen->StartScript("layers.txt");
+  ASSERT_TRUE(f.RunToWait());
+  CGameMain& g = *f.screen;
+  f.Frame();
+  const u32 shown = scenario::Pixel(f.back, 5, 590);
+  // Waiting on a transition (kind 1): the frame is the transition's; nothing is copied.
+  f.back.FillRect(0, 0, 800, 600, 1, 2, 3);
+  g.GetWaitLink().SetWaiting(1);
+  g.SetWaitKind(1);
+  g.EventProc();
+  EXPECT_EQ(scenario::Pixel(f.back, 5, 590), 0x010203u);
+  // Windows hidden by the player (kind 4): the screen image every frame.
+  g.SetWaitKind(4);
+  g.EventProc();
+  EXPECT_EQ(scenario::Pixel(f.back, 5, 590), shown);
+  g.GetWaitLink().SetWaiting(0);
+  // Run-through: nothing drawn, even with the recompose flag.
+  f.back.FillRect(0, 0, 800, 600, 1, 2, 3);
+  g.SetRunThrough(1);
+  g.SetRecompose(1);
+  g.EventProc();
+  EXPECT_EQ(scenario::Pixel(f.back, 5, 590), 0x010203u);
+  g.SetRunThrough(0);
+  // A moving layer is drawn at the mover's position, without the set's scroll offset.
+  GameState& s = f.State();
+  s.shownSet.scrollX = 50;
+  s.preparedSet.scrollX = 50;
+  g.StartMove(1, 4, 300, 100, 300, 100, 0, 0);
+  g.EventProc();  // steps and composes
+  EXPECT_EQ(scenario::Pixel(*g.GetSceneImage(), 300 + 120, 190), 0xFADCBEu);
+  for (int i = 0; i < 4; ++i) g.EventProc();
+  EXPECT_FALSE(g.GetMover(1).active);
+  g.ComposeScene(*g.GetSceneImage(), s.shownSet);
+  // Stopped: the layer's own position (100, 100) minus the offset.
+  EXPECT_EQ(scenario::Pixel(*g.GetSceneImage(), 100 - 50 + 120, 190), 0xFADCBEu);
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// The scene rebuild from a play state read from a save file. An input as long as the record is
+// the whole record; a shorter one overwrites the start of the layer sets of a started game (the
+// part the rebuild indexes with), so small inputs reach it too.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "adv/game_main.h"
+#include "engine/arc_file.h"
+#include "engine/direct_draw_manager.h"
+#include "platform/surface.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool ready = [] {
+    g_DirectDrawManager.Init(nullptr, 0, 0);
+    g_DirectDrawManager.SetPixelFormat(plat::kFormat8888);
+    return true;
+  }();
+  (void)ready;
+  static CArcFile none;  // never opened: no picture is found
+  static CGameData gameData;
+  static std::unique_ptr<CGameMain> screen = [] {
+    GameMainContext c;
+    c.data = &gameData;
+    c.pict = &none;
+    c.pict2 = &none;
+    return std::make_unique<CGameMain>(c);
+  }();
+  GameState& state = *gameData.GetSaveData().GetState();
+  if (size >= kGameStateSize) {
+    DeserializeState({data, size}, state);
+  } else {
+    gameData.InitState(state);
+    auto* bytes = reinterpret_cast<std::uint8_t*>(&state);
+    const std::size_t at = offsetof(GameState, shownSet);
+    std::memcpy(bytes + at, data, std::min(size, kGameStateSize - at));
+  }
+  screen->RestoreScene(state);
+  screen->ComposeScene(*screen->GetSceneImage(), state.shownSet);
+  return 0;
+}

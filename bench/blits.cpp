@@ -53,7 +53,9 @@ struct Scene {
     FillAlpha(map, Alpha::kMixed);
   }
   ~Scene() { g_DirectDrawManager.ClearSurfaces(); }
-  i64 Bytes() const { return static_cast<i64>(kW) * kH * plat::BytesPerPixel(dst.GetPixelFormat()); }
+  i64 Bytes() const {
+    return static_cast<i64>(kW) * kH * plat::BytesPerPixel(dst.GetPixelFormat());
+  }
 
   plat::ScopedScreenPixelFormat screen;
   CDirectDrawSurface dst, src, other;
@@ -150,13 +152,20 @@ void Pixman(benchmark::State& state, pixman_format_code_t format, int bpp, Op op
 
 const char* OpName(Op op) {
   switch (op) {
-    case Op::kCopy: return "copy";
-    case Op::kKey: return "key";
-    case Op::kAlphaZero: return "alpha_all0";
-    case Op::kAlphaOpaque: return "alpha_all255";
-    case Op::kAlphaMixed: return "alpha_mixed";
-    case Op::kBlend: return "blend128";
-    default: return "maskblend";
+    case Op::kCopy:
+      return "copy";
+    case Op::kKey:
+      return "key";
+    case Op::kAlphaZero:
+      return "alpha_all0";
+    case Op::kAlphaOpaque:
+      return "alpha_all255";
+    case Op::kAlphaMixed:
+      return "alpha_mixed";
+    case Op::kBlend:
+      return "blend128";
+    default:
+      return "maskblend";
   }
 }
 

@@ -191,7 +191,8 @@ int KernelBytes(u32 format) { return plat::BytesPerPixel(format); }
 bool CopyRect(u32 format, Plane dst, ConstPlane src, i32 w, i32 h) {
   const int bpp = KernelBytes(format);
   if (bpp == 0) return false;
-  for (i32 j = 0; j < h; ++j) std::memmove(dst.Row(j), src.Row(j), static_cast<std::size_t>(w) * bpp);
+  for (i32 j = 0; j < h; ++j)
+    std::memmove(dst.Row(j), src.Row(j), static_cast<std::size_t>(w) * bpp);
   return true;
 }
 
@@ -218,14 +219,8 @@ bool Mix(const MixRect& m) {
   if (bpp == 0) return false;
   if (bpp == 2) {
     for (i32 j = 0; j < m.h; ++j) {
-      Row16 r{m.dst.Row(j),
-              m.a.Row(j),
-              m.b.Row(j),
-              m.weights.base ? m.weights.Row(j) : nullptr,
-              m.level,
-              m.bump,
-              m.w,
-              m.format};
+      Row16 r{m.dst.Row(j), m.a.Row(j), m.b.Row(j), m.weights.base ? m.weights.Row(j) : nullptr,
+              m.level,      m.bump,     m.w,        m.format};
       Mix16(r);
     }
     return true;

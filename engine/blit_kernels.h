@@ -112,9 +112,9 @@ struct MixRect {
   ConstPlane weights;  // base null: `level` everywhere
   u8 level;
   i32 w, h;
-  Rule rule;   // 24- and 32-bit formats
-  i32 group;   // for Rule::kMmx
-  bool bump;   // 16-bit formats: weights from the plane become w + 1 when not 0
+  Rule rule;  // 24- and 32-bit formats
+  i32 group;  // for Rule::kMmx
+  bool bump;  // 16-bit formats: weights from the plane become w + 1 when not 0
 };
 bool Mix(const MixRect& m);
 

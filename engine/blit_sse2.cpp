@@ -83,7 +83,8 @@ i32 KeyChunks(const KeyRow& r, int bpp, Skip skip) {
     }
     for (int c = 0; c < 4; ++c) {
       u8* d = r.dst + i + 16 * c;
-      V128::Store(d, _mm_or_si128(_mm_and_si128(k[c], V128::Load(d)), _mm_andnot_si128(k[c], s[c])));
+      V128::Store(d,
+                  _mm_or_si128(_mm_and_si128(k[c], V128::Load(d)), _mm_andnot_si128(k[c], s[c])));
     }
   }
   for (; i + 16 <= bytes; i += 16) {

@@ -19,8 +19,7 @@ struct Kernels {
   static T MixLanes(T a, T b, T w) {
     const T c255 = V::Set16(255);
     if constexpr (rule == Rule::kGdi) {
-      return V::Srli16(
-          V::Add16(V::Add16(V::Mul16(a, V::Sub16(c255, w)), V::Mul16(b, w)), c255), 8);
+      return V::Srli16(V::Add16(V::Add16(V::Mul16(a, V::Sub16(c255, w)), V::Mul16(b, w)), c255), 8);
     } else {
       return V::Srli16(V::Add16(V::Mul16(a, V::Sub16(c255, w)), V::Mul16(b, w)), 8);
     }
@@ -32,7 +31,9 @@ struct Kernels {
   static T TableChunk(T a, T b, T w) {
     const T z = V::Zero();
     const T one = V::Set16(1);
-    auto half = [](T x, T y, T m) { return V::Add16(V::Sub16(x, V::MulHi16(x, m)), V::MulHi16(y, m)); };
+    auto half = [](T x, T y, T m) {
+      return V::Add16(V::Sub16(x, V::MulHi16(x, m)), V::MulHi16(y, m));
+    };
     const T lo = half(V::Lo8(a, z), V::Lo8(b, z), V::Add16(V::Lo8(w, w), one));
     const T hi = half(V::Hi8(a, z), V::Hi8(b, z), V::Add16(V::Hi8(w, w), one));
     const T full = V::CmpEq8(w, V::Set8(0xFF));
@@ -225,11 +226,11 @@ struct Kernels {
       auto field = [&](T fa, T fb) {
         return V::Srli16(V::Add16(V::Mul16(fa, inv), V::Mul16(fb, w)), 8);
       };
-      const T red = field(V::And(V::Srli16(a, redShift), mask5), V::And(V::Srli16(b, redShift), mask5));
+      const T red =
+          field(V::And(V::Srli16(a, redShift), mask5), V::And(V::Srli16(b, redShift), mask5));
       const T green = field(V::And(V::Srli16(a, 5), maskG), V::And(V::Srli16(b, 5), maskG));
       const T blue = field(V::And(a, mask5), V::And(b, mask5));
-      V::Store(r.dst + 2 * i,
-               V::Or(V::Or(V::Slli16(red, redShift), V::Slli16(green, 5)), blue));
+      V::Store(r.dst + 2 * i, V::Or(V::Or(V::Slli16(red, redShift), V::Slli16(green, 5)), blue));
     }
     Row16 rest = r;
     rest.dst += 2 * i;

@@ -25,11 +25,22 @@ u32 ClipBltRect(ClipRect& r) {
 }
 
 u32 ClipBltRecord(BltClip& c) {
-  ClipRect src{c.srcRectX, c.srcRectY, c.srcImageWidth, c.srcImageHeight, c.srcRectWidth,
-               c.srcRectHeight, 0, 0, 0, 0, 0, 0};
+  ClipRect src{c.srcRectX,
+               c.srcRectY,
+               c.srcImageWidth,
+               c.srcImageHeight,
+               c.srcRectWidth,
+               c.srcRectHeight,
+               0,
+               0,
+               0,
+               0,
+               0,
+               0};
   if (!ClipBltRect(src)) return 0;
-  ClipRect dst{c.rectX, c.rectY, c.dstImageWidth, c.dstImageHeight, c.rectWidth,
-               c.rectHeight, 0, 0, 0, 0, 0, 0};
+  ClipRect dst{
+      c.rectX, c.rectY, c.dstImageWidth, c.dstImageHeight, c.rectWidth, c.rectHeight, 0, 0, 0, 0,
+      0,       0};
   if (!ClipBltRect(dst)) return 0;
   ClipRect place{c.dstX + (src.outX - c.srcRectX) - dst.outX,
                  c.dstY + (src.outY - c.srcRectY) - dst.outY,
@@ -37,7 +48,12 @@ u32 ClipBltRecord(BltClip& c) {
                  dst.outHeight,
                  src.outWidth,
                  src.outHeight,
-                 0, 0, 0, 0, 0, 0};
+                 0,
+                 0,
+                 0,
+                 0,
+                 0,
+                 0};
   if (!ClipBltRect(place)) return 0;
   c.outDstX = dst.outX + place.outX;
   c.outDstY = dst.outY + place.outY;

@@ -35,8 +35,12 @@ struct BmpLayout {
 // height (rows stored top-down) is not one of the accepted variants.
 u32 ParseBmp(const u8* image, u32 size, BmpLayout* out) {
   if (!image || size < kBmpHeaderSize) return 3;
-  BmpLayout l{ReadU16(image + 6), ReadU32(image + 10), static_cast<i32>(ReadU32(image + 18)),
-              static_cast<i32>(ReadU32(image + 22)), ReadU16(image + 28), 0};
+  BmpLayout l{ReadU16(image + 6),
+              ReadU32(image + 10),
+              static_cast<i32>(ReadU32(image + 18)),
+              static_cast<i32>(ReadU32(image + 22)),
+              ReadU16(image + 28),
+              0};
   if (l.bitCount != 24 && l.bitCount != 32) return 3;
   if (l.width <= 0 || l.height <= 0) return 3;
   l.rowBytes = l.bitCount == 24 ? (static_cast<u64>(l.width) * 3 + 3) & ~u64{3}

@@ -90,9 +90,8 @@ u32 CDirectDrawManager::CreateSurface(CDirectDrawSurface* surface, i32 width, i3
   return r;
 }
 
-u32 CDirectDrawManager::CreateSurfaceFromFile(CDirectDrawSurface* surface,
-                                              const std::string& name, u32 caps,
-                                              CArcFile* archive) {
+u32 CDirectDrawManager::CreateSurfaceFromFile(CDirectDrawSurface* surface, const std::string& name,
+                                              u32 caps, CArcFile* archive) {
   if (surface->LoadFromFile(m_lpDD.get(), name, caps, m_dwPixelFormat, archive) != 0) return 1;
   RegisterSurface(surface);
   surface->ClearDirty();

@@ -257,4 +257,6 @@ u32 CDirectDrawSurface::IsDirty() const {
   return (m_rcDirty[0] | m_rcDirty[1] | m_rcDirty[2] | m_rcDirty[3]) != 0 ? 1 : 0;
 }
 
-void CDirectDrawSurface::GetDirty(i32 out[4]) const { std::memcpy(out, m_rcDirty, sizeof(m_rcDirty)); }
+void CDirectDrawSurface::GetDirty(i32 out[4]) const {
+  std::memcpy(out, m_rcDirty, sizeof(m_rcDirty));
+}

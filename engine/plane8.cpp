@@ -107,8 +107,7 @@ void SaturatingAddBytes(u8* dst, const u8* src, i32 n) {
 u32 CPlane8::Blt(i32 dx, i32 dy, i32 w, i32 h, CPlane8* src, i32 sx, i32 sy, i32 mode) {
   if (!m_pPixels) return 2;
   if (!src || !src->m_pPixels) return 3;
-  BltClip c = MakeBltClip(dx, dy, w, h, m_nWidth, m_nHeight, sx, sy, src->m_nWidth,
-                          src->m_nHeight);
+  BltClip c = MakeBltClip(dx, dy, w, h, m_nWidth, m_nHeight, sx, sy, src->m_nWidth, src->m_nHeight);
   if (!ClipPlaneBlt(c)) return 4;
   if (mode != 0 && mode != 1) return 1;
   // A plane copied onto itself may overlap: walk the rows away from the overlap.

@@ -40,7 +40,8 @@ class StagedSource {
     if (!needed) return;
     const i32 row = w * bpp;
     m_copy.resize(static_cast<std::size_t>(row) * h);
-    for (i32 j = 0; j < h; ++j) std::memcpy(m_copy.data() + static_cast<std::size_t>(j) * row, src.Row(j), row);
+    for (i32 j = 0; j < h; ++j)
+      std::memcpy(m_copy.data() + static_cast<std::size_t>(j) * row, src.Row(j), row);
     m_plane = blit::ConstPlane{m_copy.data(), row};
   }
   blit::ConstPlane Plane() const { return m_plane; }
@@ -82,8 +83,8 @@ u32 CDirectDrawSurface::Blt(i32 x, i32 y, i32 w, i32 h, CDirectDrawSurface* src,
     return 0;
   }
   if (!m_lpDDS || !src || !src->m_lpDDS) return 3;
-  BltClip c = MakeBltClip(x, y, w, h, GetWidth(), GetHeight(), sx, sy, src->GetWidth(),
-                          src->GetHeight());
+  BltClip c =
+      MakeBltClip(x, y, w, h, GetWidth(), GetHeight(), sx, sy, src->GetWidth(), src->GetHeight());
   {
     LockedPixels dst(this), source(src);
     if (!dst.Bits() || !source.Bits()) return 1;
@@ -105,8 +106,8 @@ u32 CDirectDrawSurface::Blt(i32 x, i32 y, i32 w, i32 h, CDirectDrawSurface* src,
   return 0;
 }
 
-u32 CDirectDrawSurface::InnerAlphaBlt(i32 x, i32 y, i32 w, i32 h, CDirectDrawSurface* src,
-                                      i32 sx, i32 sy) {
+u32 CDirectDrawSurface::InnerAlphaBlt(i32 x, i32 y, i32 w, i32 h, CDirectDrawSurface* src, i32 sx,
+                                      i32 sy) {
   if (m_dwPixelFormat == 0) {
     CDIB::AlphaBlt(x, y, w, h, src, sx, sy);
     return 0;
@@ -117,8 +118,9 @@ u32 CDirectDrawSurface::InnerAlphaBlt(i32 x, i32 y, i32 w, i32 h, CDirectDrawSur
   if (!dst.Bits() || !source.Bits() || !alpha.GetPixels()) return 0;
   const int bpp = blit::KernelBytes(m_dwPixelFormat);
   if (bpp == 0) {
-    g_ErrorLog.Write(g_MMX ? "CDirectDrawSurface::InnerAlphaBlt(MMX on)で謎のピクセルフォーマットが…"
-                           : "CDirectDrawSurface::InnerAlphaBlt(MMX off)で謎のピクセルフォーマットが…");
+    g_ErrorLog.Write(
+        g_MMX ? "CDirectDrawSurface::InnerAlphaBlt(MMX on)で謎のピクセルフォーマットが…"
+              : "CDirectDrawSurface::InnerAlphaBlt(MMX off)で謎のピクセルフォーマットが…");
     return 0;
   }
   const blit::Plane d = At(dst.Bits(), GetPitch(), x, y, bpp);
@@ -129,8 +131,8 @@ u32 CDirectDrawSurface::InnerAlphaBlt(i32 x, i32 y, i32 w, i32 h, CDirectDrawSur
   return 0;
 }
 
-i32* CDirectDrawSurface::BlendBlt(i32 out[4], CDirectDrawSurface* first, i32 x, i32 y, i32 w,
-                                  i32 h, CDirectDrawSurface* second, i32 sx, i32 sy, u8 level) {
+i32* CDirectDrawSurface::BlendBlt(i32 out[4], CDirectDrawSurface* first, i32 x, i32 y, i32 w, i32 h,
+                                  CDirectDrawSurface* second, i32 sx, i32 sy, u8 level) {
   if (m_dwPixelFormat == 0) return CDIB::BlendBlt(out, first, x, y, w, h, second, sx, sy, level);
   ZeroRect(out);
   if (level == 0) return out;
@@ -148,8 +150,8 @@ i32* CDirectDrawSurface::BlendBlt(i32 out[4], CDirectDrawSurface* first, i32 x, 
                  c.outHeight, bpp, second == this);
   blit::Mix(blit::MixRect{m_dwPixelFormat, At(dst.Bits(), GetPitch(), c.outDstX, c.outDstY, bpp),
                           AtConst(one.Bits(), first->GetPitch(), c.outDstX, c.outDstY, bpp),
-                          b.Plane(), blit::ConstPlane{nullptr, 0}, level, c.outWidth,
-                          c.outHeight, g_MMX ? blit::Rule::kMmx : blit::Rule::kTable, 8, false});
+                          b.Plane(), blit::ConstPlane{nullptr, 0}, level, c.outWidth, c.outHeight,
+                          g_MMX ? blit::Rule::kMmx : blit::Rule::kTable, 8, false});
   out[0] = c.outDstX;
   out[1] = c.outDstY;
   out[2] = c.outDstX + c.outWidth;
@@ -183,16 +185,15 @@ u32 CDirectDrawSurface::MaskBlend(CDirectDrawSurface* a, CDirectDrawSurface* b, 
 
 void CDIB::Blt(i32 x, i32 y, i32 w, i32 h, CDIB* src, i32 sx, i32 sy, i32 mode) {
   if (!src || src == this || !m_pBits || !src->m_pBits) return;
-  BltClip c = MakeBltClip(x, y, w, h, m_nWidth, m_nHeight, sx, sy, src->m_nWidth,
-                          src->m_nHeight);
+  BltClip c = MakeBltClip(x, y, w, h, m_nWidth, m_nHeight, sx, sy, src->m_nWidth, src->m_nHeight);
   if (!ClipBltRecord(c)) return;
   if (mode == 2) {
     AlphaBlt(c.outDstX, c.outDstY, c.outWidth, c.outHeight, src, c.outSrcX, c.outSrcY);
     return;
   }
   CopyOrKey(plat::kFormatDib, At(m_pBits, m_nStride, c.outDstX, c.outDstY, 3),
-            AtConst(src->m_pBits, src->m_nStride, c.outSrcX, c.outSrcY, 3), c.outWidth,
-            c.outHeight, mode);
+            AtConst(src->m_pBits, src->m_nStride, c.outSrcX, c.outSrcY, 3), c.outWidth, c.outHeight,
+            mode);
 }
 
 u32 CDIB::AlphaBlt(i32 x, i32 y, i32 w, i32 h, CDIB* src, i32 sx, i32 sy) {
@@ -211,15 +212,15 @@ i32* CDIB::BlendBlt(i32 out[4], CDIB* first, i32 x, i32 y, i32 w, i32 h, CDIB* s
                     i32 sy, u8 level) {
   ZeroRect(out);
   if (!m_pBits || !first->m_pBits || !second->m_pBits) return out;
-  BltClip c = MakeBltClip(x, y, w, h, m_nWidth, m_nHeight, sx, sy, second->m_nWidth,
-                          second->m_nHeight);
+  BltClip c =
+      MakeBltClip(x, y, w, h, m_nWidth, m_nHeight, sx, sy, second->m_nWidth, second->m_nHeight);
   if (!ClipBltRecord(c)) return out;
   StagedSource b(AtConst(second->m_pBits, second->m_nStride, c.outSrcX, c.outSrcY, 3), c.outWidth,
                  c.outHeight, 3, second == this);
   blit::Mix(blit::MixRect{plat::kFormatDib, At(m_pBits, m_nStride, c.outDstX, c.outDstY, 3),
                           AtConst(first->m_pBits, first->m_nStride, c.outDstX, c.outDstY, 3),
-                          b.Plane(), blit::ConstPlane{nullptr, 0}, level, c.outWidth,
-                          c.outHeight, CdibBlendRule(level), 8, false});
+                          b.Plane(), blit::ConstPlane{nullptr, 0}, level, c.outWidth, c.outHeight,
+                          CdibBlendRule(level), 8, false});
   out[0] = c.outDstX;
   out[1] = c.outDstY;
   out[2] = c.outDstX + c.outWidth;
@@ -231,9 +232,8 @@ void CDIB::MaskBlend(CDIB* a, CDIB* b, const u8* map) {
   if (!m_pBits || !a->m_pBits || !b->m_pBits || !map) return;
   const i32 w = std::min({a->m_nWidth, b->m_nWidth, m_nWidth});
   const i32 h = std::min({a->m_nHeight, b->m_nHeight, m_nHeight});
-  blit::Mix(blit::MixRect{plat::kFormatDib, blit::Plane{m_pBits, m_nStride},
-                          blit::ConstPlane{a->m_pBits, a->m_nStride},
-                          blit::ConstPlane{b->m_pBits, b->m_nStride},
-                          blit::ConstPlane{map, a->m_nWidth}, 0, w, h,
-                          g_MMX ? blit::Rule::kMmx : blit::Rule::kTable, 24, false});
+  blit::Mix(blit::MixRect{
+      plat::kFormatDib, blit::Plane{m_pBits, m_nStride}, blit::ConstPlane{a->m_pBits, a->m_nStride},
+      blit::ConstPlane{b->m_pBits, b->m_nStride}, blit::ConstPlane{map, a->m_nWidth}, 0, w, h,
+      g_MMX ? blit::Rule::kMmx : blit::Rule::kTable, 24, false});
 }

@@ -161,8 +161,8 @@ bool BitBlt(const DeviceContext& dstDc, i32 x, i32 y, i32 w, i32 h, const Device
   if (!ClipCopy(dst, x, y, w, h, src, sx, sy)) return true;
   const int db = BytesPerPixel(dst.format);
   const int sb = BytesPerPixel(src.format);
-  const bool sameLayout = dst.format == src.format ||
-                          (db == 3 && sb == 3);  // 0 and 888 are the same bytes
+  const bool sameLayout =
+      dst.format == src.format || (db == 3 && sb == 3);  // 0 and 888 are the same bytes
   for (i32 j = 0; j < h; ++j) {
     u8* d = dst.Row(y + j) + x * db;
     const u8* s = src.Row(sy + j) + sx * sb;
@@ -170,7 +170,8 @@ bool BitBlt(const DeviceContext& dstDc, i32 x, i32 y, i32 w, i32 h, const Device
       std::memmove(d, s, static_cast<std::size_t>(w) * db);
       continue;
     }
-    for (i32 i = 0; i < w; ++i) WritePixel(d + i * db, dst.format, ReadPixel(s + i * sb, src.format));
+    for (i32 i = 0; i < w; ++i)
+      WritePixel(d + i * db, dst.format, ReadPixel(s + i * sb, src.format));
   }
   return true;
 }

@@ -86,8 +86,8 @@ std::unique_ptr<PixelMemory> CreateDibSection(i32 width, i32 height);
 
 // Copies a w × h rectangle from (sx, sy) of src to (x, y) of dst, clipped to both pictures,
 // converting the pixel format (see ConvertPixel). False when either context has no picture.
-bool BitBlt(const DeviceContext& dst, i32 x, i32 y, i32 w, i32 h, const DeviceContext& src,
-            i32 sx, i32 sy);
+bool BitBlt(const DeviceContext& dst, i32 x, i32 y, i32 w, i32 h, const DeviceContext& src, i32 sx,
+            i32 sy);
 // Nearest-pixel scaling of the source rectangle into the destination rectangle, clipped to the
 // destination; source pixels outside the source picture are not read.
 bool StretchBlt(const DeviceContext& dst, i32 x, i32 y, i32 w, i32 h, const DeviceContext& src,

@@ -124,7 +124,8 @@ int ToPng(const Args& a) {
     }
   }
   s.Unlock();
-  if (!WriteFile(a.positional[1], tools::EncodePng(png))) return Fail("cannot write " + a.positional[1]);
+  if (!WriteFile(a.positional[1], tools::EncodePng(png)))
+    return Fail("cannot write " + a.positional[1]);
   return 0;
 }
 

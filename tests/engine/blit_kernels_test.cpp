@@ -36,7 +36,8 @@ std::vector<u8> RandomWeights(std::mt19937& rng, std::size_t n) {
 
 class VectorLevel {
  public:
-  explicit VectorLevel(int level) : m_old(blit::GetVectorLevel()), m_set(blit::SetVectorLevel(level)) {}
+  explicit VectorLevel(int level)
+      : m_old(blit::GetVectorLevel()), m_set(blit::SetVectorLevel(level)) {}
   ~VectorLevel() { blit::SetVectorLevel(m_old); }
   int Level() const { return m_set; }
 
@@ -66,14 +67,21 @@ TEST(BlitKernelsTest, MixBytesVectorPathsMatchReference) {
             const u8 constant = static_cast<u8>(rng() % 4 == 0 ? (rng() % 2) * 255 : rng());
             auto expected = RandomBytes(rng, n);
             auto actual = expected;
-            blit::ByteRow r{expected.data(), a.data(), b.data(), source == 0 ? w.data() : nullptr,
-                            n, rule, group, source == 1 ? w.data() : nullptr, constant};
+            blit::ByteRow r{expected.data(),
+                            a.data(),
+                            b.data(),
+                            source == 0 ? w.data() : nullptr,
+                            n,
+                            rule,
+                            group,
+                            source == 1 ? w.data() : nullptr,
+                            constant};
             blit::ref::MixBytes(r);
             r.dst = actual.data();
             blit::MixBytes(r);
-            ASSERT_EQ(actual, expected) << "level " << level << " n " << n << " rule "
-                                        << static_cast<int>(rule) << " group " << group
-                                        << " source " << source;
+            ASSERT_EQ(actual, expected)
+                << "level " << level << " n " << n << " rule " << static_cast<int>(rule)
+                << " group " << group << " source " << source;
           }
         }
       }
@@ -116,8 +124,8 @@ TEST(BlitKernelsTest, Mix16VectorPathsMatchReference) {
           auto expected = RandomBytes(rng, 2 * n);
           auto actual = expected;
           const u32 constant = 1 + rng() % 254;
-          blit::Row16 r{expected.data(), a.data(), b.data(), mode == 0 ? nullptr : w.data(),
-                        constant, mode == 2, n, format};
+          blit::Row16 r{expected.data(), a.data(),  b.data(), mode == 0 ? nullptr : w.data(),
+                        constant,        mode == 2, n,        format};
           blit::ref::Mix16(r);
           r.dst = actual.data();
           blit::Mix16(r);

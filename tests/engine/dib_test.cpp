@@ -101,7 +101,8 @@ TEST(DibTest, RefusesOtherDepthsAndDamagedFiles) {
   with("bfOffBits past the end", [](auto& f) { Poke32(f, 10, 0xFFFFFF00); });
   with("negative height", [](auto& f) { Poke32(f, 22, static_cast<u32>(-4)); });
   with("zero width", [](auto& f) { Poke32(f, 18, 0); });
-  with("3 x w x h overflows", [](auto& f) { Poke32(f, 18, 0x7FFFFFFF), Poke32(f, 22, 0x7FFFFFFF); });
+  with("3 x w x h overflows",
+       [](auto& f) { Poke32(f, 18, 0x7FFFFFFF), Poke32(f, 22, 0x7FFFFFFF); });
   with("header only", [](auto& f) { f.resize(54); });
   with("shorter than a header", [](auto& f) { f.resize(30); });
   for (const Case& c : cases) {
@@ -147,15 +148,17 @@ TEST(DibTest, CreateBlankReportsFailures) {
 class DibFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("zel_dib_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ =
+        fs::temp_directory_path() /
+        ("zel_dib_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::create_directories(dir_ / "sub");
   }
   void TearDown() override { fs::remove_all(dir_); }
   std::string Write(const std::string& name, const std::vector<u8>& bytes) {
     const fs::path path = dir_ / name;
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return path.string();
   }
   plat::ScopedHeadlessDialogs dialogs_;
@@ -181,10 +184,9 @@ TEST_F(DibFileTest, ReadsFromAnArchiveAndLogsBadFormats) {
   std::vector<u8> eight = tools::WriteBmp24(Gradient(2, 2, false));
   eight[28] = 8;
   const std::string arcPath = (dir_ / "g.arc").string();
-  ASSERT_TRUE(tools::WriteArc(arcPath,
-                              {{"bg01.bmp", tools::WriteBmp32(Gradient(4, 4, true))},
-                               {"bad.bmp", eight}},
-                              "key", true));
+  ASSERT_TRUE(tools::WriteArc(
+      arcPath, {{"bg01.bmp", tools::WriteBmp32(Gradient(4, 4, true))}, {"bad.bmp", eight}}, "key",
+      true));
   CArcFile arc;
   arc.SetKey("key");
   ASSERT_EQ(arc.Open(arcPath.c_str()), 1u);

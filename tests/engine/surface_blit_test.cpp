@@ -121,8 +121,9 @@ Img Expect(u32 format, const Img& a, const Img& b, const std::vector<u8>* plane,
         Set16(out + 2 * x, Fields16(Get16(ra + 2 * x), Get16(rb + 2 * x), w, format));
       }
     } else {
-      MixRow(out, ra, rb, dst.w * dst.bpp, [&](int i) { return weightOfPixel(i / dst.bpp); }, arith,
-             group);
+      MixRow(
+          out, ra, rb, dst.w * dst.bpp, [&](int i) { return weightOfPixel(i / dst.bpp); }, arith,
+          group);
     }
   }
   return dst;
@@ -205,8 +206,8 @@ TEST_P(SurfaceBlitTest, ExactPixelsOfEveryOperation) {
         } else if (level == 255) {
           want = s0;
         } else {
-          want = Expect(format, f0, s0, nullptr, level, false, mmx ? Arith::kMmx : Arith::kTable,
-                        8, d0);
+          want = Expect(format, f0, s0, nullptr, level, false, mmx ? Arith::kMmx : Arith::kTable, 8,
+                        d0);
         }
         if (format != 0 && (level == 0 || level == 255)) EXPECT_EQ(out[2], 0);
         EXPECT_EQ(Capture(t.dst).px, want.px) << "level " << level;
@@ -217,9 +218,9 @@ TEST_P(SurfaceBlitTest, ExactPixelsOfEveryOperation) {
       Put(t.dst, d0);
       ASSERT_EQ(t.dst.MaskBlend(&t.other, &t.src, map.data()), 0u);
       const int group = format == 0 ? 24 : 8;
-      EXPECT_EQ(Capture(t.dst).px,
-                Expect(format, f0, s0, &map, 0, true, mmx ? Arith::kMmx : Arith::kTable, group, d0)
-                    .px)
+      EXPECT_EQ(
+          Capture(t.dst).px,
+          Expect(format, f0, s0, &map, 0, true, mmx ? Arith::kMmx : Arith::kTable, group, d0).px)
           << "mask";
     }
   }
@@ -256,10 +257,10 @@ TEST(SurfaceBlitTest, HandWorkedCases) {
     const u8 alpha[6] = {0, 128, 0, 0, 255, 255};
     std::memcpy(s.GetAlphaPlane().GetPixels(), alpha, 6);
     d.Blt(0, 0, 6, 1, &s, 0, 0, 2);
-    EXPECT_EQ(dp[0], 199);                              // group 1 mixed: ⌊255 × 200 / 256⌋
-    EXPECT_EQ(dp[4], (200 * 127 + 100 * 128) >> 8);     // 149
-    EXPECT_EQ(dp[8], 200);                              // group 2 all 0
-    EXPECT_EQ(dp[16], 100);                             // group 3 all 255
+    EXPECT_EQ(dp[0], 199);                           // group 1 mixed: ⌊255 × 200 / 256⌋
+    EXPECT_EQ(dp[4], (200 * 127 + 100 * 128) >> 8);  // 149
+    EXPECT_EQ(dp[8], 200);                           // group 2 all 0
+    EXPECT_EQ(dp[16], 100);                          // group 3 all 255
     EXPECT_EQ(dp[20], 100);
   }
   {

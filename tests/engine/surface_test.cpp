@@ -41,11 +41,13 @@ class SurfaceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("zel_surf_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("zel_surf_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::create_directories(dir_);
     // Backgrounds and characters live in different archives with the same picture names.
     ASSERT_TRUE(tools::WriteArc((dir_ / "bg.arc").string(),
-                                {{"pic.bmp", tools::WriteBmp24(Solid(4, 3, 10, 20, 30))}}, "", true));
+                                {{"pic.bmp", tools::WriteBmp24(Solid(4, 3, 10, 20, 30))}}, "",
+                                true));
     ASSERT_TRUE(tools::WriteArc((dir_ / "chr.arc").string(),
                                 {{"pic.bmp", tools::WriteBmp32(Solid(5, 2, 0xF8, 0xFC, 0xF8))}}, "",
                                 true));
@@ -91,7 +93,7 @@ TEST_F(SurfaceTest, LoadConvertsIntoEveryFormat) {
   };
   // B 0xF8, G 0xFC, R 0xF8 truncated into each format; 8888's fourth byte is 0.
   const Case cases[] = {
-      {0, {0xF8, 0xFC, 0xF8}},   {555, {0xFF, 0x7F}},          {565, {0xFF, 0xFF}},
+      {0, {0xF8, 0xFC, 0xF8}},   {555, {0xFF, 0x7F}},           {565, {0xFF, 0xFF}},
       {888, {0xF8, 0xFC, 0xF8}}, {8888, {0xF8, 0xFC, 0xF8, 0}},
   };
   for (const Case& c : cases) {

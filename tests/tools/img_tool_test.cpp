@@ -32,15 +32,17 @@ tools::Picture Sample(int w, int h, bool alpha) {
 class ImgToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("zel_img_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ =
+        fs::temp_directory_path() /
+        ("zel_img_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
   std::string Path(const std::string& name) { return (dir_ / name).string(); }
   void Write(const std::string& name, const std::vector<u8>& bytes) {
     std::ofstream(Path(name), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   }
   std::vector<u8> Read(const std::string& name) {
     std::ifstream in(Path(name), std::ios::binary);
@@ -130,15 +132,15 @@ TEST_F(ImgToolTest, BlitWritesTheDestinationRows) {
   ASSERT_EQ(Run("blit copy" + both + " --raw " + Path("o.bin")), 0);
   EXPECT_EQ(Read("o.bin"), second);
   Write("m.bmp", tools::WriteBmp24(tools::Picture{5, 2, std::vector<u8>(30, 0), {}}));
-  ASSERT_EQ(Run("blit maskblend" + both + " --mask " + Path("m.bmp") + " --mmx 0 --raw " +
-                Path("o.bin")),
-            0);
+  ASSERT_EQ(
+      Run("blit maskblend" + both + " --mask " + Path("m.bmp") + " --mmx 0 --raw " + Path("o.bin")),
+      0);
   EXPECT_EQ(Read("o.bin"), first);
   // The MMX arithmetic gives ⌊255 × a / 256⌋ at mask 0 in whole groups of 8 bytes; the last
   // pixel of each 20-byte row is left over and mixed exactly.
-  ASSERT_EQ(Run("blit maskblend" + both + " --mask " + Path("m.bmp") + " --mmx 1 --raw " +
-                Path("o.bin")),
-            0);
+  ASSERT_EQ(
+      Run("blit maskblend" + both + " --mask " + Path("m.bmp") + " --mmx 1 --raw " + Path("o.bin")),
+      0);
   std::vector<u8> mmx = first;
   for (std::size_t i = 0; i < mmx.size(); ++i) {
     if (i % 20 < 16) mmx[i] = static_cast<u8>(mmx[i] * 255 / 256);
@@ -161,11 +163,13 @@ TEST_F(ImgToolTest, ReadsImageMagickBmps) {
   Write("a32.bmp", tools::WriteBmp32(p));
   ASSERT_EQ(Run("topng " + Path("a32.bmp") + " " + Path("src.png")), 0);
   ASSERT_EQ(std::system((convert + " " + Path("src.png") + " -alpha off BMP3:" + Path("im24.bmp") +
-                         " 2>/dev/null").c_str()),
+                         " 2>/dev/null")
+                            .c_str()),
             0);
-  ASSERT_EQ(std::system((convert + " " + Path("src.png") + " BMP:" + Path("im32.bmp") +
-                         " 2>/dev/null").c_str()),
-            0);
+  ASSERT_EQ(
+      std::system(
+          (convert + " " + Path("src.png") + " BMP:" + Path("im32.bmp") + " 2>/dev/null").c_str()),
+      0);
   ASSERT_EQ(Run("topng " + Path("im24.bmp") + " " + Path("im24.png")), 0);
   ExpectPng(Png("im24.png"), Sample(7, 3, false), false);
   ASSERT_EQ(Run("topng " + Path("im32.bmp") + " " + Path("im32.png")), 0);

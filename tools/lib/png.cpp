@@ -16,8 +16,8 @@ void Put32(std::vector<u8>& out, u32 v) {
   for (int i = 3; i >= 0; --i) out.push_back(static_cast<u8>(v >> (8 * i)));
 }
 u32 Get32(const u8* p) {
-  return static_cast<u32>(p[0]) << 24 | static_cast<u32>(p[1]) << 16 |
-         static_cast<u32>(p[2]) << 8 | p[3];
+  return static_cast<u32>(p[0]) << 24 | static_cast<u32>(p[1]) << 16 | static_cast<u32>(p[2]) << 8 |
+         p[3];
 }
 
 void Chunk(std::vector<u8>& out, const char* type, const std::vector<u8>& data) {
@@ -113,12 +113,23 @@ bool DecodePng(std::span<const u8> file, PngImage* out) {
       const int c = prev && i >= static_cast<std::size_t>(bpp) ? prev[i - bpp] : 0;
       int pred;
       switch (filter) {
-        case 0: pred = 0; break;
-        case 1: pred = a; break;
-        case 2: pred = b; break;
-        case 3: pred = (a + b) / 2; break;
-        case 4: pred = Paeth(a, b, c); break;
-        default: return false;
+        case 0:
+          pred = 0;
+          break;
+        case 1:
+          pred = a;
+          break;
+        case 2:
+          pred = b;
+          break;
+        case 3:
+          pred = (a + b) / 2;
+          break;
+        case 4:
+          pred = Paeth(a, b, c);
+          break;
+        default:
+          return false;
       }
       cur[i] = static_cast<u8>(in[i] + pred);
     }

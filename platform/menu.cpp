@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 
+#include "platform/sjis.h"
+
 struct MenuTag {
   struct Item {
     u32 id = 0;
@@ -134,8 +136,7 @@ std::string MenuLabel(const std::string& text, std::size_t* mnemonic) {
   std::size_t mark = std::string::npos;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-    if (lead && i + 1 < text.size()) {
+    if (sjis::IsLead(c) && i + 1 < text.size()) {
       out += text.substr(i, 2);
       ++i;
     } else if (c == '&' && i + 1 < text.size() && text[i + 1] == '&') {

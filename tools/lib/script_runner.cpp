@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "adv/archive_key.h"
 #include "adv/name_table.h"
@@ -54,10 +55,9 @@ bool ScriptRunner::Open(const std::string& source) {
   if (std::filesystem::is_directory(source)) {
     std::vector<ArcInput> entries;
     if (!SampleFolderEntries(source, entries)) return false;
-    m_TempArchive =
-        (std::filesystem::temp_directory_path() /
-         ("zel_script_run_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".arc"))
-            .string();
+    m_TempArchive = (std::filesystem::temp_directory_path() /
+                     ("zel_script_run_" + std::to_string(std::random_device{}()) + ".arc"))
+                        .string();
     if (!WriteArc(m_TempArchive, entries, kGameArchiveKey, false)) return false;
     arcPath = m_TempArchive;
   }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "tools/lib/crdat_writer.h"
 
 namespace fs = std::filesystem;
@@ -22,7 +24,8 @@ constexpr double kPi = std::numbers::pi;
 class InFolder {
  public:
   explicit InFolder(const std::string& name)
-      : m_dir(fs::temp_directory_path() / name), m_old(fs::current_path()) {
+      : m_dir(fs::temp_directory_path() / (name + "_" + std::to_string(::getpid()))),
+        m_old(fs::current_path()) {
     fs::remove_all(m_dir);
     fs::create_directories(m_dir);
     fs::current_path(m_dir);

@@ -1,6 +1,7 @@
 #include "engine/zel_app.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -62,7 +63,10 @@ TEST(ZelApp, InitReportsAWindowThatCannotBeCreated) {
 
 TEST(ZelApp, StartDirectoryEndsInOneBackslashHoweverLong) {
   const std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::path deep = std::filesystem::temp_directory_path() / "zel_start_dir";
+  // A folder of this process's own: test runs of other build folders may run at the same time.
+  const std::filesystem::path top =
+      std::filesystem::temp_directory_path() / ("zel_start_dir_" + std::to_string(::getpid()));
+  std::filesystem::path deep = top;
   for (int i = 0; i < 12; ++i) deep /= std::string(30, static_cast<char>('a' + i));
   std::filesystem::create_directories(deep);
   for (const std::filesystem::path& dir : {deep, std::filesystem::path("/")}) {
@@ -81,7 +85,7 @@ TEST(ZelApp, StartDirectoryEndsInOneBackslashHoweverLong) {
     }
   }
   std::filesystem::current_path(before);
-  std::filesystem::remove_all(std::filesystem::temp_directory_path() / "zel_start_dir");
+  std::filesystem::remove_all(top);
 }
 
 TEST(ZelApp, FrameLoopTakesOneMessagePerFrame) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "adv/archive_key.h"
 #include "adv/game_main.h"
@@ -24,6 +25,22 @@ inline std::unique_ptr<CArcFile> OpenDisc(const char* name) {
   if (!arc->Open(path.c_str())) return nullptr;
   return arc;
 }
+
+// Ports that record the volumes given to the channels and answer the read flag.
+struct RecordingPorts : IGameMainPorts {
+  struct Volume {
+    i32 channel;
+    u32 mute;
+    i32 volume;
+    bool alsoChannel;
+  };
+  void SetChannelVolume(i32 channel, u32 mute, i32 volume, bool alsoChannel) override {
+    volumes.push_back({channel, mute, volume, alsoChannel});
+  }
+  bool IsCurrentRead() override { return read; }
+  std::vector<Volume> volumes;
+  bool read = false;
+};
 
 struct GameMainFixture {
   explicit GameMainFixture(u32 format = plat::kFormat8888)
@@ -45,6 +62,7 @@ struct GameMainFixture {
     c.pict = pict.get();
     c.pict2 = pict2.get();
     c.back = &back;
+    c.ports = &ports;
     screen = std::make_unique<CGameMain>(c);
     System().EffectMode = 1;
   }
@@ -88,6 +106,7 @@ struct GameMainFixture {
   tools::MemoryReadFlags flags;
   std::array<tools::RecordingSoundChannel, kSoundChannels> channels;
   CDirectDrawSurface back;
+  RecordingPorts ports;
   std::unique_ptr<CGameMain> screen;
 };
 

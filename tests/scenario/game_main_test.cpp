@@ -1,0 +1,89 @@
+// The in-game screen's sound hooks and skip decisions.
+#include <gtest/gtest.h>
+
+#include "tests/scenario/game_main_fixture.h"
+
+namespace {
+
+using scenario::GameMainFixture;
+
+TEST(BgmDucking, LowersAndRestoresTheMusicUnderVoices) {
+  struct {
+    u32 volume, depth;
+    i32 base, lowered;
+  } cases[] = {{0, 50, 0, -3500}, {0, 0, 0, 0}, {20, 50, -1400, -4200}, {100, 100, -7000, -7000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.volume * 1000 + c.depth);
+    GameMainFixture f;
+    f.System().BgmDuck = 1;
+    f.System().BgmVolume = c.volume;
+    f.System().BgmDuckDepth = c.depth;
+    f.channels[1].m_bPlaying = true;
+    f.channels[7].m_bPlaying = true;
+    f.ports.volumes.clear();
+    f.screen->UpdateBgmDucking();
+    ASSERT_EQ(f.ports.volumes.size(), 2u);
+    EXPECT_EQ(f.ports.volumes[0].channel, 0);
+    EXPECT_EQ(f.ports.volumes[1].volume, c.lowered);
+    EXPECT_TRUE(CGameMain::IsBgmLowered());
+    f.screen->UpdateBgmDucking();  // still lowered: nothing more
+    EXPECT_EQ(f.ports.volumes.size(), 2u);
+    f.channels[7].m_bPlaying = false;
+    f.screen->UpdateBgmDucking();
+    ASSERT_EQ(f.ports.volumes.size(), 4u);
+    EXPECT_EQ(f.ports.volumes[3].volume, c.base);
+    EXPECT_FALSE(CGameMain::IsBgmLowered());
+  }
+}
+
+TEST(BgmDucking, OffOrNoMusicDoesNothing) {
+  GameMainFixture f;
+  f.channels[7].m_bPlaying = true;
+  f.ports.volumes.clear();
+  f.System().BgmDuck = 1;
+  f.screen->UpdateBgmDucking();  // no music plays
+  f.System().BgmDuck = 0;
+  f.channels[0].m_bPlaying = true;
+  f.screen->UpdateBgmDucking();
+  EXPECT_TRUE(f.ports.volumes.empty());
+}
+
+TEST(SoundVolumes, EveryChannelFromItsSetting) {
+  GameMainFixture f;
+  SystemData& s = f.System();
+  s.BgmVolume = 10, s.SeVolume = 20, s.BgmMute = 1;
+  for (u32 i = 0; i < 9; ++i) s.VoiceVolume[i] = i;
+  f.ports.volumes.clear();
+  f.screen->ApplySoundVolumes();
+  ASSERT_EQ(f.ports.volumes.size(), 14u);
+  EXPECT_EQ(f.ports.volumes[1].volume, -700);
+  EXPECT_EQ(f.ports.volumes[1].mute, 1u);
+  EXPECT_EQ(f.ports.volumes[4].volume, -1400);
+  EXPECT_EQ(f.ports.volumes[13].volume, -70 * 8);
+  EXPECT_TRUE(f.ports.volumes[13].alsoChannel);
+  f.ports.volumes.clear();
+  f.screen->ApplyVolumesAndRefresh();  // buffers only
+  ASSERT_EQ(f.ports.volumes.size(), 14u);
+  EXPECT_FALSE(f.ports.volumes[0].alsoChannel);
+}
+
+TEST(SkipDecision, AnUnreadClickWaitStopsSkippingUnlessAllowed) {
+  struct {
+    bool read;
+    u32 skipUnread, autoMode;
+    u32 skipAfter;
+  } cases[] = {{false, 0, 0, 0}, {true, 0, 0, 1}, {false, 1, 0, 1}, {false, 0, 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.read * 100 + c.skipUnread * 10 + c.autoMode);
+    GameMainFixture f;
+    f.screen->StartScript("layers.txt");
+    f.ports.read = c.read;
+    f.System().SkipUnread = c.skipUnread;
+    f.System().AutoMode = c.autoMode;
+    f.screen->SetSkip(1);
+    for (int i = 0; i < 20 && !f.screen->GetScriptWait(); ++i) f.Frame();
+    EXPECT_EQ(f.screen->IsSkipping() ? 1u : 0u, c.skipAfter);
+  }
+}
+
+}  // namespace

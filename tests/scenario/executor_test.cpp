@@ -178,7 +178,9 @@ TEST(Executor, TimedWaits) {
     f.screen->SetSkip(c.skip);
     f.Exec(c.line);
     EXPECT_EQ(f.screen->GetWaitTimer().running != 0, c.timer);
-    if (c.timer) EXPECT_EQ(f.screen->GetWaitTimer().duration, c.duration);
+    if (c.timer) {
+      EXPECT_EQ(f.screen->GetWaitTimer().duration, c.duration);
+    }
   }
 }
 

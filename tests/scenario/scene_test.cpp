@@ -213,7 +213,9 @@ TEST(SceneRestore, SaveBetweenALayerCommandAndUpDateKeepsCountsAndDoesNotLeak) {
     ASSERT_TRUE(DeserializeState(file, loaded.State()));
     ASSERT_EQ(loaded.screen->RestoreScene(loaded.State()), 1);
     EXPECT_TRUE(SlotCountsMatchLayers(loaded.State(), loaded.screen->GetSlots()));
-    if (used >= 0) EXPECT_EQ(loaded.screen->GetSlots().CountUsed(), used);
+    if (used >= 0) {
+      EXPECT_EQ(loaded.screen->GetSlots().CountUsed(), used);
+    }
     used = loaded.screen->GetSlots().CountUsed();
   }
   // The new character shows at once, the deleted one is gone.

@@ -87,3 +87,34 @@ TEST(SkipDecision, AnUnreadClickWaitStopsSkippingUnlessAllowed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AutoMode, ClicksByItselfAfterTheWaitAndStopsForVoices) {
+  for (bool voice : {false, true}) {
+    SCOPED_TRACE(voice);
+    scenario::GameMainFixture f;
+    f.screen->StartScript("layers.txt");  // its Clear ends auto mode: switched on after it
+    f.System().AutoMode = 1;
+    f.System().AutoWait = 0;  // (0 + 1) × 500 ms
+    f.System().AutoVoiceWait = 1;
+    f.channels[6].m_bPlaying = voice;
+    ASSERT_TRUE(f.RunToWait());
+    const i32 position = f.State().position;
+    // 500 ms at 33 ms a frame: the page stays for 15 frames.
+    for (int i = 0; i < 14; ++i) f.Frame();
+    EXPECT_EQ(f.State().position, position);
+    for (int i = 0; i < 4; ++i) f.Frame();
+    if (voice) {
+      // A playing voice holds the page; once it ends, AutoVoiceWait × 500 ms more.
+      EXPECT_EQ(f.State().position, position);
+      f.channels[6].m_bPlaying = false;
+      for (int i = 0; i < 14; ++i) f.Frame();
+      EXPECT_EQ(f.State().position, position);
+    }
+    for (int i = 0; i < 40; ++i) f.Frame();
+    EXPECT_GT(f.State().position, position);
+  }
+}
+
+}  // namespace

@@ -170,10 +170,17 @@ TEST(CrDat, RoundTripAndOnlyTheExactSizeIsTaken) {
     std::ofstream(folder.CrDat(), std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
   };
-  write(bytes);
+  // Built first without a file: the computed tables kept for the size do not hide a file.
   CMathTables loaded;
   loaded.Build(64, 48);
+  write(bytes);
+  loaded.Build(64, 48);
   EXPECT_EQ(loaded.T5()[0], 0x1234);
+  // Tables taken from a file are not kept as computed ones: without the file, the next Build of
+  // the same size computes.
+  std::filesystem::remove(folder.CrDat());
+  loaded.Build(64, 48);
+  EXPECT_EQ(loaded.T5()[0], computed.T5()[0]);
 
   ASSERT_TRUE(tools::WriteCrDat(folder.CrDat().string(), computed));
   loaded.Build(64, 48);
@@ -191,8 +198,7 @@ TEST(CrDat, RoundTripAndOnlyTheExactSizeIsTaken) {
   write(bytes);
   loaded.Build(64, 47);
   EXPECT_EQ(loaded.T5()[0], Formula(64, 47, 0, 0).t5);
-  // Once the file is gone, the next Build of the same size computes again, and a Build after
-  // that keeps the computed tables.
+  // Without a file, Builds of the same size keep giving the computed tables.
   std::filesystem::remove(folder.CrDat());
   for (int i = 0; i < 2; ++i) {
     loaded.Build(64, 47);

@@ -267,10 +267,7 @@ int CommandExecutor::UpDate() {
     return 1;
   }
   const int started = g.Ports().StartUpdateTransition(args, &g.m_WaitLink);
-  if (started == 1) {
-    g.m_WaitLink.SetWaiting(1);
-    g.m_nWaitKind = 1;
-  }
+  if (started == 1) g.WaitFor(nullptr, 1);
   return started < 0 ? 0 : 1;
 }
 
@@ -302,3 +299,9 @@ int CommandExecutor::TW() {
 }
 
 int CGameMain::ExecCommand(GameState& state) { return CommandExecutor(*this, state).Run(); }
+
+void CGameMain::WaitFor(CWaitLink* objectLink, i32 kind) {
+  if (objectLink) objectLink->SetTarget(&m_WaitLink);
+  m_WaitLink.SetWaiting(1);
+  if (kind >= 0) m_nWaitKind = kind;
+}

@@ -76,6 +76,11 @@ class CGameMain : public CTask,
 
   // Executor.
   int ExecCommand(GameState& state);
+  // The wait hand-off of a command that starts an object running as its own task: the object's
+  // link (null when the object was already pointed at this screen) wakes this screen's link,
+  // the screen waits, and the wait kind becomes `kind` (1 transition or effect, 0 movie; -1
+  // leaves it).
+  void WaitFor(CWaitLink* objectLink, i32 kind);
 
   // Layer operations.
   static void SetRecordPos(LayerRecord& record, i32 x, i32 y) { record.x = x, record.y = y; }

@@ -38,8 +38,16 @@ struct RecordingPorts : IGameMainPorts {
     volumes.push_back({channel, mute, volume, alsoChannel});
   }
   bool IsCurrentRead() override { return read; }
+  int StartUpdateTransition(const ExecArgs& args, CWaitLink* wake) override {
+    transitions.emplace_back(args[0]);
+    woken = wake;
+    return transitionResult;
+  }
   std::vector<Volume> volumes;
   bool read = false;
+  int transitionResult = 0;
+  std::vector<std::string> transitions;
+  CWaitLink* woken = nullptr;
 };
 
 struct GameMainFixture {

@@ -118,3 +118,46 @@ TEST(AutoMode, ClicksByItselfAfterTheWaitAndStopsForVoices) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UpDate, TransitionHandOffAndItsFailure) {
+  struct {
+    const char* line;
+    u32 effectMode;
+    int portResult;
+    int result;
+    bool asked, waits;
+  } cases[] = {
+      {"<UpDate Cross,500>", 1, 1, 1, true, true},
+      {"<UpDate InstantChange,a,2>", 1, -1, 0, true, false},
+      {"<UpDate Nothing,1>", 1, 0, 1, true, false},
+      {"<UpDate Normal>", 1, 1, 1, false, false},
+      {"<UpDate>", 1, 1, 1, false, false},
+      {"<UpDate Cross,500>", 0, 1, 1, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    scenario::GameMainFixture f;
+    f.screen->StartScript("layers.txt");
+    f.System().EffectMode = c.effectMode;
+    f.ports.transitionResult = c.portResult;
+    const std::string chr = "<ChrSet 0,chr_kana.bmp>";
+    f.data->ParseLine(f.State(), chr.data(), static_cast<int>(chr.size()));
+    f.screen->ExecCommand(f.State());
+    const std::string line = c.line;
+    f.data->ParseLine(f.State(), line.data(), static_cast<int>(line.size()));
+    EXPECT_EQ(f.screen->ExecCommand(f.State()), c.result);
+    EXPECT_EQ(!f.ports.transitions.empty(), c.asked);
+    EXPECT_EQ(f.screen->IsWaiting(), c.waits);
+    if (c.waits) {
+      EXPECT_EQ(f.screen->GetWaitKind(), 1);
+      EXPECT_EQ(f.ports.woken, &f.screen->GetWaitLink());
+    }
+    // The prepared set is applied whatever the transition did.
+    EXPECT_STREQ(f.State().shownSet.layers[1].picture, "chr_kana.bmp");
+    EXPECT_TRUE(SlotCountsMatchLayers(f.State(), f.screen->GetSlots()));
+  }
+}
+
+}  // namespace

@@ -28,20 +28,31 @@ void ShowError(const char* text) { MessageBox(nullptr, text, "ERROR", MB_OK); }
 // Full-width forms, lead byte first.
 constexpr char kFullDigits[10][3] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
 constexpr char kFullComma[] = "，";
+constexpr char kFullMinus[] = "－";
 
 }  // namespace
 
 std::string FormatWinNumber(i32 value, bool full, bool comma) {
-  // The value is read as unsigned: WinNumber shows counts, never negative numbers.
-  std::string digits = std::to_string(static_cast<u32>(value));
+  // A negative value is written as the plain negative number, not as its unsigned reading.
+  u32 magnitude = value < 0 ? 0u - static_cast<u32>(value) : static_cast<u32>(value);
+  std::string digits = std::to_string(magnitude);
   std::string text;
+  if (value < 0) text += '-';
   for (std::size_t i = 0; i < digits.size(); ++i) {
     if (comma && i > 0 && (digits.size() - i) % 3 == 0) text += ',';
     text += digits[i];
   }
   if (!full) return text;
   std::string wide;
-  for (char c : text) wide += c == ',' ? kFullComma : kFullDigits[c - '0'];
+  for (char c : text) {
+    if (c == ',') {
+      wide += kFullComma;
+    } else if (c == '-') {
+      wide += kFullMinus;
+    } else {
+      wide += kFullDigits[c - '0'];
+    }
+  }
   return wide;
 }
 

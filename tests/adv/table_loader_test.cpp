@@ -223,10 +223,10 @@ TEST(FormatWinNumber, DigitsCommasAndFullWidth) {
       {1234567, false, false, "1234567"},
       {1000, true, true, "１，０００"},
       {42, true, false, "４２"},
-      // The value is taken as unsigned.
-      {-1, false, true, "4,294,967,295"},
-      {-5, true, false, "４２９４９６７２９１"},
-      {INT32_MIN, false, false, "2147483648"},
+      // A negative value is the plain negative number.
+      {-1234, false, true, "-1,234"},
+      {-5, true, false, "－５"},
+      {INT32_MIN, false, false, "-2147483648"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatWinNumber(c.value, c.full, c.comma), c.text);
 }

@@ -1,57 +1,9 @@
 // SSE2 paths of the blit kernels (every x86-64 processor has SSE2).
-#include <emmintrin.h>
-
-#include <cstring>
-
 #include "engine/blit_vector.h"
 #include "engine/blit_vector_impl.h"
+#include "engine/simd_v128.h"
 
 namespace {
-
-struct V128 {
-  using T = __m128i;
-  static constexpr i32 kBytes = 16;
-  static T Load(const u8* p) { return _mm_loadu_si128(reinterpret_cast<const T*>(p)); }
-  static void Store(u8* p, T v) { _mm_storeu_si128(reinterpret_cast<T*>(p), v); }
-  static T Zero() { return _mm_setzero_si128(); }
-  static T Set8(u8 v) { return _mm_set1_epi8(static_cast<char>(v)); }
-  static T Set16(u16 v) { return _mm_set1_epi16(static_cast<short>(v)); }
-  static T Lo8(T a, T b) { return _mm_unpacklo_epi8(a, b); }
-  static T Hi8(T a, T b) { return _mm_unpackhi_epi8(a, b); }
-  static T Pack16(T a, T b) { return _mm_packus_epi16(a, b); }
-  static T Add16(T a, T b) { return _mm_add_epi16(a, b); }
-  static T Sub16(T a, T b) { return _mm_sub_epi16(a, b); }
-  static T Mul16(T a, T b) { return _mm_mullo_epi16(a, b); }
-  static T MulHi16(T a, T b) { return _mm_mulhi_epu16(a, b); }
-  static T Srli16(T a, int n) { return _mm_srl_epi16(a, _mm_cvtsi32_si128(n)); }
-  static T Slli16(T a, int n) { return _mm_sll_epi16(a, _mm_cvtsi32_si128(n)); }
-  static T And(T a, T b) { return _mm_and_si128(a, b); }
-  static T AndNot(T a, T b) { return _mm_andnot_si128(a, b); }
-  static T Or(T a, T b) { return _mm_or_si128(a, b); }
-  static T CmpEq8(T a, T b) { return _mm_cmpeq_epi8(a, b); }
-  static T CmpEq16(T a, T b) { return _mm_cmpeq_epi16(a, b); }
-  static u32 MoveMask8(T a) { return static_cast<u32>(_mm_movemask_epi8(a)); }
-  // Bit g set when all eight bytes of group g are 0xFF.
-  static u32 FullGroups(T bytes) {
-    const u32 m = static_cast<u32>(_mm_movemask_epi8(bytes));
-    return ((m & 0xFF) == 0xFF) | (((m >> 8) == 0xFF) << 1);
-  }
-  static T GroupMask(u32 groups) {
-    return _mm_set_epi64x(-static_cast<long long>((groups >> 1) & 1),
-                          -static_cast<long long>(groups & 1));
-  }
-  // Four pixel weights, each spread to the four bytes of its pixel.
-  static T Spread4(const u8* w) {
-    u32 v;
-    std::memcpy(&v, w, 4);
-    const T x = _mm_cvtsi32_si128(static_cast<int>(v));
-    const T twice = _mm_unpacklo_epi8(x, x);
-    return _mm_unpacklo_epi16(twice, twice);
-  }
-  static T LoadBytesAs16(const u8* p) {
-    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const T*>(p)), Zero());
-  }
-};
 
 using K = blit::Kernels<V128>;
 

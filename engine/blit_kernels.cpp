@@ -147,17 +147,9 @@ int SetVectorLevel(int level) {
 
 int GetVectorLevel() { return g_level; }
 
-void MixBytes(const ByteRow& r) {
-  if (g_level >= 2) return avx2::MixBytes(r);
-  if (g_level >= 1) return sse2::MixBytes(r);
-  ref::MixBytes(r);
-}
+void MixBytes(const ByteRow& r) { Widest(avx2::MixBytes, sse2::MixBytes, ref::MixBytes)(r); }
 
-void Mix16(const Row16& r) {
-  if (g_level >= 2) return avx2::Mix16(r);
-  if (g_level >= 1) return sse2::Mix16(r);
-  ref::Mix16(r);
-}
+void Mix16(const Row16& r) { Widest(avx2::Mix16, sse2::Mix16, ref::Mix16)(r); }
 
 namespace {
 

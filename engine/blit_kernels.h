@@ -81,6 +81,13 @@ void SpreadWeights(u8* dst, const u8* w, i32 pixels, int bpp);
 int SetVectorLevel(int level);
 int GetVectorLevel();
 
+// Of a row function's AVX2, SSE2 and scalar paths, the widest the vector level allows.
+template <class F>
+F Widest(F avx2, F sse2, F plain) {
+  const int level = GetVectorLevel();
+  return level >= 2 ? avx2 : (level >= 1 ? sse2 : plain);
+}
+
 // --- Whole rectangles ----------------------------------------------------------------------
 
 // A rectangle of pixels: row j starts at base + j × pitch.

@@ -6,6 +6,7 @@
 #include "engine/blend_tables.h"
 #include "engine/blit_kernels.h"
 #include "engine/color_ops_vector.h"
+#include "engine/unaligned.h"
 #include "platform/surface.h"
 
 namespace colorops {
@@ -15,21 +16,10 @@ u32 g_DIBNoiseState = 1;
 
 namespace {
 
-u16 Load16(const u8* p) {
-  u16 v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-void Store16(u8* p, u32 v) {
-  const u16 x = static_cast<u16>(v);
-  std::memcpy(p, &x, 2);
-}
-u32 Load32(const u8* p) {
-  u32 v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-void Store32(u8* p, u32 v) { std::memcpy(p, &v, 4); }
+using unaligned::Load16;
+using unaligned::Load32;
+using unaligned::Store16;
+using unaligned::Store32;
 
 // The channels of a 16-bit format: shift and maximum of red, green, blue.
 struct Channel {
@@ -162,34 +152,18 @@ void Brighten(const BrightenRow& r) {
 
 }  // namespace ref
 
-void InvAdd(const InvAddRow& r) {
-  const int level = blit::GetVectorLevel();
-  if (level >= 2) return avx2::InvAdd(r);
-  if (level >= 1) return sse2::InvAdd(r);
-  ref::InvAdd(r);
-}
+void InvAdd(const InvAddRow& r) { blit::Widest(avx2::InvAdd, sse2::InvAdd, ref::InvAdd)(r); }
 
 void Screen(const ScreenRow& r) {
-  const int level = blit::GetVectorLevel();
   // 888 pixels straddle the vector lanes; they stay scalar.
-  const bool vector = r.format != plat::kFormat888 && r.format != plat::kFormatDib;
-  if (vector && level >= 2) return avx2::Screen(r);
-  if (vector && level >= 1) return sse2::Screen(r);
-  ref::Screen(r);
+  if (r.format == plat::kFormat888 || r.format == plat::kFormatDib) return ref::Screen(r);
+  blit::Widest(avx2::Screen, sse2::Screen, ref::Screen)(r);
 }
 
-void Add(const AddRow& r) {
-  const int level = blit::GetVectorLevel();
-  if (level >= 2) return avx2::Add(r);
-  if (level >= 1) return sse2::Add(r);
-  ref::Add(r);
-}
+void Add(const AddRow& r) { blit::Widest(avx2::Add, sse2::Add, ref::Add)(r); }
 
 void Brighten(const BrightenRow& r) {
-  const int level = blit::GetVectorLevel();
-  if (level >= 2) return avx2::Brighten(r);
-  if (level >= 1) return sse2::Brighten(r);
-  ref::Brighten(r);
+  blit::Widest(avx2::Brighten, sse2::Brighten, ref::Brighten)(r);
 }
 
 void InvertRow(u32 format, u8* row, i32 n) {

@@ -3,13 +3,13 @@
 #include "engine/zoom_blit.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "engine/blend_tables.h"
 #include "engine/blit_kernels.h"
 #include "engine/direct_draw_surface.h"
 #include "engine/surface_lock.h"
+#include "engine/unaligned.h"
 
 namespace zoom {
 
@@ -21,15 +21,8 @@ u8 Sample(u8 fx, u8 fy, u8 p00, u8 p01, u8 p10, u8 p11, const u8* t) {
 
 namespace {
 
-u16 Load16(const u8* p) {
-  u16 v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-void Store16(u8* p, u32 v) {
-  const u16 x = static_cast<u16>(v);
-  std::memcpy(p, &x, 2);
-}
+using unaligned::Load16;
+using unaligned::Store16;
 
 void GainAlpha(u8* a, u32 add) {
   if (a) *a = static_cast<u8>(std::min<u32>(255, *a + add));
@@ -129,10 +122,8 @@ void Blend(const Row& r) {
 
 void Blend(const Row& r) {
   const int bpp = plat::BytesPerPixel(r.format);
-  const int level = blit::GetVectorLevel();
-  if (bpp >= 3 && level >= 2) return avx2::Blend(r);
-  if (bpp >= 3 && level >= 1) return sse2::Blend(r);
-  if (bpp == 2 && level >= 2 && r.srcWidth >= 4) return avx2::Blend16(r);
+  if (bpp >= 3) return blit::Widest(avx2::Blend, sse2::Blend, ref::Blend)(r);
+  if (bpp == 2 && blit::GetVectorLevel() >= 2 && r.srcWidth >= 4) return avx2::Blend16(r);
   ref::Blend(r);
 }
 

@@ -131,9 +131,9 @@ struct PixmanScene {
   PixmanScene(pixman_format_code_t format, int bpp, int sw, int sh)
       : pitch((kW * bpp + 3) & ~3),
         spitch((sw * bpp + 3) & ~3),
+        mstride((sw + 3) & ~3),
         a(pitch * kH),
         b(spitch * sh),
-        mstride((sw + 3) & ~3),
         mask(mstride * sh) {
     std::mt19937 rng(5);
     for (auto& v : a) v = static_cast<u8>(rng());

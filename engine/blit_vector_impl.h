@@ -28,14 +28,14 @@ struct Kernels {
   // kTable by multiply-high: for w ≤ 254, ⌊x × w / 255⌋ = (x × (257w + 1)) >> 16 for every
   // byte x; and 257w + 1 is w unpacked against itself, plus 1. Weight 255 (whose multiplier
   // would be 65,536) takes b, as the tables give.
+  static T TableHalf(T x, T y, T m) {
+    return V::Add16(V::Sub16(x, V::MulHi16(x, m)), V::MulHi16(y, m));
+  }
   static T TableChunk(T a, T b, T w) {
     const T z = V::Zero();
     const T one = V::Set16(1);
-    auto half = [](T x, T y, T m) {
-      return V::Add16(V::Sub16(x, V::MulHi16(x, m)), V::MulHi16(y, m));
-    };
-    const T lo = half(V::Lo8(a, z), V::Lo8(b, z), V::Add16(V::Lo8(w, w), one));
-    const T hi = half(V::Hi8(a, z), V::Hi8(b, z), V::Add16(V::Hi8(w, w), one));
+    const T lo = TableHalf(V::Lo8(a, z), V::Lo8(b, z), V::Add16(V::Lo8(w, w), one));
+    const T hi = TableHalf(V::Hi8(a, z), V::Hi8(b, z), V::Add16(V::Hi8(w, w), one));
     const T full = V::CmpEq8(w, V::Set8(0xFF));
     return V::Or(V::And(full, b), V::AndNot(full, V::Pack16(lo, hi)));
   }

@@ -23,8 +23,9 @@ tools::Picture Gradient(int w, int h, bool alpha) {
   tools::Picture p{w, h, {}, {}};
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      p.bgr.insert(p.bgr.end(), {static_cast<u8>(x + 10 * y), static_cast<u8>(100 + y),
-                                 static_cast<u8>(200 + x)});
+      p.bgr.push_back(static_cast<u8>(x + 10 * y));
+      p.bgr.push_back(static_cast<u8>(100 + y));
+      p.bgr.push_back(static_cast<u8>(200 + x));
       if (alpha) p.alpha.push_back(static_cast<u8>(7 * x + y));
     }
   }

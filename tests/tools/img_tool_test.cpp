@@ -67,7 +67,9 @@ class ImgToolTest : public ::testing::Test {
       ASSERT_EQ(px[0], p.bgr[3 * i + 2]) << i;
       ASSERT_EQ(px[1], p.bgr[3 * i + 1]) << i;
       ASSERT_EQ(px[2], p.bgr[3 * i]) << i;
-      if (alpha) ASSERT_EQ(px[3], p.alpha[i]) << i;
+      if (alpha) {
+        ASSERT_EQ(px[3], p.alpha[i]) << i;
+      }
     }
   }
   fs::path dir_;

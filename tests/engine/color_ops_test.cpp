@@ -456,6 +456,6 @@ TEST(ColorOpsEdges, NoiseLogsUnknownFormat) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ColorOpsTest, ::testing::ValuesIn(opstest::kFormats),
-                         [](const auto& info) { return "f" + std::to_string(info.param); });
+                         opstest::FormatName());
 
 }  // namespace

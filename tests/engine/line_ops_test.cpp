@@ -153,6 +153,6 @@ TEST_P(LineFormatTest, MasksSkipPixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, LineFormatTest, ::testing::ValuesIn(opstest::kFormats),
-                         [](const auto& info) { return "f" + std::to_string(info.param); });
+                         opstest::FormatName());
 
 }  // namespace

@@ -3,6 +3,7 @@
 // store, random contents and the pixel-format arithmetic written out from the definitions.
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/direct_draw_surface.h"
@@ -11,6 +12,17 @@
 namespace opstest {
 
 inline constexpr u32 kFormats[] = {0, 555, 565, 888, 8888};
+
+// Test names of the format-parameterised suites: "f565". Built by appending, as "f" + string
+// trips a false -Wrestrict in g++ 12.
+struct FormatName {
+  template <class Info>
+  std::string operator()(const Info& info) const {
+    std::string name = "f";
+    name += std::to_string(info.param);
+    return name;
+  }
+};
 
 inline int Bpp(u32 format) { return plat::BytesPerPixel(format); }
 

@@ -216,7 +216,7 @@ TEST_P(RotateFormatTest, RotateBltResultsAndBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RotateFormatTest, ::testing::ValuesIn(opstest::kFormats),
-                         [](const auto& info) { return "f" + std::to_string(info.param); });
+                         opstest::FormatName());
 
 TEST(RotatePlaneTest, RightAnglesExactScalesAndRefusal) {
   EnsureTables();
@@ -465,7 +465,7 @@ TEST_P(ZoomFormatTest, SizesResultsAndLimits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ZoomFormatTest, ::testing::ValuesIn(opstest::kFormats),
-                         [](const auto& info) { return "f" + std::to_string(info.param); });
+                         opstest::FormatName());
 
 TEST(SampleBilinearTest, CornersAndTable) {
   u8 out = 0;

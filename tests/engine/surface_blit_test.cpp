@@ -8,13 +8,17 @@
 
 #include "engine/blend_tables.h"
 #include "engine/direct_draw_surface.h"
+#include "pixel_ops_test_util.h"
 #include "surface_test_env.h"
 
 namespace {
 
-constexpr u32 kFormats[] = {0, 555, 565, 888, 8888};
-
-int Bpp(u32 format) { return plat::BytesPerPixel(format); }
+using opstest::Bpp;
+using opstest::Capture;
+using opstest::Img;
+using opstest::kFormats;
+using opstest::Put;
+using opstest::RandomImg;
 
 // ⌊x × y / 255⌋ and its complement, from the table definitions.
 int Mul(int x, int y) { return x * y / 255; }
@@ -22,38 +26,6 @@ int Inv(int x, int y) {
   int v = (255 - y) * x / 255;
   if (v + Mul(x, y) != x) ++v;
   return v;
-}
-
-// A picture as packed rows (width × bytes per pixel, no padding).
-struct Img {
-  int w = 0, h = 0, bpp = 0;
-  std::vector<u8> px;
-  u8* Px(int x, int y) { return px.data() + (y * w + x) * bpp; }
-};
-
-Img Capture(CDirectDrawSurface& s) {
-  Img img{s.GetWidth(), s.GetHeight(), Bpp(s.GetPixelFormat()), {}};
-  const u8* bits = s.Lock();
-  for (int y = 0; y < img.h; ++y) {
-    const u8* row = bits + y * s.GetPitch();
-    img.px.insert(img.px.end(), row, row + img.w * img.bpp);
-  }
-  s.Unlock();
-  return img;
-}
-
-void Put(CDirectDrawSurface& s, const Img& img) {
-  u8* bits = s.Lock();
-  for (int y = 0; y < img.h; ++y) {
-    std::memcpy(bits + y * s.GetPitch(), img.px.data() + y * img.w * img.bpp, img.w * img.bpp);
-  }
-  s.Unlock();
-}
-
-Img RandomImg(std::mt19937& rng, int w, int h, int bpp) {
-  Img img{w, h, bpp, std::vector<u8>(w * h * bpp)};
-  for (auto& b : img.px) b = static_cast<u8>(rng());
-  return img;
 }
 
 std::vector<u8> RandomPlane(std::mt19937& rng, int n) {
@@ -209,7 +181,9 @@ TEST_P(SurfaceBlitTest, ExactPixelsOfEveryOperation) {
           want = Expect(format, f0, s0, nullptr, level, false, mmx ? Arith::kMmx : Arith::kTable, 8,
                         d0);
         }
-        if (format != 0 && (level == 0 || level == 255)) EXPECT_EQ(out[2], 0);
+        if (format != 0 && (level == 0 || level == 255)) {
+          EXPECT_EQ(out[2], 0);
+        }
         EXPECT_EQ(Capture(t.dst).px, want.px) << "level " << level;
       }
 
@@ -227,7 +201,7 @@ TEST_P(SurfaceBlitTest, ExactPixelsOfEveryOperation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SurfaceBlitTest, ::testing::ValuesIn(kFormats),
-                         [](const auto& info) { return "f" + std::to_string(info.param); });
+                         opstest::FormatName());
 
 TEST(BlendTablesTest, Values) {
   for (int v = 0; v < 256; ++v) {

@@ -8,7 +8,8 @@ namespace plat {
 
 u32 RealClock::Now() {
   using namespace std::chrono;
-  return static_cast<u32>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+  return static_cast<u32>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 void RealClock::Sleep(u32 ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

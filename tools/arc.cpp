@@ -78,11 +78,9 @@ int List(const Args& args) {
   if (!OpenArchive(arc, args)) return 1;
   std::vector<const CArcFile::IndexedEntry*> order;
   for (const auto& [name, entry] : arc.Entries()) order.push_back(&entry);
-  std::sort(order.begin(), order.end(),
-            [](auto* a, auto* b) { return a->ordinal < b->ordinal; });
+  std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->ordinal < b->ordinal; });
   for (const auto* e : order) {
-    std::printf("%s %u %u %u\n",
-                sjis::ToUtf8(sjis::FieldText(e->entry.name, kArcNameSize)).c_str(),
+    std::printf("%s %u %u %u\n", sjis::ToUtf8(sjis::FieldText(e->entry.name, kArcNameSize)).c_str(),
                 e->entry.unpackedSize, e->entry.storedSize, e->entry.offset);
   }
   return 0;

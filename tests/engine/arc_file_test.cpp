@@ -1,6 +1,7 @@
 #include "engine/arc_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -23,15 +24,17 @@ class ArcFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("zel_arc_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("zel_arc_" + std::to_string(getpid()) + "_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
 
   std::string WriteFile(const std::vector<u8>& bytes, const char* name = "t.arc") {
     std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return path;
   }
   std::string Write(const std::vector<tools::ArcInput>& in, std::string_view key, bool packed) {
@@ -57,7 +60,8 @@ TEST_F(ArcFileTest, RoundTripsStoredAndCompressedWithAnyKey) {
       {"アA.BMP", Bytes("trail byte 0x41")},
       {"Num.csv", Bytes("x")},
   };
-  for (const std::string& key : std::vector<std::string>{"", "k", "7chars!", std::string(255, '\xF3')}) {
+  for (const std::string& key :
+       std::vector<std::string>{"", "k", "7chars!", std::string(255, '\xF3')}) {
     for (bool packed : {false, true}) {
       CArcFile arc;
       arc.SetKey(key.c_str());
@@ -67,7 +71,9 @@ TEST_F(ArcFileTest, RoundTripsStoredAndCompressedWithAnyKey) {
       EXPECT_EQ(Read(arc, "アa.bmp"), in[1].data);
       EXPECT_EQ(Read(arc, "num.CSV"), in[2].data);
       // The trail byte 0x41 of "ア" is not a letter: "ア" with 0x61 is another name.
-      EXPECT_EQ(arc.Find("\x83\x61" "a.bmp"), nullptr);
+      EXPECT_EQ(arc.Find("\x83\x61"
+                         "a.bmp"),
+                nullptr);
     }
   }
   EXPECT_TRUE(dialogs_.Records().empty());
@@ -114,8 +120,8 @@ TEST_F(ArcFileTest, NameWithoutTerminatorIsCutAt31Bytes) {
 }
 
 TEST_F(ArcFileTest, MalformedArchivesAreRefusedWithTheMissingFileMessage) {
-  std::vector<u8> good = tools::BuildArc({{"a.txt", Bytes("hello")}, {"b.txt", Bytes("bye")}},
-                                         "", false);
+  std::vector<u8> good =
+      tools::BuildArc({{"a.txt", Bytes("hello")}, {"b.txt", Bytes("bye")}}, "", false);
   auto patched = [&](std::size_t at, u32 value) {
     std::vector<u8> b = good;
     std::memcpy(&b[at], &value, 4);

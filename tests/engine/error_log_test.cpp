@@ -1,6 +1,7 @@
 #include "engine/error_log.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(ErrorLog, KeepsLastMessageOnlyInModeZero) {
-  fs::path file = fs::temp_directory_path() / "zel_errorlog_mode0.txt";
+  fs::path file = fs::temp_directory_path() / ("zel_errorlog0_" + std::to_string(getpid()));
   fs::remove(file);
   CErrorLog log(file.string());
   log.Printf("%s %d", "count", 3);
@@ -26,7 +27,7 @@ TEST(ErrorLog, KeepsLastMessageOnlyInModeZero) {
 }
 
 TEST(ErrorLog, FileModeAppendsDatedLines) {
-  fs::path file = fs::temp_directory_path() / "zel_errorlog_mode1.txt";
+  fs::path file = fs::temp_directory_path() / ("zel_errorlog1_" + std::to_string(getpid()));
   fs::remove(file);
   CErrorLog log(file.string());
   log.SetMode(1);

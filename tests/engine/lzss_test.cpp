@@ -62,7 +62,9 @@ TEST(Lzss, HandMadeStreams) {
       {"match at start reads the zeroed ring", {0x00, 0x00, 0x00}, std::string(3, '\0')},
       {"match at the write position reads zeros", {0x00, 0xEE, 0xF2}, std::string(5, '\0')},
       {"overlapping match repeats", {0x01, 'a', 0xEE, 0xF2}, "aaaaaa"},
-      {"match reaching back before the start", {0x03, 'a', 'b', 0xEC, 0xF1}, std::string("ab\0\0ab", 6)},
+      {"match reaching back before the start",
+       {0x03, 'a', 'b', 0xEC, 0xF1},
+       std::string("ab\0\0ab", 6)},
   };
   for (const auto& c : cases) {
     bool ok = false;
@@ -82,7 +84,10 @@ TEST(Lzss, MatchStopsAtUnpackedSize) {
 
 TEST(Lzss, FailsWhenInputRunsOut) {
   const std::vector<std::vector<u8>> streams = {
-      {}, {0xFF}, {0xFF, 'a'}, {0x00, 0xEE},
+      {},
+      {0xFF},
+      {0xFF, 'a'},
+      {0x00, 0xEE},
   };
   for (const auto& s : streams) {
     bool ok = true;

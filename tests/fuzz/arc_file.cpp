@@ -1,7 +1,8 @@
 // The archive reader on arbitrary files: open with and without a key, then read every entry.
+#include "engine/arc_file.h"
+
 #include <vector>
 
-#include "engine/arc_file.h"
 #include "tests/fuzz/fuzz_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

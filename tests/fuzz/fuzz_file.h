@@ -1,11 +1,11 @@
 #pragma once
 // Fuzz targets whose reader takes a path: the input goes to a per-process temporary file.
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "platform/backend/headless/headless_dialogs.h"
 

@@ -1,7 +1,7 @@
 // The LZSS decoder: the first two bytes give the unpacked size, the rest is the stream.
-#include <vector>
-
 #include "engine/lzss.h"
+
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;

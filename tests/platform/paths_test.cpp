@@ -1,6 +1,7 @@
 #include "platform/paths.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,7 +17,7 @@ class PathsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = fs::temp_directory_path() /
-            ("zel_paths_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            ("zel_paths_" + std::to_string(getpid()) + "_" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(root_ / "Sys");
     fs::create_directories(root_ / fs::path(u8"セーブ"));
@@ -34,7 +35,8 @@ TEST_F(PathsTest, ResolvesEachComponentWithoutCase) {
 
 TEST_F(PathsTest, KeepsNamesThatDoNotExistAndConvertsToUtf8) {
   EXPECT_EQ(plat::HostPath(Game("\\sys\\new.ini")), (root_ / "Sys" / "new.ini").string());
-  EXPECT_EQ(plat::HostPath(Game("\\セーブ\\File1.sav")), (root_ / fs::path(u8"セーブ") / "File1.sav").string());
+  EXPECT_EQ(plat::HostPath(Game("\\セーブ\\File1.sav")),
+            (root_ / fs::path(u8"セーブ") / "File1.sav").string());
   // 0x5C as the trail byte of "表" is no separator.
   EXPECT_EQ(plat::HostPath(Game("\\表.txt")), (root_ / fs::path(u8"表.txt")).string());
 }

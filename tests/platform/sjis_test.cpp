@@ -14,7 +14,10 @@ TEST(Sjis, LowerFoldsOnlySingleByteLetters) {
     const char* out;
   } cases[] = {
       {"ABC.TXT", "abc.txt"},
-      {"\x83\x41" "A", "\x83\x41" "a"},
+      {"\x83\x41"
+       "A",
+       "\x83\x41"
+       "a"},
       {"表Ｘ", "表Ｘ"},
       {"MiXeD", "mixed"},
   };
@@ -42,7 +45,7 @@ TEST(Sjis, CopyFieldCutsOnCharacterBoundary) {
     const char* expect;
   } cases[] = {
       {"abcdef", 4, "abc"},
-      {"abあ", 4, "ab"},    // the two-byte character would leave no room for the NUL
+      {"abあ", 4, "ab"},  // the two-byte character would leave no room for the NUL
       {"abあ", 5, "abあ"},
       {"\x83", 4, "\x83"},  // a lead byte at the end stands alone
       {"", 4, ""},

@@ -133,10 +133,10 @@ class CFontDraw {
   struct TileKeyHash {
     std::size_t operator()(const TileKey& k) const;
   };
-  // The tile for the character, or null when it has to be made (and cannot be kept).
-  GlyphTile* CachedTile(TileKey* key, u32 kind, u32 format, const char* text,
-                        const std::array<i32, 3>& color, const std::array<i32, 2>& size,
-                        bool* fresh);
+  // The kept tile for the character, or `scratch` when it cannot be kept; `fresh` when the
+  // tile has to be made.
+  GlyphTile* CachedTile(u32 kind, u32 format, const char* text, const std::array<i32, 3>& color,
+                        const std::array<i32, 2>& size, GlyphTile* scratch, bool* fresh);
   template <typename F>
   void ApplyTile(const FontTarget& target, const GlyphTile& tile);
 

@@ -141,12 +141,10 @@ bool CFontDraw::SmoothOpaque(const FontTarget& target, const char* text) {
   const SavedState saved = BeginGlyph(true);
   const i32 w = saved.size[0], h = saved.size[1], x = m_Pos[0], y = m_Pos[1];
   const u32 colour = F::PlainColour(ToRgb(saved.color));
-  TileKey key;
   bool fresh;
   GlyphTile scratch;
   // The coverage does not depend on the colour or the format: one tile serves them all.
-  GlyphTile* tile = CachedTile(&key, kTileSmoothOpaque, 0, text, {0, 0, 0}, saved.size, &fresh);
-  if (!tile) tile = &scratch;
+  GlyphTile* tile = CachedTile(kTileSmoothOpaque, 0, text, {0, 0, 0}, saved.size, &scratch, &fresh);
   if (fresh) {
     ClearWork(0, 2 * h + 16, 4 * w + 16);
     const RECT drawn = DrawGlyph(8, 8, text, static_cast<i32>(std::strlen(text)));
@@ -248,12 +246,10 @@ bool CFontDraw::SmoothOutlineOpaque(const FontTarget& target, const char* text) 
   if (m_ColorBuffer.Empty() || m_ColorBuffer.Map().format != target.pixels.format) return true;
   const SavedState saved = BeginGlyph(true);
   const i32 w = saved.size[0], h = saved.size[1], x = m_Pos[0], y = m_Pos[1];
-  TileKey key;
   bool fresh;
   GlyphTile scratch;
-  GlyphTile* tile = CachedTile(&key, kTileOpaqueOutline, target.pixels.format, text, saved.color,
-                               saved.size, &fresh);
-  if (!tile) tile = &scratch;
+  GlyphTile* tile = CachedTile(kTileOpaqueOutline, target.pixels.format, text, saved.color,
+                               saved.size, &scratch, &fresh);
   if (fresh) {
     ClearWork(0, 2 * h + 16, 4 * w + 16);
     const RECT drawn = DrawGlyph(8, 8, text, static_cast<i32>(std::strlen(text)));
@@ -342,22 +338,23 @@ std::size_t CFontDraw::TileKeyHash::operator()(const TileKey& k) const {
   return h;
 }
 
-CFontDraw::GlyphTile* CFontDraw::CachedTile(TileKey* key, u32 kind, u32 format, const char* text,
+CFontDraw::GlyphTile* CFontDraw::CachedTile(u32 kind, u32 format, const char* text,
                                             const std::array<i32, 3>& color,
-                                            const std::array<i32, 2>& size, bool* fresh) {
+                                            const std::array<i32, 2>& size, GlyphTile* scratch,
+                                            bool* fresh) {
   const u8* t = reinterpret_cast<const u8*>(text);
   const u32 code = t[0] == 0 ? 0 : (t[1] == 0 ? t[0] : (t[0] << 8 | t[1]) | (t[2] ? 1u << 31 : 0));
   // Only fonts that exist and single characters are kept.
   *fresh = true;
-  if (!m_hFont || (code >> 31)) return nullptr;
-  *key = TileKey{kind, format, m_hFont, code, color, size};
-  auto it = m_Tiles.find(*key);
+  if (!m_hFont || (code >> 31)) return scratch;
+  const TileKey key{kind, format, m_hFont, code, color, size};
+  auto it = m_Tiles.find(key);
   if (it != m_Tiles.end()) {
     *fresh = false;
     return &it->second;
   }
   if (m_Tiles.size() >= kMaxTiles) m_Tiles.clear();
-  return &m_Tiles[*key];
+  return &m_Tiles[key];
 }
 
 template <typename F>
@@ -384,12 +381,10 @@ template <typename F, bool kEightLevels>
 bool CFontDraw::LayerSmooth(const FontTarget& target, const char* text) {
   const SavedState saved = BeginGlyph(true);
   const i32 w = saved.size[0], h = saved.size[1];
-  TileKey key;
   bool fresh;
   GlyphTile scratch;
-  GlyphTile* tile = CachedTile(&key, kEightLevels ? kTileSmooth8 : kTileSmooth16,
-                               target.pixels.format, text, saved.color, saved.size, &fresh);
-  if (!tile) tile = &scratch;
+  GlyphTile* tile = CachedTile(kEightLevels ? kTileSmooth8 : kTileSmooth16, target.pixels.format,
+                               text, saved.color, saved.size, &scratch, &fresh);
   if (fresh) {
     ClearWork(0, 2 * h + 16, 4 * w + 16);
     const RECT drawn = DrawGlyph(8, 8, text, static_cast<i32>(std::strlen(text)));
@@ -417,12 +412,10 @@ bool CFontDraw::LayerOutline(const FontTarget& target, const char* text) {
   if (m_ColorBuffer.Empty() || m_ColorBuffer.Map().format != target.pixels.format) return true;
   const SavedState saved = BeginGlyph(true);
   const i32 w = saved.size[0], h = saved.size[1];
-  TileKey key;
   bool fresh;
   GlyphTile scratch;
-  GlyphTile* tile = CachedTile(&key, kSmooth ? kTileSmoothOutline : kTileOutline,
-                               target.pixels.format, text, saved.color, saved.size, &fresh);
-  if (!tile) tile = &scratch;
+  GlyphTile* tile = CachedTile(kSmooth ? kTileSmoothOutline : kTileOutline, target.pixels.format,
+                               text, saved.color, saved.size, &scratch, &fresh);
   if (fresh) {
     ClearWork(0, 2 * h + 16, 4 * w + 16);
     const RECT drawn = DrawGlyph(8, 8, text, static_cast<i32>(std::strlen(text)));
@@ -480,11 +473,9 @@ bool CFontDraw::DrawOutlineDC(plat::TextDC* target, const char* text) {
   ForEachSplit(text, [&](const char* cell, i32 length) {
     plat::SIZE extent;
     if (!plat::GetTextExtentPoint32A(target, cell, length, &extent)) extent.cx = 0;
-    TileKey key;
     bool fresh;
     GlyphTile scratch;
-    GlyphTile* tile = CachedTile(&key, kTileOutlineDC, 0, cell, colour, {w, h}, &fresh);
-    if (!tile) tile = &scratch;
+    GlyphTile* tile = CachedTile(kTileOutlineDC, 0, cell, colour, {w, h}, &scratch, &fresh);
     if (fresh) {
       ClearWork(0, h + 16, 2 * w + 16);
       const RECT drawn = DrawGlyph(4, 4, cell, length);

@@ -48,8 +48,8 @@ u32 CDirectDrawManager::Init(HWND window, u32, u32 useDIB) {
   return 0;
 }
 
-u32 CDirectDrawManager::ClassifyPixelFormat(const plat::DDPIXELFORMAT* pf) {
-  if (!pf) return 0;
+u32 CDirectDrawManager::ClassifyPixelFormat(const plat::DDPIXELFORMAT* pf) const {
+  if (m_dwDIBMode || !pf) return 0;
   const bool rgb888 =
       pf->dwRBitMask == 0xFF0000 && pf->dwGBitMask == 0xFF00 && pf->dwBBitMask == 0xFF;
   if (pf->dwRGBBitCount == 32 && rgb888) return plat::kFormat8888;

@@ -24,7 +24,8 @@ class CDirectDrawManager : public CMessageHandler {
 
   // 1 in DIB mode; the display's result when it cannot be made; 0 ready.
   u32 Init(HWND window, u32 fullScreen, u32 useDIB);
-  static u32 ClassifyPixelFormat(const plat::DDPIXELFORMAT* pf);
+  // 0 in DIB mode, whatever the format.
+  u32 ClassifyPixelFormat(const plat::DDPIXELFORMAT* pf) const;
   u32 GetPixelFormat() const { return m_dwPixelFormat; }
   void SetPixelFormat(u32 format) { m_dwPixelFormat = format; }
   plat::DirectDraw* GetDirectDraw() const { return m_lpDD.get(); }

@@ -89,7 +89,7 @@ bool SetUpScreen(const std::string& text, u32* format) {
   if (plat::DirectDraw* dd = g_DirectDrawManager.GetDirectDraw()) {
     plat::DDPIXELFORMAT pf;
     dd->GetDisplayPixelFormat(&pf);
-    code = CDirectDrawManager::ClassifyPixelFormat(&pf);
+    code = g_DirectDrawManager.ClassifyPixelFormat(&pf);
   }
   g_DirectDrawManager.SetPixelFormat(code);
   return true;

@@ -186,7 +186,7 @@ TEST_F(SurfaceTest, ManagerRegistryAndClassification) {
       {{16, 0xF800, 0x7E0, 0x1F}, 565},     {{16, 0x7C00, 0x3E0, 0x1F}, 555},
       {{32, 0xFF, 0xFF00, 0xFF0000}, 0},    {{8, 0, 0, 0}, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(CDirectDrawManager::ClassifyPixelFormat(&c.pf), c.code);
+  for (const Case& c : cases) EXPECT_EQ(g_DirectDrawManager.ClassifyPixelFormat(&c.pf), c.code);
   EXPECT_EQ(g_DirectDrawManager.GetName(), "CDirectDrawManager");
 }
 
@@ -210,6 +210,8 @@ TEST_F(SurfaceTest, DibModeDoesNothingOnReloadOrLoss) {
   ScreenFormatEnv env(0);
   EXPECT_EQ(g_DirectDrawManager.Init(nullptr, 0, 1), 1u);
   EXPECT_EQ(g_DirectDrawManager.GetDirectDraw(), nullptr);
+  const plat::DDPIXELFORMAT screen{32, 0xFF0000, 0xFF00, 0xFF};
+  EXPECT_EQ(g_DirectDrawManager.ClassifyPixelFormat(&screen), 0u);
   CDirectDrawSurface s;
   ASSERT_EQ(s.Load("pic.bmp", &bg_), 0u);
   g_DirectDrawManager.Reload();

@@ -130,6 +130,7 @@ class CGameMain : public CTask,
   bool IsWaitingForClick() const override { return m_dwScriptWait != 0; }
   CDirectDrawSurface* GetBackSurface() override { return m_pBack; }
   CDirectDrawSurface* GetSceneImage() override { return &m_Scene; }
+  CDirectDrawSurface* GetScreenImage() override { return &m_ScreenImage; }
   CDirectDrawSurface* GetPartsImage() override { return &m_Parts; }
   CDirectDrawSurface* GetSlotImage(i32 slot) override { return m_Slots.GetSurface(slot); }
   void DrawChoiceBox(CDirectDrawSurface*) override {}
@@ -151,7 +152,6 @@ class CGameMain : public CTask,
   CGameData& GetData() { return m_Data; }
   SystemData& GetSystem() { return m_Data.GetSaveData().GetSystemData(); }
   CDirectDrawSurface& GetPreviousScene() { return m_PrevScene; }
-  CDirectDrawSurface& GetScreenImage() { return m_ScreenImage; }
   u32 GetRecompose() const { return m_dwRecompose; }
   void SetRecompose(u32 v) { m_dwRecompose = v; }
   u32 GetScriptWait() const { return m_dwScriptWait; }

@@ -92,9 +92,10 @@ void DrawWaitIcon(CDirectDrawSurface* target, i32 x, i32 y, IMessageWindowHost& 
     g_WaitIconFrame = (g_WaitIconFrame + 1) % kIconFrames;
   }
   if (!host.IsWaitingForClick() || !state.waitIcon) return;
-  CDirectDrawSurface* scene = host.GetSceneImage();
+  // The screen image still holds the window under the icon; the bare scene would cut a hole in it.
+  CDirectDrawSurface* screen = host.GetScreenImage();
   CDirectDrawSurface* parts = host.GetPartsImage();
-  if (scene) target->Blt(x, y, kIconWidth, kIconHeight, scene, x, y, 0);
+  if (screen) target->Blt(x, y, kIconWidth, kIconHeight, screen, x, y, 0);
   if (parts) {
     target->Blt(x, y, kIconWidth, kIconHeight, parts, kIconWidth * g_WaitIconFrame, kIconRow, 2);
   }

@@ -24,6 +24,8 @@ class IMessageWindowHost {
   virtual bool IsWaitingForClick() const = 0;
   virtual CDirectDrawSurface* GetBackSurface() = 0;
   virtual CDirectDrawSurface* GetSceneImage() = 0;
+  // The scene with the windows drawn over it, as last copied to the back surface.
+  virtual CDirectDrawSurface* GetScreenImage() = 0;
   virtual CDirectDrawSurface* GetPartsImage() = 0;
   // The image of an image slot; null for none.
   virtual CDirectDrawSurface* GetSlotImage(i32 slot) = 0;

@@ -34,6 +34,7 @@ struct FakeHost : IMessageWindowHost {
   i32 waitKind = 0;
   std::unique_ptr<CDirectDrawSurface> back = Solid(800, 600, 0);
   std::unique_ptr<CDirectDrawSurface> scene = Solid(800, 600, 0x111111);
+  std::unique_ptr<CDirectDrawSurface> screen = Solid(800, 600, 0x222222);
   std::unique_ptr<CDirectDrawSurface> parts;
   std::map<i32, std::unique_ptr<CDirectDrawSurface>> slots;
   std::vector<std::string> calls;
@@ -60,6 +61,7 @@ struct FakeHost : IMessageWindowHost {
   bool IsWaitingForClick() const override { return clickWait; }
   CDirectDrawSurface* GetBackSurface() override { return back.get(); }
   CDirectDrawSurface* GetSceneImage() override { return scene.get(); }
+  CDirectDrawSurface* GetScreenImage() override { return screen.get(); }
   CDirectDrawSurface* GetPartsImage() override { return parts.get(); }
   CDirectDrawSurface* GetSlotImage(i32 slot) override {
     auto it = slots.find(slot);
@@ -154,6 +156,17 @@ TEST_F(MesWinDrawTest, WaitIconRunsItsFramesAndHonoursItsConditions) {
     DrawWaitIcon(h.back.get(), 694, 525, h);
     EXPECT_EQ(At(*h.back, 700, 530), 0u) << c.name;
   }
+}
+
+TEST_F(MesWinDrawTest, WaitIconRestoresTheScreenWithItsWindowsUnderTheIcon) {
+  FakeHost host;
+  host.state->settings[0].frame = 1;
+  host.state->waitIcon = 1;
+  host.parts.reset();
+  DrawWaitIcon(host.back.get(), 694, 525, host);
+  EXPECT_EQ(At(*host.back, 694, 525), 0x222222u);
+  EXPECT_EQ(At(*host.back, 694 + 47, 525 + 41), 0x222222u);
+  EXPECT_EQ(At(*host.back, 694 + 48, 525), 0u);
 }
 
 TEST_F(MesWinDrawTest, TaskDrawsOverTransitionsOnlyWhenWindowsShow) {

@@ -111,11 +111,21 @@ void CDirectDrawManager::UnregisterSurface(CDirectDrawSurface* surface) {
 
 void CDirectDrawManager::ClearSurfaces() { g_SurfaceList.clear(); }
 
-void CDirectDrawManager::Rebuild(CDirectDrawSurface* surface, i32 width, i32 height,
-                                 const std::string& name, u32 caps, CArcFile* archive) {
-  if (name.empty()) {
+void CDirectDrawManager::Rebuild(CDirectDrawSurface* surface,
+                                 u32 (CDirectDrawSurface::*release)()) {
+  const i32 width = surface->GetWidth();
+  const i32 height = surface->GetHeight();
+  const std::string name = surface->GetFileName();
+  const u32 caps = surface->GetCaps();
+  CArcFile* archive = surface->GetArchive();
+  const bool primary = surface->IsPrimary();
+  (surface->*release)();
+  if (primary) {
+    CreatePrimarySurface(surface);
+  } else if (name.empty()) {
     CreateSurface(surface, width, height, caps);
   } else {
+    // Each picture comes back from the archive it was loaded from.
     CreateSurfaceFromFile(surface, name, caps, archive);
   }
 }
@@ -124,20 +134,7 @@ void CDirectDrawManager::Reload() {
   if (m_dwPixelFormat == 0) return;
   g_ErrorLog.Write("CDirectDrawManager::Reload");
   const std::vector<CDirectDrawSurface*> surfaces = g_SurfaceList;
-  for (CDirectDrawSurface* s : surfaces) {
-    if (s->IsPrimary()) {
-      s->ReleaseSurface();
-      CreatePrimarySurface(s);
-      continue;
-    }
-    const i32 width = s->GetWidth();
-    const i32 height = s->GetHeight();
-    const std::string name = s->GetFileName();
-    const u32 caps = s->GetCaps();
-    s->ReleaseSurface();
-    // Each picture comes back from the archive it was loaded from.
-    Rebuild(s, width, height, name, caps, s->GetArchive());
-  }
+  for (CDirectDrawSurface* s : surfaces) Rebuild(s, &CDirectDrawSurface::ReleaseSurface);
 }
 
 void CDirectDrawManager::CheckSurfaceLost() {
@@ -151,17 +148,6 @@ void CDirectDrawManager::CheckSurfaceLost() {
       ++i;
       continue;
     }
-    if (s->IsPrimary()) {
-      s->Release();
-      CreatePrimarySurface(s);
-      continue;
-    }
-    const i32 width = s->GetWidth();
-    const i32 height = s->GetHeight();
-    const std::string name = s->GetFileName();
-    const u32 caps = s->GetCaps();
-    CArcFile* archive = s->GetArchive();
-    s->Release();
-    Rebuild(s, width, height, name, caps, archive);
+    Rebuild(s, &CDirectDrawSurface::Release);
   }
 }

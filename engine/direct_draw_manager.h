@@ -46,9 +46,9 @@ class CDirectDrawManager : public CMessageHandler {
   void CheckSurfaceLost();
 
  private:
-  // A surface made blank again, or reloaded from its own picture.
-  void Rebuild(CDirectDrawSurface* surface, i32 width, i32 height, const std::string& name,
-               u32 caps, CArcFile* archive);
+  // Drops a surface's pixels with release, then makes it again from its own description: the
+  // primary surface, a blank of its size, or its picture from its own archive.
+  void Rebuild(CDirectDrawSurface* surface, u32 (CDirectDrawSurface::*release)());
 
   u32 m_dwDIBMode = 0;
   CArcFile* m_pArchive = nullptr;

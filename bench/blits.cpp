@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/blend_tables.h"
-#include "engine/blit_kernels.h"
+#include "engine/pixel/blend_tables.h"
+#include "engine/pixel/blit_kernels.h"
 #include "engine/direct_draw_manager.h"
 #include "engine/direct_draw_surface.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "adv/archive_key.h"
-#include "adv/game_main.h"
+#include "adv/script/archive_key.h"
+#include "adv/scene/game_main.h"
 #include "engine/arc_file.h"
 #include "engine/direct_draw_manager.h"
 #include "platform/surface.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "adv/script_index.h"
+#include "adv/script/script_index.h"
 #include "tools/lib/table_writer.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/blit_kernels.h"
+#include "engine/pixel/blit_kernels.h"
 #include "engine/direct_draw_manager.h"
 #include "engine/direct_draw_surface.h"
 #include "engine/math_tables.h"

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "adv/archive_key.h"
-#include "adv/game_data.h"
+#include "adv/script/archive_key.h"
+#include "adv/script/game_data.h"
 #include "engine/arc_file.h"
 #include "platform/backend/headless/headless_dialogs.h"
 #include "tools/lib/arc_writer.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "adv/font_draw.h"
+#include "adv/text/font_draw.h"
 #include "engine/direct_draw_manager.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "engine/arc_file.h"
-#include "engine/blend_tables.h"
+#include "engine/pixel/blend_tables.h"
 #include "engine/direct_draw_surface.h"
 #include "engine/error_log.h"
 #include "platform/file.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/message_handler.h"
-#include "engine/plane8.h"
+#include "engine/pixel/plane8.h"
 #include "platform/surface.h"
 #include "platform/types.h"
 

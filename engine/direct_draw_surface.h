@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/clip.h"
+#include "engine/pixel/clip.h"
 #include "engine/dib.h"
 #include "platform/surface.h"
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/blend_tables.h"
-#include "engine/blit_kernels.h"
+#include "engine/pixel/blend_tables.h"
+#include "engine/pixel/blit_kernels.h"
 #include "engine/direct_draw_surface.h"
 #include "engine/error_log.h"
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/blend_tables.h"
-#include "engine/blit_kernels.h"
-#include "engine/color_ops.h"
+#include "engine/pixel/blend_tables.h"
+#include "engine/pixel/blit_kernels.h"
+#include "engine/pixel/color_ops.h"
 #include "engine/direct_draw_surface.h"
 #include "engine/error_log.h"
 #include "engine/surface_lock.h"

@@ -3,7 +3,7 @@
 // addressing of a rectangle inside them, for the colour, line and geometric operations.
 #include <cstddef>
 
-#include "engine/blit_kernels.h"
+#include "engine/pixel/blit_kernels.h"
 #include "engine/direct_draw_surface.h"
 
 class ScopedSurfaceLock {

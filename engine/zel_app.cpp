@@ -1,6 +1,6 @@
 #include "engine/zel_app.h"
 
-#include "engine/blend_tables.h"
+#include "engine/pixel/blend_tables.h"
 #include "engine/error_log.h"
 #include "engine/math_tables.h"
 #include "platform/current_directory.h"

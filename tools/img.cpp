@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/blend_tables.h"
+#include "engine/pixel/blend_tables.h"
 #include "engine/direct_draw_manager.h"
 #include "engine/direct_draw_surface.h"
-#include "engine/plane8.h"
+#include "engine/pixel/plane8.h"
 #include "platform/sjis.h"
 #include "platform/surface.h"
 #include "tools/lib/bmp_writer.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "adv/archive_key.h"
+#include "adv/script/archive_key.h"
 #include "tools/lib/arc_writer.h"
 #include "tools/lib/sample_folder.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "adv/archive_key.h"
-#include "adv/game_data.h"
-#include "adv/name_table.h"
+#include "adv/script/archive_key.h"
+#include "adv/script/game_data.h"
+#include "adv/script/name_table.h"
 #include "engine/arc_file.h"
 #include "platform/backend/headless/headless_dialogs.h"
 #include "tools/lib/arc_writer.h"

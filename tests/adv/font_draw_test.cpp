@@ -1,4 +1,4 @@
-#include "adv/font_draw.h"
+#include "adv/text/font_draw.h"
 
 #include <gtest/gtest.h>
 

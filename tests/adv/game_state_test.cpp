@@ -1,12 +1,12 @@
 // The play state record: its stored layout and its reset for a new game.
-#include "adv/game_state.h"
+#include "adv/script/game_state.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 
-#include "adv/game_data.h"
+#include "adv/script/game_data.h"
 #include "tools/lib/game_state_writer.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "adv/font_draw.h"
+#include "adv/text/font_draw.h"
 #include "tests/engine/surface_test_env.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // Game data over a small script archive, with recording read flags, sound channels and host.
 #include <array>
 
-#include "adv/message_text.h"
+#include "adv/text/message_text.h"
 #include "tests/adv/adv_fixture.h"
 #include "tools/lib/script_fakes.h"
 

@@ -1,4 +1,4 @@
-#include "adv/mes_win_draw.h"
+#include "adv/text/mes_win_draw.h"
 
 #include <gtest/gtest.h>
 

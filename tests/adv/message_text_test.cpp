@@ -1,13 +1,13 @@
 // Appending text to a message window and laying the page out.
-#include "adv/message_text.h"
+#include "adv/text/message_text.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 
-#include "adv/icon_table.h"
-#include "adv/system_data.h"
+#include "adv/script/icon_table.h"
+#include "adv/save/system_data.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <map>
 #include <vector>
 
-#include "adv/font_draw.h"
-#include "adv/icon_table.h"
-#include "adv/message_draw.h"
-#include "adv/system_data.h"
-#include "adv/text_layer.h"
-#include "adv/text_reveal.h"
+#include "adv/text/font_draw.h"
+#include "adv/script/icon_table.h"
+#include "adv/text/message_draw.h"
+#include "adv/save/system_data.h"
+#include "adv/text/text_layer.h"
+#include "adv/text/text_reveal.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "tests/adv/adv_fixture.h"

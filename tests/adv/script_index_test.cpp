@@ -1,5 +1,5 @@
 // Cutting a script into entries and labels.
-#include "adv/script_index.h"
+#include "adv/script/script_index.h"
 
 #include <gtest/gtest.h>
 

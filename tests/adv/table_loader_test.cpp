@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "adv/name_table.h"
-#include "adv/table_file.h"
+#include "adv/script/name_table.h"
+#include "adv/script/table_file.h"
 #include "tests/adv/adv_fixture.h"
 
 namespace {

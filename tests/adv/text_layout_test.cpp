@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "adv/icon_table.h"
-#include "adv/message_text.h"
-#include "adv/system_data.h"
+#include "adv/script/icon_table.h"
+#include "adv/text/message_text.h"
+#include "adv/save/system_data.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The vector paths of the blit kernels against the scalar reference, over random rows of every
 // length around the vector widths and every rule; and the reference against the formulas.
-#include "engine/blit_kernels.h"
+#include "engine/pixel/blit_kernels.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
-#include "engine/blend_tables.h"
+#include "engine/pixel/blend_tables.h"
 #include "platform/surface.h"
 
 namespace {

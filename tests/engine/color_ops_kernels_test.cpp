@@ -6,9 +6,9 @@
 #include <random>
 #include <vector>
 
-#include "engine/blit_kernels.h"
-#include "engine/color_ops.h"
-#include "engine/zoom_blit.h"
+#include "engine/pixel/blit_kernels.h"
+#include "engine/pixel/color_ops.h"
+#include "engine/pixel/zoom_blit.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Exact pixels of the fills, fades, tinted copy, screen blend, additive blits, brightening,
 // inversion and noise in every pixel format, against the arithmetic written out per pixel.
-#include "engine/color_ops.h"
+#include "engine/pixel/color_ops.h"
 
 #include <gtest/gtest.h>
 

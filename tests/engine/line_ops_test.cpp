@@ -1,6 +1,6 @@
 // The lit lines: clipping with outcodes (also of far endpoints), the Bresenham walk, the lit
 // pixel of every format and the masks that skip pixels.
-#include "engine/line_ops.h"
+#include "engine/pixel/line_ops.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <random>
 #include <vector>
 
-#include "engine/clip.h"
-#include "engine/plane8.h"
+#include "engine/pixel/clip.h"
+#include "engine/pixel/plane8.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <random>
 #include <vector>
 
-#include "engine/blend_tables.h"
+#include "engine/pixel/blend_tables.h"
 #include "engine/direct_draw_surface.h"
 #include "engine/math_tables.h"
-#include "engine/rotate_blit.h"
+#include "engine/pixel/rotate_blit.h"
 #include "pixel_ops_test_util.h"
 #include "surface_test_env.h"
 

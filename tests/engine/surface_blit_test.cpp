@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/blend_tables.h"
+#include "engine/pixel/blend_tables.h"
 #include "engine/direct_draw_surface.h"
 #include "pixel_ops_test_util.h"
 #include "surface_test_env.h"

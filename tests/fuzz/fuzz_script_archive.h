@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "adv/archive_key.h"
-#include "adv/game_data.h"
+#include "adv/script/archive_key.h"
+#include "adv/script/game_data.h"
 #include "engine/arc_file.h"
 #include "tests/fuzz/fuzz_file.h"
 #include "tools/lib/arc_writer.h"

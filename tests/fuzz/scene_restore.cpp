@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "adv/game_main.h"
+#include "adv/scene/game_main.h"
 #include "engine/arc_file.h"
 #include "engine/direct_draw_manager.h"
 #include "platform/surface.h"

@@ -1,7 +1,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "adv/script_index.h"
+#include "adv/script/script_index.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   CScriptIndex index;

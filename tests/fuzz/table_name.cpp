@@ -1,4 +1,4 @@
-#include "adv/name_table.h"
+#include "adv/script/name_table.h"
 #include "tests/fuzz/fuzz_script_archive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "adv/font_draw.h"
-#include "adv/icon_table.h"
-#include "adv/message_draw.h"
-#include "adv/message_text.h"
-#include "adv/system_data.h"
+#include "adv/text/font_draw.h"
+#include "adv/script/icon_table.h"
+#include "adv/text/message_draw.h"
+#include "adv/text/message_text.h"
+#include "adv/save/system_data.h"
 #include "engine/direct_draw_manager.h"
 #include "engine/direct_draw_surface.h"
 

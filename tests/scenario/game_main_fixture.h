@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "adv/archive_key.h"
-#include "adv/game_main.h"
-#include "adv/system_data.h"
+#include "adv/script/archive_key.h"
+#include "adv/scene/game_main.h"
+#include "adv/save/system_data.h"
 #include "engine/arc_file.h"
 #include "platform/backend/headless/headless_dialogs.h"
 #include "platform/clock.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/blend_tables.h"
+#include "engine/pixel/blend_tables.h"
 #include "platform/png_file.h"
 #include "tests/scenario/game_main_fixture.h"
 

@@ -1,6 +1,6 @@
 #include "tools/lib/script_fakes.h"
 
-#include "adv/message_text.h"
+#include "adv/text/message_text.h"
 
 namespace tools {
 

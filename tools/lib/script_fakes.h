@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "adv/game_state.h"
-#include "adv/script_ports.h"
+#include "adv/script/game_state.h"
+#include "adv/script/script_ports.h"
 
 namespace tools {
 

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <random>
 
-#include "adv/archive_key.h"
-#include "adv/name_table.h"
+#include "adv/script/archive_key.h"
+#include "adv/script/name_table.h"
 #include "platform/sjis.h"
 #include "tools/lib/sample_folder.h"
 

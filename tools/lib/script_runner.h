@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "adv/game_data.h"
+#include "adv/script/game_data.h"
 #include "engine/arc_file.h"
 #include "platform/clock.h"
 #include "tools/lib/script_fakes.h"

@@ -1,0 +1,307 @@
+// The executor: the presentation half of a script command, one flat table of keywords in test
+// order. Layer commands work here; the keywords of the transition, effect, weather, window,
+// sound and screen commands go to the ports.
+#include <cstring>
+
+#include "adv/scene/game_main.h"
+#include "adv/save/system_data.h"
+#include "platform/sjis.h"
+
+class CommandExecutor {
+ public:
+  CommandExecutor(CGameMain& screen, GameState& state) : g(screen), s(state) {}
+
+  int Run();
+
+ private:
+  using Handler = int (CommandExecutor::*)();
+  struct Entry {
+    const char* keyword;
+    Handler handler;
+  };
+  static const Entry kTable[kKwCount];
+
+  i32 Value(int i) const { return g.m_Data.EvalValue(sjis::FieldText(args[i], kExecFieldSize)); }
+  bool Is(int i, const char* word) const { return sjis::EqualNoCase(args[i], word); }
+  // A character number's layer in a set, or null for a number outside 0-4.
+  static LayerRecord* Chr(LayerSet& set, i32 n) {
+    return n >= 0 && n <= 4 ? &set.layers[n + 1] : nullptr;
+  }
+  LayerSet& Prepared() { return s.preparedSet; }
+  SystemData& Sys() { return g.GetSystem(); }
+
+  int None() { return 1; }
+  int Port() { return g.Ports().ExecCommand(m_nKeyword, args, s); }
+  int BgSet();
+  int ChrSet();
+  int Move();
+  int BgSetColor();
+  int BgSetXY();
+  int ChrSetXY();
+  int BgSetRate();
+  int SetARGB();
+  int ChrSetPry();
+  int ChrDel();
+  int UpDate();
+  int VostiEffect();
+  int Reversal();
+  int TW();
+
+  CGameMain& g;
+  GameState& s;
+  i32 m_nKeyword = 0;
+  ExecArgs args = {};
+};
+
+const CommandExecutor::Entry CommandExecutor::kTable[kKwCount] = {
+    {"BgSet", &CommandExecutor::BgSet},
+    {"ChrSet", &CommandExecutor::ChrSet},
+    {"BgMove", &CommandExecutor::Move},
+    {"ChrMove", &CommandExecutor::Move},
+    {"BgSetColor", &CommandExecutor::BgSetColor},
+    {"BgSetXY", &CommandExecutor::BgSetXY},
+    {"ChrSetXY", &CommandExecutor::ChrSetXY},
+    {"BgSetRate", &CommandExecutor::BgSetRate},
+    {"BgSetARGB", &CommandExecutor::SetARGB},
+    {"ChrSetARGB", &CommandExecutor::SetARGB},
+    {"ChrSetPry", &CommandExecutor::ChrSetPry},
+    {"ChrDel", &CommandExecutor::ChrDel},
+    {"UpDate", &CommandExecutor::UpDate},
+    {"Effect", &CommandExecutor::Port},
+    {"WeatherMask", &CommandExecutor::Port},
+    {"Rain", &CommandExecutor::Port},
+    {"RainPow", &CommandExecutor::Port},
+    {"Snow", &CommandExecutor::Port},
+    {"SnowPow", &CommandExecutor::Port},
+    {"SnowSpeed", &CommandExecutor::Port},
+    {"WorldSize", &CommandExecutor::None},
+    {"CameraPosition", &CommandExecutor::Port},
+    {"CameraDirection", &CommandExecutor::Port},
+    {"WindDirection", &CommandExecutor::Port},
+    {"VostiEffect", &CommandExecutor::VostiEffect},
+    {"Leaf", &CommandExecutor::Port},
+    {"LeafPow", &CommandExecutor::Port},
+    {"Reversal", &CommandExecutor::Reversal},
+    {"Mov", &CommandExecutor::None},
+    {"Add", &CommandExecutor::None},
+    {"Sub", &CommandExecutor::None},
+    {"Mul", &CommandExecutor::None},
+    {"Div", &CommandExecutor::None},
+    {"Mod", &CommandExecutor::None},
+    {"Inc", &CommandExecutor::None},
+    {"Dec", &CommandExecutor::None},
+    {"Rnd", &CommandExecutor::None},
+    {"WinFrame", &CommandExecutor::Port},
+    {"WinClear", &CommandExecutor::Port},
+    {"WinPos", &CommandExecutor::Port},
+    {"WinFontColor", &CommandExecutor::None},
+    {"WinFontSize", &CommandExecutor::None},
+    {"WinCurrent", &CommandExecutor::Port},
+    {"WinSetPry", &CommandExecutor::Port},
+    {"WinDisplay", &CommandExecutor::None},
+    {"WinImage", &CommandExecutor::Port},
+    {"WinType", &CommandExecutor::Port},
+    {"WinFrameType", &CommandExecutor::Port},
+    {"CR", &CommandExecutor::None},
+    {"KW", &CommandExecutor::Port},
+    {"TW", &CommandExecutor::TW},
+    {"SltAdd", &CommandExecutor::None},
+    {"SltDel", &CommandExecutor::None},
+    {"SltRun", &CommandExecutor::Port},
+    {"SltMaskAdd", &CommandExecutor::None},
+    {"SltMaskDel", &CommandExecutor::None},
+    {"SltMaskRun", &CommandExecutor::Port},
+    {"SltMaskSet", &CommandExecutor::Port},
+    {"SndLoad", &CommandExecutor::None},
+    {"SndPlay", &CommandExecutor::Port},
+    {"SndStop", &CommandExecutor::Port},
+    {"MoviePlay", &CommandExecutor::Port},
+    {"CursorSet", &CommandExecutor::None},
+    {"SystemIcon", &CommandExecutor::Port},
+    {"TitleReturn", &CommandExecutor::Port},
+    {"WaitIcon", &CommandExecutor::None},
+    {"SysLock", &CommandExecutor::None},
+    {"Date", &CommandExecutor::Port},
+    {"PlayStart", &CommandExecutor::Port},
+    {"PlayEnd", &CommandExecutor::Port},
+    {"SltPlaceAdd", &CommandExecutor::Port},
+    {"SltPlaceAddR", &CommandExecutor::Port},
+    {"SltPlaceDel", &CommandExecutor::Port},
+    {"SltPlaceRun", &CommandExecutor::Port},
+};
+
+int CommandExecutor::Run() {
+  char word[kExecFieldSize] = {};
+  g.m_Data.GetCommandName(word);
+  for (int i = 0; i < kExecArgs; ++i) g.m_Data.GetCommandArg(args[i], i);
+  for (int k = 0; k < kKwCount; ++k) {
+    if (sjis::EqualNoCase(word, kTable[k].keyword)) {
+      m_nKeyword = k + 1;
+      return (this->*kTable[k].handler)();
+    }
+  }
+  return 1;
+}
+
+int CommandExecutor::BgSet() {
+  g.SetImageSlotFromFile(Prepared().layers[0], args[0], g.m_pPict);
+  g.SetSeenFlag(args[0]);
+  return 1;
+}
+
+int CommandExecutor::ChrSet() {
+  // The character number is checked before anything is written.
+  LayerRecord* layer = Chr(Prepared(), Value(0));
+  if (!layer) return 1;
+  g.SetImageSlotFromFile(*layer, args[1], g.m_pPict2);
+  if (layer->tintLevel > 0) {
+    if (CDirectDrawSurface* image = g.m_Slots.GetSurface(layer->slot)) {
+      image->FadeToColor(layer->tintLevel, layer->tint[0], layer->tint[1], layer->tint[2]);
+    }
+  }
+  g.SetSeenFlag(args[1]);
+  return 1;
+}
+
+int CommandExecutor::Move() {
+  const bool bg = m_nKeyword == kKwBgMove;
+  const i32 index = bg ? 0 : Value(0) + 1;
+  if (index < 0 || index > 5) return 1;
+  i32 t = Value(1);
+  const u32 mode = Sys().EffectMode;
+  if (mode == 2 && t > 0) t /= 2;
+  const i32 x0 = Value(2), y0 = Value(3), x1 = Value(4), y1 = Value(5);
+  auto easing = [this](int i) { return Is(i, "+") ? 1 : Is(i, "-") ? -1 : 0; };
+  CGameMain::SetRecordPos(s.preparedSet.layers[index], x1, y1);
+  CGameMain::SetRecordPos(s.shownSet.layers[index], x1, y1);
+  if (!g.m_dwSkip && (mode == 1 || mode == 2)) {
+    g.StartMove(index, t, x0, y0, x1, y1, easing(6), easing(7));
+  }
+  g.ApplyPreparedSet(s);
+  if (g.m_dwSkip || mode == 0) {
+    g.m_dwRecompose = 1;
+    g.ComposeScene(g.m_Scene, s.shownSet);
+    g.ComposeScene(g.m_PrevScene, s.preparedSet);
+  }
+  return 1;
+}
+
+int CommandExecutor::BgSetColor() {
+  g.SetImageSlotFromColor(Prepared().layers[0], 800, 600, static_cast<u8>(Value(0)),
+                          static_cast<u8>(Value(1)), static_cast<u8>(Value(2)), 255);
+  return 1;
+}
+
+int CommandExecutor::BgSetXY() {
+  Prepared().scrollX = Value(0);
+  Prepared().scrollY = Value(1);
+  return 1;
+}
+
+int CommandExecutor::ChrSetXY() {
+  LayerRecord* layer = Chr(Prepared(), Value(0));
+  if (!layer) return 1;
+  CGameMain::SetRecordPos(*layer, Value(1), Value(2));
+  layer->rate = args[3][0] ? Value(3) : 100;
+  return 1;
+}
+
+int CommandExecutor::BgSetRate() {
+  Prepared().layers[0].rate = Is(0, "Def") ? 100 : Value(0);
+  return 1;
+}
+
+int CommandExecutor::SetARGB() {
+  const i32 index = Value(0) + 1;
+  if (index < 0 || index > 5) return 1;
+  LayerSet& set = Prepared();
+  LayerRecord& layer = set.layers[index];
+  set.lastTinted = index;
+  layer.tintLevel = static_cast<u8>(Value(1));
+  layer.tint[0] = static_cast<u8>(Value(2));
+  layer.tint[1] = static_cast<u8>(Value(3));
+  layer.tint[2] = static_cast<u8>(Value(4));
+  layer.tintOn = layer.tintLevel != 0;
+  g.SetImageSlotFromFile(layer, layer.picture, g.m_pPict);
+  CDirectDrawSurface* image = g.m_Slots.GetSurface(layer.slot);
+  if (layer.tintLevel > 0 && image && image->GetDDSurface()) {
+    image->FadeToColor(layer.tintLevel, layer.tint[0], layer.tint[1], layer.tint[2]);
+  }
+  return 1;
+}
+
+int CommandExecutor::ChrSetPry() {
+  LayerSet& set = Prepared();
+  for (i32 i = 1; i <= 5; ++i) set.layers[i].priority = -1;
+  for (i32 i = 1; i <= 5; ++i) {
+    if (LayerRecord* layer = Chr(set, Value(i - 1))) layer->priority = i;
+  }
+  return 1;
+}
+
+int CommandExecutor::ChrDel() {
+  if (Is(0, "ALL")) {
+    for (i32 i = 1; i <= 5; ++i) g.ClearImageSlot(Prepared().layers[i]);
+  } else if (LayerRecord* layer = Chr(Prepared(), Value(0))) {
+    g.ClearImageSlot(*layer);
+  }
+  return 1;
+}
+
+// UpDate without its transitions: the prepared set composed and applied; the transition itself
+// is started through the ports.
+int CommandExecutor::UpDate() {
+  if (g.m_dwRunThrough) return 1;
+  g.m_PrevScene.Blt(0, 0, 800, 600, &g.m_Scene, 0, 0, 0);
+  g.ComposeScene(g.m_Scene, s.preparedSet);
+  g.ApplyPreparedSet(s);
+  const bool scroll = Is(0, "Scroll");
+  if (scroll) g.m_ScreenImage.Blt(0, 0, 800, 600, &g.m_Scene, 0, 0, 0);
+  const bool none = args[0][0] == 0 || Is(0, "Normal") || Sys().EffectMode == 0 || g.m_dwSkip;
+  if (none) {
+    if (scroll || Is(0, "Scroll2")) {
+      s.shownSet.scrollX = Value(3);
+      s.shownSet.scrollY = Value(4);
+    }
+    g.m_ScreenImage.Blt(0, 0, 800, 600, &g.m_PrevScene, 0, 0, 0);
+    return 1;
+  }
+  const int started = g.Ports().StartUpdateTransition(args, &g.m_WaitLink);
+  if (started == 1) g.WaitFor(nullptr, 1);
+  return started < 0 ? 0 : 1;
+}
+
+int CommandExecutor::VostiEffect() {
+  LayerSet& set = Prepared();
+  if (Is(0, "ON")) {
+    set.overlayOn = 1;
+    sjis::CopyField(set.overlay, sizeof(set.overlay), args[1]);
+  } else {
+    std::memset(set.overlay, 0, sizeof(set.overlay));
+    set.overlayOn = 0;
+  }
+  return 1;
+}
+
+int CommandExecutor::Reversal() {
+  Prepared().invert = Is(0, "ON") ? 1 : 0;
+  return 1;
+}
+
+// A timed wait. An empty argument, a text that is no number (-1) or any negative value would be
+// a wait of up to 49 days as an unsigned duration; no timer starts for them and the line waits
+// like a click wait, which a click or auto mode ends.
+int CommandExecutor::TW() {
+  if (!args[0][0] || g.m_dwSkip) return 1;
+  const i32 ms = Value(0);
+  if (ms >= 0) StartTimer(g.m_WaitTimer, static_cast<u32>(ms));
+  return 1;
+}
+
+int CGameMain::ExecCommand(GameState& state) { return CommandExecutor(*this, state).Run(); }
+
+void CGameMain::WaitFor(CWaitLink* objectLink, i32 kind) {
+  if (objectLink) objectLink->SetTarget(&m_WaitLink);
+  m_WaitLink.SetWaiting(1);
+  if (kind >= 0) m_nWaitKind = kind;
+}

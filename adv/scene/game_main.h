@@ -1,0 +1,253 @@
+#pragma once
+// The in-game screen: the task that runs a script, owns the scene's images and picture slots,
+// and each frame draws the scene (handler 0) and runs the script logic (handler 1).
+#include <array>
+#include <memory>
+#include <string_view>
+
+#include "adv/script/game_data.h"
+#include "adv/scene/game_main_ports.h"
+#include "adv/scene/image_slot_table.h"
+#include "adv/scene/layer_mover.h"
+#include "adv/text/mes_win_draw.h"
+#include "adv/text/text_layer.h"
+#include "adv/text/text_reveal.h"
+#include "engine/direct_draw_surface.h"
+#include "engine/message_handler.h"
+#include "engine/task.h"
+
+class CArcFile;
+class CTaskManager;
+class CMessageChain;
+class CDraw;
+struct MessageDrawContext;
+
+// The wait timer and the auto timer.
+struct TimerRecord {
+  u32 running = 0;
+  u32 start = 0;
+  u32 duration = 0;
+};
+void StartTimer(TimerRecord& record, u32 ms);
+// 0 while not running or not yet past its duration; once past, clears the record and answers 1.
+int TimerExpired(TimerRecord& record);
+
+// Lines RunScript reads in one frame before it lets the frame end: a script that loops without
+// a line that waits goes on in the next frame instead of holding the frame for ever.
+inline constexpr int kMaxLinesPerFrame = 10000;
+
+// The objects the screen works with, owned by the application.
+struct GameMainContext {
+  CGameData* data = nullptr;
+  CArcFile* pict = nullptr;   // Pict.arc
+  CArcFile* pict2 = nullptr;  // Pict2.arc
+  CTaskManager* tasks = nullptr;
+  CMessageChain* chain = nullptr;
+  CDraw* draw = nullptr;  // frame rate; null in tests
+  CDirectDrawSurface* back = nullptr;
+  IGameMainPorts* ports = nullptr;           // null: every port does nothing
+  const MessageDrawContext* text = nullptr;  // null: pages are not drawn
+};
+
+class CGameMain : public CTask,
+                  public CMessageHandler,
+                  public IScriptHost,
+                  public IMessageWindowHost {
+ public:
+  explicit CGameMain(const GameMainContext& context);
+  ~CGameMain() override;
+
+  LRESULT WndProc(HWND hwnd, u32 msg, WPARAM wParam, LPARAM lParam) override;
+
+  int StartScript(std::string_view name);
+  int Open();
+  int Close();
+  bool IsRunning() const;
+  void RunScript();
+  void EventProc();
+  void EventProc1();
+  int JumpR(GameState& state, const char* script, const char* label, u32 push);
+  int EndSkip();
+  int EndAutoOrSkip();
+  void ClearAutoMode();
+  void ResetButtonState() { m_nButtonHover = -1, m_nButtonPress = 0; }
+  CDirectDrawSurface* GetWorkSurface(i32 i);
+  void Redraw();
+
+  // Executor.
+  int ExecCommand(GameState& state);
+  // The wait hand-off of a command that starts an object running as its own task: the object's
+  // link (null when the object was already pointed at this screen) wakes this screen's link,
+  // the screen waits, and the wait kind becomes `kind` (1 transition or effect, 0 movie; -1
+  // leaves it).
+  void WaitFor(CWaitLink* objectLink, i32 kind);
+
+  // Layer operations.
+  static void SetRecordPos(LayerRecord& record, i32 x, i32 y) { record.x = x, record.y = y; }
+  int ClearImageSlot(LayerRecord& layer);
+  int SetImageSlotFromFile(LayerRecord& layer, const char* name, CArcFile* archive);
+  int SetImageSlotFromColor(LayerRecord& layer, i32 w, i32 h, u8 r, u8 g, u8 b, u8 alpha);
+  static void SortChrPriority(LayerSet& set);
+  static void SortWindowPriority(GameState& state);
+  int SetSeenFlag(const char* picture);
+  void ApplyPreparedSet(GameState& state);
+  int StartMove(i32 index, i32 duration, i32 x0, i32 y0, i32 x1, i32 y1, i32 easeX, i32 easeY);
+  int StepMovers();
+  void StopMovers();
+
+  // Scene composition, restore and clear.
+  void ComposeScene(CDirectDrawSurface& target, const LayerSet& set);
+  void ComposeSavedScene(CDirectDrawSurface& target, const LayerSet& set);
+  int RestoreScene(GameState& state);
+  int ReloadAfterScreen();
+  int EndSkipAndReload();
+  int EndSkipAndReload2();
+  void Clear();
+  void ReleaseImages();
+  void RedrawWindowPages(GameState& state);
+
+  // Sound.
+  void UpdateBgmDucking();
+  void PlayRememberedVoices();
+  void ReplayVoices();
+  int VoicesPlaying();
+  void ApplySoundVolumes();
+  void ApplyVolumesAndRefresh();
+
+  // IScriptHost.
+  bool IsSkipping() const override { return m_dwSkip != 0; }
+  void SetEndOfScript() override { m_dwEndOfScript = 1; }
+  void AddBacklog(const GameState& state) override;
+  void ClearBacklog() override;
+
+  // IMessageWindowHost.
+  GameState& GetState() override { return *m_Data.GetSaveData().GetState(); }
+  bool IsRunThrough() const override { return m_dwRunThrough != 0; }
+  bool IsWaiting() const override { return m_WaitLink.IsWaiting() != 0; }
+  i32 GetWaitKind() const override { return m_nWaitKind; }
+  void SetWaitKind(i32 kind) { m_nWaitKind = kind; }
+  bool IsConfirmListed() const override { return false; }
+  bool IsWaitingForClick() const override { return m_dwScriptWait != 0; }
+  CDirectDrawSurface* GetBackSurface() override { return m_pBack; }
+  CDirectDrawSurface* GetSceneImage() override { return &m_Scene; }
+  CDirectDrawSurface* GetScreenImage() override { return &m_ScreenImage; }
+  CDirectDrawSurface* GetPartsImage() override { return &m_Parts; }
+  CDirectDrawSurface* GetSlotImage(i32 slot) override { return m_Slots.GetSurface(slot); }
+  void DrawChoiceBox(CDirectDrawSurface*) override {}
+  bool HasSelectedChoice() const override { return m_nSelected >= 0; }
+  void DrawSystemButtons(CDirectDrawSurface*) override {}
+
+  // Input as the request handling leaves it.
+  void Click() { m_dwClick = 1; }
+  void RightClick() { m_dwRightClick = 1; }
+  void SetSkip(u32 skip) { m_dwSkip = skip; }
+  void SetRunThrough(u32 on) { m_dwRunThrough = on; }
+  void SetMouseDown(u32 down) { m_dwMouseDown = down; }
+
+  // Accessors for the executor's partners and tests.
+  CImageSlotTable& GetSlots() { return m_Slots; }
+  const LayerMover& GetMover(i32 i) const { return m_Movers[i]; }
+  CWaitLink& GetWaitLink() { return m_WaitLink; }
+  CMesWinDraw& GetWinDraw() { return m_WinDraw; }
+  CGameData& GetData() { return m_Data; }
+  SystemData& GetSystem() { return m_Data.GetSaveData().GetSystemData(); }
+  CDirectDrawSurface& GetPreviousScene() { return m_PrevScene; }
+  u32 GetRecompose() const { return m_dwRecompose; }
+  void SetRecompose(u32 v) { m_dwRecompose = v; }
+  u32 GetScriptWait() const { return m_dwScriptWait; }
+  u32 GetMoversRunning() const { return m_dwMoversRunning; }
+  i32 GetRevealState() const { return m_nRevealState; }
+  u32 GetScriptEnded() const { return m_dwScriptEnded; }
+  u32 GetWindowsOnlyRedraw() const { return m_dwWindowsOnly; }
+  void SetWindowsOnlyRedraw(u32 v) { m_dwWindowsOnly = v; }
+  const TimerRecord& GetWaitTimer() const { return m_WaitTimer; }
+  u32 GetOverlayLoads() const { return m_dwOverlayLoads; }
+  static bool IsBgmLowered();
+
+ private:
+  friend class CommandExecutor;
+
+  IGameMainPorts& Ports() { return m_pPorts ? *m_pPorts : m_NoPorts; }
+  CArcFile* PictureArchiveOf(const char* name) const;
+  void StartReveal(GameState& state);
+  void DrawSpeakerFrame(GameState& state);
+  void DrawCurrentPage(GameState& state, i32 readColour);
+  void SkipDecision();
+  bool AfterRunCode(GameState& state, LineResult r);
+  bool HandleWindowsShownClick(GameState& state);
+  void StepReveal(GameState& state);
+  bool AnyVoicePlaying(bool ignoreLooping);
+  void StopVoices();
+  const CDirectDrawSurface* Overlay(const char* name);
+  void DrawPlaceHighlight(CDirectDrawSurface& target, const GameState& state);
+  void CreateWorkImages();
+  void ApplyBufferVolumes();
+
+  CGameData& m_Data;
+  CArcFile* m_pPict;
+  CArcFile* m_pPict2;
+  CTaskManager* m_pTasks;
+  CMessageChain* m_pChain;
+  CDraw* m_pDraw;
+  CDirectDrawSurface* m_pBack;
+  IGameMainPorts* m_pPorts;
+  const MessageDrawContext* m_pText;
+  IGameMainPorts m_NoPorts;
+
+  CWaitLink m_WaitLink;
+  std::array<LayerMover, 6> m_Movers;
+  u32 m_dwMoversRunning = 0;
+  u32 m_dwVoiceReplay = 0;
+  u32 m_dwSavedAuto = 0, m_dwCtrlSkip = 0, m_dwClickIgnore = 0;
+  u32 m_dwRunThrough = 0;
+  u32 m_dwVoiceButton = 0;
+  u32 m_dwSavedSkip = 0, m_dwSavedReadSkip = 0;
+  u32 m_dwEndOfScript = 0;
+  u32 m_dwWindowsOnly = 0;
+  i32 m_nFocusButton = -1;
+
+  CDirectDrawSurface m_Scene;
+  CDirectDrawSurface m_PrevScene;
+  CDirectDrawSurface m_Parts;
+  CDirectDrawSurface m_EffectSource;
+  CDirectDrawSurface m_Snapshot;
+  CDirectDrawSurface m_Work;
+  CDirectDrawSurface m_ScreenImage;
+  CDirectDrawSurface m_Frame;
+  CDirectDrawSurface m_WeatherMask;
+  CDirectDrawSurface m_ScrollCanvas;
+  CDirectDrawSurface m_Work2;
+  CDirectDrawSurface m_PlaceParts;
+  std::array<CDirectDrawSurface, 4> m_PlacePanels;
+
+  CImageSlotTable m_Slots;
+  CTextLayerSlot m_TextLayerSlot;
+  CMesWinDraw m_WinDraw;
+
+  u32 m_dwScriptEnded = 0;
+  u32 m_dwRecompose = 0;
+  i32 m_nWaitKind = 0;
+  i32 m_nSlideState = 0;
+  u32 m_dwScriptWait = 0;
+  u32 m_dwClick = 0;
+  u32 m_dwRightClick = 0;
+  i32 m_nRevealState = 0;
+  i32 m_nSelected = -1;
+  u32 m_dwBacklogRequest = 0;
+  i32 m_nPendingRequest = 0;
+  u32 m_dwRequestPending = 0;
+  u32 m_dwSkip = 0;
+  u32 m_dwReadSkip = 0;
+  TimerRecord m_WaitTimer, m_AutoTimer;
+  std::unique_ptr<TextReveal> m_pReveal;
+
+  i32 m_nButtonHover = -1, m_nButtonPress = 0;
+  u32 m_dwTitleReturn = 0, m_dwMenuReturn = 0;
+  i32 m_nKeyMove = 0;
+  u32 m_dwMouseDown = 0, m_dwSystemPending = 0, m_dwMenuOpen = 0;
+
+  // The overlay picture of the last composition, kept while its name stays the same.
+  CDirectDrawSurface m_Overlay;
+  char m_szOverlayName[32] = {};
+  u32 m_dwOverlayLoads = 0;
+};

@@ -1,8 +1,0 @@
-// SSE2 path of the zoomed alpha blit (every x86-64 processor has SSE2).
-#include "engine/simd_v128.h"
-#include "engine/zoom_blit.h"
-#include "engine/zoom_blit_vector_impl.h"
-
-namespace zoom::sse2 {
-void Blend(const Row& r) { ZoomKernels<V128>::Blend(r); }
-}  // namespace zoom::sse2

@@ -22,7 +22,11 @@ std::optional<u64> FileSize(std::FILE* f) {
 }
 
 bool ReadWholeFile(std::string_view gamePath, std::vector<u8>& out) {
-  FilePtr f = OpenFile(gamePath, "rb");
+  return ReadWholeHostFile(HostPath(gamePath), out);
+}
+
+bool ReadWholeHostFile(const std::string& hostPath, std::vector<u8>& out) {
+  FilePtr f(std::fopen(hostPath.c_str(), "rbe"));
   if (!f) return false;
   std::optional<u64> size = FileSize(f.get());
   if (!size) return false;
@@ -31,7 +35,10 @@ bool ReadWholeFile(std::string_view gamePath, std::vector<u8>& out) {
 }
 
 bool WriteFileAtomic(std::string_view gamePath, std::span<const u8> data) {
-  std::string target = HostPath(gamePath);
+  return WriteHostFileAtomic(HostPath(gamePath), data);
+}
+
+bool WriteHostFileAtomic(const std::string& target, std::span<const u8> data) {
   std::string temp = target + ".tmp" + std::to_string(getpid());
   std::FILE* f = std::fopen(temp.c_str(), "wbe");
   if (!f) return false;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,9 +28,12 @@ std::optional<u64> FileSize(std::FILE* f);
 
 // Reads the whole file; false when it cannot be opened or read.
 bool ReadWholeFile(std::string_view gamePath, std::vector<u8>& out);
+// The same for a host path (UTF-8, as the host names it).
+bool ReadWholeHostFile(const std::string& hostPath, std::vector<u8>& out);
 
 // Writes to a temporary file beside the target and renames it over the target.
 bool WriteFileAtomic(std::string_view gamePath, std::span<const u8> data);
+bool WriteHostFileAtomic(const std::string& hostPath, std::span<const u8> data);
 
 // Appends bytes to a file, creating it; false when it cannot be opened.
 bool AppendToFile(std::string_view gamePath, std::span<const u8> data);

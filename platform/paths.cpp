@@ -54,15 +54,10 @@ std::string MatchInFolder(const std::string& dir, const std::string& name) {
   return found;
 }
 
-}  // namespace
-
-std::string HostPath(std::string_view gamePath) {
-  // Convert first: a Shift-JIS trail byte can be 0x5C, which is no separator.
-  std::string utf8 = sjis::ToUtf8(gamePath);
-  bool absolute = !utf8.empty() && utf8[0] == '/';
-  std::string result = absolute ? "/" : "";
+// Appends each component of utf8Rel to result, matching the case of names on disk.
+std::string Resolve(std::string result, std::string_view utf8Rel) {
   bool resolving = true;
-  for (const std::string& part : SplitComponents(utf8)) {
+  for (const std::string& part : SplitComponents(utf8Rel)) {
     std::string prefix = result;
     if (!result.empty() && result.back() != '/') result.push_back('/');
     std::string candidate = result + part;
@@ -74,6 +69,24 @@ std::string HostPath(std::string_view gamePath) {
     result = std::move(candidate);
   }
   return result;
+}
+
+}  // namespace
+
+std::string HostPath(std::string_view gamePath) {
+  // Convert first: a Shift-JIS trail byte can be 0x5C, which is no separator.
+  std::string utf8 = sjis::ToUtf8(gamePath);
+  bool absolute = !utf8.empty() && utf8[0] == '/';
+  return Resolve(absolute ? "/" : "", utf8);
+}
+
+std::string HostPathIn(const std::string& hostFolder, std::string_view gamePath) {
+  return Resolve(hostFolder, sjis::ToUtf8(gamePath));
+}
+
+std::string NameInFolder(const std::string& hostFolder, const std::string& name) {
+  std::string path = hostFolder + "/" + name;
+  return Exists(path) ? path : hostFolder + "/" + MatchInFolder(hostFolder, name);
 }
 
 bool IsContainedPath(std::string_view gamePath) {

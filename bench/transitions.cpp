@@ -1,0 +1,214 @@
+// One frame of each cross-fade and mask transition at 800 × 600, at levels 0, 64, 128 and 255
+// of its range, in 8888 and 565, beside memcpy of the same bytes and pixman's nearest composite
+// (OVER through a solid mask for the fades, through an a8 mask for the mask wipes); and the
+// start cost of the transitions that load a picture.
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "effects/trans_cross.h"
+#include "effects/trans_image_cross.h"
+#include "effects/trans_noise_c.h"
+#include "effects/trans_pattern.h"
+#include "engine/arc_file.h"
+#include "engine/direct_draw_manager.h"
+#include "engine/message_chain.h"
+#include "engine/pixel/blend_tables.h"
+#include "engine/task_manager.h"
+#include "platform/clock.h"
+#include "tools/lib/arc_writer.h"
+#include "tools/lib/bmp_writer.h"
+#include "tools/lib/grey_picture.h"
+
+namespace {
+
+constexpr int kW = 800;
+constexpr int kH = 600;
+
+// Pict.arc with a grey mask, a gradient and a pattern sheet of 16 cells of 50 × 50, written once
+// into the temporary folder (the archive reader opens it again for each read).
+CArcFile* Archive() {
+  static CArcFile arc;
+  static const bool opened = [] {
+    auto grey = [](int w, int h, bool alpha, auto shade) {
+      return tools::WriteBmp24(tools::GreyPicture(w, h, shade, alpha));
+    };
+    const std::string path = (std::filesystem::temp_directory_path() / "zel_bench_trans.arc");
+    tools::WriteArc(path,
+                    {{"mask.bmp", grey(kW, kH, false, [](int x, int y) { return (x ^ y) & 255; })},
+                     {"grad.bmp", grey(kW, kH, false, [](int x, int) { return x * 255 / kW; })},
+                     {"pattern.bmp",
+                      grey(800, 50, true, [](int x, int y) { return (x % 50 + y) * 255 / 100; })}},
+                    "", true);
+    const bool ok = arc.Open(path.c_str()) == 1;
+    return ok;
+  }();
+  return opened ? &arc : nullptr;
+}
+
+struct Stage {
+  explicit Stage(u32 format) : screen(format) {
+    g_DirectDrawManager.Init(nullptr, 0, 0);
+    g_DirectDrawManager.SetPixelFormat(format);
+    env = TransitionEnv{&tasks, &chain, Archive(), kW, kH, &busy};
+    std::mt19937 rng(3);
+    for (CDirectDrawSurface* s : {&back, &old, &next}) {
+      s->Create(kW, kH, plat::DDSCAPS_SYSTEMMEMORY);
+      u8* bits = s->Lock();
+      for (int i = 0; i < s->GetPitch() * kH; ++i) bits[i] = static_cast<u8>(rng());
+      s->Unlock();
+    }
+  }
+  ~Stage() { g_DirectDrawManager.ClearSurfaces(); }
+  i64 Bytes() const { return i64{kW} * kH * plat::BytesPerPixel(back.GetPixelFormat()); }
+
+  plat::ScopedScreenPixelFormat screen;
+  plat::VirtualClock clock{1000};
+  plat::ScopedClock scopedClock{&clock};
+  CTaskManager tasks;
+  CMessageChain chain;
+  TransitionBusyFlag busy;
+  TransitionEnv env;
+  CDirectDrawSurface back, old, next;
+};
+
+// A class under test: its object, how to start it with one step a millisecond, and the steps
+// of its range.
+struct Subject {
+  const char* name;
+  u32 range;
+  std::function<std::unique_ptr<CTransition>(Stage&)> make;
+  std::function<void(Stage&, CTransition&)> start;
+};
+
+template <class T, class F>
+Subject Of(const char* name, u32 range, F start) {
+  return {name, range, [](Stage& s) { return std::unique_ptr<CTransition>(new T(s.env)); },
+          [start](Stage& s, CTransition& t) { start(s, static_cast<T&>(t)); }};
+}
+
+const Subject kSubjects[] = {
+    Of<CTransCross>(
+        "cross", 256,
+        [](Stage& s, CTransCross& t) { t.Start(256, &s.back, &s.old, &s.next, 0, nullptr); }),
+    Of<CTransCross2>("cross2", 256,
+                     [](Stage& s, CTransCross2& t) { t.Start(256, &s.back, &s.next, 0, nullptr); }),
+    Of<CTransNoiseC>(
+        "noisec", 256,
+        [](Stage& s, CTransNoiseC& t) { t.Start(512, &s.back, &s.old, &s.next, 0, nullptr); }),
+    Of<CTransImageCross>("imagecross", 512,
+                         [](Stage& s, CTransImageCross& t) {
+                           t.Start(512, "mask.bmp", &s.back, &s.old, &s.next, 0);
+                         }),
+    Of<CTransImageCross2>("imagecross2", 300,
+                          [](Stage& s, CTransImageCross2& t) {
+                            t.Start(300, "grad.bmp", &s.back, &s.old, &s.next, 0, 0);
+                          }),
+    Of<CTransPattern>("pattern", 16,
+                      [](Stage& s, CTransPattern& t) {
+                        t.Start(16, "pattern.bmp", 16, 50, 50, &s.back, &s.next, 0);
+                      }),
+};
+
+// The frame at `level` of 255 of the class's range. The last level ends the transition (or, for
+// the noise fade, its first half), so it is started again, outside the timing, before each of
+// those frames.
+void Frame(benchmark::State& state, const Subject* subject, u32 format, u32 level) {
+  Stage stage(format);
+  ScopedMMX mmx(1);
+  const u32 elapsed = level * (subject->range - 1) / 255 + (level == 255 ? 1 : 0);
+  std::unique_ptr<CTransition> t = subject->make(stage);
+  subject->start(stage, *t);
+  for (auto _ : state) {
+    if (level == 255) {
+      state.PauseTiming();
+      stage.clock.Set(1000);
+      subject->start(stage, *t);
+      state.ResumeTiming();
+    }
+    stage.clock.Set(1000 + elapsed);
+    stage.tasks.Run(0);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * stage.Bytes());
+}
+
+// Start alone (loading, planes, listing), for the classes that read a picture.
+void StartCost(benchmark::State& state, const Subject* subject) {
+  Stage stage(8888);
+  std::unique_ptr<CTransition> t = subject->make(stage);
+  for (auto _ : state) {
+    subject->start(stage, *t);
+    benchmark::ClobberMemory();
+  }
+}
+
+void Memcpy(benchmark::State& state, int bpp) {
+  const std::size_t n = std::size_t{kW} * kH * bpp;
+  std::vector<u8> a(n, 1), b(n, 2);
+  for (auto _ : state) {
+    std::memcpy(a.data(), b.data(), n);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<i64>(n));
+}
+
+// pixman OVER of a picture onto the screen through a solid 50 % mask or an a8 mask.
+void Pixman(benchmark::State& state, u32 format, bool a8) {
+  const int bpp = plat::BytesPerPixel(format);
+  const pixman_format_code_t pf = format == 8888 ? PIXMAN_x8r8g8b8 : PIXMAN_r5g6b5;
+  const int pitch = (kW * bpp + 3) & ~3;
+  std::vector<u8> a(pitch * kH), b(pitch * kH), mask(kW * kH);
+  std::mt19937 rng(5);
+  for (auto* v : {&a, &b, &mask}) {
+    for (auto& x : *v) x = static_cast<u8>(rng());
+  }
+  auto bits = [](std::vector<u8>& v) { return reinterpret_cast<uint32_t*>(v.data()); };
+  pixman_image_t* dst = pixman_image_create_bits(pf, kW, kH, bits(a), pitch);
+  pixman_image_t* src = pixman_image_create_bits(pf, kW, kH, bits(b), pitch);
+  pixman_color_t half{0, 0, 0, 0x8080};
+  pixman_image_t* m = a8 ? pixman_image_create_bits(PIXMAN_a8, kW, kH, bits(mask), kW)
+                         : pixman_image_create_solid_fill(&half);
+  for (auto _ : state) {
+    pixman_image_composite32(PIXMAN_OP_OVER, src, m, dst, 0, 0, 0, 0, 0, 0, kW, kH);
+    benchmark::ClobberMemory();
+  }
+  for (pixman_image_t* i : {dst, src, m}) pixman_image_unref(i);
+  state.SetBytesProcessed(state.iterations() * i64{kW} * kH * bpp);
+}
+
+const bool g_registered = [] {
+  for (u32 format : {8888u, 565u}) {
+    const std::string f = std::to_string(format);
+    benchmark::RegisterBenchmark(("memcpy/" + f).c_str(), Memcpy, plat::BytesPerPixel(format))
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("pixman_over_solid/" + f).c_str(), Pixman, format, false)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("pixman_over_a8/" + f).c_str(), Pixman, format, true)
+        ->Unit(benchmark::kMicrosecond);
+    for (const Subject& s : kSubjects) {
+      for (u32 level : {0u, 64u, 128u, 255u}) {
+        const std::string name = std::string(s.name) + "/" + f + "/level" + std::to_string(level);
+        benchmark::RegisterBenchmark(name.c_str(), Frame, &s, format, level)
+            ->Unit(benchmark::kMicrosecond);
+      }
+    }
+  }
+  for (const Subject& s : kSubjects) {
+    if (s.name == std::string("imagecross") || s.name == std::string("imagecross2") ||
+        s.name == std::string("pattern")) {
+      benchmark::RegisterBenchmark((std::string("start_") + s.name).c_str(), StartCost, &s)
+          ->Unit(benchmark::kMicrosecond);
+    }
+  }
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,99 @@
+#pragma once
+// Transitions run headless: a task manager and a message chain of their own, the virtual clock,
+// surfaces of one pixel format filled with one grey each, a picture archive written for the
+// test, and a waiter whose link the transition wakes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "effects/transition.h"
+#include "engine/arc_file.h"
+#include "engine/direct_draw_surface.h"
+#include "engine/message_chain.h"
+#include "engine/pixel/blend_tables.h"
+#include "engine/task_manager.h"
+#include "platform/backend/headless/headless_dialogs.h"
+#include "platform/clock.h"
+#include "tests/engine/surface_test_env.h"
+#include "tools/lib/arc_writer.h"
+#include "tools/lib/bmp_writer.h"
+#include "tools/lib/grey_picture.h"
+
+namespace transtest {
+
+// A picture archive of named BMPs in a temporary folder, opened.
+class PictureArchive {
+ public:
+  explicit PictureArchive(const std::vector<tools::ArcInput>& entries) {
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    m_dir = std::filesystem::temp_directory_path() / ("zel_trans_" + name);
+    std::filesystem::create_directories(m_dir);
+    const std::string path = (m_dir / "Pict.arc").string();
+    EXPECT_TRUE(tools::WriteArc(path, entries, "", true));
+    EXPECT_EQ(m_arc.Open(path.c_str()), 1u);
+  }
+  ~PictureArchive() { std::filesystem::remove_all(m_dir); }
+  CArcFile* Get() { return &m_arc; }
+
+ private:
+  std::filesystem::path m_dir;
+  CArcFile m_arc;
+};
+
+struct TransitionFixture {
+  TransitionFixture(i32 w, i32 h, CArcFile* pict = nullptr, u32 format = plat::kFormat8888)
+      : screen(format), mmx(0) {
+    env = TransitionEnv{&tasks, &chain, pict, w, h, &busy};
+    for (CDirectDrawSurface* s : {&back, &old, &next}) s->Create(w, h, plat::DDSCAPS_SYSTEMMEMORY);
+    Fill(old, 0);
+    Fill(next, 255);
+    Fill(back, 77);
+  }
+
+  static void Fill(CDirectDrawSurface& s, u8 v) {
+    s.FillRect(0, 0, s.GetWidth(), s.GetHeight(), v, v, v);
+  }
+  // The blue byte of a pixel (8888, 888) or its blue field widened (16-bit formats).
+  static u32 At(CDirectDrawSurface& s, i32 x, i32 y) {
+    const u8* p = s.Lock() + y * s.GetPitch() + x * plat::BytesPerPixel(s.GetPixelFormat());
+    const u32 b = plat::ReadPixel(p, s.GetPixelFormat()).b;
+    s.Unlock();
+    return b;
+  }
+  // The transition's task waits on `waiter` as the in-game screen does.
+  void Wait(CTransition& t) {
+    t.GetWaitLink().SetTarget(&waiter);
+    t.SetSkippable(1);
+    waiter.SetWaiting(1);
+  }
+  // One frame of the game's loop at the current virtual time.
+  void Frame() {
+    tasks.BeginFrame();
+    tasks.Run(0);
+    tasks.Run(1);
+    tasks.EndFrame();
+  }
+  // The clock moved to `ms` after the start, then a frame.
+  void FrameAt(u32 start, u32 ms) {
+    clock.Set(start + ms);
+    Frame();
+  }
+  void Send(u32 msg, WPARAM wParam = 0) { chain.Dispatch(nullptr, msg, wParam, 0); }
+  bool Listed(CTask& t) { return tasks.Contains(&t) != 0; }
+
+  ScreenFormatEnv screen;
+  ScopedMMX mmx;  // the table arithmetic: a fade from 0 to 255 shows its level exactly
+  plat::VirtualClock clock{1000};
+  plat::ScopedClock scopedClock{&clock};
+  plat::ScopedHeadlessDialogs dialogs;
+  CTaskManager tasks;
+  CMessageChain chain;
+  TransitionBusyFlag busy;
+  TransitionEnv env;
+  CDirectDrawSurface back, old, next;
+  CWaitLink waiter;
+};
+
+}  // namespace transtest

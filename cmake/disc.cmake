@@ -1,6 +1,6 @@
-# The sample disc: the build draws its pictures (tools/mkwinpictures, tools/mklayerpictures) into
-# build/sample-gen/, then tools/mkdisc packs sample/ and them into build/disc/, again whenever a
-# source under sample/ or one of the tools changes.
+# The sample disc: the build draws its pictures (tools/mkwinpictures, tools/mklayerpictures,
+# tools/mktranspictures) into build/sample-gen/, then tools/mkdisc packs sample/ and them into
+# build/disc/, again whenever a source under sample/ or one of the tools changes.
 file(GLOB_RECURSE ZEL_SAMPLE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/sample/*)
 set(ZEL_DISC_DIR ${CMAKE_BINARY_DIR}/disc)
 set(ZEL_SAMPLE_GEN_DIR ${CMAKE_BINARY_DIR}/sample-gen)
@@ -9,9 +9,11 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZEL_SAMPLE_GEN_DIR}
   COMMAND tool_mkwinpictures ${ZEL_SAMPLE_GEN_DIR}/Pict
   COMMAND tool_mklayerpictures ${ZEL_SAMPLE_GEN_DIR}
+  COMMAND tool_mktranspictures ${ZEL_SAMPLE_GEN_DIR}
   COMMAND tool_mkdisc ${CMAKE_SOURCE_DIR}/sample ${ZEL_DISC_DIR} ${ZEL_SAMPLE_GEN_DIR}
   COMMAND ${CMAKE_COMMAND} -E touch ${ZEL_DISC_DIR}/.stamp
-  DEPENDS tool_mkdisc tool_mkwinpictures tool_mklayerpictures ${ZEL_SAMPLE_FILES}
+  DEPENDS tool_mkdisc tool_mkwinpictures tool_mklayerpictures tool_mktranspictures
+          ${ZEL_SAMPLE_FILES}
   COMMENT "Building the sample disc"
   VERBATIM)
 add_custom_target(disc ALL DEPENDS ${ZEL_DISC_DIR}/.stamp)

@@ -14,6 +14,10 @@ target_link_libraries(platform PUBLIC Threads::Threads)
 pkg_check_modules(ZEL_FONT REQUIRED IMPORTED_TARGET freetype2 fontconfig)
 target_link_libraries(platform PRIVATE PkgConfig::ZEL_FONT)
 
-# The real window: SDL2 with Dear ImGui for the menu bar; zlib for PNG frame captures.
+# The real window: SDL2 with Dear ImGui for the menu bar.
 pkg_check_modules(ZEL_WINDOW REQUIRED IMPORTED_TARGET sdl2 imgui)
-target_link_libraries(platform PRIVATE PkgConfig::ZEL_WINDOW ZLIB::ZLIB)
+target_link_libraries(platform PRIVATE PkgConfig::ZEL_WINDOW)
+
+# PNG files: frame captures and the picture tools.
+find_package(PNG REQUIRED)
+target_link_libraries(platform PRIVATE PNG::PNG)

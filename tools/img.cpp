@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/pixel/blend_tables.h"
 #include "engine/direct_draw_manager.h"
 #include "engine/direct_draw_surface.h"
+#include "engine/pixel/blend_tables.h"
 #include "engine/pixel/plane8.h"
+#include "platform/png_file.h"
 #include "platform/sjis.h"
 #include "platform/surface.h"
 #include "tools/lib/bmp_writer.h"
-#include "tools/lib/png.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ int ToPng(const Args& a) {
   CDirectDrawSurface s;
   if (!LoadSurface(s, a.positional[0])) return Fail("cannot load " + a.positional[0]);
   const bool alpha = s.HasAlpha() != 0;
-  tools::PngImage png;
+  plat::PngImage png;
   png.width = s.GetWidth();
   png.height = s.GetHeight();
   png.channels = alpha ? 4 : 3;
@@ -124,7 +124,7 @@ int ToPng(const Args& a) {
     }
   }
   s.Unlock();
-  if (!WriteFile(a.positional[1], tools::EncodePng(png)))
+  if (!WriteFile(a.positional[1], plat::EncodePng(png)))
     return Fail("cannot write " + a.positional[1]);
   return 0;
 }
@@ -132,8 +132,8 @@ int ToPng(const Args& a) {
 int ToBmp(const Args& a) {
   if (a.positional.size() != 2) return Usage();
   std::vector<u8> file;
-  tools::PngImage png;
-  if (!ReadFile(a.positional[0], file) || !tools::DecodePng(file, &png)) {
+  plat::PngImage png;
+  if (!ReadFile(a.positional[0], file) || !plat::DecodePng(file, &png)) {
     return Fail("cannot read PNG " + a.positional[0]);
   }
   tools::Picture p;

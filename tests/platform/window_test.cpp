@@ -1,14 +1,12 @@
 #include "platform/window.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <vector>
 
 #include "platform/backend/headless/headless_window.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
-#include "platform/png_file.h"
 
 namespace {
 
@@ -239,33 +237,6 @@ TEST(Window, BlitToTheScreenIsClippedToTheClientAreaAndRefusesEmptyRectangles) {
   EXPECT_EQ(c.b, 32);
   EXPECT_EQ(c.g, 0);
   EXPECT_EQ(d.windows.Presentations(), 1u);
-}
-
-TEST(PngFile, HoldsTheRowsAsRgb) {
-  plat::PixelMemory picture;
-  ASSERT_TRUE(picture.Allocate(3, 2, plat::kFormat565, 32));
-  const plat::PixelMap& m = picture.Map();
-  plat::WritePixel(m.Row(0), m.format, {0, 0, 255});
-  plat::WritePixel(m.Row(1) + 2, m.format, {255, 252, 0});  // second pixel of row 1
-  const std::vector<u8> png = plat::EncodePng(m);
-  ASSERT_GT(png.size(), 8u + 25 + 12);
-  EXPECT_EQ(std::vector<u8>(png.begin(), png.begin() + 8),
-            (std::vector<u8>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}));
-  EXPECT_EQ(png[19], 3);  // width
-  EXPECT_EQ(png[23], 2);  // height
-  EXPECT_EQ(png[24], 8);  // bits
-  EXPECT_EQ(png[25], 2);  // RGB
-  // IDAT follows the 25-byte IHDR chunk.
-  const std::size_t at = 8 + 25;
-  const u32 length =
-      (u32{png[at]} << 24) | (u32{png[at + 1]} << 16) | (u32{png[at + 2]} << 8) | png[at + 3];
-  ASSERT_EQ(std::string(png.begin() + at + 4, png.begin() + at + 8), "IDAT");
-  std::vector<u8> raw(2 * 10);
-  uLongf rawSize = raw.size();
-  ASSERT_EQ(uncompress(raw.data(), &rawSize, png.data() + at + 8, length), Z_OK);
-  EXPECT_EQ(raw, (std::vector<u8>{0, 0xF8, 0, 0, 0, 0,    0,    0, 0, 0,  //
-                                  0, 0,    0, 0, 0, 0xFC, 0xF8, 0, 0, 0}));
-  EXPECT_TRUE(plat::EncodePng(plat::PixelMap{}).empty());
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/png_file.h"
 #include "tools/lib/bmp_writer.h"
-#include "tools/lib/png.h"
 
 namespace fs = std::filesystem;
 
@@ -52,13 +52,13 @@ class ImgToolTest : public ::testing::Test {
     const int status = std::system((kImg + " " + args + " 2>/dev/null").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  tools::PngImage Png(const std::string& name) {
-    tools::PngImage png;
-    EXPECT_TRUE(tools::DecodePng(Read(name), &png)) << name;
+  plat::PngImage Png(const std::string& name) {
+    plat::PngImage png;
+    EXPECT_TRUE(plat::DecodePng(Read(name), &png)) << name;
     return png;
   }
   // The PNG holds the picture's colours (as RGB) and, when expected, its alpha.
-  void ExpectPng(const tools::PngImage& png, const tools::Picture& p, bool alpha) {
+  void ExpectPng(const plat::PngImage& png, const tools::Picture& p, bool alpha) {
     ASSERT_EQ(png.width, p.width);
     ASSERT_EQ(png.height, p.height);
     ASSERT_EQ(png.channels, alpha ? 4 : 3);

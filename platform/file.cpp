@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -61,5 +62,19 @@ bool FileExists(std::string_view gamePath) {
   struct stat st;
   return stat(HostPath(gamePath).c_str(), &st) == 0;
 }
+
+bool CreateFolder(std::string_view gamePath) {
+  std::string path = HostPath(gamePath);
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  if (mkdir(path.c_str(), 0777) == 0) return true;
+  struct stat st;
+  return errno == EEXIST && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool RenameFile(std::string_view fromGamePath, std::string_view toGamePath) {
+  return std::rename(HostPath(fromGamePath).c_str(), HostPath(toGamePath).c_str()) == 0;
+}
+
+bool RemoveFile(std::string_view gamePath) { return std::remove(HostPath(gamePath).c_str()) == 0; }
 
 }  // namespace plat

@@ -40,4 +40,14 @@ bool AppendToFile(std::string_view gamePath, std::span<const u8> data);
 
 bool FileExists(std::string_view gamePath);
 
+// Creates a folder; one that exists already is no failure.
+bool CreateFolder(std::string_view gamePath);
+
+// Renames a file, replacing the target in one step; false (target untouched) when the source
+// is missing or cannot be moved.
+bool RenameFile(std::string_view fromGamePath, std::string_view toGamePath);
+
+// Deletes a file; false when there was none or it cannot be deleted.
+bool RemoveFile(std::string_view gamePath);
+
 }  // namespace plat

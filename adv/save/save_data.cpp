@@ -2,7 +2,184 @@
 
 #include <cstring>
 
-CSaveData::CSaveData() : m_pState(std::make_unique<GameState>()) {
-  ClearRecord(*m_pState);
+#include "adv/save/save_thumbnail.h"
+#include "adv/script/game_data.h"
+#include "adv/script/name_table.h"
+#include "engine/direct_draw_surface.h"
+#include "platform/dialog.h"
+#include "platform/file.h"
+#include "platform/sjis.h"
+
+namespace {
+
+constexpr char kSystemFile[] = "sys\\system.dat";
+constexpr int kWorkImageW = 800;
+constexpr int kWorkImageH = 600;
+
+bool IsSystemVariable(const CVariableTable& table, int i) {
+  const VariableEntry& e = table.Entry(i);
+  return IsSystemVariableName(sjis::FieldText(e.name, sizeof(e.name)));
+}
+
+// The folder part of a game path ("save\\File1.sav" -> "save\\"); empty without one.
+std::string FolderOf(std::string_view path) {
+  const std::size_t slash = path.find_last_of('\\');
+  return std::string(slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash));
+}
+
+// A file written whole to a temporary file beside it and renamed over it, so a failed write
+// leaves the previous file as it was.
+bool WriteWhole(std::string_view path, std::span<const u8> bytes) {
+  const std::string folder = FolderOf(path);
+  if (!folder.empty()) plat::CreateFolder(folder);
+  return plat::WriteFileAtomic(path, bytes);
+}
+
+const char* FramePicture(const GameState& state) {
+  if (state.novel == 1) return "M_frame_NVL.bmp";
+  switch (state.frameType) {
+    case 0:
+      return "M_frame_A.bmp";
+    case 1:
+      return "M_frame_B.bmp";
+    case 2:
+      return "M_frame_C.bmp";
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+CSaveData::CSaveData()
+    : m_pState(std::make_unique<GameState>()), m_pHeader(std::make_unique<SaveHeader>()) {
+  AllocWorkBuffers();
   std::memset(&m_SystemData, 0, sizeof(m_SystemData));
+}
+
+CSaveData::~CSaveData() = default;
+
+void CSaveData::AllocWorkBuffers() {
+  ClearRecord(*m_pState);
+  std::memset(m_pHeader.get(), 0, sizeof(SaveHeader));
+}
+
+std::string CSaveData::FilePath(const char* name) const {
+  return std::string(m_pData ? m_pData->GetBasePath() : "") + name;
+}
+
+// --- System data ----------------------------------------------------------------------------
+
+int CSaveData::ResetSettings(SystemData& block, int keep) {
+  WriteDefaultSettings(block, keep);
+  CNameTable(m_pData ? m_pData->GetScriptArchive() : nullptr).Load(block);
+  return 1;
+}
+
+int CSaveData::WriteSystemData(SystemData& block) {
+  for (int i = 0; i < CVariableTable::kCapacity; ++i) {
+    if (IsSystemVariable(m_Variables, i)) block.SystemVariables[i] = m_Variables.Entry(i).value;
+  }
+  return WriteWhole(FilePath(kSystemFile), {reinterpret_cast<const u8*>(&block), sizeof(block)})
+             ? 1
+             : 0;
+}
+
+int CSaveData::ReadSystemData(SystemData& block) {
+  const std::string path = FilePath(kSystemFile);
+  std::vector<u8> bytes;
+  if (!plat::ReadWholeFile(path, bytes)) {
+    ResetSettings(block, 0);
+    return 1;
+  }
+  // A damaged file gives the defaults whole, never a block that is partly the file's.
+  if (!ParseSystemData(bytes, block)) {
+    MessageBox(nullptr, "システムデータが読み込めませんでした", "ERROR", MB_OK);
+    ResetSettings(block, 0);
+    return 1;
+  }
+  for (int i = 0; i < CVariableTable::kCapacity; ++i) {
+    if (IsSystemVariable(m_Variables, i)) m_Variables.SetAt(i, block.SystemVariables[i]);
+  }
+  return 1;
+}
+
+// --- Save files -----------------------------------------------------------------------------
+
+int CSaveData::WriteSaveFile(const char* path, GameState& state, SaveHeader& header) {
+  if (!m_pScene) return 0;
+  CDirectDrawSurface work;
+  if (work.Create(kWorkImageW, kWorkImageH, plat::DDSCAPS_SYSTEMMEMORY) != 0) return 0;
+  m_pScene->ComposeSavedScene(work, state.shownSet);
+  // The thumbnail shows the windows without their row of system buttons.
+  const u32 buttons = m_SystemData.SystemButtons;
+  m_SystemData.SystemButtons = 0;
+  m_pScene->DrawSavedWindows(work);
+  m_SystemData.SystemButtons = buttons;
+  MakeSaveThumbnail(header, work);
+  SavedValues values;
+  for (int i = 0; i < CVariableTable::kCapacity; ++i) values[i] = m_Variables.Entry(i).value;
+  return WriteWhole(path, BuildSaveFile(header, state, values)) ? 1 : 0;
+}
+
+bool CSaveData::ReadSaveParts(const char* path, GameState& state, SaveHeader& header,
+                              SavedValues& values) {
+  std::vector<u8> bytes;
+  if (!plat::ReadWholeFile(path, bytes)) return false;
+  if (!ParseSaveFile(bytes, header, state, values)) {
+    MessageBox(nullptr, "セーブデータが読み込めませんでした", "ERROR", MB_OK);
+    return false;
+  }
+  return true;
+}
+
+void CSaveData::ApplySavedValues(const SavedValues& values) {
+  for (int i = 0; i < CVariableTable::kCapacity; ++i) {
+    if (!IsSystemVariable(m_Variables, i)) m_Variables.SetAt(i, values[i]);
+  }
+}
+
+int CSaveData::ReadSaveFile(const char* path, GameState& state, SaveHeader& header) {
+  auto read = std::make_unique<SaveParts>();
+  if (!ReadSaveParts(path, read->state, read->header, read->values)) return 0;
+  std::memcpy(&state, &read->state, sizeof(GameState));
+  header = read->header;
+  ApplySavedValues(read->values);
+  return 1;
+}
+
+int CSaveData::ReadSaveHeader(const char* path, SaveHeader& dest) {
+  plat::FilePtr f = plat::OpenFile(path, "rb");
+  if (!f) return 0;
+  std::optional<u64> size = plat::FileSize(f.get());
+  std::vector<u8> bytes(kSaveHeaderSize);
+  if (size != kSaveFileSize || std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) {
+    return 0;
+  }
+  return ParseSaveHeader(bytes, dest) ? 1 : 0;
+}
+
+int CSaveData::LoadGame(const char* path) {
+  if (!m_pScene || !m_pData) return 0;
+  m_pScene->ClearAutoMode();
+  // Everything is read and the script loaded aside first: a file or script that cannot be read
+  // leaves the game that runs as it was.
+  auto read = std::make_unique<SaveParts>();
+  if (!ReadSaveParts(path, read->state, read->header, read->values)) return 0;
+  m_pScene->ResetButtonState();
+  GameState& loaded = read->state;
+  const i32 position = loaded.position;
+  char name[sizeof(loaded.scriptName)];
+  std::memcpy(name, loaded.scriptName, sizeof(name));
+  if (!m_pData->LoadScript(loaded, name)) return 0;
+  loaded.position = position;
+  GameState& state = *m_pState;
+  std::memcpy(&state, &loaded, sizeof(GameState));
+  *m_pHeader = read->header;
+  ApplySavedValues(read->values);
+  m_pScene->Clear();
+  m_pScene->LoadPartsImage("WIN_PARTS.BMP");
+  m_pScene->LoadFrameImage(FramePicture(state));
+  m_pScene->RestoreScene(state);
+  return 1;
 }

@@ -1,27 +1,100 @@
 #pragma once
-// What outlives a play-through: the current play state, the settings block, the script
-// variables and the read-flag position of the running script.
+// What outlives a play-through or goes to disk: the current play state and the header of the
+// next save, the settings block (sys\system.dat), the script variables, the read flags of every
+// script (sys\kidoku.dat) and the save files (save\File<N>.sav).
 #include <memory>
+#include <string_view>
+#include <vector>
 
-#include "adv/script/game_state.h"
+#include "adv/save/read_flag_file.h"
+#include "adv/save/save_file.h"
+#include "adv/save/save_scene.h"
 #include "adv/save/system_data.h"
+#include "adv/script/game_state.h"
+#include "adv/script/script_ports.h"
 #include "adv/script/variable_table.h"
 
-class CSaveData {
+class CGameData;
+class CDirectDrawSurface;
+
+class CSaveData : public IReadFlags {
  public:
   CSaveData();
+  ~CSaveData() override;
+
+  // The game data this object belongs to: its base folder, script archive and script loader.
+  void Bind(CGameData* data) { m_pData = data; }
+  // The in-game screen that saves draw and loads rebuild; loading needs it.
+  void SetScene(ISaveScene* scene) { m_pScene = scene; }
+  const CGameData* GetGameData() const { return m_pData; }
+  ISaveScene* GetScene() { return m_pScene; }
 
   GameState* GetState() { return m_pState.get(); }
+  SaveHeader* GetHeader() { return m_pHeader.get(); }
   SystemData& GetSystemData() { return m_SystemData; }
   CVariableTable& GetVariables() { return m_Variables; }
   const CVariableTable& GetVariables() const { return m_Variables; }
+  // Zero-fills the play state and the header buffer.
+  void AllocWorkBuffers();
+
+  // System data.
+  int ResetSettings(SystemData& block, int keep);
+  int WriteSystemData(SystemData& block);
+  int ReadSystemData(SystemData& block);
+  int SaveSystem() { return WriteSystemData(m_SystemData), 1; }
+  int LoadSystem() { return ReadSystemData(m_SystemData); }
+
+  // Save files.
+  int WriteSaveFile(const char* path, GameState& state, SaveHeader& header);
+  int SaveGame(const char* path) { return WriteSaveFile(path, *m_pState, *m_pHeader); }
+  int ReadSaveFile(const char* path, GameState& state, SaveHeader& header);
+  int ReadSaveHeader(const char* path, SaveHeader& dest);
+  int LoadGame(const char* path);
+
+  // Read flags.
+  bool CreateReadFlags();
+  bool LoadReadFlags();
+  bool WriteReadFlags();
+  int FindScript(std::string_view name) override;
+  int CountKeyWaits(std::string_view name);
+  int CountKeyWaitsToLine(int line) const;
+  bool GetReadFlag(int script, int point, int* out) override;
+  bool SetReadFlag(int script, int point, int value) override;
 
   int m_nReadFlagPoint = 0;   // index of the current read-flag point in the running script
   int m_nCurrentScript = -1;  // index of the running script in the read-flag table
   int m_nAlreadyRead = 0;     // 1 when the current point was read before this visit
 
  private:
+  struct SaveParts {
+    GameState state;
+    SaveHeader header;
+    SavedValues values;
+  };
+
+  std::string FilePath(const char* name) const;
+  // Reads and checks a whole save file; a damaged one is refused with a message.
+  bool ReadSaveParts(const char* path, GameState& state, SaveHeader& header, SavedValues& values);
+  // The play-through variables take their saved values; system variables keep theirs.
+  void ApplySavedValues(const SavedValues& values);
+  // The flag byte of a point, or null without a table or outside it.
+  u8* FlagAt(int script, int point);
+  // The names of the script archive's entries in the order of its name map.
+  std::vector<std::string> ArchiveNames() const;
+  bool MatchesArchive(const ReadFlagTable& table) const;
+  // The image in memory becomes the file: names scrambled on disk only.
+  bool StoreReadFlags() const;
+  void SetReadFlagImage(std::vector<u8> image);
+
   std::unique_ptr<GameState> m_pState;
+  std::unique_ptr<SaveHeader> m_pHeader;
   SystemData m_SystemData;
   CVariableTable m_Variables;
+
+  // The read-flag file as in memory (names plain); empty until built or read.
+  std::vector<u8> m_ReadFlags;
+  ReadFlagTable m_ReadFlagTable;
+
+  CGameData* m_pData = nullptr;
+  ISaveScene* m_pScene = nullptr;
 };

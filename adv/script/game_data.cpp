@@ -62,6 +62,7 @@ CGameData::CGameData() {
   std::memset(m_szCommand, 0, sizeof(m_szCommand));
   std::memset(m_szArgs, 0, sizeof(m_szArgs));
   m_pChannels.fill(&g_SilentChannel);
+  m_SaveData.Bind(this);
 }
 
 void CGameData::SetSoundChannel(int i, ISoundChannel* channel) {

@@ -40,6 +40,7 @@ class CGameData {
     m_pScriptArchive = archive;
     m_IndexedScript.clear();
   }
+  CArcFile* GetScriptArchive() const { return m_pScriptArchive; }
   void SetReadFlags(IReadFlags* readFlags) { m_pReadFlags = readFlags; }
   void SetScriptHost(IScriptHost* host) { m_pHost = host; }
   // Channel i plays through the given channel; nullptr gives a silent channel.

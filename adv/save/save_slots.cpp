@@ -1,0 +1,53 @@
+#include "adv/save/save_slots.h"
+
+#include <cstring>
+
+#include "adv/save/save_data.h"
+#include "adv/script/game_data.h"
+#include "platform/dialog.h"
+#include "platform/file.h"
+#include "platform/sjis.h"
+
+std::string CSaveSlots::GetSavePath(int n) const {
+  const CGameData* data = m_Save.GetGameData();
+  return SaveFilePath(data ? data->GetBasePath() : "", n);
+}
+
+bool CSaveSlots::Exists(int n) const { return plat::FileExists(GetSavePath(n)); }
+
+int CSaveSlots::Save(int n, const plat::LocalDateTime& now) {
+  SaveHeader& header = *m_Save.GetHeader();
+  GameState& state = *m_Save.GetState();
+  std::memset(&header, 0, offsetof(SaveHeader, thumbnail));
+  SetHeaderDate(header, now);
+  sjis::CopyField(header.title, sizeof(header.title),
+                  sjis::FieldText(state.sceneTitle, sizeof(state.sceneTitle)));
+  sjis::CopyField(header.text, sizeof(header.text), MakeHeaderText(state));
+  if (ISaveScene* scene = m_Save.GetScene()) scene->StoreSlotRecords(state);
+  if (!m_Save.SaveGame(GetSavePath(n).c_str())) {
+    MessageBox(nullptr, "保存に失敗しました", "ERROR", MB_OK);
+    return 0;
+  }
+  m_Save.WriteReadFlags();
+  if (n != kChoiceSaveSlot && n != kQuickSaveSlot && n != kAutoSaveSlot) {
+    m_Save.GetSystemData().LastSaveSlot = static_cast<u32>(n);
+  }
+  return 1;
+}
+
+int CSaveSlots::Load(int n) { return m_Save.LoadGame(GetSavePath(n).c_str()); }
+
+int CSaveSlots::MoveSlot(int from, int to) {
+  plat::RenameFile(GetSavePath(from), GetSavePath(to));
+  return 1;
+}
+
+int CSaveSlots::CommitChoiceSave() { return MoveSlot(kAutoSaveSlot, kChoiceSaveSlot); }
+
+int CSaveSlots::RestoreChoiceSave() { return MoveSlot(kChoiceSaveSlot, kAutoSaveSlot); }
+
+void CSaveSlots::DeleteChoiceSaves(bool keep) {
+  if (keep) return;
+  plat::RemoveFile(GetSavePath(kAutoSaveSlot));
+  plat::RemoveFile(GetSavePath(kChoiceSaveSlot));
+}

@@ -1,0 +1,181 @@
+// The read flags of every script (sys\kidoku.dat): counting key waits, building the file from
+// the script archive, loading it (and rebuilding a stale or damaged one), the flags themselves.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "adv/save/scramble.h"
+#include "tests/adv/save_fixture.h"
+#include "tools/lib/save_writers.h"
+
+namespace {
+
+using advtest::File;
+using advtest::SaveFixture;
+
+u32 Word(const std::vector<u8>& b, std::size_t at) {
+  return b.at(at) | b.at(at + 1) << 8 | b.at(at + 2) << 16 | static_cast<u32>(b.at(at + 3)) << 24;
+}
+
+TEST(ReadFlags, CountsKeyWaitTags) {
+  const struct {
+    const char* text;
+    u32 count;
+  } cases[] = {{"", 0},
+               {"<KW>", 1},
+               {"a<KW>b<KW>\r\n<KW>", 3},
+               {"<kw>", 0},         // tags are matched exactly
+               {"< KW>", 0},        // no spaces
+               {"<<KW>", 0},        // the first "<" takes "<KW"
+               {"<KW", 1},          // a tag may end with the text
+               {"<KW><X><KW>", 2},  // the scan goes on after each ">"
+               {";<KW>", 1},        // comments are not recognised
+               {"<K>W>", 0}};
+  for (const auto& c : cases) EXPECT_EQ(CountKeyWaitTags(c.text), c.count) << c.text;
+  EXPECT_TRUE(IsTableName("num.csv"));
+  EXPECT_TRUE(IsTableName("dir\\a.csv"));
+  EXPECT_FALSE(IsTableName("csv.txt"));
+  EXPECT_FALSE(IsTableName("a.CSV"));  // four bytes compared with case
+}
+
+std::vector<File> Archive() {
+  return {{"b.txt", "<KW><KW>"}, {"a.txt", "x<KW>"}, {"num.csv", "<KW>"}, {"c.txt", "<KW>"}};
+}
+
+// The file: N, the scrambled names in the archive's name order, the running offsets, the flag
+// area and the spare bytes. A table keeps its name with no flags.
+TEST(ReadFlags, BuildsTheFileFromTheArchive) {
+  SaveFixture f(Archive());
+  ASSERT_TRUE(f.Save().LoadReadFlags());  // no file: built
+  std::vector<u8> b = advtest::ReadBytes(f.Path("sys/kidoku.dat"));
+  ASSERT_EQ(b.size(), 4u + 36 * 4 + 4 + 100000);
+  EXPECT_EQ(Word(b, 0), 4u);
+  ScrambleNameTable(kScrambleDecode, std::span(b).subspan(4, 128));
+  const char* names[] = {"a.txt", "b.txt", "c.txt", "num.csv"};
+  const u32 offsets[] = {0, 1, 3, 4};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_STREQ(reinterpret_cast<const char*>(&b[4 + 32 * i]), names[i]);
+    EXPECT_EQ(Word(b, 4 + 128 + 4 * i), offsets[i]);
+  }
+  EXPECT_TRUE(f.Boxes().empty());
+}
+
+TEST(ReadFlags, ArchiveWithoutKeyWaits) {
+  SaveFixture f(std::vector<File>{{"a.txt", "x"}, {"b.txt", "y"}, {"c.csv", "z"}});
+  ASSERT_TRUE(f.Save().CreateReadFlags());
+  EXPECT_EQ(advtest::ReadBytes(f.Path("sys/kidoku.dat")).size(), 4u + 36 * 3 + 100000);
+}
+
+// Point p of a script lies at its first offset + p; flags persist through the file.
+TEST(ReadFlags, FlagsSetWrittenAndLoaded) {
+  SaveFixture f(Archive());
+  CSaveData& save = f.Save();
+  ASSERT_TRUE(save.LoadReadFlags());
+  const int b = save.FindScript("B.TXT");  // names ignore case, as the archive's do
+  ASSERT_EQ(b, 1);
+  int flag = -1;
+  ASSERT_TRUE(save.GetReadFlag(b, 2, &flag));
+  EXPECT_EQ(flag, 0);
+  ASSERT_TRUE(save.SetReadFlag(b, 2, 1));
+  ASSERT_TRUE(save.SetReadFlag(save.FindScript("c.txt"), 1, -1));
+  ASSERT_TRUE(save.WriteReadFlags());
+  std::vector<u8> bytes = advtest::ReadBytes(f.Path("sys/kidoku.dat"));
+  EXPECT_EQ(bytes[4 + 144 + 1 + 2], 1);
+  EXPECT_EQ(bytes[4 + 144 + 3 + 1], 0xFF);
+
+  SaveFixture g(Archive());
+  advtest::WriteBytes(g.Path("sys/kidoku.dat"), bytes);
+  ASSERT_TRUE(g.Save().LoadReadFlags());
+  ASSERT_TRUE(g.Save().GetReadFlag(1, 2, &flag));
+  EXPECT_EQ(flag, 1);
+  ASSERT_TRUE(g.Save().GetReadFlag(2, 1, &flag));
+  EXPECT_EQ(flag, -1);  // the byte is sign-extended
+  EXPECT_TRUE(f.Boxes().empty());
+  EXPECT_TRUE(g.Boxes().empty());
+}
+
+// Without a table every operation fails with its message; lookups outside it fail quietly.
+TEST(ReadFlags, FailuresWithoutOrOutsideTheTable) {
+  SaveFixture f(Archive());
+  CSaveData& save = f.Save();
+  int flag = 0;
+  EXPECT_EQ(save.FindScript("a.txt"), -1);
+  EXPECT_FALSE(save.GetReadFlag(0, 1, &flag));
+  EXPECT_FALSE(save.SetReadFlag(0, 1, 1));
+  EXPECT_FALSE(save.WriteReadFlags());
+  EXPECT_EQ(f.Boxes(), std::vector<std::string>(3, "既読情報が設定されていません"));
+  f.dialogs.ClearRecords();
+
+  ASSERT_TRUE(save.LoadReadFlags());
+  EXPECT_EQ(save.FindScript("none.txt"), -1);
+  EXPECT_EQ(f.Boxes(), std::vector<std::string>{"既読ファイル名が検索できませんでした"});
+  EXPECT_FALSE(save.GetReadFlag(4, 0, &flag));
+  EXPECT_FALSE(save.GetReadFlag(-1, 0, &flag));
+  EXPECT_FALSE(save.GetReadFlag(0, -1, &flag));
+  EXPECT_FALSE(save.SetReadFlag(3, 100000, 1));  // the last spare byte is 99,999 behind
+  EXPECT_TRUE(save.SetReadFlag(3, 99999, 1));
+}
+
+// A file that does not fit the archive (another script set, cut short, offsets out of the file)
+// is built again, and the answer false makes the game say the read marks were reset; a file that
+// fits is taken as it is.
+TEST(ReadFlags, StaleOrDamagedFileIsRebuilt) {
+  const std::vector<ReadFlagEntry> entries = {
+      {"a.txt", 1}, {"b.txt", 2}, {"c.txt", 1}, {"num.csv", 0}};
+  const std::vector<u8> good = tools::BuildKidokuDat(entries, {1});
+  std::vector<u8> added = tools::BuildKidokuDat({{"a.txt", 1}, {"b.txt", 2}, {"num.csv", 0}}, {1});
+  std::vector<u8> renamed =
+      tools::BuildKidokuDat({{"a.txt", 1}, {"b.txt", 2}, {"d.txt", 1}, {"num.csv", 0}}, {1});
+  std::vector<u8> offset = good;
+  offset[4 + 128 + 12] = 0xFF;
+  offset[4 + 128 + 13] = 0xFF;
+  offset[4 + 128 + 14] = 0xFF;
+  std::vector<u8> count = good;
+  count[3] = 0x10;
+  struct Case {
+    const char* what;
+    std::vector<u8> file;
+  } cases[] = {{"script added", added},
+               {"script renamed", renamed},
+               {"cut short", {good.begin(), good.begin() + 100}},
+               {"offset past the end", offset},
+               {"count past the end", count},
+               {"empty", {}}};
+  for (const Case& c : cases) {
+    SaveFixture f(Archive());
+    advtest::WriteBytes(f.Path("sys/kidoku.dat"), c.file);
+    EXPECT_FALSE(f.Save().LoadReadFlags()) << c.what;
+    int flag = -1;
+    ASSERT_TRUE(f.Save().GetReadFlag(0, 1, &flag)) << c.what;
+    EXPECT_EQ(flag, 0) << c.what;
+    EXPECT_EQ(advtest::ReadBytes(f.Path("sys/kidoku.dat")).size(), 4u + 144 + 4 + 100000) << c.what;
+  }
+  SaveFixture f(Archive());
+  advtest::WriteBytes(f.Path("sys/kidoku.dat"), good);
+  ASSERT_TRUE(f.Save().LoadReadFlags());
+  int flag = 0;
+  ASSERT_TRUE(f.Save().GetReadFlag(0, 1, &flag));
+  EXPECT_EQ(flag, 1);
+}
+
+// The interpreter's use: the flag of each key wait is tested, then set.
+TEST(ReadFlags, InterpreterMarksKeyWaitsRead) {
+  SaveFixture f(std::vector<File>{{"main.txt", "<KW>\r\nあ<KW>\r\n"}});
+  ASSERT_TRUE(f.Save().LoadReadFlags());
+  f.data->SetReadFlags(&f.Save());
+  f.data->InitState(f.State());
+  ASSERT_EQ(f.data->LoadScript(f.State(), "main.txt"), 1);
+  EXPECT_EQ(f.Save().m_nCurrentScript, 0);
+  std::vector<int> alreadyRead;
+  for (int round = 0; round < 2; ++round) {
+    f.State().position = 0;
+    for (int i = 0; i < 6 && f.State().position < f.data->GetScriptIndex().GetCount(); ++i) {
+      const int before = f.Save().m_nReadFlagPoint;
+      f.data->NextLine(f.State());
+      if (f.Save().m_nReadFlagPoint != before) alreadyRead.push_back(f.Save().m_nAlreadyRead);
+    }
+  }
+  EXPECT_EQ(alreadyRead, (std::vector<int>{0, 0, 1, 1}));
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+#include "tools/lib/save_writers.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "adv/save/scramble.h"
+
+namespace tools {
+
+SystemData DefaultSystemData() {
+  SystemData block;
+  WriteDefaultSettings(block, 0);
+  return block;
+}
+
+std::vector<u8> BuildSystemDat(const SystemData& block) {
+  const u8* p = reinterpret_cast<const u8*>(&block);
+  return {p, p + sizeof(block)};
+}
+
+std::vector<u8> BuildKidokuDat(const std::vector<ReadFlagEntry>& entries,
+                               const std::set<std::size_t>& readFlags) {
+  std::vector<u8> image = BuildReadFlagImage(entries);
+  const std::size_t area = 4 + 36 * entries.size();
+  for (std::size_t flag : readFlags) image.at(area + flag) = 1;
+  ScrambleNameTable(kScrambleEncode,
+                    std::span(image).subspan(4, kReadFlagNameSize * entries.size()));
+  return image;
+}
+
+bool WriteFileBytes(const std::string& hostPath, const std::vector<u8>& bytes) {
+  const std::string temp = hostPath + ".tmp" + std::to_string(getpid());
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = std::fclose(f) == 0 && ok;
+  std::error_code ec;
+  if (ok) std::filesystem::rename(temp, hostPath, ec);
+  if (!ok || ec) {
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tools

@@ -1,0 +1,52 @@
+// save: the game's save-data files as text.
+//   save show FILE
+// FILE is sys\system.dat, sys\kidoku.dat or a save file File<N>.sav, told apart by its name or
+// else by its size.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tools/lib/save_show.h"
+
+namespace {
+
+int Usage(std::FILE* to, int code) {
+  std::fputs(
+      "usage: save show FILE\n"
+      "  prints system.dat, kidoku.dat or File<N>.sav field by field\n",
+      to);
+  return code;
+}
+
+int Show(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "save: %s: cannot open\n", path.c_str());
+    return 1;
+  }
+  const std::vector<u8> bytes{std::istreambuf_iterator<char>(in), {}};
+  if (in.bad()) {
+    std::fprintf(stderr, "save: %s: cannot read\n", path.c_str());
+    return 1;
+  }
+  std::string text, error;
+  if (!tools::DescribeSaveFile(tools::GuessSaveFileKind(path, bytes.size()), bytes, text, error)) {
+    std::fprintf(stderr, "save: %s: %s\n", path.c_str(), error.c_str());
+    return 1;
+  }
+  std::fputs(text.c_str(), stdout);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    return Usage(stdout, 0);
+  }
+  if (argc != 3 || std::strcmp(argv[1], "show") != 0) return Usage(stderr, 2);
+  return Show(argv[2]);
+}

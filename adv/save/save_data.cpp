@@ -108,15 +108,19 @@ int CSaveData::ReadSystemData(SystemData& block) {
 
 int CSaveData::WriteSaveFile(const char* path, GameState& state, SaveHeader& header) {
   if (!m_pScene) return 0;
-  CDirectDrawSurface work;
-  if (work.Create(kWorkImageW, kWorkImageH, plat::DDSCAPS_SYSTEMMEMORY) != 0) return 0;
+  if (!m_pSaveImage) {
+    auto image = std::make_unique<CDirectDrawSurface>();
+    if (image->Create(kWorkImageW, kWorkImageH, plat::DDSCAPS_SYSTEMMEMORY) != 0) return 0;
+    m_pSaveImage = std::move(image);
+  }
+  CDirectDrawSurface& work = *m_pSaveImage;
   m_pScene->ComposeSavedScene(work, state.shownSet);
   // The thumbnail shows the windows without their row of system buttons.
   const u32 buttons = m_SystemData.SystemButtons;
   m_SystemData.SystemButtons = 0;
   m_pScene->DrawSavedWindows(work);
   m_SystemData.SystemButtons = buttons;
-  MakeSaveThumbnail(header, work);
+  m_Thumbnail.Make(header, work);
   SavedValues values;
   for (int i = 0; i < CVariableTable::kCapacity; ++i) values[i] = m_Variables.Entry(i).value;
   return WriteWhole(path, BuildSaveFile(header, state, values)) ? 1 : 0;

@@ -9,6 +9,7 @@
 #include "adv/save/read_flag_file.h"
 #include "adv/save/save_file.h"
 #include "adv/save/save_scene.h"
+#include "adv/save/save_thumbnail.h"
 #include "adv/save/system_data.h"
 #include "adv/script/game_state.h"
 #include "adv/script/script_ports.h"
@@ -94,6 +95,10 @@ class CSaveData : public IReadFlags {
   // The read-flag file as in memory (names plain); empty until built or read.
   std::vector<u8> m_ReadFlags;
   ReadFlagTable m_ReadFlagTable;
+
+  // The saved scene's image and the thumbnail's work bitmaps, made at the first save and kept.
+  std::unique_ptr<CDirectDrawSurface> m_pSaveImage;
+  CSaveThumbnail m_Thumbnail;
 
   CGameData* m_pData = nullptr;
   ISaveScene* m_pScene = nullptr;

@@ -10,14 +10,21 @@ constexpr int kBlock = 5;
 constexpr int kStretchW = kThumbnailWidth * kBlock;
 constexpr int kStretchH = kThumbnailHeight * kBlock;
 
+// A 24-bit bitmap of the size, kept when it has it already; false when it cannot be made.
+bool Sized(CDIB& dib, i32 w, i32 h) {
+  if (dib.IsCreated() && dib.GetWidth() == w && dib.GetHeight() == h) return true;
+  dib.Destroy();
+  return dib.CreateBlank(w, h, 1, 24) == 0;
+}
+
 }  // namespace
 
-int MakeSaveThumbnail(SaveHeader& header, CDirectDrawSurface& image) {
+int CSaveThumbnail::Make(SaveHeader& header, CDirectDrawSurface& image) {
   std::memset(header.thumbnail, 0, sizeof(header.thumbnail));
-  CDIB copy, stretched;
-  if (copy.CreateBlank(image.GetWidth(), image.GetHeight(), 1, 24) != 0 ||
-      copy.CopyFromSurface(&image) != 0 ||
-      stretched.CreateBlank(kStretchW, kStretchH, 1, 24) != 0) {
+  CDIB& copy = m_Copy;
+  CDIB& stretched = m_Stretched;
+  if (!Sized(copy, image.GetWidth(), image.GetHeight()) || copy.CopyFromSurface(&image) != 0 ||
+      !Sized(stretched, kStretchW, kStretchH)) {
     return 1;
   }
   stretched.StretchBlt(0, 0, kStretchW, kStretchH, &copy, 0, 0, copy.GetWidth(), copy.GetHeight());

@@ -104,28 +104,31 @@ TEST(SaveScramble, RoundTripAndEvolvingKey) {
 }
 
 // The thumbnail is the picture stretched (nearest pixel) to 500 × 375 and averaged over 5 × 5
-// blocks, stored blue, green, red, rows top to bottom.
+// blocks, stored blue, green, red, rows top to bottom; its work bitmaps follow the picture's size.
 TEST(SaveThumbnail, AveragesTheStretchedPicture) {
   ScreenFormatEnv screen(plat::kFormat8888);
-  CDirectDrawSurface image;
-  ASSERT_EQ(image.Create(800, 600, plat::DDSCAPS_SYSTEMMEMORY), 0u);
-  PaintPattern(image);
+  CSaveThumbnail thumbnail;
   auto header = std::make_unique<SaveHeader>();
-  std::memset(header.get(), 0xEE, sizeof(SaveHeader));
-  ASSERT_EQ(MakeSaveThumbnail(*header, image), 1);
-  for (int ty = 0; ty < 75; ++ty) {
-    for (int tx = 0; tx < 100; ++tx) {
-      u32 r = 0, g = 0, b = 0;
-      for (int by = 0; by < 5; ++by) {
-        for (int bx = 0; bx < 5; ++bx) {
-          const int x = (5 * tx + bx) * 800 / 500, y = (5 * ty + by) * 600 / 375;
-          r += x & 0xFF, g += y & 0xFF, b += (x + y) & 0xFF;
+  for (const auto& [w, h] : {std::pair{800, 600}, std::pair{400, 300}, std::pair{800, 600}}) {
+    CDirectDrawSurface image;
+    ASSERT_EQ(image.Create(w, h, plat::DDSCAPS_SYSTEMMEMORY), 0u);
+    PaintPattern(image);
+    std::memset(header.get(), 0xEE, sizeof(SaveHeader));
+    ASSERT_EQ(thumbnail.Make(*header, image), 1);
+    for (int ty = 0; ty < 75; ++ty) {
+      for (int tx = 0; tx < 100; ++tx) {
+        u32 r = 0, g = 0, b = 0;
+        for (int by = 0; by < 5; ++by) {
+          for (int bx = 0; bx < 5; ++bx) {
+            const int x = (5 * tx + bx) * w / 500, y = (5 * ty + by) * h / 375;
+            r += x & 0xFF, g += y & 0xFF, b += (x + y) & 0xFF;
+          }
         }
+        const u8* p = header->thumbnail + (ty * 100 + tx) * 3;
+        ASSERT_EQ(p[0], b / 25) << w << ": " << tx << "," << ty;
+        ASSERT_EQ(p[1], g / 25) << w << ": " << tx << "," << ty;
+        ASSERT_EQ(p[2], r / 25) << w << ": " << tx << "," << ty;
       }
-      const u8* p = header->thumbnail + (ty * 100 + tx) * 3;
-      ASSERT_EQ(p[0], b / 25) << tx << "," << ty;
-      ASSERT_EQ(p[1], g / 25) << tx << "," << ty;
-      ASSERT_EQ(p[2], r / 25) << tx << "," << ty;
     }
   }
   CDirectDrawSurface small;

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "adv/script/archive_key.h"
 #include "adv/scene/game_main.h"
+#include "adv/script/archive_key.h"
+#include "application/not_built_yet.h"
 #include "engine/arc_file.h"
 #include "engine/direct_draw_manager.h"
 #include "platform/surface.h"
@@ -58,7 +59,7 @@ struct Scene {
     c.data = &data;
     c.pict = &pict;
     c.pict2 = &pict;
-    game = std::make_unique<CGameMain>(c);
+    game = std::make_unique<CGameMain>(c, notBuilt.Seams());
     target.Create(800, 600, plat::DDSCAPS_SYSTEMMEMORY);
     LayerSet& set = data.GetSaveData().GetState()->preparedSet;
     data.InitState(*data.GetSaveData().GetState());
@@ -84,6 +85,7 @@ struct Scene {
   std::string path;
   CArcFile pict;
   CGameData data;
+  NotBuiltYet notBuilt;
   std::unique_ptr<CGameMain> game;
   CDirectDrawSurface target;
 };

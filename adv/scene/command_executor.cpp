@@ -1,10 +1,10 @@
-// The executor: the presentation half of a script command, one flat table of keywords in test
-// order. Layer commands work here; the keywords of the transition, effect, weather, window,
-// sound and screen commands go to the ports.
+// The executor: the presentation half of a script command. Its keywords, their order of
+// testing and the owner of each one's work come from the keyword list; the layer commands work
+// here, the others go to the effects and commands seams.
 #include <cstring>
 
-#include "adv/scene/game_main.h"
 #include "adv/save/system_data.h"
+#include "adv/scene/game_main.h"
 #include "platform/sjis.h"
 
 class CommandExecutor {
@@ -15,11 +15,7 @@ class CommandExecutor {
 
  private:
   using Handler = int (CommandExecutor::*)();
-  struct Entry {
-    const char* keyword;
-    Handler handler;
-  };
-  static const Entry kTable[kKwCount];
+  static const Handler kHandlers[kKwCount];
 
   i32 Value(int i) const { return g.m_Data.EvalValue(sjis::FieldText(args[i], kExecFieldSize)); }
   bool Is(int i, const char* word) const { return sjis::EqualNoCase(args[i], word); }
@@ -31,7 +27,8 @@ class CommandExecutor {
   SystemData& Sys() { return g.GetSystem(); }
 
   int None() { return 1; }
-  int Port() { return g.Ports().ExecCommand(m_nKeyword, args, s); }
+  int Commands() { return g.m_Seams.commands.Exec(m_nKeyword, args, s); }
+  int Effects() { return g.m_Seams.effects.Exec(m_nKeyword, args, s); }
   int BgSet();
   int ChrSet();
   int Move();
@@ -49,85 +46,14 @@ class CommandExecutor {
 
   CGameMain& g;
   GameState& s;
-  i32 m_nKeyword = 0;
+  ExecKeyword m_nKeyword = kKwNone;
   ExecArgs args = {};
 };
 
-const CommandExecutor::Entry CommandExecutor::kTable[kKwCount] = {
-    {"BgSet", &CommandExecutor::BgSet},
-    {"ChrSet", &CommandExecutor::ChrSet},
-    {"BgMove", &CommandExecutor::Move},
-    {"ChrMove", &CommandExecutor::Move},
-    {"BgSetColor", &CommandExecutor::BgSetColor},
-    {"BgSetXY", &CommandExecutor::BgSetXY},
-    {"ChrSetXY", &CommandExecutor::ChrSetXY},
-    {"BgSetRate", &CommandExecutor::BgSetRate},
-    {"BgSetARGB", &CommandExecutor::SetARGB},
-    {"ChrSetARGB", &CommandExecutor::SetARGB},
-    {"ChrSetPry", &CommandExecutor::ChrSetPry},
-    {"ChrDel", &CommandExecutor::ChrDel},
-    {"UpDate", &CommandExecutor::UpDate},
-    {"Effect", &CommandExecutor::Port},
-    {"WeatherMask", &CommandExecutor::Port},
-    {"Rain", &CommandExecutor::Port},
-    {"RainPow", &CommandExecutor::Port},
-    {"Snow", &CommandExecutor::Port},
-    {"SnowPow", &CommandExecutor::Port},
-    {"SnowSpeed", &CommandExecutor::Port},
-    {"WorldSize", &CommandExecutor::None},
-    {"CameraPosition", &CommandExecutor::Port},
-    {"CameraDirection", &CommandExecutor::Port},
-    {"WindDirection", &CommandExecutor::Port},
-    {"VostiEffect", &CommandExecutor::VostiEffect},
-    {"Leaf", &CommandExecutor::Port},
-    {"LeafPow", &CommandExecutor::Port},
-    {"Reversal", &CommandExecutor::Reversal},
-    {"Mov", &CommandExecutor::None},
-    {"Add", &CommandExecutor::None},
-    {"Sub", &CommandExecutor::None},
-    {"Mul", &CommandExecutor::None},
-    {"Div", &CommandExecutor::None},
-    {"Mod", &CommandExecutor::None},
-    {"Inc", &CommandExecutor::None},
-    {"Dec", &CommandExecutor::None},
-    {"Rnd", &CommandExecutor::None},
-    {"WinFrame", &CommandExecutor::Port},
-    {"WinClear", &CommandExecutor::Port},
-    {"WinPos", &CommandExecutor::Port},
-    {"WinFontColor", &CommandExecutor::None},
-    {"WinFontSize", &CommandExecutor::None},
-    {"WinCurrent", &CommandExecutor::Port},
-    {"WinSetPry", &CommandExecutor::Port},
-    {"WinDisplay", &CommandExecutor::None},
-    {"WinImage", &CommandExecutor::Port},
-    {"WinType", &CommandExecutor::Port},
-    {"WinFrameType", &CommandExecutor::Port},
-    {"CR", &CommandExecutor::None},
-    {"KW", &CommandExecutor::Port},
-    {"TW", &CommandExecutor::TW},
-    {"SltAdd", &CommandExecutor::None},
-    {"SltDel", &CommandExecutor::None},
-    {"SltRun", &CommandExecutor::Port},
-    {"SltMaskAdd", &CommandExecutor::None},
-    {"SltMaskDel", &CommandExecutor::None},
-    {"SltMaskRun", &CommandExecutor::Port},
-    {"SltMaskSet", &CommandExecutor::Port},
-    {"SndLoad", &CommandExecutor::None},
-    {"SndPlay", &CommandExecutor::Port},
-    {"SndStop", &CommandExecutor::Port},
-    {"MoviePlay", &CommandExecutor::Port},
-    {"CursorSet", &CommandExecutor::None},
-    {"SystemIcon", &CommandExecutor::Port},
-    {"TitleReturn", &CommandExecutor::Port},
-    {"WaitIcon", &CommandExecutor::None},
-    {"SysLock", &CommandExecutor::None},
-    {"Date", &CommandExecutor::Port},
-    {"PlayStart", &CommandExecutor::Port},
-    {"PlayEnd", &CommandExecutor::Port},
-    {"SltPlaceAdd", &CommandExecutor::Port},
-    {"SltPlaceAddR", &CommandExecutor::Port},
-    {"SltPlaceDel", &CommandExecutor::Port},
-    {"SltPlaceRun", &CommandExecutor::Port},
+const CommandExecutor::Handler CommandExecutor::kHandlers[kKwCount] = {
+#define ZEL_EXEC_HANDLER(name, op, result, owner, handler) &CommandExecutor::handler,
+    ZEL_EXEC_KEYWORDS(ZEL_EXEC_HANDLER)
+#undef ZEL_EXEC_HANDLER
 };
 
 int CommandExecutor::Run() {
@@ -135,9 +61,9 @@ int CommandExecutor::Run() {
   g.m_Data.GetCommandName(word);
   for (int i = 0; i < kExecArgs; ++i) g.m_Data.GetCommandArg(args[i], i);
   for (int k = 0; k < kKwCount; ++k) {
-    if (sjis::EqualNoCase(word, kTable[k].keyword)) {
-      m_nKeyword = k + 1;
-      return (this->*kTable[k].handler)();
+    if (sjis::EqualNoCase(word, kExecKeywords[k].name)) {
+      m_nKeyword = static_cast<ExecKeyword>(k + 1);
+      return (this->*kHandlers[k])();
     }
   }
   return 1;
@@ -249,7 +175,7 @@ int CommandExecutor::ChrDel() {
 }
 
 // UpDate without its transitions: the prepared set composed and applied; the transition itself
-// is started through the ports.
+// is started through the effects seam.
 int CommandExecutor::UpDate() {
   if (g.m_dwRunThrough) return 1;
   g.m_PrevScene.Blt(0, 0, 800, 600, &g.m_Scene, 0, 0, 0);
@@ -266,7 +192,7 @@ int CommandExecutor::UpDate() {
     g.m_ScreenImage.Blt(0, 0, 800, 600, &g.m_PrevScene, 0, 0, 0);
     return 1;
   }
-  const int started = g.Ports().StartUpdateTransition(args, &g.m_WaitLink);
+  const int started = g.m_Seams.effects.StartUpdateTransition(args, &g.m_WaitLink);
   if (started == 1) g.WaitFor(nullptr, 1);
   return started < 0 ? 0 : 1;
 }

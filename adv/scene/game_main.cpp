@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "adv/text/message_draw.h"
 #include "adv/save/system_data.h"
+#include "adv/text/message_draw.h"
 #include "engine/arc_file.h"
 #include "engine/draw.h"
 #include "engine/message_chain.h"
@@ -72,7 +72,7 @@ int TimerExpired(TimerRecord& record) {
   return 1;
 }
 
-CGameMain::CGameMain(const GameMainContext& context)
+CGameMain::CGameMain(const GameMainContext& context, const GameMainSeams& seams)
     : m_Data(*context.data),
       m_pPict(context.pict),
       m_pPict2(context.pict2),
@@ -80,8 +80,8 @@ CGameMain::CGameMain(const GameMainContext& context)
       m_pChain(context.chain),
       m_pDraw(context.draw),
       m_pBack(context.back),
-      m_pPorts(context.ports),
       m_pText(context.text),
+      m_Seams(seams),
       m_WinDraw(this),
       m_pReveal(std::make_unique<TextReveal>()) {
   std::memset(m_pReveal.get(), 0, sizeof(TextReveal));
@@ -96,8 +96,6 @@ CGameMain::~CGameMain() {
   Clear();
   m_Data.SetScriptHost(nullptr);
 }
-
-LRESULT CGameMain::WndProc(HWND, u32, WPARAM, LPARAM) { return 0; }
 
 int CGameMain::StartScript(std::string_view name) {
   GameState& state = GetState();
@@ -208,8 +206,32 @@ void CGameMain::Redraw() {
   EventProc();
 }
 
-void CGameMain::AddBacklog(const GameState& state) { Ports().AddBacklog(state); }
-void CGameMain::ClearBacklog() { Ports().ClearBacklog(); }
+void CGameMain::AddBacklog(const GameState& state) { m_Seams.backlog.Add(state); }
+void CGameMain::ClearBacklog() { m_Seams.backlog.Clear(); }
+
+int CGameMain::ConfirmReturn() {
+  IGameScreens& screens = m_Seams.screens;
+  screens.BuildTitleBackground();
+  if (!IsRunning()) return 0;
+  if (screens.IsConfirmListed()) return 1;
+  if (screens.IsStartedFromExtras()) {
+    if (screens.Ask("メニューに戻ります、宜しいですか？") != 2) return 0;
+    ReturnToTitle();
+    return 1;
+  }
+  // The logic acts on the answer in its next run.
+  screens.Ask("タイトルに戻ります、宜しいですか？");
+  m_dwTitleReturn = 1;
+  return 1;
+}
+
+void CGameMain::ReturnToTitle() {
+  Clear();
+  Close();
+  m_nSelected = -1;
+  GetState().selectionMode = 0;
+  if (m_Seams.screens.IsStartedFromExtras()) m_Seams.screens.ReturnToExtras();
+}
 
 CArcFile* CGameMain::PictureArchiveOf(const char* name) const {
   return m_pPict2 && m_pPict2->Find(name) ? m_pPict2 : m_pPict;
@@ -240,8 +262,8 @@ void CGameMain::RunScript() {
 }
 
 void CGameMain::SkipDecision() {
-  IGameMainPorts& ports = Ports();
-  const bool read = ports.IsCurrentRead();
+  // The already-read flag of the page's click wait, as the interpreter left it.
+  const bool read = m_Data.GetSaveData().m_nAlreadyRead != 0;
   if (m_dwReadSkip && m_dwSkip) {
     if (!read) {
       PlayRememberedVoices();
@@ -329,7 +351,7 @@ bool CGameMain::AfterRunCode(GameState& state, LineResult r) {
         state.selectionMode = 1;
         m_dwScriptWait = 1;
         m_nRevealState = 0;
-        Ports().AutoSaveAtChoice();
+        m_Seams.choiceSaves.AutoSaveAtChoice();
       }
       break;
     case kLineMaskSelect:
@@ -358,7 +380,7 @@ void CGameMain::StopVoices() {
 bool CGameMain::AnyVoicePlaying(bool ignoreLooping) {
   for (i32 ch = kFirstVoice; ch <= kLastVoice; ++ch) {
     ISoundChannel* s = m_Data.GetSoundChannel(ch);
-    if (s && s->IsPlaying() && !(ignoreLooping && Ports().IsLooping(ch))) return true;
+    if (s && s->IsPlaying() && !(ignoreLooping && m_Seams.volumes.IsLooping(ch))) return true;
   }
   return false;
 }
@@ -368,14 +390,14 @@ bool CGameMain::HandleWindowsShownClick(GameState& state) {
     m_dwClick = 0;
     const MousePos pos = g_Mouse.GetPos();
     if (!m_dwSkip) {
-      const i32 button = Ports().FindSystemButton(pos.x, pos.y);
-      if (m_dwMenuOpen && button < 0) return true;
+      const i32 button = HitTestSystemButton(pos.x, pos.y);
+      if (m_dwMenuOpen && button == 0) return true;
       const bool shown = state.systemIcon == 1 && GetSystem().SystemButtons == 1;
-      if (button >= 0 || m_dwMenuOpen) {
+      if (button != 0 || m_dwMenuOpen) {
         if (shown && m_dwClickIgnore) {
           m_dwClickIgnore = 0;
         } else if (!GetSystem().AutoMode) {
-          Ports().OnSystemButton(button);
+          OnSystemButton(button);
           return true;
         }
       }
@@ -393,7 +415,7 @@ bool CGameMain::HandleWindowsShownClick(GameState& state) {
         m_nRevealState = 0;
       }
     } else if (state.selectionMode != 0) {
-      if (Ports().OnSelectionClick(state, pos.x, pos.y)) m_dwScriptWait = 0;
+      if (m_Seams.choices.OnSelectionClick(state, pos.x, pos.y)) m_dwScriptWait = 0;
     }
   }
   if (m_dwRightClick) {
@@ -404,7 +426,7 @@ bool CGameMain::HandleWindowsShownClick(GameState& state) {
     }
     return true;
   }
-  if (state.selectionMode == 1 || state.selectionMode == 3) Ports().TrackSelection(state);
+  if (state.selectionMode == 1 || state.selectionMode == 3) m_Seams.choices.TrackSelection(state);
   return false;
 }
 
@@ -443,13 +465,10 @@ void CGameMain::EventProc1() {
   }
   if (m_WaitLink.IsWaiting()) return;
   GameState& state = GetState();
-  IGameMainPorts& ports = Ports();
+  IGameScreens& screens = m_Seams.screens;
   if (m_dwEndOfScript) {
     m_dwEndOfScript = 0;
-    Clear();
-    Close();
-    m_nSelected = -1;
-    state.selectionMode = 0;
+    ReturnToTitle();
     return;
   }
   if (m_dwMouseDown) m_dwRecompose = 1;
@@ -460,23 +479,31 @@ void CGameMain::EventProc1() {
   }
   if (m_dwTitleReturn) {
     m_dwTitleReturn = 0;
-    if (ports.ConfirmReturn() == 2) Close(), ports.OpenTitle(false);
+    if (screens.GetAnswer() == 2) Close(), screens.StartAtTitle();
   }
   if (m_dwMenuReturn) {
     m_dwMenuReturn = 0;
-    if (ports.ConfirmReturn() == 2) Close(), ports.OpenTitle(true);
+    if (screens.GetAnswer() == 2) {
+      Close();
+      // A game from the extras goes back to them, mark cleared, as every other way out does.
+      if (screens.IsStartedFromExtras()) {
+        screens.ReturnToExtras();
+      } else {
+        screens.StartWithLogo();
+      }
+    }
   }
   if (m_dwSystemPending) {
     m_dwSystemPending = 0;
-    ports.OpenSystemScreen(&m_WaitLink);
+    screens.OpenSystemScreen(&m_WaitLink);
     m_WaitLink.SetWaiting(1);
   }
-  if (ports.DoRequest()) return;
+  if (DoRequest()) return;
   if (m_dwBacklogRequest) {
     m_dwBacklogRequest = 0;
-    if (ports.BacklogHasPages()) {
+    if (m_Seams.backlog.HasPages()) {
       StopVoices();
-      if (m_WinDraw.GetWindowsShown()) ports.OpenBacklog(&m_WaitLink);
+      if (m_WinDraw.GetWindowsShown()) m_Seams.backlog.Open(&m_WaitLink);
     }
   }
   UpdateBgmDucking();
@@ -517,10 +544,10 @@ void CGameMain::UpdateBgmDucking() {
   if (voice && !g_BgmLowered) {
     const i32 lowered = base - ((7000 - 70 * static_cast<i32>(sys.BgmVolume)) / 100) *
                                    static_cast<i32>(sys.BgmDuckDepth);
-    for (i32 ch = 0; ch < 2; ++ch) Ports().SetChannelVolume(ch, sys.BgmMute, lowered, true);
+    for (i32 ch = 0; ch < 2; ++ch) m_Seams.volumes.SetVolume(ch, sys.BgmMute, lowered, true);
     g_BgmLowered = true;
   } else if (!voice && g_BgmLowered) {
-    for (i32 ch = 0; ch < 2; ++ch) Ports().SetChannelVolume(ch, sys.BgmMute, base, true);
+    for (i32 ch = 0; ch < 2; ++ch) m_Seams.volumes.SetVolume(ch, sys.BgmMute, base, true);
     g_BgmLowered = false;
   }
 }
@@ -580,7 +607,7 @@ void CGameMain::ApplySoundVolumes() {
     u32 mute;
     i32 volume;
     ChannelSetting(GetSystem(), ch, mute, volume);
-    Ports().SetChannelVolume(ch, mute, volume, true);
+    m_Seams.volumes.SetVolume(ch, mute, volume, true);
   }
 }
 
@@ -596,6 +623,6 @@ void CGameMain::ApplyBufferVolumes() {
     u32 mute;
     i32 volume;
     ChannelSetting(GetSystem(), ch, mute, volume);
-    Ports().SetChannelVolume(ch, mute, volume, false);
+    m_Seams.volumes.SetVolume(ch, mute, volume, false);
   }
 }

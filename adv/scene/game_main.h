@@ -5,10 +5,10 @@
 #include <memory>
 #include <string_view>
 
-#include "adv/script/game_data.h"
-#include "adv/scene/game_main_ports.h"
+#include "adv/scene/game_main_seams.h"
 #include "adv/scene/image_slot_table.h"
 #include "adv/scene/layer_mover.h"
+#include "adv/script/game_data.h"
 #include "adv/text/mes_win_draw.h"
 #include "adv/text/text_layer.h"
 #include "adv/text/text_reveal.h"
@@ -45,7 +45,6 @@ struct GameMainContext {
   CMessageChain* chain = nullptr;
   CDraw* draw = nullptr;  // frame rate; null in tests
   CDirectDrawSurface* back = nullptr;
-  IGameMainPorts* ports = nullptr;           // null: every port does nothing
   const MessageDrawContext* text = nullptr;  // null: pages are not drawn
 };
 
@@ -54,7 +53,7 @@ class CGameMain : public CTask,
                   public IScriptHost,
                   public IMessageWindowHost {
  public:
-  explicit CGameMain(const GameMainContext& context);
+  CGameMain(const GameMainContext& context, const GameMainSeams& seams);
   ~CGameMain() override;
 
   LRESULT WndProc(HWND hwnd, u32 msg, WPARAM wParam, LPARAM lParam) override;
@@ -73,6 +72,24 @@ class CGameMain : public CTask,
   void ResetButtonState() { m_nButtonHover = -1, m_nButtonPress = 0; }
   CDirectDrawSurface* GetWorkSurface(i32 i);
   void Redraw();
+
+  // The return chain of the window menu's "return to title" and the title button: asks the
+  // question; 1 when it was asked (the logic acts on the answer), 0 when this screen is not
+  // listed or the player stayed.
+  int ConfirmReturn();
+  // Leaves the game: everything cleared and the screen closed; a game started from the extras
+  // goes back to the extras screen.
+  void ReturnToTitle();
+  // The TitleReturn command's request: the next logic run leaves for the title (or, with toMenu,
+  // the menu) when the question's answer is yes.
+  void RequestReturn(bool toMenu) { (toMenu ? m_dwMenuReturn : m_dwTitleReturn) = 1; }
+
+  // In-game input and requests: not built yet (game_main_input.cpp).
+  // Carries out a pending request; 1 when one was handled (the frame ends there).
+  int DoRequest();
+  // The system button at (x, y), 0 for none; a click on one.
+  i32 HitTestSystemButton(i32 x, i32 y);
+  void OnSystemButton(i32 code);
 
   // Executor.
   int ExecCommand(GameState& state);
@@ -126,16 +143,16 @@ class CGameMain : public CTask,
   bool IsWaiting() const override { return m_WaitLink.IsWaiting() != 0; }
   i32 GetWaitKind() const override { return m_nWaitKind; }
   void SetWaitKind(i32 kind) { m_nWaitKind = kind; }
-  bool IsConfirmListed() const override { return false; }
+  bool IsConfirmListed() const override { return m_Seams.screens.IsConfirmListed(); }
   bool IsWaitingForClick() const override { return m_dwScriptWait != 0; }
   CDirectDrawSurface* GetBackSurface() override { return m_pBack; }
   CDirectDrawSurface* GetSceneImage() override { return &m_Scene; }
   CDirectDrawSurface* GetScreenImage() override { return &m_ScreenImage; }
   CDirectDrawSurface* GetPartsImage() override { return &m_Parts; }
   CDirectDrawSurface* GetSlotImage(i32 slot) override { return m_Slots.GetSurface(slot); }
-  void DrawChoiceBox(CDirectDrawSurface*) override {}
+  void DrawChoiceBox(CDirectDrawSurface* target) override { m_Seams.choices.DrawChoiceBox(target); }
   bool HasSelectedChoice() const override { return m_nSelected >= 0; }
-  void DrawSystemButtons(CDirectDrawSurface*) override {}
+  void DrawSystemButtons(CDirectDrawSurface* target) override;
 
   // Input as the request handling leaves it.
   void Click() { m_dwClick = 1; }
@@ -167,7 +184,6 @@ class CGameMain : public CTask,
  private:
   friend class CommandExecutor;
 
-  IGameMainPorts& Ports() { return m_pPorts ? *m_pPorts : m_NoPorts; }
   CArcFile* PictureArchiveOf(const char* name) const;
   void StartReveal(GameState& state);
   void DrawSpeakerFrame(GameState& state);
@@ -190,9 +206,8 @@ class CGameMain : public CTask,
   CMessageChain* m_pChain;
   CDraw* m_pDraw;
   CDirectDrawSurface* m_pBack;
-  IGameMainPorts* m_pPorts;
   const MessageDrawContext* m_pText;
-  IGameMainPorts m_NoPorts;
+  GameMainSeams m_Seams;
 
   CWaitLink m_WaitLink;
   std::array<LayerMover, 6> m_Movers;

@@ -1,8 +1,8 @@
 // The in-game screen's layer operations, drawing orders and layer movers.
 #include <cstring>
 
-#include "adv/scene/game_main.h"
 #include "adv/save/system_data.h"
+#include "adv/scene/game_main.h"
 #include "engine/arc_file.h"
 #include "platform/sjis.h"
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <limits>
 
+#include "adv/save/system_data.h"
 #include "adv/scene/game_main.h"
 #include "adv/text/message_draw.h"
-#include "adv/save/system_data.h"
 #include "engine/arc_file.h"
 #include "engine/draw.h"
 #include "engine/pixel/plane8.h"
@@ -177,7 +177,7 @@ void CGameMain::EventProc() {
   StepMovers();
   const bool visible = m_WinDraw.GetWindowsShown() != 0;
   if (m_dwWindowsOnly && visible) {
-    if (Ports().AnyWeatherOn()) CopyWhole(m_pBack, &m_ScreenImage);
+    if (m_Seams.effects.AnyWeatherOn()) CopyWhole(m_pBack, &m_ScreenImage);
     if (m_dwMenuOpen && m_pBack) m_pBack->Blt(661, 12, 136, 423, &m_Scene, 661, 12, 0);
     if (m_pBack) RedrawWindowsOverScene(m_pBack, *this);
     m_dwWindowsOnly = 0;
@@ -186,7 +186,7 @@ void CGameMain::EventProc() {
     DrawWindows(&m_ScreenImage, *this);
     CopyWhole(m_pBack, &m_ScreenImage);
     m_dwRecompose = 0;
-  } else if (Ports().AnyWeatherOn()) {
+  } else if (m_Seams.effects.AnyWeatherOn()) {
     CopyWhole(m_pBack, &m_ScreenImage);
   }
 }
@@ -279,7 +279,7 @@ int CGameMain::RestoreScene(GameState& state) {
       m_WeatherMask.GetAlphaPlane().Blt(0, 0, kSceneW, kSceneH, &mask, 0, 0, 0);
     }
   }
-  Ports().RestartWeather(state);
+  m_Seams.effects.RestartWeather(state);
   for (i32 ch = 0; ch < kSoundChannels; ++ch) {
     ISoundChannel* s = m_Data.GetSoundChannel(ch);
     if (!s) continue;
@@ -294,7 +294,7 @@ int CGameMain::RestoreScene(GameState& state) {
   }
   ApplyVolumesAndRefresh();
   m_dwScriptWait = 1;
-  Ports().ClearBacklog();
+  m_Seams.backlog.Clear();
   m_dwVoiceReplay = m_dwSkip = m_dwReadSkip = m_dwRunThrough = 0;
   StopMovers();
   return 1;
@@ -363,7 +363,7 @@ void CGameMain::Clear() {
   for (i32 ch = 0; ch < kSoundChannels; ++ch) {
     if (ISoundChannel* s = m_Data.GetSoundChannel(ch)) s->Stop();
   }
-  Ports().StopWeather();
+  m_Seams.effects.StopWeather();
   StopMovers();
   m_dwWindowsOnly = m_dwClick = m_dwScriptWait = m_dwScriptEnded = 0;
   m_dwTitleReturn = m_dwMenuReturn = m_dwSystemPending = m_dwRecompose = 0;
@@ -376,5 +376,6 @@ void CGameMain::Clear() {
   m_WaitTimer = TimerRecord{};
   m_AutoTimer = TimerRecord{};
   ApplyBufferVolumes();
-  Ports().AfterClear();
+  m_Seams.screens.BuildTitleBackground();
+  m_Seams.choiceSaves.DeleteChoiceSaves();
 }

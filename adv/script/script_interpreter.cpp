@@ -3,9 +3,11 @@
 // window, read-flag and sound work of the command is done here; the result code tells the
 // in-game screen what follows.
 #include <cstring>
+#include <span>
 #include <string>
 #include <unordered_map>
 
+#include "adv/script/exec_keywords.h"
 #include "adv/script/game_data.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
@@ -76,8 +78,8 @@ struct Keyword {
   LineResult result;  // the result when the work itself does not decide it
 };
 
-// In the order of testing; the first match decides.
-constexpr Keyword kKeywords[] = {
+// The keywords only the interpreter knows.
+constexpr Keyword kOwnKeywords[] = {
     {"RenderTarget", Op::None, kLineExec},
     {"RenderInit", Op::None, kLineExec},
     {"RenderCopy", Op::None, kLineExec},
@@ -92,108 +94,44 @@ constexpr Keyword kKeywords[] = {
     {"ObjMove", Op::None, kLineExec},
     {"ObjPry", Op::None, kLineExec},
     {"ObjSetCol", Op::None, kLineExec},
-    {"BgSet", Op::None, kLineLayer},
-    {"BgSetXY", Op::None, kLineLayer},
-    {"BgSetColor", Op::None, kLineLayer},
-    {"BgSetRate", Op::None, kLineLayer},
-    {"BgSetARGB", Op::None, kLineLayer},
-    {"ChrSet", Op::None, kLineLayer},
-    {"ChrSetXY", Op::None, kLineLayer},
-    {"ChrSetPry", Op::None, kLineLayer},
     {"ChrSetParts", Op::None, kLineLayer},
-    {"ChrDel", Op::None, kLineLayer},
-    {"ChrSetARGB", Op::None, kLineLayer},
     {"Face", Op::None, kLineLayer},
-    {"ChrMove", Op::None, kLineLayer},
-    {"BgMove", Op::None, kLineStopFrame},
-    {"UpDate", Op::None, kLineStopFrame},
-    {"Effect", Op::None, kLineStopFrame},
-    {"WeatherMask", Op::None, kLineExec},
-    {"Rain", Op::None, kLineExec},
-    {"RainPow", Op::None, kLineExec},
-    {"Snow", Op::None, kLineExec},
-    {"SnowPow", Op::None, kLineExec},
-    {"SnowSpeed", Op::None, kLineExec},
-    {"WorldSize", Op::None, kLineExec},
-    {"CameraPosition", Op::None, kLineExec},
-    {"CameraDirection", Op::None, kLineExec},
-    {"WindDirection", Op::None, kLineExec},
     {"Blur", Op::None, kLineExec},
     {"Blur2", Op::None, kLineExec},
-    {"VostiEffect", Op::None, kLineStopFrame},
-    {"Leaf", Op::None, kLineExec},
-    {"LeafPow", Op::None, kLineExec},
-    {"Reversal", Op::None, kLineStopFrame},
-    {"Mov", Op::Mov, kLineExec},
-    {"Add", Op::Add, kLineExec},
-    {"Sub", Op::Sub, kLineExec},
-    {"Mul", Op::Mul, kLineExec},
-    {"Div", Op::Div, kLineExec},
-    {"Mod", Op::Mod, kLineExec},
-    {"Inc", Op::Inc, kLineExec},
-    {"Dec", Op::Dec, kLineExec},
-    {"Rnd", Op::Rnd, kLineExec},
     {"If", Op::If, kLineJumped},
     {"Ifs", Op::Ifs, kLineJumped},
     {"Jump", Op::Jump, kLineJumped},
     {"JumpR", Op::JumpR, kLineJumped},
     {"JumpClear", Op::JumpClear, kLineExec},
     {"Return", Op::Return, kLineJumped},
-    {"SltAdd", Op::SltAdd, kLineExec},
     {"SltAddR", Op::SltAddR, kLineExec},
-    {"SltDel", Op::SltDel, kLineExec},
-    {"SltRun", Op::SltRun, kLineSelect},
-    {"SltMaskAdd", Op::SltMaskAdd, kLineExec},
-    {"SltMaskDel", Op::SltMaskDel, kLineExec},
-    {"SltMaskRun", Op::SltMaskRun, kLineMaskSelect},
-    {"SltMaskSet", Op::SltMaskSet, kLineExec},
-    {"WinFrame", Op::WinFrame, kLineWindowRedraw},
-    {"WinClear", Op::WinClear, kLineExec},
-    {"WinPos", Op::None, kLineWindowRedraw},
-    {"WinFontColor", Op::WinFontColor, kLineExec},
     {"/WinFontColor", Op::WinFontColorReset, kLineExec},
-    {"WinFontSize", Op::WinFontSize, kLineExec},
-    {"WinCurrent", Op::WinCurrent, kLineExec},
     {"WinNumber", Op::WinNumber, kLineExec},
     {"WinRubi", Op::WinRubi, kLineExec},
-    {"WinSetPry", Op::WinSetPry, kLineWindowRedraw},
-    {"WinDisplay", Op::WinDisplay, kLineExec},
     {"MessageSpeed", Op::MessageSpeed, kLineExec},
-    {"CR", Op::CR, kLineExec},
-    {"KW", Op::KW, kLineKeyWait},
-    {"TW", Op::None, kLineTimedWait},
     {"SceneSet", Op::SceneSet, kLineExec},
-    {"WinImage", Op::WinImage, kLineWindowImage},
-    {"WinType", Op::None, kLineWindowImage},
-    {"WinFrameType", Op::None, kLineWindowImage},
     {"RenderSet", Op::None, kLineRenderSet},
-    {"SndLoad", Op::SndLoad, kLineExec},
-    {"SndPlay", Op::SndPlay, kLineSound},
-    {"SndStop", Op::SndStop, kLineSound},
-    {"MoviePlay", Op::None, kLineExec},
-    {"CursorSet", Op::None, kLineExec},
-    {"SystemIcon", Op::None, kLineWindowRedraw},
-    {"TitleReturn", Op::None, kLineWindowRedraw},
-    {"WaitIcon", Op::WaitIcon, kLineExec},
-    {"SysLock", Op::SysLock, kLineExec},
     {"SyncStart", Op::SyncStart, kLineExec},
     {"SyncEnd", Op::SyncEnd, kLineExec},
     {"DateWin", Op::None, kLineExec},
-    {"Date", Op::None, kLineStopFrame},
-    {"PlayStart", Op::None, kLineStopFrame},
-    {"PlayEnd", Op::None, kLineStopFrame},
-    {"SltPlaceAdd", Op::None, kLineExec},
-    {"SltPlaceAddR", Op::None, kLineExec},
-    {"SltPlaceDel", Op::None, kLineExec},
-    {"SltPlaceRun", Op::None, kLinePlaceSelect},
 };
 
-// Keywords by their name with single-byte letters folded; they are distinct when folded, so one
-// lookup finds the first match of the list.
+// The keywords that also reach the executor, from its list.
+constexpr Keyword kExecutorKeywords[] = {
+#define ZEL_INTERPRETER_ENTRY(name, op, result, owner, handler) {#name, Op::op, result},
+    ZEL_EXEC_KEYWORDS(ZEL_INTERPRETER_ENTRY)
+#undef ZEL_INTERPRETER_ENTRY
+};
+
+// Keywords by their name with single-byte letters folded; no two are equal when folded, so the
+// order of testing does not matter.
 const Keyword* FindKeyword(std::string_view name) {
   static const std::unordered_map<std::string, const Keyword*> table = [] {
     std::unordered_map<std::string, const Keyword*> t;
-    for (const Keyword& k : kKeywords) t.try_emplace(sjis::Lower(k.name), &k);
+    for (std::span<const Keyword> list :
+         {std::span<const Keyword>(kOwnKeywords), std::span<const Keyword>(kExecutorKeywords)}) {
+      for (const Keyword& k : list) t.try_emplace(sjis::Lower(k.name), &k);
+    }
     return t;
   }();
   char folded[kCommandFieldSize];

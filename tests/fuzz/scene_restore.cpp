@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "adv/scene/game_main.h"
+#include "application/not_built_yet.h"
 #include "engine/arc_file.h"
 #include "engine/direct_draw_manager.h"
 #include "platform/surface.h"
@@ -20,12 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)ready;
   static CArcFile none;  // never opened: no picture is found
   static CGameData gameData;
+  static NotBuiltYet notBuilt;
   static std::unique_ptr<CGameMain> screen = [] {
     GameMainContext c;
     c.data = &gameData;
     c.pict = &none;
     c.pict2 = &none;
-    return std::make_unique<CGameMain>(c);
+    return std::make_unique<CGameMain>(c, notBuilt.Seams());
   }();
   GameState& state = *gameData.GetSaveData().GetState();
   if (size >= kGameStateSize) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/sjis.h"
 #include "tests/adv/adv_fixture.h"
 #include "tests/scenario/game_main_fixture.h"
 
@@ -151,6 +152,34 @@ TEST(Executor, KeywordTable) {
     for (const std::string& line : c.lines) EXPECT_EQ(f.Exec(line), 1) << line;
     c.check(f);
   }
+}
+
+// Every keyword of the list, spelt in lower case, reaches the owner the list names and no other:
+// the effects or commands seam with its own keyword number, or the screen itself (UpDate's
+// transition is the one piece of scene work that asks the effects seam).
+TEST(Executor, EveryKeywordDispatchesToItsOwner) {
+  ExecFixture f;
+  for (int k = 0; k < kKwCount; ++k) {
+    const ExecKeywordEntry& e = kExecKeywords[k];
+    SCOPED_TRACE(e.name);
+    const auto keyword = static_cast<ExecKeyword>(k + 1);
+    f.effects.keywords.clear();
+    f.effects.transitions.clear();
+    f.commands.keywords.clear();
+    std::string line = "<";
+    line += sjis::Lower(e.name);
+    line += " Cross,1,1>";
+    EXPECT_EQ(f.Exec(line), 1);
+    const std::vector<ExecKeyword> mine{keyword}, none;
+    EXPECT_EQ(f.effects.keywords, e.owner == ExecOwner::Effects ? mine : none);
+    EXPECT_EQ(f.commands.keywords, e.owner == ExecOwner::Commands ? mine : none);
+    EXPECT_EQ(f.effects.transitions.size(), keyword == kKwUpDate ? 1u : 0u);
+  }
+  // A word that is no keyword goes nowhere.
+  f.effects.keywords.clear();
+  f.commands.keywords.clear();
+  EXPECT_EQ(f.Exec("<BgSetXYZ 1>"), 1);
+  EXPECT_TRUE(f.effects.keywords.empty() && f.commands.keywords.empty());
 }
 
 TEST(Executor, SeesOnlyTwentyArguments) {

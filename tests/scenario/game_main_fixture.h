@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "adv/script/archive_key.h"
-#include "adv/scene/game_main.h"
 #include "adv/save/system_data.h"
+#include "adv/scene/game_main.h"
+#include "adv/script/archive_key.h"
 #include "engine/arc_file.h"
+#include "engine/task_manager.h"
 #include "platform/backend/headless/headless_dialogs.h"
 #include "platform/clock.h"
 #include "tests/engine/surface_test_env.h"
+#include "tests/scenario/seam_fakes.h"
 #include "tools/lib/script_fakes.h"
 
 namespace scenario {
@@ -26,31 +28,7 @@ inline std::unique_ptr<CArcFile> OpenDisc(const char* name) {
   return arc;
 }
 
-// Ports that record the volumes given to the channels and answer the read flag.
-struct RecordingPorts : IGameMainPorts {
-  struct Volume {
-    i32 channel;
-    u32 mute;
-    i32 volume;
-    bool alsoChannel;
-  };
-  void SetChannelVolume(i32 channel, u32 mute, i32 volume, bool alsoChannel) override {
-    volumes.push_back({channel, mute, volume, alsoChannel});
-  }
-  bool IsCurrentRead() override { return read; }
-  int StartUpdateTransition(const ExecArgs& args, CWaitLink* wake) override {
-    transitions.emplace_back(args[0]);
-    woken = wake;
-    return transitionResult;
-  }
-  std::vector<Volume> volumes;
-  bool read = false;
-  int transitionResult = 0;
-  std::vector<std::string> transitions;
-  CWaitLink* woken = nullptr;
-};
-
-struct GameMainFixture {
+struct GameMainFixture : FakeSeams {
   explicit GameMainFixture(u32 format = plat::kFormat8888)
       : env(format),
         scope(&clock),
@@ -70,8 +48,8 @@ struct GameMainFixture {
     c.pict = pict.get();
     c.pict2 = pict2.get();
     c.back = &back;
-    c.ports = &ports;
-    screen = std::make_unique<CGameMain>(c);
+    c.tasks = &tasks;
+    screen = std::make_unique<CGameMain>(c, Seams());
     System().EffectMode = 1;
   }
 
@@ -114,7 +92,7 @@ struct GameMainFixture {
   tools::MemoryReadFlags flags;
   std::array<tools::RecordingSoundChannel, kSoundChannels> channels;
   CDirectDrawSurface back;
-  RecordingPorts ports;
+  CTaskManager tasks;
   std::unique_ptr<CGameMain> screen;
 };
 

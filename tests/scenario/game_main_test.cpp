@@ -20,18 +20,18 @@ TEST(BgmDucking, LowersAndRestoresTheMusicUnderVoices) {
     f.System().BgmDuckDepth = c.depth;
     f.channels[1].m_bPlaying = true;
     f.channels[7].m_bPlaying = true;
-    f.ports.volumes.clear();
+    f.volumes.volumes.clear();
     f.screen->UpdateBgmDucking();
-    ASSERT_EQ(f.ports.volumes.size(), 2u);
-    EXPECT_EQ(f.ports.volumes[0].channel, 0);
-    EXPECT_EQ(f.ports.volumes[1].volume, c.lowered);
+    ASSERT_EQ(f.volumes.volumes.size(), 2u);
+    EXPECT_EQ(f.volumes.volumes[0].channel, 0);
+    EXPECT_EQ(f.volumes.volumes[1].volume, c.lowered);
     EXPECT_TRUE(CGameMain::IsBgmLowered());
     f.screen->UpdateBgmDucking();  // still lowered: nothing more
-    EXPECT_EQ(f.ports.volumes.size(), 2u);
+    EXPECT_EQ(f.volumes.volumes.size(), 2u);
     f.channels[7].m_bPlaying = false;
     f.screen->UpdateBgmDucking();
-    ASSERT_EQ(f.ports.volumes.size(), 4u);
-    EXPECT_EQ(f.ports.volumes[3].volume, c.base);
+    ASSERT_EQ(f.volumes.volumes.size(), 4u);
+    EXPECT_EQ(f.volumes.volumes[3].volume, c.base);
     EXPECT_FALSE(CGameMain::IsBgmLowered());
   }
 }
@@ -39,13 +39,13 @@ TEST(BgmDucking, LowersAndRestoresTheMusicUnderVoices) {
 TEST(BgmDucking, OffOrNoMusicDoesNothing) {
   GameMainFixture f;
   f.channels[7].m_bPlaying = true;
-  f.ports.volumes.clear();
+  f.volumes.volumes.clear();
   f.System().BgmDuck = 1;
   f.screen->UpdateBgmDucking();  // no music plays
   f.System().BgmDuck = 0;
   f.channels[0].m_bPlaying = true;
   f.screen->UpdateBgmDucking();
-  EXPECT_TRUE(f.ports.volumes.empty());
+  EXPECT_TRUE(f.volumes.volumes.empty());
 }
 
 TEST(SoundVolumes, EveryChannelFromItsSetting) {
@@ -53,18 +53,18 @@ TEST(SoundVolumes, EveryChannelFromItsSetting) {
   SystemData& s = f.System();
   s.BgmVolume = 10, s.SeVolume = 20, s.BgmMute = 1;
   for (u32 i = 0; i < 9; ++i) s.VoiceVolume[i] = i;
-  f.ports.volumes.clear();
+  f.volumes.volumes.clear();
   f.screen->ApplySoundVolumes();
-  ASSERT_EQ(f.ports.volumes.size(), 14u);
-  EXPECT_EQ(f.ports.volumes[1].volume, -700);
-  EXPECT_EQ(f.ports.volumes[1].mute, 1u);
-  EXPECT_EQ(f.ports.volumes[4].volume, -1400);
-  EXPECT_EQ(f.ports.volumes[13].volume, -70 * 8);
-  EXPECT_TRUE(f.ports.volumes[13].alsoChannel);
-  f.ports.volumes.clear();
+  ASSERT_EQ(f.volumes.volumes.size(), 14u);
+  EXPECT_EQ(f.volumes.volumes[1].volume, -700);
+  EXPECT_EQ(f.volumes.volumes[1].mute, 1u);
+  EXPECT_EQ(f.volumes.volumes[4].volume, -1400);
+  EXPECT_EQ(f.volumes.volumes[13].volume, -70 * 8);
+  EXPECT_TRUE(f.volumes.volumes[13].alsoChannel);
+  f.volumes.volumes.clear();
   f.screen->ApplyVolumesAndRefresh();  // buffers only
-  ASSERT_EQ(f.ports.volumes.size(), 14u);
-  EXPECT_FALSE(f.ports.volumes[0].alsoChannel);
+  ASSERT_EQ(f.volumes.volumes.size(), 14u);
+  EXPECT_FALSE(f.volumes.volumes[0].alsoChannel);
 }
 
 TEST(SkipDecision, AnUnreadClickWaitStopsSkippingUnlessAllowed) {
@@ -76,8 +76,10 @@ TEST(SkipDecision, AnUnreadClickWaitStopsSkippingUnlessAllowed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.read * 100 + c.skipUnread * 10 + c.autoMode);
     GameMainFixture f;
+    // Every click wait of the script read before, or none.
+    f.flags.m_Scripts = {"layers.txt"};
+    for (int point = 0; c.read && point < 100; ++point) f.flags.m_Flags[{0, point}] = 1;
     f.screen->StartScript("layers.txt");
-    f.ports.read = c.read;
     f.System().SkipUnread = c.skipUnread;
     f.System().AutoMode = c.autoMode;
     f.screen->SetSkip(1);
@@ -141,22 +143,98 @@ TEST(UpDate, TransitionHandOffAndItsFailure) {
     scenario::GameMainFixture f;
     f.screen->StartScript("layers.txt");
     f.System().EffectMode = c.effectMode;
-    f.ports.transitionResult = c.portResult;
+    f.effects.transitionResult = c.portResult;
     const std::string chr = "<ChrSet 0,chr_kana.bmp>";
     f.data->ParseLine(f.State(), chr.data(), static_cast<int>(chr.size()));
     f.screen->ExecCommand(f.State());
     const std::string line = c.line;
     f.data->ParseLine(f.State(), line.data(), static_cast<int>(line.size()));
     EXPECT_EQ(f.screen->ExecCommand(f.State()), c.result);
-    EXPECT_EQ(!f.ports.transitions.empty(), c.asked);
+    EXPECT_EQ(!f.effects.transitions.empty(), c.asked);
     EXPECT_EQ(f.screen->IsWaiting(), c.waits);
     if (c.waits) {
       EXPECT_EQ(f.screen->GetWaitKind(), 1);
-      EXPECT_EQ(f.ports.woken, &f.screen->GetWaitLink());
+      EXPECT_EQ(f.effects.woken, &f.screen->GetWaitLink());
     }
     // The prepared set is applied whatever the transition did.
     EXPECT_STREQ(f.State().shownSet.layers[1].picture, "chr_kana.bmp");
     EXPECT_TRUE(SlotCountsMatchLayers(f.State(), f.screen->GetSlots()));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The return chain of the title button and the window menu: the question, its answer, and the
+// screen that takes over once this one closes.
+TEST(ReturnToTitle, QuestionAnswerAndTheNextScreen) {
+  const std::string toTitle = "タイトルに戻ります、宜しいですか？";
+  const std::string toMenu = "メニューに戻ります、宜しいですか？";
+  struct {
+    const char* name;
+    bool open, listed, fromExtras;
+    u32 answer;
+    int result;
+    std::vector<std::string> questions;
+    bool closed;
+    std::vector<std::string> opened;
+  } cases[] = {
+      {"screen not listed", false, false, false, 2, 0, {}, false, {}},
+      {"a question already listed", true, true, false, 2, 1, {}, false, {}},
+      {"to the title, yes", true, false, false, 2, 1, {toTitle}, true, {"title"}},
+      {"to the title, no", true, false, false, 1, 1, {toTitle}, false, {}},
+      {"to the extras, yes", true, false, true, 2, 1, {toMenu}, true, {"extras"}},
+      {"to the extras, no", true, false, true, 1, 0, {toMenu}, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    scenario::GameMainFixture f;
+    f.screen->StartScript("layers.txt");
+    if (c.open) f.screen->Open();
+    f.screens.confirmListed = c.listed;
+    f.screens.fromExtras = c.fromExtras;
+    f.screens.answer = c.answer;
+    EXPECT_EQ(f.screen->ConfirmReturn(), c.result);
+    EXPECT_EQ(f.screens.questions, c.questions);
+    f.Frame();  // the logic acts on the answer
+    EXPECT_EQ(f.screen->GetKill() != 0, c.closed);
+    EXPECT_EQ(f.screens.opened, c.opened);
+  }
+}
+
+// The TitleReturn command's menu return (answered yes by the command itself, or no by an earlier
+// question) and the end of the scenario: a game from the extras goes back to them.
+TEST(ReturnToTitle, MenuReturnAndTheEndOfTheScript) {
+  struct {
+    const char* name;
+    bool menuReturn, fromExtras;
+    u32 answer;
+    bool closed;
+    std::vector<std::string> opened;
+  } cases[] = {
+      {"menu return, yes", true, false, 2, true, {"logo"}},
+      {"menu return from the extras, yes", true, true, 2, true, {"extras"}},
+      {"menu return, no", true, false, 1, false, {}},
+      {"end of the script", false, false, 0, true, {}},
+      {"end of a scene from the extras", false, true, 0, true, {"extras"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    scenario::GameMainFixture f;
+    f.screen->StartScript("layers.txt");
+    f.screen->Open();
+    f.screens.fromExtras = c.fromExtras;
+    f.screens.lastAnswer = c.answer;
+    if (c.menuReturn) {
+      f.screen->RequestReturn(true);
+    } else {
+      f.screen->SetEndOfScript();
+    }
+    f.Frame();
+    EXPECT_EQ(f.screen->GetKill() != 0, c.closed);
+    EXPECT_EQ(f.screens.opened, c.opened);
+    EXPECT_FALSE(f.screens.fromExtras && !f.screens.opened.empty());
   }
 }
 

@@ -1,0 +1,21 @@
+#pragma once
+// Everything the in-game screen asks of other subsystems, one narrow interface each, handed in
+// at construction. The application wires the real ones (or their named stand-ins while a
+// subsystem is not built yet); tests hand in their own fakes.
+#include "adv/scene/backlog.h"
+#include "adv/scene/channel_volumes.h"
+#include "adv/scene/choice_box.h"
+#include "adv/scene/choice_saves.h"
+#include "adv/scene/game_screens.h"
+#include "adv/scene/scene_commands.h"
+#include "adv/scene/scene_effects.h"
+
+struct GameMainSeams {
+  ISceneEffects& effects;
+  ISceneCommands& commands;
+  IChoiceBox& choices;
+  IBacklog& backlog;
+  IChannelVolumes& volumes;
+  IChoiceSaves& choiceSaves;
+  IGameScreens& screens;
+};

@@ -1,0 +1,92 @@
+#include "application/not_built_yet.h"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/error_log.h"
+#include "engine/task.h"
+
+void NotBuiltYetPart::Say() {
+  if (m_bSaid) return;
+  m_bSaid = true;
+  const std::string line = std::string(m_szWhat) + " not built yet";
+  g_ErrorLog.Write(line);
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// No transition by that name: the executor shows the new scene at once.
+int NotBuiltYetEffects::StartUpdateTransition(const ExecArgs&, CWaitLink*) {
+  Say();
+  return 0;
+}
+int NotBuiltYetEffects::Exec(ExecKeyword, const ExecArgs&, GameState&) {
+  Say();
+  return 1;
+}
+void NotBuiltYetEffects::StopWeather() { Say(); }
+void NotBuiltYetEffects::RestartWeather(const GameState&) { Say(); }
+bool NotBuiltYetEffects::AnyWeatherOn() {
+  Say();
+  return false;
+}
+
+int NotBuiltYetCommands::Exec(ExecKeyword, const ExecArgs&, GameState&) {
+  Say();
+  return 1;
+}
+
+bool NotBuiltYetChoiceBox::OnSelectionClick(GameState&, i32, i32) {
+  Say();
+  return false;
+}
+void NotBuiltYetChoiceBox::TrackSelection(GameState&) { Say(); }
+void NotBuiltYetChoiceBox::DrawChoiceBox(CDirectDrawSurface*) { Say(); }
+
+bool NotBuiltYetBacklog::HasPages() {
+  Say();
+  return false;
+}
+// Nothing takes the screen's place, so the screen is woken at once.
+void NotBuiltYetBacklog::Open(CWaitLink* wake) {
+  Say();
+  if (wake) wake->SetWoken(1);
+}
+void NotBuiltYetBacklog::Add(const GameState&) { Say(); }
+void NotBuiltYetBacklog::Clear() { Say(); }
+
+bool NotBuiltYetChannelVolumes::IsLooping(i32) {
+  Say();
+  return false;
+}
+void NotBuiltYetChannelVolumes::SetVolume(i32, u32, i32, bool) { Say(); }
+
+void NotBuiltYetChoiceSaves::AutoSaveAtChoice() { Say(); }
+void NotBuiltYetChoiceSaves::CommitChoiceSave() { Say(); }
+void NotBuiltYetChoiceSaves::DeleteChoiceSaves() { Say(); }
+
+// "No": the player stays in the game.
+u32 NotBuiltYetScreens::Ask(const char*) {
+  Say();
+  return 1;
+}
+u32 NotBuiltYetScreens::GetAnswer() {
+  Say();
+  return 0;
+}
+bool NotBuiltYetScreens::IsConfirmListed() {
+  Say();
+  return false;
+}
+bool NotBuiltYetScreens::IsStartedFromExtras() {
+  Say();
+  return false;
+}
+void NotBuiltYetScreens::ReturnToExtras() { Say(); }
+void NotBuiltYetScreens::StartAtTitle() { Say(); }
+void NotBuiltYetScreens::StartWithLogo() { Say(); }
+void NotBuiltYetScreens::BuildTitleBackground() { Say(); }
+// Nothing opens, so the screen is woken at once.
+void NotBuiltYetScreens::OpenSystemScreen(CWaitLink* wake) {
+  Say();
+  if (wake) wake->SetWoken(1);
+}

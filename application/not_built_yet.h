@@ -1,0 +1,98 @@
+#pragma once
+// The named stand-ins for the subsystems the in-game screen reaches that are not built yet, all
+// in one place. Each says once, in the error log and on stderr, that its part is not built yet,
+// and answers as if nothing happened: no transition (the new scene shows at once), no weather,
+// an empty backlog, no choice taken, "no" to every question. Each is replaced by the real one as
+// its subsystem lands.
+#include "adv/scene/game_main_seams.h"
+
+// Says "<what> is not built yet" the first time it is used.
+class NotBuiltYetPart {
+ public:
+  explicit NotBuiltYetPart(const char* what) : m_szWhat(what) {}
+
+ protected:
+  void Say();
+
+ private:
+  const char* m_szWhat;
+  bool m_bSaid = false;
+};
+
+class NotBuiltYetEffects : public ISceneEffects, NotBuiltYetPart {
+ public:
+  NotBuiltYetEffects() : NotBuiltYetPart("transitions, effects and weather are") {}
+  int StartUpdateTransition(const ExecArgs& args, CWaitLink* wake) override;
+  int Exec(ExecKeyword keyword, const ExecArgs& args, GameState& state) override;
+  void StopWeather() override;
+  void RestartWeather(const GameState& state) override;
+  bool AnyWeatherOn() override;
+};
+
+class NotBuiltYetCommands : public ISceneCommands, NotBuiltYetPart {
+ public:
+  NotBuiltYetCommands() : NotBuiltYetPart("the window, sound and screen commands are") {}
+  int Exec(ExecKeyword keyword, const ExecArgs& args, GameState& state) override;
+};
+
+class NotBuiltYetChoiceBox : public IChoiceBox, NotBuiltYetPart {
+ public:
+  NotBuiltYetChoiceBox() : NotBuiltYetPart("the choice box is") {}
+  bool OnSelectionClick(GameState& state, i32 x, i32 y) override;
+  void TrackSelection(GameState& state) override;
+  void DrawChoiceBox(CDirectDrawSurface* target) override;
+};
+
+class NotBuiltYetBacklog : public IBacklog, NotBuiltYetPart {
+ public:
+  NotBuiltYetBacklog() : NotBuiltYetPart("the backlog is") {}
+  bool HasPages() override;
+  void Open(CWaitLink* wake) override;
+  void Add(const GameState& state) override;
+  void Clear() override;
+};
+
+class NotBuiltYetChannelVolumes : public IChannelVolumes, NotBuiltYetPart {
+ public:
+  NotBuiltYetChannelVolumes() : NotBuiltYetPart("the sound channels are") {}
+  bool IsLooping(i32 channel) override;
+  void SetVolume(i32 channel, u32 mute, i32 volume, bool alsoChannel) override;
+};
+
+class NotBuiltYetChoiceSaves : public IChoiceSaves, NotBuiltYetPart {
+ public:
+  NotBuiltYetChoiceSaves() : NotBuiltYetPart("the choice saves are") {}
+  void AutoSaveAtChoice() override;
+  void CommitChoiceSave() override;
+  void DeleteChoiceSaves() override;
+};
+
+class NotBuiltYetScreens : public IGameScreens, NotBuiltYetPart {
+ public:
+  NotBuiltYetScreens() : NotBuiltYetPart("the title, extras, system screen and question are") {}
+  u32 Ask(const char* text) override;
+  u32 GetAnswer() override;
+  bool IsConfirmListed() override;
+  bool IsStartedFromExtras() override;
+  void ReturnToExtras() override;
+  void StartAtTitle() override;
+  void StartWithLogo() override;
+  void BuildTitleBackground() override;
+  void OpenSystemScreen(CWaitLink* wake) override;
+};
+
+// One of each, for the in-game screen of the application (and of the fuzz targets and benches
+// that run the screen without the rest of the game).
+struct NotBuiltYet {
+  NotBuiltYetEffects effects;
+  NotBuiltYetCommands commands;
+  NotBuiltYetChoiceBox choices;
+  NotBuiltYetBacklog backlog;
+  NotBuiltYetChannelVolumes volumes;
+  NotBuiltYetChoiceSaves choiceSaves;
+  NotBuiltYetScreens screens;
+
+  GameMainSeams Seams() {
+    return {effects, commands, choices, backlog, volumes, choiceSaves, screens};
+  }
+};

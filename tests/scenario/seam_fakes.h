@@ -1,0 +1,114 @@
+#pragma once
+// Fakes of the in-game screen's seams: each records what the screen asked of it and answers what
+// the test set.
+#include <string>
+#include <vector>
+
+#include "adv/scene/game_main_seams.h"
+
+namespace scenario {
+
+struct FakeEffects : ISceneEffects {
+  int StartUpdateTransition(const ExecArgs& args, CWaitLink* wake) override {
+    transitions.emplace_back(args[0]);
+    woken = wake;
+    return transitionResult;
+  }
+  int Exec(ExecKeyword keyword, const ExecArgs&, GameState&) override {
+    keywords.push_back(keyword);
+    return 1;
+  }
+  void StopWeather() override { ++weatherStops; }
+  void RestartWeather(const GameState&) override { ++weatherRestarts; }
+  bool AnyWeatherOn() override { return weatherOn; }
+
+  int transitionResult = 0;
+  std::vector<std::string> transitions;
+  CWaitLink* woken = nullptr;
+  std::vector<ExecKeyword> keywords;
+  int weatherStops = 0, weatherRestarts = 0;
+  bool weatherOn = false;
+};
+
+struct FakeCommands : ISceneCommands {
+  int Exec(ExecKeyword keyword, const ExecArgs&, GameState&) override {
+    keywords.push_back(keyword);
+    return 1;
+  }
+  std::vector<ExecKeyword> keywords;
+};
+
+struct FakeChoiceBox : IChoiceBox {
+  bool OnSelectionClick(GameState&, i32, i32) override { return takes; }
+  void TrackSelection(GameState&) override {}
+  void DrawChoiceBox(CDirectDrawSurface*) override {}
+  bool takes = false;
+};
+
+struct FakeBacklog : IBacklog {
+  bool HasPages() override { return pages > 0; }
+  void Open(CWaitLink*) override { ++opened; }
+  void Add(const GameState&) override { ++pages; }
+  void Clear() override { pages = 0; }
+  int pages = 0, opened = 0;
+};
+
+struct FakeChannelVolumes : IChannelVolumes {
+  struct Volume {
+    i32 channel;
+    u32 mute;
+    i32 volume;
+    bool alsoChannel;
+  };
+  bool IsLooping(i32) override { return false; }
+  void SetVolume(i32 channel, u32 mute, i32 volume, bool alsoChannel) override {
+    volumes.push_back({channel, mute, volume, alsoChannel});
+  }
+  std::vector<Volume> volumes;
+};
+
+struct FakeChoiceSaves : IChoiceSaves {
+  void AutoSaveAtChoice() override { ++autoSaves; }
+  void CommitChoiceSave() override {}
+  void DeleteChoiceSaves() override {}
+  int autoSaves = 0;
+};
+
+// The screens: the answer the player gives and the screens opened, in order.
+struct FakeScreens : IGameScreens {
+  u32 Ask(const char* text) override {
+    questions.emplace_back(text);
+    lastAnswer = answer;
+    return answer;
+  }
+  u32 GetAnswer() override { return lastAnswer; }
+  bool IsConfirmListed() override { return confirmListed; }
+  bool IsStartedFromExtras() override { return fromExtras; }
+  void ReturnToExtras() override {
+    fromExtras = false;
+    opened.emplace_back("extras");
+  }
+  void StartAtTitle() override { opened.emplace_back("title"); }
+  void StartWithLogo() override { opened.emplace_back("logo"); }
+  void BuildTitleBackground() override {}
+  void OpenSystemScreen(CWaitLink*) override { opened.emplace_back("system"); }
+
+  u32 answer = 1, lastAnswer = 0;
+  bool confirmListed = false, fromExtras = false;
+  std::vector<std::string> questions, opened;
+};
+
+struct FakeSeams {
+  GameMainSeams Seams() {
+    return {effects, commands, choices, backlog, volumes, choiceSaves, screens};
+  }
+  FakeEffects effects;
+  FakeCommands commands;
+  FakeChoiceBox choices;
+  FakeBacklog backlog;
+  FakeChannelVolumes volumes;
+  FakeChoiceSaves choiceSaves;
+  FakeScreens screens;
+};
+
+}  // namespace scenario

@@ -21,3 +21,7 @@ target_link_libraries(platform PRIVATE PkgConfig::ZEL_WINDOW)
 # PNG files: frame captures and the picture tools.
 find_package(PNG REQUIRED)
 target_link_libraries(platform PRIVATE PNG::PNG)
+
+# Sound: MP3 through libmpg123, compressed WAVE through libsndfile.
+pkg_check_modules(ZEL_SOUND REQUIRED IMPORTED_TARGET libmpg123 sndfile)
+target_link_libraries(platform PRIVATE PkgConfig::ZEL_SOUND)

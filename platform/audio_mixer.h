@@ -1,0 +1,65 @@
+#pragma once
+// The software side of the sound device: the buffers' rings and the mix of the playing ones.
+// Every field below is guarded by the mixer's lock; the output's callback takes only that lock.
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/audio.h"
+
+namespace plat {
+
+struct AudioVoice {
+  WAVEFORMATEX format{};
+  u32 caps = 0;
+  std::vector<u8> ring;
+  u32 frames = 0;    // whole frames in the ring
+  u64 position = 0;  // play position in frames, 32.32 fixed point
+  u64 step = 0;      // source frames per output frame, 32.32
+  bool playing = false;
+  bool looping = false;
+  bool lost = false;
+  i32 volume = 0;
+  i32 pan = 0;
+  float gainLeft = 1.0f;
+  float gainRight = 1.0f;
+
+  u32 PlayCursor() const { return static_cast<u32>(position >> 32) * format.nBlockAlign; }
+  void UpdateGains();
+};
+
+class AudioMixer : public AudioSink {
+ public:
+  // `owned` is kept alive with the mixer; `output` may be it or an installed one.
+  AudioMixer(AudioOutput* output, std::unique_ptr<AudioOutput> owned);
+  ~AudioMixer() override;
+
+  // Starts the output in the given format; false when it does not open.
+  bool Open(u32 rate, u16 channels);
+  void Close();
+  void Render(i16* out, u32 frames) override;
+
+  void Add(const std::shared_ptr<AudioVoice>& voice);
+  void Remove(const AudioVoice* voice);
+  void LoseAll();
+
+  std::mutex& Lock() { return m_lock; }
+  u64 StepFor(u32 sourceRate) const;
+
+ private:
+  void MixVoice(AudioVoice& voice, u32 frames);
+
+  std::mutex m_lock;
+  AudioOutput* m_output;
+  std::unique_ptr<AudioOutput> m_owned;
+  bool m_open = false;
+  u32 m_rate = 44100;
+  u16 m_channels = 2;
+  std::vector<std::shared_ptr<AudioVoice>> m_voices;
+  std::vector<float> m_mix;  // one callback's frames, interleaved
+};
+
+// Gain of a level in hundredths of a decibel: 10^(v/2000); -10,000 and below are silent.
+float GainOfLevel(i32 hundredthsOfDb);
+
+}  // namespace plat

@@ -1,0 +1,67 @@
+#include "platform/backend/sdl/sdl_audio.h"
+
+#include <SDL.h>
+
+namespace plat {
+
+namespace {
+
+class SdlAudio : public AudioOutput {
+ public:
+  ~SdlAudio() override {
+    Close();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  const char* Name() const override { return "sdl"; }
+
+  bool Open(u32 rate, u16 channels, AudioSink* sink) override {
+    SDL_AudioSpec want{};
+    want.freq = static_cast<int>(rate);
+    want.format = AUDIO_S16SYS;
+    want.channels = static_cast<u8>(channels);
+    want.samples = 1024;
+    want.callback = &SdlAudio::Callback;
+    want.userdata = this;
+    m_sink = sink;
+    m_channels = channels;
+    // No changes allowed: SDL converts to what the card takes, the mix stays in our format.
+    m_device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (m_device == 0) return false;
+    SDL_PauseAudioDevice(m_device, 0);
+    return true;
+  }
+
+  void Close() override {
+    if (m_device != 0) SDL_CloseAudioDevice(m_device);
+    m_device = 0;
+  }
+
+ private:
+  static void Callback(void* self, Uint8* stream, int len) {
+    auto* audio = static_cast<SdlAudio*>(self);
+    const u32 frames = static_cast<u32>(len) / (2u * audio->m_channels);
+    audio->m_sink->Render(reinterpret_cast<i16*>(stream), frames);
+  }
+
+  SDL_AudioDeviceID m_device = 0;
+  AudioSink* m_sink = nullptr;
+  u16 m_channels = 2;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioOutput> OpenSdlAudio(std::string* reason) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    *reason = std::string("no audio driver: ") + SDL_GetError();
+    return nullptr;
+  }
+  const char* driver = SDL_GetCurrentAudioDriver();
+  if (!driver || std::string(driver) == "dummy") {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    *reason = "no audio device: only SDL's dummy driver";
+    return nullptr;
+  }
+  return std::make_unique<SdlAudio>();
+}
+
+}  // namespace plat

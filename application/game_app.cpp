@@ -1,0 +1,299 @@
+#include "application/game_app.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "adv/script/archive_key.h"
+#include "engine/error_log.h"
+#include "engine/ini_file.h"
+#include "platform/clock.h"
+#include "platform/dialog.h"
+#include "platform/file.h"
+#include "platform/paths.h"
+#include "platform/random.h"
+#include "platform/sjis.h"
+#include "resources/game_resources.h"
+
+namespace {
+
+constexpr const char* kSettingFile = "sys\\setting.ini";
+constexpr const char* kSkipMovieKey = "ムービーの読み飛ばし";
+
+void ErrorBox(const char* text) {
+  MessageBox(g_pApp ? g_pApp->GetWindow().GetHandle() : nullptr, text, "ERROR", MB_OK);
+}
+
+}  // namespace
+
+CGameApp::CGameApp()
+    : m_pFontDraw(std::make_unique<CFontDraw>()),
+      m_pGameData(std::make_unique<CGameData>()),
+      m_pConfirm(std::make_unique<CConfirmDialog>()),
+      m_Seams(*m_pConfirm) {
+  m_Seams.SetApp(this);
+  for (auto& archive : m_Archives) archive = std::make_unique<CArcFile>();
+  m_pNameTable = std::make_unique<CNameTable>(m_Archives[kArcScript].get());
+  m_TextContext.font = m_pFontDraw.get();
+  m_TextContext.system = &GetSystemData();
+  m_TextContext.icons = &m_pGameData->GetIconTable();
+  m_TextContext.pictures = m_Archives[kArcPict].get();
+  m_TextContext.iconPictures = &m_IconPictures;
+  m_TextContext.isCurrentRead = [this] { return m_pGameData->GetSaveData().m_nAlreadyRead != 0; };
+  GameMainContext c;
+  c.data = m_pGameData.get();
+  c.pict = m_Archives[kArcPict].get();
+  c.pict2 = m_Archives[kArcPict2].get();
+  c.tasks = GetTaskManager();
+  c.chain = &GetWindow().GetMessageChain();
+  c.draw = GetDraw();
+  c.back = GetDraw()->GetBackSurface();
+  c.text = &m_TextContext;
+  m_pGameData->SetReadFlags(&m_SaveFiles);
+  m_pGameMain = std::make_unique<CGameMain>(c, m_Seams.Seams());
+}
+
+// In the order the objects depend on each other: the screen before the data it works on, the
+// data (whose channels hold sound buffers) before the sound device, the archives last.
+CGameApp::~CGameApp() {
+  m_WorkSurface1.Release();
+  m_WorkSurface2.Release();
+  m_pGameMain.reset();
+  m_pFontDraw.reset();
+  m_pGameData.reset();
+  m_pConfirm.reset();
+  m_pNameTable.reset();
+  for (auto& archive : m_Archives) archive.reset();
+}
+
+bool CGameApp::CheckSingleInstance() {
+  if (HANDLE menu = OpenMutexA(MUTEX_ALL_ACCESS, 0, kMenuMutex)) {
+    CloseHandle(menu);
+    MessageBox(nullptr,
+               "起動メニューが起動されています、起動メニューを終了して再度起動して下さい。",
+               "『トヴァレク』", MB_ICONSTOP);
+    return false;
+  }
+  if (HANDLE game = OpenMutexA(MUTEX_ALL_ACCESS, 0, kGameMutex)) {
+    CloseHandle(game);
+    return false;
+  }
+  m_hInstanceMutex = CreateMutexA(nullptr, 0, kGameMutex);
+  return true;
+}
+
+u32 CGameApp::CheckFile(const char* name) {
+  const std::string path = m_strInstallFolder + name;
+  if (plat::OpenFile(path, "rb")) return 1;
+  ErrorBox((std::string(name) + "ファイルがありません").c_str());
+  return 0;
+}
+
+u32 CGameApp::OpenResources() {
+  for (auto& archive : m_Archives) archive->GetCache().SetLimit(0);
+  g_DirectDrawManager.SetArchive(m_Archives[kArcPict].get());
+  if (!CheckFile("Script.arc")) return 0;
+  struct Source {
+    const std::string& path;
+    const char* message;
+  };
+  const Source sources[kArcCount] = {
+      {m_strScriptPath, "スクリプトのアーカイブがありません"},
+      {m_strPictPath, "画像のアーカイブがありません"},
+      {m_strPict2Path, "画像のアーカイブ2がありません"},
+      {m_strBgmPath, "ＢＧＭのアーカイブがありません"},
+      {m_strSePath, "ＳＥのアーカイブがありません"},
+      {m_strVoicePath, "ＶＯＩＣＥのアーカイブがありません"},
+  };
+  for (int i = 0; i < kArcCount; ++i) {
+    m_Archives[i]->SetKey(kGameArchiveKey);
+    if (!m_Archives[i]->Open(sources[i].path.c_str())) {
+      ErrorBox(sources[i].message);
+      return 0;
+    }
+  }
+  m_dwArchivesOpen = 1;
+  m_pGameData->SetScriptArchive(m_Archives[kArcScript].get());
+  if (m_pGameData->LoadVariableCsv("num.csv") != 1) {
+    ErrorBox("変数データの読み込みに失敗しました");
+    return 0;
+  }
+  if (m_pGameData->LoadIconList("iconlist.csv") <= 0) {
+    ErrorBox("アイコンリストの読み込みに失敗しました");
+    return 0;
+  }
+  if (m_pGameData->LoadHighlightCsv("highlight.csv") != 1) {
+    ErrorBox("マスクCSVデータの読み込みに失敗しました");
+  }
+  m_Seams.BindChannels(*m_pGameData, m_Archives[kArcBgm].get(), m_Archives[kArcSe].get(),
+                       m_Archives[kArcVoice].get());
+  return 1;
+}
+
+void CGameApp::ReadSettingFile() {
+  m_dwSkipOpeningMovie = 0;
+  const std::string base = m_pGameData->GetBasePath();
+  std::error_code ignored;  // an existing folder is fine
+  std::filesystem::create_directory(plat::HostPath(base + "sys"), ignored);
+  const std::string path = base + kSettingFile;
+  CIniFile ini;
+  if (plat::FileExists(path) && ini.Load(path, nullptr)) {
+    if (ini.GetValue(kSkipMovieKey).starts_with("ON")) m_dwSkipOpeningMovie = 1;
+    return;
+  }
+  ini.SetValue(kSkipMovieKey, "OFF");
+  ini.Save(path);
+}
+
+u32 CGameApp::Run() {
+  std::srand(GetTickCount());
+  GetScreenSize(&m_nWidth, &m_nHeight);
+  m_pGameData->SetBasePath(m_strInstallFolder);
+  m_DebugSettings = {};
+  if (OpenResources() != 1 || m_Seams.LoadExtrasTables() != 1 ||
+      m_Seams.LoadPictureSequences() != 1) {
+    return 0;
+  }
+  m_dwTransitionBusy = 0;
+  m_SaveFiles.AllocWorkBuffers();
+  GetWindow().SetMenu(LoadMenuA(GetModule(), IDR_WINDOW_MENU));
+  m_hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  SetCursor(m_hCursor);
+  m_SaveFiles.LoadSystem();
+  UpdateMenuChecks(&GetSystemData());
+  SetFullScreen(GetSystemData().FullScreen);
+  if (!m_SaveFiles.LoadReadFlags()) {
+    MessageBox(GetWindow().GetHandle(), "既読が初期化されていません", "ERROR", MB_OK);
+  }
+  GetTaskManager()->RemoveKilled();
+  GetTaskManager()->AddTask(GetDraw(), TASK_PRIORITY_FLIP);
+  GetDraw()->GetBackSurface()->FillRect(0, 0, 800, 600, 255, 255, 255);
+  m_pFontDraw->Init();
+  m_SaveFiles.LoadSystem();
+  ReadSettingFile();
+  m_WorkSurface1.Create(800, 600, plat::DDSCAPS_SYSTEMMEMORY);
+  m_WorkSurface2.Create(800, 600, plat::DDSCAPS_SYSTEMMEMORY);
+  m_Seams.Title().Start(this);
+  ForceForeground(GetWindow().GetHandle());
+  m_pGameMain->ApplySoundVolumes();
+  m_bStarted = true;
+  while (Frame()) {
+  }
+  Shutdown();
+  return 0;
+}
+
+bool CGameApp::Frame() {
+  if (!PumpMessage()) return false;
+  CTaskManager* tasks = GetTaskManager();
+  tasks->BeginFrame();
+  tasks->Run(0);
+  tasks->Run(1);
+  tasks->EndFrame();
+  Sleep(1);
+  // The quit question's own answer decides, not the dialog's answer field read now: a script's
+  // TitleReturn in the same frame sets that field to yes, which turned a Cancel into a quit.
+  if (m_dwQuitPending == 1 && !tasks->Contains(m_pConfirm.get())) {
+    if (m_dwQuitAnswer == CConfirmDialog::kAnswerYes) {
+      GetWindow().Destroy();
+      PostQuitMessage(0);
+      m_dwQuitPending = 0;
+    } else if (m_dwQuitAnswer == CConfirmDialog::kAnswerNo) {
+      m_dwQuitPending = 0;
+    }
+  }
+  return true;
+}
+
+u32 CGameApp::QueryQuit() {
+  if (GetTaskManager()->Contains(m_pConfirm.get())) return 0;
+  m_pConfirm->Ask(GetDraw()->GetBackSurface(), 1, "ゲームを終了します、宜しいですか？", 0);
+  m_dwQuitAnswer = m_pConfirm->GetAnswer();
+  const bool yes = m_dwQuitAnswer == CConfirmDialog::kAnswerYes;
+  if (yes) m_Seams.FinishMovie(GetDraw()->GetBackSurface()->GetPixelFormat());
+  m_dwQuitPending = 1;
+  if (yes) {
+    m_Seams.StoreSystemScreenSettings();
+    m_SaveFiles.SaveSystem();
+  }
+  return 1;
+}
+
+u32 CGameApp::Quit() {
+  GetWindow().Destroy();
+  PostQuitMessage(0);
+  m_SaveFiles.SaveSystem();
+  return 1;
+}
+
+u32 CGameApp::Shutdown() {
+  if (GetDraw()->IsFullScreen()) {
+    GetDraw()->SetDisplayMode(0);
+    UpdateScreenModeChecks();
+  }
+  m_SaveFiles.SaveSystem();
+  m_SaveFiles.WriteReadFlags();
+  m_pGameData->ResetState();
+  m_SaveFiles.FreeWorkBuffers();
+  if (m_hInstanceMutex) {
+    ReleaseMutex(m_hInstanceMutex);
+    CloseHandle(m_hInstanceMutex);
+    m_hInstanceMutex = nullptr;
+  }
+  m_pGameMain->Close();
+  m_Seams.FreeExtrasTables();
+  return 1;
+}
+
+void CGameApp::PlayOnChannel(i32 channel, char* last, const char* name, u32 loop, u32 force) {
+  ISoundChannel* c = m_pGameData->GetSoundChannel(channel);
+  if (c->IsPlaying() && std::strcmp(name, last) == 0) {
+    if (!force) return;
+    c->Stop();
+  }
+  c->Play(name, loop != 0);
+  sjis::CopyField(last, 260, name);
+}
+
+void CGameApp::PlayBgm(const char* name, u32 loop, u32 force) {
+  PlayOnChannel(0, m_szLastBgm, name, loop, force);
+}
+
+u32 CGameApp::StopBgm() {
+  m_pGameData->GetSoundChannel(0)->Stop();
+  m_szLastBgm[0] = '\0';
+  return 0;
+}
+
+void CGameApp::FadeOutBgm() { m_pGameData->GetSoundChannel(0)->FadeOut(1000); }
+
+u32 CGameApp::IsBgmPlaying() { return m_pGameData->GetSoundChannel(0)->IsPlaying() ? 1 : 0; }
+
+void CGameApp::PlayVoice(const char* name, u32 loop, u32 force) {
+  PlayOnChannel(5, m_szLastVoice, name, loop, force);
+}
+
+u32 CGameApp::StopVoice() {
+  m_pGameData->GetSoundChannel(5)->Stop();
+  m_szLastVoice[0] = '\0';
+  return 0;
+}
+
+void CGameApp::StopSe() {
+  m_pGameData->GetSoundChannel(2)->Stop();
+  m_szLastVoice[0] = '\0';
+}
+
+// Our window system has no foreground lock to lift: raising the window is the whole of it.
+void CGameApp::ForceForeground(HWND window) {
+  SetForegroundWindow(window);
+  SetWindowPos(GetWindow().GetHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void CGameApp::FlushInput() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) {
+  }
+  while (PeekMessageA(&msg, nullptr, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE)) {
+  }
+}

@@ -1,0 +1,139 @@
+#pragma once
+// The game program's application object: owns every long-lived object of the game, checks that
+// the game may start, opens its archives and tables, runs the frame loop and saves what must
+// outlive the run. Its window procedure turns the window menu and keys into the game's actions.
+#include <array>
+#include <memory>
+#include <string>
+
+#include "adv/scene/game_main.h"
+#include "adv/script/game_data.h"
+#include "adv/script/name_table.h"
+#include "adv/text/font_draw.h"
+#include "adv/text/message_draw.h"
+#include "application/confirm_dialog.h"
+#include "application/game_seams.h"
+#include "engine/arc_file.h"
+#include "engine/direct_draw_surface.h"
+#include "engine/zel_app.h"
+#include "platform/lock.h"
+
+// The development mode's record; the development-mode test always answers no, so it stays zero.
+struct DebugSettings {
+  u32 scriptsFromFiles;
+  u32 debugWindow;
+  char folder[260];
+};
+
+// The six archives, in the order they are opened.
+enum GameArchive { kArcScript, kArcPict, kArcPict2, kArcBgm, kArcSe, kArcVoice, kArcCount };
+
+inline constexpr const char* kInstallKey = "Software\\Orvel\\TOVAREK";
+inline constexpr const char* kGameMutex = "TOVAREK_app";
+inline constexpr const char* kMenuMutex = "TOVAREK_menu";
+
+class CGameApp : public CZELApp {
+ public:
+  CGameApp();
+  ~CGameApp() override;
+
+  LRESULT WndProc(HWND hwnd, u32 msg, WPARAM wParam, LPARAM lParam) override;
+  u32 Run() override;
+
+  // Start-up.
+  bool CheckSingleInstance();
+  bool ReadInstallPaths();
+  u32 OpenResources();
+  u32 CheckFile(const char* name);
+  u32 Shutdown();
+  u32 QueryQuit();
+  u32 Quit();
+
+  // Services for the screens.
+  i32 GetScreenWidth() const { return m_nWidth; }
+  i32 GetScreenHeight() const { return m_nHeight; }
+  void SetTransitionBusy(u32 busy) { m_dwTransitionBusy = busy; }
+  u32 IsTransitionBusy() const { return m_dwTransitionBusy; }
+  u32 SetMenuCheck(u32 id, u32 value);
+  u32 UpdateMenuChecks(const SystemData* system);
+  void UpdateScreenModeChecks();
+  u32 EnableMenuCommand(u32 id, u32 enable);
+  u32 CanAcceptMenuCommand();
+  void SetFullScreen(u32 on);
+  void PlayBgm(const char* name, u32 loop, u32 force);
+  u32 StopBgm();
+  void FadeOutBgm();
+  u32 IsBgmPlaying();
+  void PlayVoice(const char* name, u32 loop, u32 force);
+  u32 StopVoice();
+  void StopSe();
+  void ForceForeground(HWND window);
+  void FlushInput();
+
+  u32 GetSkipOpeningMovie() const { return m_dwSkipOpeningMovie; }
+  u32 IsQuitPending() const { return m_dwQuitPending; }
+  // Whether Run reached the frame loop.
+  bool HasStarted() const { return m_bStarted; }
+  const std::string& GetInstallFolder() const { return m_strInstallFolder; }
+  CArcFile& GetArchive(GameArchive a) { return *m_Archives[a]; }
+  CGameMain& GetGameMain() { return *m_pGameMain; }
+  CGameData& GetGameData() { return *m_pGameData; }
+  SystemData& GetSystemData() { return m_pGameData->GetSaveData().GetSystemData(); }
+  CConfirmDialog& GetConfirm() { return *m_pConfirm; }
+  u32 IsStartedFromExtras() const { return m_dwStartedFromExtras; }
+
+ private:
+  // One pass of the frame loop: false once the loop ends.
+  bool Frame();
+  void ReadSettingFile();
+  void LeaveFullScreen();
+  void EnterFullScreen();
+  void ToggleFullScreen();
+  void ReturnToTitleChain();
+  LRESULT OnKeyUp(HWND hwnd, WPARAM key);
+  void OnCommand(u32 id);
+  void ToggleSystemWord(u32& word, u32 mark);
+  void ToggleVoiceRepeat(u32 mark, bool stopBacklogVoices);
+  void PlayOnChannel(i32 channel, char* last, const char* name, u32 loop, u32 force);
+
+  u32 m_dwSkipOpeningMovie = 0;
+  CDirectDrawSurface m_WorkSurface1, m_WorkSurface2;
+  u32 m_dwStartedFromExtras = 0;
+  DebugSettings m_DebugSettings{};
+  std::unique_ptr<CNameTable> m_pNameTable;
+  HANDLE m_hInstanceMutex = nullptr;
+  // With its trailing backslash; any length.
+  std::string m_strInstallFolder;
+  u32 m_dwArchivesOpen = 0;
+  HCURSOR m_hCursor = nullptr;
+  u32 m_dwTransitionBusy = 0;
+  std::unique_ptr<CFontDraw> m_pFontDraw;
+  std::unique_ptr<CGameData> m_pGameData;
+  std::unique_ptr<CGameMain> m_pGameMain;
+  std::unique_ptr<CConfirmDialog> m_pConfirm;
+  CGameSeams m_Seams;
+  NotBuiltYetRequests m_Requests;
+  NotBuiltYetSaveFiles m_SaveFiles;
+  i32 m_nWidth = 0, m_nHeight = 0;
+  std::array<std::unique_ptr<CArcFile>, kArcCount> m_Archives;
+  u32 m_dwInstallType = 0;
+  std::string m_strMediaType, m_strPictPath, m_strPict2Path, m_strScriptPath, m_strBgmPath,
+      m_strVoicePath, m_strSePath;
+  char m_szLastBgm[260] = {};
+  char m_szLastVoice[260] = {};
+  u32 m_dwQuitPending = 0;
+  u32 m_dwQuitAnswer = CConfirmDialog::kAnswerNone;
+  bool m_bStarted = false;
+
+  // What message text is drawn with.
+  CIconPictures m_IconPictures;
+  MessageDrawContext m_TextContext;
+};
+
+// The program: the checks, the application's life and its exit status (0 when the game ran, 1
+// when it refused to start or could not start).
+int WinMain(HINSTANCE module, HINSTANCE previous, const char* commandLine, int showCommand);
+
+// Whether the command line asks for GDI presentation ("/USEDIB" or "-USEDIB", case-sensitive,
+// anywhere in it).
+bool CommandLineUsesDib(const std::string& commandLine);

@@ -1,0 +1,131 @@
+#pragma once
+// Where the application meets the subsystems it hands to the in-game screen, and the stand-ins
+// for those not built yet (the title among them: until it exists, a new game starts at once).
+#include <array>
+
+#include "adv/scene/game_main_seams.h"
+#include "adv/script/script_ports.h"
+#include "application/confirm_dialog.h"
+#include "application/not_built_yet.h"
+#include "engine/task.h"
+
+class CArcFile;
+class CGameApp;
+class CGameData;
+class CGameMain;
+
+// The title is not built yet: listed like the title, it starts a new game on "main.txt" as the
+// title's new-game item would, at start-up and whenever the game returns to the title.
+class CTitleNotBuiltYet : public CTask, NotBuiltYetPart {
+ public:
+  CTitleNotBuiltYet();
+  void Start(CGameApp* app);
+  void EventProc();
+
+ private:
+  CGameApp* m_pApp = nullptr;
+};
+
+// A sound channel while the sound channels are not built yet: remembers whether it plays.
+class NotBuiltYetSoundChannel : public ISoundChannel, NotBuiltYetPart {
+ public:
+  NotBuiltYetSoundChannel() : NotBuiltYetPart("the sound channels are") {}
+  bool IsPlaying() const override { return m_bPlaying; }
+  void Load(std::string_view) override { Say(); }
+  void Play(std::string_view, bool) override { Say(), m_bPlaying = true; }
+  void PlayLoaded(bool) override { Say(), m_bPlaying = true; }
+  void PlayFadeIn(std::string_view, bool, u32) override { Say(), m_bPlaying = true; }
+  void FadeOut(u32) override { Say(), m_bPlaying = false; }
+  void Stop() override { m_bPlaying = false; }
+
+ private:
+  bool m_bPlaying = false;
+};
+
+// The files of the save data while they are not built yet: the settings start at their
+// defaults and nothing is written.
+class NotBuiltYetSaveFiles : public IReadFlags, NotBuiltYetPart {
+ public:
+  NotBuiltYetSaveFiles() : NotBuiltYetPart("the save data files are") {}
+  void AllocWorkBuffers() { Say(); }
+  void FreeWorkBuffers() { Say(); }
+  int LoadSystem() { return Say(), 1; }
+  int SaveSystem() { return Say(), 1; }
+  bool LoadReadFlags() { return Say(), true; }
+  bool WriteReadFlags() { return Say(), true; }
+  int FindScript(std::string_view) override { return Say(), -1; }
+  bool GetReadFlag(int, int, int*) override { return Say(), false; }
+  bool SetReadFlag(int, int, int) override { return Say(), false; }
+};
+
+// The in-game screen's requests that the window commands raise, while they are not built yet.
+class NotBuiltYetRequests : NotBuiltYetPart {
+ public:
+  NotBuiltYetRequests() : NotBuiltYetPart("the in-game requests are") {}
+  // 1 when the windows were hidden and are shown again.
+  u32 RequestShowWindows() { return Say(), 0; }
+  void RequestSave() { Say(); }
+  void RequestLoad() { Say(); }
+  void RequestSystem() { Say(); }
+  void RequestCommand(i32) { Say(); }
+  // Request 14 with its mode flag.
+  void RequestSkip(bool) { Say(); }
+  // In the game without the mini-game: `request`; otherwise the options dialog on `page`.
+  void RequestOptions(bool, i32, i32) { Say(); }
+  void StopBacklogVoices() { Say(); }
+  // The voices replayed from the backlog stop and the replay flag clears.
+  void StopReplayedVoices() { Say(); }
+  // Message-window placements 0 and 3 back to their places when WinPos moved them.
+  void MoveWindowsToDefault() { Say(); }
+};
+
+// The other screens as the in-game screen reaches them: the question is the application's own,
+// the title, extras and system screen their stand-ins.
+class CGameScreens : public IGameScreens {
+ public:
+  CGameScreens(CConfirmDialog& confirm, NotBuiltYetScreens& rest, CTitleNotBuiltYet& title)
+      : m_Confirm(confirm), m_Rest(rest), m_Title(title) {}
+  void SetApp(CGameApp* app) { m_pApp = app; }
+
+  u32 Ask(const char* text) override;
+  u32 GetAnswer() override { return m_Confirm.GetAnswer(); }
+  bool IsConfirmListed() override;
+  bool IsStartedFromExtras() override;
+  void ReturnToExtras() override { m_Rest.ReturnToExtras(); }
+  void StartAtTitle() override { m_Title.Start(m_pApp); }
+  void StartWithLogo() override { m_Title.Start(m_pApp); }
+  void BuildTitleBackground() override { m_Rest.BuildTitleBackground(); }
+  void OpenSystemScreen(CWaitLink* wake) override { m_Rest.OpenSystemScreen(wake); }
+
+ private:
+  CConfirmDialog& m_Confirm;
+  NotBuiltYetScreens& m_Rest;
+  CTitleNotBuiltYet& m_Title;
+  CGameApp* m_pApp = nullptr;
+};
+
+// The application's side of every seam, and the work of subsystems not built yet that the
+// application itself calls (extras tables, picture sequences, movies, the system screen).
+class CGameSeams : NotBuiltYetPart {
+ public:
+  explicit CGameSeams(CConfirmDialog& confirm);
+  void SetApp(CGameApp* app) { m_Screens.SetApp(app); }
+  GameMainSeams Seams();
+
+  // Channels 0-1 from the music archive, 2-4 from the sound-effect archive (the voice archive
+  // second), 5-13 from the voice archive.
+  void BindChannels(CGameData& data, CArcFile* bgm, CArcFile* se, CArcFile* voice);
+  u32 LoadExtrasTables();
+  u32 LoadPictureSequences();
+  void FreeExtrasTables();
+  void FinishMovie(u32 backSurfaceFormat);
+  void StoreSystemScreenSettings();
+  bool MoviePlaying();
+  CTitleNotBuiltYet& Title() { return m_Title; }
+
+ private:
+  NotBuiltYet m_NotBuiltYet;
+  CTitleNotBuiltYet m_Title;
+  CGameScreens m_Screens;
+  std::array<NotBuiltYetSoundChannel, 14> m_Channels;
+};

@@ -1,0 +1,159 @@
+#include "application/main/headless_driver.h"
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/dialog.h"
+#include "platform/png_file.h"
+#include "platform/sjis.h"
+#include "platform/window.h"
+
+namespace {
+
+const std::map<std::string, u32>& KeyNames() {
+  static const std::map<std::string, u32> keys = {
+      {"F1", VK_F1},         {"F2", VK_F2},       {"F3", VK_F3},         {"F4", VK_F4},
+      {"F5", VK_F5},         {"F6", VK_F6},       {"F7", VK_F7},         {"F8", VK_F8},
+      {"F9", VK_F9},         {"F10", VK_F10},     {"F11", VK_F11},       {"F12", VK_F12},
+      {"RETURN", VK_RETURN}, {"SPACE", VK_SPACE}, {"ESCAPE", VK_ESCAPE}, {"UP", VK_UP},
+      {"DOWN", VK_DOWN}};
+  return keys;
+}
+
+// The number of arguments each action takes.
+const std::map<std::string, std::size_t>& Verbs() {
+  static const std::map<std::string, std::size_t> verbs = {
+      {"click", 2}, {"key", 1},    {"altenter", 0}, {"command", 1},
+      {"close", 0}, {"answer", 1}, {"shot", 1},     {"end", 0}};
+  return verbs;
+}
+
+bool IsNumber(const std::string& s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos && s.size() < 10;
+}
+
+bool ValidArgs(const HeadlessAction& a) {
+  if (a.verb == "click") return IsNumber(a.args[0]) && IsNumber(a.args[1]);
+  if (a.verb == "key") return KeyNames().count(a.args[0]) != 0;
+  if (a.verb == "command") return IsNumber(a.args[0]);
+  if (a.verb == "answer") return a.args[0] == "ok" || a.args[0] == "cancel";
+  return true;
+}
+
+// FNV-1a over the picture's PNG file: one number that changes with any pixel.
+u64 Checksum(const std::vector<u8>& bytes) {
+  u64 h = 1469598103934665603ull;
+  for (u8 b : bytes) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
+}  // namespace
+
+bool ReadHeadlessScript(const std::string& path, std::vector<HeadlessAction>& out,
+                        std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  std::string line;
+  for (int n = 1; std::getline(in, line); ++n) {
+    std::istringstream words(line);
+    std::string at;
+    HeadlessAction a;
+    if (!(words >> at) || at[0] == '#') continue;
+    words >> a.verb;
+    for (std::string w; words >> w;) a.args.push_back(w);
+    auto verb = Verbs().find(a.verb);
+    if (!IsNumber(at) || verb == Verbs().end() || verb->second != a.args.size() || !ValidArgs(a)) {
+      error = path + ":" + std::to_string(n) + ": not a valid action: " + line;
+      return false;
+    }
+    a.at = static_cast<u32>(std::stoul(at));
+    out.push_back(std::move(a));
+  }
+  return true;
+}
+
+HeadlessDriver::HeadlessDriver(std::vector<HeadlessAction> script,
+                               std::function<std::string()> pageText)
+    : m_ScopedClock(&m_Clock), m_Script(std::move(script)), m_PageText(std::move(pageText)) {
+  plat::SetWindowBackend(this);
+  plat::SetDialogService(this);
+}
+
+HeadlessDriver::~HeadlessDriver() {
+  plat::SetDialogService(nullptr);
+  plat::SetWindowBackend(nullptr);
+}
+
+bool HeadlessDriver::WindowCreated(HWND hwnd) {
+  m_hWnd = hwnd;
+  return true;
+}
+
+void HeadlessDriver::WindowDestroyed(HWND hwnd) {
+  if (hwnd == m_hWnd) m_hWnd = nullptr;
+}
+
+void HeadlessDriver::PumpEvents() {
+  if (std::string page = m_PageText(); page != m_LastPage) {
+    m_LastPage = page;
+    if (!page.empty()) std::printf("text: %s\n", page.c_str());
+  }
+  while (m_nNext < m_Script.size() && m_Script[m_nNext].at <= m_Clock.Now()) {
+    Act(m_Script[m_nNext++]);
+  }
+  std::fflush(stdout);
+}
+
+void HeadlessDriver::Act(const HeadlessAction& a) {
+  if (a.verb == "answer") {
+    m_Answers.push_back(a.args[0] == "ok" ? IDOK : IDCANCEL);
+    return;
+  }
+  if (!m_hWnd) return;
+  if (a.verb == "click") {
+    const i32 x = std::stoi(a.args[0]), y = std::stoi(a.args[1]);
+    const plat::WindowView v = plat::ViewOf(m_hWnd);
+    plat::InputMouseMove(m_hWnd, v.clientX + x, v.clientY + y);
+    plat::InputMouseButton(m_hWnd, 0, true, v.clientX + x, v.clientY + y);
+    plat::InputMouseButton(m_hWnd, 0, false, v.clientX + x, v.clientY + y);
+  } else if (a.verb == "key") {
+    const u32 vk = KeyNames().at(a.args[0]);
+    plat::InputKey(m_hWnd, vk, true, false);
+    plat::InputKey(m_hWnd, vk, false, false);
+  } else if (a.verb == "altenter") {
+    plat::InputKey(m_hWnd, VK_RETURN, true, true);
+    plat::InputKey(m_hWnd, VK_RETURN, false, true);
+  } else if (a.verb == "command") {
+    plat::InputCommand(m_hWnd, static_cast<u32>(std::stoul(a.args[0])));
+  } else if (a.verb == "close") {
+    plat::InputClose(m_hWnd);
+  } else if (a.verb == "shot") {
+    Shot(a.args[0]);
+  } else if (a.verb == "end") {
+    DestroyWindow(m_hWnd);
+  }
+}
+
+void HeadlessDriver::Shot(const std::string& file) {
+  const std::vector<u8> png = plat::EncodePng(plat::WindowPicture(m_hWnd));
+  std::FILE* f = std::fopen(file.c_str(), "wbe");
+  const bool written = f && std::fwrite(png.data(), 1, png.size(), f) == png.size();
+  if (f) std::fclose(f);
+  if (!written) std::fprintf(stderr, "%s: cannot be written\n", file.c_str());
+  std::printf("shot %u %s %016llx\n", m_Clock.Now(), file.c_str(),
+              static_cast<unsigned long long>(Checksum(png)));
+}
+
+int HeadlessDriver::MessageBox(void*, const char* text, const char*, u32 type) {
+  std::printf("box: %s\n", sjis::ToUtf8(text).c_str());
+  std::fflush(stdout);
+  if (m_Answers.empty()) return plat::DefaultAnswer(type);
+  const int answer = m_Answers.front();
+  m_Answers.erase(m_Answers.begin());
+  return answer;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The program without a display (ZEL_BACKEND=headless): a virtual clock that the frame loop's
+// sleeps advance, message boxes answered from the input script, and an input script of timed
+// actions that a player would take.
+//
+// Script lines (blank lines and lines starting with "#" are skipped): "<ms> <action>", the
+// virtual time from start and one of
+//   click X Y        a left click at client position (X, Y)
+//   key NAME         a key pressed and released: F1-F12, RETURN, SPACE, ESCAPE, UP, DOWN
+//   altenter         Alt+Enter
+//   command ID       a window-menu command
+//   close            the window's close box
+//   answer ok|cancel the answer of the next message box
+//   shot FILE        the window's picture saved as PNG
+//   end              the window is destroyed (the program ends as when its window goes)
+// Standard output gets "text: <page>" for each page that waits for a click, "shot <ms> <file>
+// <checksum>" for each picture, and "box: <text>" for each message box.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/backend/headless/headless_dialogs.h"
+#include "platform/backend/headless/headless_window.h"
+#include "platform/clock.h"
+
+struct HeadlessAction {
+  u32 at = 0;
+  std::string verb;
+  std::vector<std::string> args;
+};
+
+// False with a message naming the line when the script cannot be read or a line is not valid.
+bool ReadHeadlessScript(const std::string& path, std::vector<HeadlessAction>& out,
+                        std::string& error);
+
+class HeadlessDriver : public plat::HeadlessWindows, public plat::DialogService {
+ public:
+  // pageText: the page that waits for a click now, empty when none.
+  HeadlessDriver(std::vector<HeadlessAction> script, std::function<std::string()> pageText);
+  ~HeadlessDriver() override;
+
+  bool WindowCreated(HWND hwnd) override;
+  void WindowDestroyed(HWND hwnd) override;
+  void PumpEvents() override;
+  int MessageBox(void* owner, const char* text, const char* caption, u32 type) override;
+
+ private:
+  void Act(const HeadlessAction& a);
+  void Shot(const std::string& file);
+
+  plat::VirtualClock m_Clock;
+  plat::ScopedClock m_ScopedClock;
+  std::vector<HeadlessAction> m_Script;
+  std::size_t m_nNext = 0;
+  std::vector<int> m_Answers;
+  std::function<std::string()> m_PageText;
+  std::string m_LastPage;
+  HWND m_hWnd = nullptr;
+};

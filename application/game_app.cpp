@@ -56,6 +56,8 @@ CGameApp::CGameApp()
 // In the order the objects depend on each other: the screen before the data it works on, the
 // data (whose channels hold sound buffers) before the sound device, the archives last.
 CGameApp::~CGameApp() {
+  // A start that failed after the instance check never reached Shutdown.
+  if (m_hInstanceMutex) CloseHandle(m_hInstanceMutex);
   m_WorkSurface1.Release();
   m_WorkSurface2.Release();
   m_pGameMain.reset();

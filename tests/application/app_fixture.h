@@ -1,0 +1,139 @@
+#pragma once
+// The game program in the test's own process, headless: an install folder made of the sample
+// disc's archives, the install key in a registry folder of its own, a lock folder of its own, a
+// virtual clock, recorded message boxes, and a hook that runs at the start of every frame.
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "adv/script/archive_key.h"
+#include "application/game_app.h"
+#include "platform/backend/headless/headless_dialogs.h"
+#include "platform/backend/headless/headless_window.h"
+#include "platform/clock.h"
+#include "platform/lock.h"
+#include "platform/messages.h"
+#include "platform/registry.h"
+#include "platform/sjis.h"
+#include "resources/game_resources.h"
+#include "tools/lib/arc_writer.h"
+
+namespace apptest {
+
+namespace fs = std::filesystem;
+
+// A headless display whose every frame first calls `onFrame` (the frame loop pumps the display
+// once a frame).
+class FrameHookWindows : public plat::ScopedHeadlessWindows {
+ public:
+  std::function<void(HWND, int)> onFrame;
+  HWND hwnd = nullptr;
+  int frame = 0;
+  bool created = false;
+
+  bool WindowCreated(HWND h) override {
+    hwnd = h;
+    created = true;
+    return true;
+  }
+  void PumpEvents() override {
+    if (hwnd && onFrame) onFrame(hwnd, frame);
+    ++frame;
+  }
+};
+
+struct AppFixture {
+  fs::path root;
+  plat::VirtualClock clock{1000};
+  plat::ScopedClock scopedClock{&clock};
+  plat::ScopedMessageQueue queue;
+  plat::ScopedHeadlessDialogs dialogs;
+  FrameHookWindows windows;
+  std::optional<plat::ScopedRegistryFolder> registry;
+  std::optional<plat::ScopedLockFolder> locks;
+  plat::Module module = GameModule();
+
+  AppFixture()
+      : root(fs::temp_directory_path() /
+             ("zel_app_" + std::to_string(getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    fs::remove_all(root);
+    fs::create_directories(Install());
+    registry.emplace((root / "registry").string());
+    locks.emplace((root / "locks").string());
+    // The sample disc's archives; the sound archives it may not have yet get one tiny entry.
+    for (const char* name : {"Script", "Pict", "Pict2", "Bgm", "Se", "Voice"}) {
+      const fs::path disc = fs::path(ZEL_BINARY_DIR) / "disc" / (std::string(name) + ".arc");
+      const fs::path to = Install() / (std::string(name) + ".arc");
+      if (fs::exists(disc)) {
+        fs::copy_file(disc, to);
+      } else {
+        tools::WriteArc(to.string(), {{"silence.wav", {0}}}, kGameArchiveKey, false);
+      }
+    }
+    g_dwMenuHidden = 0;
+  }
+  ~AppFixture() {
+    registry.reset();
+    locks.reset();
+    fs::remove_all(root);
+  }
+
+  fs::path Install() const { return root / "install"; }
+  std::string Folder() const { return Install().string() + "/"; }
+
+  // The values the setup program writes, with `changes` applied (an empty text removes the
+  // value).
+  void WriteInstallKey(const std::map<std::string, std::string>& changes = {}) {
+    std::map<std::string, std::string> values = {{"INSTALL_PATH", Folder()},
+                                                 {"SCRIPT_ARC", Folder() + "Script.arc"},
+                                                 {"PICT_ARC", Folder() + "Pict.arc"},
+                                                 {"BGM_ARC", Folder() + "Bgm.arc"},
+                                                 {"SE_ARC", Folder() + "Se.arc"},
+                                                 {"VOICE_ARC", Folder() + "Voice.arc"},
+                                                 {"VOICE2_ARC", Folder()},
+                                                 {"MEDIA_TYPE", "HDD"}};
+    for (const auto& [name, text] : changes) values[name] = text;
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kInstallKey, 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    for (const auto& [name, text] : values) {
+      if (text.empty()) continue;
+      RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const u8*>(text.c_str()),
+                     static_cast<u32>(text.size() + 1));
+    }
+    const u32 type = 0;
+    RegSetValueExA(key, "INSTALL_TYPE", 0, REG_DWORD, reinterpret_cast<const u8*>(&type), 4);
+    RegCloseKey(key);
+  }
+
+  // Posts the close box on frame `frame`, answered with `answer`.
+  void CloseAt(int frame, int answer = IDOK) {
+    Then(frame, [this, answer](HWND hwnd) {
+      dialogs.QueueAnswer(answer);
+      PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    });
+  }
+  // Runs `step` at the start of frame `frame`.
+  void Then(int frame, std::function<void(HWND)> step) {
+    auto previous = windows.onFrame;
+    windows.onFrame = [previous, frame, step](HWND hwnd, int n) {
+      if (previous) previous(hwnd, n);
+      if (n == frame) step(hwnd);
+    };
+  }
+
+  // The message boxes shown, as UTF-8 texts.
+  std::vector<std::string> Boxes() const {
+    std::vector<std::string> out;
+    for (const auto& r : dialogs.Records()) out.push_back(sjis::ToUtf8(r.text));
+    return out;
+  }
+};
+
+}  // namespace apptest

@@ -1,0 +1,102 @@
+// The real program, headless, on the sample disc: what it shows a player who reads the first
+// page and quits.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "tests/application/app_fixture.h"
+#include "tools/lib/png.h"
+
+namespace {
+
+// The program writes UTF-8; this file's literals are Shift-JIS.
+std::string Utf8(const char* text) { return sjis::ToUtf8(text); }
+constexpr const char* kQuitBox = "box: ゲームを終了します、宜しいですか？\n";
+
+struct ProgramRun {
+  std::string out;
+  int status = -1;
+};
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  ProgramTest() {
+    registry.emplace((f.root / "config" / "tovarek" / "registry").string());
+    f.WriteInstallKey();
+  }
+
+  ProgramRun Run(const std::string& script) {
+    const auto scriptPath = f.root / "input.txt";
+    std::ofstream(scriptPath) << script;
+    const std::string command = "XDG_CONFIG_HOME='" + (f.root / "config").string() +
+                                "' XDG_RUNTIME_DIR='" + (f.root / "locks").string() +
+                                "' ZEL_BACKEND=headless ZEL_HEADLESS_SCRIPT='" +
+                                scriptPath.string() + "' '" ZEL_BINARY_DIR "/tovarek' 2>&1";
+    ProgramRun run;
+    std::FILE* p = popen(command.c_str(), "r");
+    if (!p) return run;
+    std::array<char, 4096> buffer;
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), p)) {
+      run.out.append(buffer.data(), n);
+    }
+    const int raw = pclose(p);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+  }
+
+  apptest::AppFixture f;
+  std::optional<plat::ScopedRegistryFolder> registry;
+};
+
+std::string ShotLine(const std::string& out) {
+  const std::size_t at = out.find("shot ");
+  return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
+}
+
+TEST_F(ProgramTest, ShowsTheFirstPageAndQuitsOnOk) {
+  const std::string shot = (f.root / "page.png").string();
+  const std::string script = "3000 shot " + shot + "\n3100 answer ok\n3200 close\n";
+  const ProgramRun run = Run(script);
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(
+      run.out.find(Utf8("text: 「おはようございます。今日も一日、よろしくお願いしますね。」\n")),
+      std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find(Utf8(kQuitBox)), std::string::npos);
+
+  // The picture: the scene with its message window, more than one colour, and the same picture
+  // in a second run (the virtual clock makes the run repeatable).
+  std::ifstream in(shot, std::ios::binary);
+  const std::vector<u8> file{std::istreambuf_iterator<char>(in), {}};
+  tools::PngImage image;
+  ASSERT_TRUE(tools::DecodePng(file, &image));
+  EXPECT_EQ(image.width, 800);
+  EXPECT_EQ(image.height, 600);
+  std::set<u32> colours;
+  for (std::size_t i = 0; i + 2 < image.data.size(); i += 3 * 997) {
+    colours.insert(image.data[i] << 16 | image.data[i + 1] << 8 | image.data[i + 2]);
+  }
+  EXPECT_GT(colours.size(), 10u);
+  const std::string first = ShotLine(run.out);
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(ShotLine(Run(script).out), first);
+}
+
+TEST_F(ProgramTest, CancelKeepsTheGameAndTheWindowsEndEndsIt) {
+  const ProgramRun run = Run("1000 answer cancel\n1100 close\n2000 end\n");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find(Utf8(kQuitBox)), std::string::npos);
+}
+
+TEST_F(ProgramTest, AnInputLineThatIsNoActionIsAUsageError) {
+  const ProgramRun run = Run("100 click 5\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.out.find("input.txt:1: not a valid action: 100 click 5"), std::string::npos)
+      << run.out;
+}
+
+}  // namespace

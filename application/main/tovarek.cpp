@@ -13,6 +13,7 @@
 #include "application/game_app.h"
 #include "application/main/headless_driver.h"
 #include "platform/sjis.h"
+#include "platform/window.h"
 #include "resources/game_resources.h"
 
 namespace {
@@ -63,6 +64,9 @@ int main(int argc, char** argv) {
       return 2;
     }
     driver = std::make_unique<HeadlessDriver>(std::move(script), WaitingPage);
+  } else {
+    // The display first, so that even the messages before the window show on it.
+    plat::GetWindowBackend();
   }
   plat::Module module = GameModule();
   return WinMain(&module, nullptr, sjis::FromUtf8(commandLine).c_str(), SW_SHOWNORMAL);

@@ -8,12 +8,6 @@
 
 #include "platform/sjis.h"
 
-// The renderer half of Dear ImGui's SDL backends, compiled from the source the library ships.
-bool ImGui_ImplSDLRenderer_Init(SDL_Renderer* renderer);
-void ImGui_ImplSDLRenderer_Shutdown();
-void ImGui_ImplSDLRenderer_NewFrame();
-void ImGui_ImplSDLRenderer_RenderDrawData(ImDrawData* drawData);
-
 namespace plat {
 
 namespace {
@@ -26,19 +20,6 @@ constexpr const char* kFontPaths[] = {
 // With 3 pixels of padding above and below, the bar is SM_CYMENU (20) pixels high.
 constexpr float kFontSize = 14.0f;
 constexpr float kPadding = 3.0f;
-
-void LoadFont(ImGuiIO& io) {
-  for (const char* path : kFontPaths) {
-    if (std::FILE* f = std::fopen(path, "rb")) {
-      std::fclose(f);
-      io.Fonts->AddFontFromFileTTF(path, kFontSize, nullptr, io.Fonts->GetGlyphRangesJapanese());
-      return;
-    }
-  }
-  ImFontConfig config;
-  config.SizePixels = kFontSize;
-  io.Fonts->AddFontDefault(&config);
-}
 
 void Items(HWND hwnd, HMENU menu) {
   int index = 0;
@@ -64,6 +45,20 @@ void Items(HWND hwnd, HMENU menu) {
 
 }  // namespace
 
+void LoadJapaneseFont(float size) {
+  ImGuiIO& io = ImGui::GetIO();
+  for (const char* path : kFontPaths) {
+    if (std::FILE* f = std::fopen(path, "rb")) {
+      std::fclose(f);
+      io.Fonts->AddFontFromFileTTF(path, size, nullptr, io.Fonts->GetGlyphRangesJapanese());
+      return;
+    }
+  }
+  ImFontConfig config;
+  config.SizePixels = size;
+  io.Fonts->AddFontDefault(&config);
+}
+
 void MenuBar::Init(SDL_Renderer* renderer) {
   ImGuiContext* previous = ImGui::GetCurrentContext();
   m_context = ImGui::CreateContext();
@@ -74,7 +69,7 @@ void MenuBar::Init(SDL_Renderer* renderer) {
   ImGui::StyleColorsLight();
   ImGui::GetStyle().FramePadding.y = kPadding;
   ImGui::GetStyle().DisplaySafeAreaPadding = ImVec2(0, 0);
-  LoadFont(io);
+  LoadJapaneseFont(kFontSize);
   ImGui_ImplSDLRenderer_Init(renderer);
   m_lastTicks = SDL_GetTicks();
   ImGui::SetCurrentContext(previous);

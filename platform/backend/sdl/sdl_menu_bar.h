@@ -6,7 +6,17 @@
 struct SDL_Renderer;
 struct ImGuiContext;
 
+// The renderer half of Dear ImGui's SDL backends, compiled from the source the library ships.
+bool ImGui_ImplSDLRenderer_Init(SDL_Renderer* renderer);
+void ImGui_ImplSDLRenderer_Shutdown();
+void ImGui_ImplSDLRenderer_NewFrame();
+struct ImDrawData;
+void ImGui_ImplSDLRenderer_RenderDrawData(ImDrawData* drawData);
+
 namespace plat {
+
+// Adds the Japanese font of the menus and message boxes to the current Dear ImGui context.
+void LoadJapaneseFont(float size);
 
 class MenuBar {
  public:

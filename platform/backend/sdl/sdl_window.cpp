@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "platform/backend/sdl/sdl_dialogs.h"
 #include "platform/backend/sdl/sdl_menu_bar.h"
 #include "platform/sjis.h"
 
@@ -37,6 +38,8 @@ struct SdlWindow {
 
 class SdlWindows : public WindowBackend {
  public:
+  // Message boxes show on the display too while it is open.
+  SdlWindows() { SetDialogService(&m_Dialogs); }
   ~SdlWindows() override;
   const char* Name() const override { return "sdl"; }
   void DesktopSize(i32* width, i32* height) override;
@@ -59,9 +62,16 @@ class SdlWindows : public WindowBackend {
   void Handle(const SDL_Event& e);
 
   std::map<HWND, std::unique_ptr<SdlWindow>> m_windows;
+  SdlDialogs m_Dialogs{[this](void* owner) {
+    if (SdlWindow* w = Get(static_cast<HWND>(owner))) {
+      SDL_RaiseWindow(w->window);
+      SDL_SetWindowInputFocus(w->window);  // where no window manager gives it back
+    }
+  }};
 };
 
 SdlWindows::~SdlWindows() {
+  SetDialogService(nullptr);
   while (!m_windows.empty()) WindowDestroyed(m_windows.begin()->first);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -299,6 +309,8 @@ void SdlWindows::WarpCursor(HWND hwnd, i32 viewX, i32 viewY) {
 }  // namespace
 
 std::unique_ptr<WindowBackend> OpenSdlBackend() {
+  // A signal ends the program as it would any other, instead of arriving as the close box.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   return std::make_unique<SdlWindows>();

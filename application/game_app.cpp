@@ -49,7 +49,7 @@ CGameApp::CGameApp()
   c.draw = GetDraw();
   c.back = GetDraw()->GetBackSurface();
   c.text = &m_TextContext;
-  m_pGameData->SetReadFlags(&m_SaveFiles);
+  m_pGameData->SetReadFlags(&SaveData());
   m_pGameMain = std::make_unique<CGameMain>(c, m_Seams.Seams());
 }
 
@@ -157,21 +157,21 @@ u32 CGameApp::Run() {
     return 0;
   }
   m_dwTransitionBusy = 0;
-  m_SaveFiles.AllocWorkBuffers();
+  SaveData().AllocWorkBuffers();
   GetWindow().SetMenu(LoadMenuA(GetModule(), IDR_WINDOW_MENU));
   m_hCursor = LoadCursorA(nullptr, IDC_ARROW);
   SetCursor(m_hCursor);
-  m_SaveFiles.LoadSystem();
+  SaveData().LoadSystem();
   UpdateMenuChecks(&GetSystemData());
   SetFullScreen(GetSystemData().FullScreen);
-  if (!m_SaveFiles.LoadReadFlags()) {
+  if (!SaveData().LoadReadFlags()) {
     MessageBox(GetWindow().GetHandle(), "既読が初期化されていません", "ERROR", MB_OK);
   }
   GetTaskManager()->RemoveKilled();
   GetTaskManager()->AddTask(GetDraw(), TASK_PRIORITY_FLIP);
   GetDraw()->GetBackSurface()->FillRect(0, 0, 800, 600, 255, 255, 255);
   m_pFontDraw->Init();
-  m_SaveFiles.LoadSystem();
+  SaveData().LoadSystem();
   ReadSettingFile();
   m_WorkSurface1.Create(800, 600, plat::DDSCAPS_SYSTEMMEMORY);
   m_WorkSurface2.Create(800, 600, plat::DDSCAPS_SYSTEMMEMORY);
@@ -216,7 +216,7 @@ u32 CGameApp::QueryQuit() {
   m_dwQuitPending = 1;
   if (yes) {
     m_Seams.StoreSystemScreenSettings();
-    m_SaveFiles.SaveSystem();
+    SaveData().SaveSystem();
   }
   return 1;
 }
@@ -224,7 +224,7 @@ u32 CGameApp::QueryQuit() {
 u32 CGameApp::Quit() {
   GetWindow().Destroy();
   PostQuitMessage(0);
-  m_SaveFiles.SaveSystem();
+  SaveData().SaveSystem();
   return 1;
 }
 
@@ -233,10 +233,10 @@ u32 CGameApp::Shutdown() {
     GetDraw()->SetDisplayMode(0);
     UpdateScreenModeChecks();
   }
-  m_SaveFiles.SaveSystem();
-  m_SaveFiles.WriteReadFlags();
+  SaveData().SaveSystem();
+  SaveData().WriteReadFlags();
+  // The play state's work buffers belong to the save data and go with it.
   m_pGameData->ResetState();
-  m_SaveFiles.FreeWorkBuffers();
   if (m_hInstanceMutex) {
     ReleaseMutex(m_hInstanceMutex);
     CloseHandle(m_hInstanceMutex);

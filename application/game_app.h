@@ -85,6 +85,7 @@ class CGameApp : public CZELApp {
  private:
   // One pass of the frame loop: false once the loop ends.
   bool Frame();
+  CSaveData& SaveData() { return m_pGameData->GetSaveData(); }
   void ReadSettingFile();
   void LeaveFullScreen();
   void EnterFullScreen();
@@ -113,7 +114,6 @@ class CGameApp : public CZELApp {
   std::unique_ptr<CConfirmDialog> m_pConfirm;
   CGameSeams m_Seams;
   NotBuiltYetRequests m_Requests;
-  NotBuiltYetSaveFiles m_SaveFiles;
   i32 m_nWidth = 0, m_nHeight = 0;
   std::array<std::unique_ptr<CArcFile>, kArcCount> m_Archives;
   u32 m_dwInstallType = 0;

@@ -42,22 +42,6 @@ class NotBuiltYetSoundChannel : public ISoundChannel, NotBuiltYetPart {
   bool m_bPlaying = false;
 };
 
-// The files of the save data while they are not built yet: the settings start at their
-// defaults and nothing is written.
-class NotBuiltYetSaveFiles : public IReadFlags, NotBuiltYetPart {
- public:
-  NotBuiltYetSaveFiles() : NotBuiltYetPart("the save data files are") {}
-  void AllocWorkBuffers() { Say(); }
-  void FreeWorkBuffers() { Say(); }
-  int LoadSystem() { return Say(), 1; }
-  int SaveSystem() { return Say(), 1; }
-  bool LoadReadFlags() { return Say(), true; }
-  bool WriteReadFlags() { return Say(), true; }
-  int FindScript(std::string_view) override { return Say(), -1; }
-  bool GetReadFlag(int, int, int*) override { return Say(), false; }
-  bool SetReadFlag(int, int, int) override { return Say(), false; }
-};
-
 // The in-game screen's requests that the window commands raise, while they are not built yet.
 class NotBuiltYetRequests : NotBuiltYetPart {
  public:

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include "adv/script/archive_key.h"
 #include "engine/error_log.h"
@@ -10,7 +9,6 @@
 #include "platform/clock.h"
 #include "platform/dialog.h"
 #include "platform/file.h"
-#include "platform/paths.h"
 #include "platform/random.h"
 #include "platform/sjis.h"
 #include "resources/game_resources.h"
@@ -135,8 +133,7 @@ u32 CGameApp::OpenResources() {
 void CGameApp::ReadSettingFile() {
   m_dwSkipOpeningMovie = 0;
   const std::string base = m_pGameData->GetBasePath();
-  std::error_code ignored;  // an existing folder is fine
-  std::filesystem::create_directory(plat::HostPath(base + "sys"), ignored);
+  plat::CreateFolder(base + "sys");
   const std::string path = base + kSettingFile;
   CIniFile ini;
   if (plat::FileExists(path) && ini.Load(path, nullptr)) {

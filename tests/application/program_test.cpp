@@ -9,7 +9,7 @@
 #include <set>
 
 #include "tests/application/app_fixture.h"
-#include "tools/lib/png.h"
+#include "platform/png_file.h"
 
 namespace {
 
@@ -67,13 +67,16 @@ TEST_F(ProgramTest, ShowsTheFirstPageAndQuitsOnOk) {
       std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find(Utf8(kQuitBox)), std::string::npos);
+  // What outlives the run is written at the end.
+  EXPECT_TRUE(std::filesystem::exists(f.Install() / "sys" / "system.dat"));
+  EXPECT_TRUE(std::filesystem::exists(f.Install() / "sys" / "kidoku.dat"));
 
   // The picture: the scene with its message window, more than one colour, and the same picture
   // in a second run (the virtual clock makes the run repeatable).
   std::ifstream in(shot, std::ios::binary);
   const std::vector<u8> file{std::istreambuf_iterator<char>(in), {}};
-  tools::PngImage image;
-  ASSERT_TRUE(tools::DecodePng(file, &image));
+  plat::PngImage image;
+  ASSERT_TRUE(plat::DecodePng(file, &image));
   EXPECT_EQ(image.width, 800);
   EXPECT_EQ(image.height, 600);
   std::set<u32> colours;

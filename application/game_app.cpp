@@ -31,7 +31,6 @@ CGameApp::CGameApp()
       m_Seams(*m_pConfirm) {
   m_Seams.SetApp(this);
   for (auto& archive : m_Archives) archive = std::make_unique<CArcFile>();
-  m_pNameTable = std::make_unique<CNameTable>(m_Archives[kArcScript].get());
   m_TextContext.font = m_pFontDraw.get();
   m_TextContext.system = &GetSystemData();
   m_TextContext.icons = &m_pGameData->GetIconTable();
@@ -62,7 +61,6 @@ CGameApp::~CGameApp() {
   m_pFontDraw.reset();
   m_pGameData.reset();
   m_pConfirm.reset();
-  m_pNameTable.reset();
   for (auto& archive : m_Archives) archive.reset();
 }
 
@@ -148,7 +146,6 @@ u32 CGameApp::Run() {
   std::srand(GetTickCount());
   GetScreenSize(&m_nWidth, &m_nHeight);
   m_pGameData->SetBasePath(m_strInstallFolder);
-  m_DebugSettings = {};
   if (OpenResources() != 1 || m_Seams.LoadExtrasTables() != 1 ||
       m_Seams.LoadPictureSequences() != 1) {
     return 0;

@@ -8,7 +8,6 @@
 
 #include "adv/scene/game_main.h"
 #include "adv/script/game_data.h"
-#include "adv/script/name_table.h"
 #include "adv/text/font_draw.h"
 #include "adv/text/message_draw.h"
 #include "application/confirm_dialog.h"
@@ -17,13 +16,6 @@
 #include "engine/direct_draw_surface.h"
 #include "engine/zel_app.h"
 #include "platform/lock.h"
-
-// The development mode's record; the development-mode test always answers no, so it stays zero.
-struct DebugSettings {
-  u32 scriptsFromFiles;
-  u32 debugWindow;
-  char folder[260];
-};
 
 // The six archives, in the order they are opened.
 enum GameArchive { kArcScript, kArcPict, kArcPict2, kArcBgm, kArcSe, kArcVoice, kArcCount };
@@ -100,8 +92,6 @@ class CGameApp : public CZELApp {
   u32 m_dwSkipOpeningMovie = 0;
   CDirectDrawSurface m_WorkSurface1, m_WorkSurface2;
   u32 m_dwStartedFromExtras = 0;
-  DebugSettings m_DebugSettings{};
-  std::unique_ptr<CNameTable> m_pNameTable;
   HANDLE m_hInstanceMutex = nullptr;
   // With its trailing backslash; any length.
   std::string m_strInstallFolder;

@@ -225,7 +225,12 @@ void CGameApp::OnCommand(u32 id) {
       return;
     case 40084:
       ToggleSystemWord(s.Reserved5, id);
-      if (running) m_Requests.MoveWindowsToDefault();
+      if (running && m_pGameMain->GetState().windowPosition == 1) {
+        GameState& state = m_pGameMain->GetState();
+        CGameMain::SetRecordPos(state.windowLayers[0], 0, 429);
+        CGameMain::SetRecordPos(state.windowLayers[3], 125, 476);
+        m_pGameMain->ApplyVolumesAndRefresh();
+      }
       return;
     case 40106:
       s.SystemButtons = s.SystemButtons != 1 ? 1 : 0;

@@ -59,8 +59,6 @@ class NotBuiltYetRequests : NotBuiltYetPart {
   void StopBacklogVoices() { Say(); }
   // The voices replayed from the backlog stop and the replay flag clears.
   void StopReplayedVoices() { Say(); }
-  // Message-window placements 0 and 3 back to their places when WinPos moved them.
-  void MoveWindowsToDefault() { Say(); }
 };
 
 // The other screens as the in-game screen reaches them: the question is the application's own,

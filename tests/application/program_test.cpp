@@ -8,8 +8,8 @@
 #include <iterator>
 #include <set>
 
-#include "tests/application/app_fixture.h"
 #include "platform/png_file.h"
+#include "tests/application/app_fixture.h"
 
 namespace {
 

@@ -267,6 +267,27 @@ TEST(Commands, TogglesOfTheSettings) {
   ASSERT_EQ(r.Run(), CZELApp::kInitDone);
 }
 
+// 40084 puts the windows a WinPos moved back to their places; without the WinPos mark they stay.
+TEST(Commands, WindowsBackToTheirPlaces) {
+  RunningApp r;
+  r.WriteInstallKey();
+  r.Then(3, [&](HWND hwnd) {
+    GameState& state = r.app.GetGameMain().GetState();
+    for (u32 mark : {0u, 1u}) {
+      state.windowPosition = mark;
+      CGameMain::SetRecordPos(state.windowLayers[0], 10, 20);
+      CGameMain::SetRecordPos(state.windowLayers[3], 135, 67);
+      SendMessageA(hwnd, WM_COMMAND, 40084, 0);
+      EXPECT_EQ(state.windowLayers[0].x, mark ? 0 : 10);
+      EXPECT_EQ(state.windowLayers[0].y, mark ? 429 : 20);
+      EXPECT_EQ(state.windowLayers[3].x, mark ? 125 : 135);
+      EXPECT_EQ(state.windowLayers[3].y, mark ? 476 : 67);
+    }
+  });
+  r.CloseAt(4);
+  ASSERT_EQ(r.Run(), CZELApp::kInitDone);
+}
+
 TEST(Commands, WindowMessages) {
   RunningApp r;
   r.WriteInstallKey();

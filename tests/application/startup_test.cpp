@@ -201,35 +201,26 @@ TEST(Keys, F1AsksTheQuitQuestion) {
 TEST(Keys, FullScreenTogglesFollowTheSetting) {
   RunningApp r;
   r.WriteInstallKey();
-  SystemData& s = r.app.GetSystemData();
-  CDraw& draw = *r.app.GetDraw();
-  r.Then(2, [](HWND hwnd) { PostMessageA(hwnd, WM_SYSKEYUP, VK_RETURN, 0); });
-  r.Then(3, [&](HWND hwnd) {
-    EXPECT_EQ(draw.IsFullScreen(), 1u);
-    EXPECT_EQ(s.FullScreen, 1u);
-    PostMessageA(hwnd, WM_ACTIVATEAPP, 0, 0);
-  });
-  r.Then(4, [&](HWND hwnd) {
-    EXPECT_EQ(draw.IsFullScreen(), 0u);
-    EXPECT_EQ(s.FullScreen, 1u);
-    PostMessageA(hwnd, WM_KEYUP, VK_F4, 0);
-  });
-  r.Then(5, [&](HWND hwnd) {
-    EXPECT_EQ(draw.IsFullScreen(), 0u);
-    EXPECT_EQ(s.FullScreen, 0u);
-    PostMessageA(hwnd, WM_COMMAND, 40016, 0);
-  });
-  r.Then(6, [&](HWND hwnd) {
-    EXPECT_EQ(draw.IsFullScreen(), 1u);
-    EXPECT_EQ(s.FullScreen, 1u);
-    PostMessageA(hwnd, WM_KEYUP, VK_F9, 0);
-  });
-  r.Then(7, [&](HWND hwnd) {
-    EXPECT_EQ(draw.IsFullScreen(), 0u);
-    EXPECT_EQ(s.FullScreen, 0u);
-    EXPECT_TRUE(IsIconic(hwnd));
-  });
-  r.CloseAt(8);
+  const struct {
+    u32 msg;
+    WPARAM wParam;
+    u32 fullScreen;                             // the presenter's state afterwards
+    u32 setting;                                // the saved setting afterwards
+  } steps[] = {{WM_SYSKEYUP, VK_RETURN, 1, 1},  // Alt+Enter
+               {WM_ACTIVATEAPP, 0, 0, 1},       // the focus goes: windowed, the setting stays
+               {WM_KEYUP, VK_F4, 0, 0},         // toggles by the setting, so stays windowed
+               {WM_COMMAND, 40016, 1, 1},      {WM_COMMAND, 40015, 0, 0},
+               {WM_KEYUP, VK_F4, 1, 1},        {WM_KEYUP, VK_F9, 0, 0}};
+  int frame = 2;
+  for (const auto& step : steps) {
+    r.Then(frame++, [&r, step](HWND hwnd) {
+      SendMessageA(hwnd, step.msg, step.wParam, 0);
+      EXPECT_EQ(r.app.GetDraw()->IsFullScreen(), step.fullScreen) << step.msg << " " << step.wParam;
+      EXPECT_EQ(r.app.GetSystemData().FullScreen, step.setting) << step.msg << " " << step.wParam;
+    });
+  }
+  r.Then(frame, [](HWND hwnd) { EXPECT_TRUE(IsIconic(hwnd)); });  // F9 minimised it
+  r.CloseAt(frame + 1);
   ASSERT_EQ(r.Run(), CZELApp::kInitDone);
 }
 

@@ -314,8 +314,8 @@ class CountingChannel : public ISoundChannel {
 
 TEST(Music, TheNameThatPlaysIsNotRestartedUnlessForced) {
   AppFixture f;
+  CountingChannel bgm;  // outlives the application, which stops it as it goes
   CGameApp app;
-  CountingChannel bgm;
   app.GetGameData().SetSoundChannel(0, &bgm);
   app.PlayBgm("00.ogg", 1, 0);
   app.PlayBgm("00.ogg", 1, 0);

@@ -150,7 +150,7 @@ u32 CGameApp::Run() {
       m_Seams.LoadPictureSequences() != 1) {
     return 0;
   }
-  m_dwTransitionBusy = 0;
+  SetTransitionBusy(0);
   SaveData().AllocWorkBuffers();
   GetWindow().SetMenu(LoadMenuA(GetModule(), IDR_WINDOW_MENU));
   m_hCursor = LoadCursorA(nullptr, IDC_ARROW);
@@ -177,6 +177,17 @@ u32 CGameApp::Run() {
   }
   Shutdown();
   return 0;
+}
+
+TransitionEnv CGameApp::GetTransitionEnv() {
+  TransitionEnv env;
+  env.tasks = GetTaskManager();
+  env.chain = &GetWindow().GetMessageChain();
+  env.pict = m_Archives[kArcPict].get();
+  env.width = m_nWidth;
+  env.height = m_nHeight;
+  env.busy = &m_TransitionBusy;
+  return env;
 }
 
 bool CGameApp::Frame() {

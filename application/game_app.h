@@ -12,6 +12,7 @@
 #include "adv/text/message_draw.h"
 #include "application/confirm_dialog.h"
 #include "application/game_seams.h"
+#include "effects/transition.h"
 #include "engine/arc_file.h"
 #include "engine/direct_draw_surface.h"
 #include "engine/zel_app.h"
@@ -44,8 +45,10 @@ class CGameApp : public CZELApp {
   // Services for the screens.
   i32 GetScreenWidth() const { return m_nWidth; }
   i32 GetScreenHeight() const { return m_nHeight; }
-  void SetTransitionBusy(u32 busy) { m_dwTransitionBusy = busy; }
-  u32 IsTransitionBusy() const { return m_dwTransitionBusy; }
+  void SetTransitionBusy(u32 busy) { m_TransitionBusy.Set(busy); }
+  u32 IsTransitionBusy() const { return m_TransitionBusy.Get(); }
+  // What every transition and effect of the game works with.
+  TransitionEnv GetTransitionEnv();
   u32 SetMenuCheck(u32 id, u32 value);
   u32 UpdateMenuChecks(const SystemData* system);
   void UpdateScreenModeChecks();
@@ -97,7 +100,7 @@ class CGameApp : public CZELApp {
   std::string m_strInstallFolder;
   u32 m_dwArchivesOpen = 0;
   HCURSOR m_hCursor = nullptr;
-  u32 m_dwTransitionBusy = 0;
+  TransitionBusyFlag m_TransitionBusy;
   std::unique_ptr<CFontDraw> m_pFontDraw;
   std::unique_ptr<CGameData> m_pGameData;
   std::unique_ptr<CGameMain> m_pGameMain;

@@ -196,6 +196,27 @@ TEST(Keys, F1AsksTheQuitQuestion) {
   EXPECT_LT(r.windows.frame, 10);
 }
 
+// F2 asks the in-game screen's return question, except while a transition runs.
+TEST(Keys, F2AsksToReturnUnlessATransitionRuns) {
+  RunningApp r;
+  r.WriteInstallKey();
+  r.Then(3, [&](HWND hwnd) {
+    r.app.SetTransitionBusy(1);
+    PostMessageA(hwnd, WM_KEYUP, VK_F2, 0);
+  });
+  r.Then(5, [&](HWND hwnd) {
+    EXPECT_TRUE(r.Boxes().empty());
+    r.app.SetTransitionBusy(0);
+    r.dialogs.QueueAnswer(IDCANCEL);
+    PostMessageA(hwnd, WM_KEYUP, VK_F2, 0);
+  });
+  r.CloseAt(7);
+  ASSERT_EQ(r.Run(), CZELApp::kInitDone);
+  const std::vector<std::string> boxes = r.Boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0], sjis::ToUtf8("タイトルに戻ります、宜しいですか？"));
+}
+
 // Alt+Enter and F4 toggle by the saved setting: after a focus loss in full screen (presenter
 // windowed, setting still full screen) the next toggle leaves the setting at window.
 TEST(Keys, FullScreenTogglesFollowTheSetting) {

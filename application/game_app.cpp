@@ -184,8 +184,6 @@ TransitionEnv CGameApp::GetTransitionEnv() {
   env.tasks = GetTaskManager();
   env.chain = &GetWindow().GetMessageChain();
   env.pict = m_Archives[kArcPict].get();
-  env.width = m_nWidth;
-  env.height = m_nHeight;
   env.busy = &m_TransitionBusy;
   return env;
 }

@@ -18,7 +18,7 @@ struct StartCase {
   const char* name;
   const char* heldLock;  // null: none
   bool writeKey;
-  std::map<std::string, std::string> changes;  // relative paths are made absolute
+  std::map<std::string, std::string> changes;  // an archive name is taken in the install folder
   std::vector<std::string> removed;            // archives taken out of the install folder
   const char* lastBox;                         // UTF-8; null: none
   int status;
@@ -62,12 +62,24 @@ TEST(Startup, ChecksMessagesAndExitStatus) {
        1,
        true},
       {"starts", nullptr, true, {}, {}, kQuitQuestion, 0, true},
+      {"names in another case",
+       nullptr,
+       true,
+       {{"SCRIPT_ARC", "SCRIPT.ARC"}, {"PICT_ARC", "pict.ARC"}},
+       {},
+       kQuitQuestion,
+       0,
+       true},
   };
   for (const StartCase& c : cases) {
     SCOPED_TRACE(c.name);
     AppFixture f;
     HANDLE held = c.heldLock ? CreateMutexA(nullptr, 0, c.heldLock) : nullptr;
-    if (c.writeKey) f.WriteInstallKey(c.changes);
+    std::map<std::string, std::string> changes;  // archive names become paths in the folder
+    for (const auto& [name, text] : c.changes) {
+      changes[name] = text.find('.') != std::string::npos ? f.Folder() + text : text;
+    }
+    if (c.writeKey) f.WriteInstallKey(changes);
     for (const std::string& name : c.removed) std::filesystem::remove(f.Install() / name);
     f.CloseAt(3);
     EXPECT_EQ(WinMain(&f.module, nullptr, "", SW_SHOW), c.status);

@@ -150,6 +150,19 @@ TEST(Startup, SettingFileDecidesTheMovieSkip) {
   }
 }
 
+// The command line reaches the presenter: GDI bitmaps (pixel-format code 0) with "-USEDIB".
+TEST(Startup, DibPresentationFromTheCommandLine) {
+  for (const char* line : {"", "x -USEDIB"}) {
+    AppFixture f;
+    f.WriteInstallKey();
+    u32 format = 1;
+    f.Then(2, [&](HWND) { format = g_pApp->GetDraw()->GetBackSurface()->GetPixelFormat(); });
+    f.CloseAt(3);
+    EXPECT_EQ(WinMain(&f.module, nullptr, line, SW_SHOW), 0);
+    EXPECT_EQ(format == 0, CommandLineUsesDib(line)) << line;
+  }
+}
+
 // A task that stands for a script's TitleReturn: it sets the question's answer to yes.
 class TitleReturnTask : public CTask {
  public:

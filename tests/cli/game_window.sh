@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The game program in a real window: starts its own X server, installs the sample disc into a
+# folder of its own, starts tovarek, takes a screenshot once the first page shows, asks to quit
+# with F1 and answers the message box with Enter. Passes when the window showed the scene (many
+# colours, not a blank window), the program ended with status 0 and wrote its system data.
+# Skips (passes with a message) only when Xvfb cannot start.
+set -euo pipefail
+BUILD=$1
+OUT=$(mktemp -d)
+DISPLAY_NUM=140
+XVFB_PID=
+APP_PID=
+cleanup() {
+  [[ -n "$APP_PID" ]] && kill "$APP_PID" 2>/dev/null || true
+  [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$OUT"
+}
+trap cleanup EXIT
+
+if ! command -v Xvfb >/dev/null; then
+  echo "SKIP: Xvfb is not installed"
+  exit 0
+fi
+while [[ -e /tmp/.X$DISPLAY_NUM-lock ]] && ((DISPLAY_NUM < 170)); do DISPLAY_NUM=$((DISPLAY_NUM + 1)); done
+Xvfb ":$DISPLAY_NUM" -screen 0 1024x768x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 50); do
+  [[ -S /tmp/.X11-unix/X$DISPLAY_NUM ]] && break
+  kill -0 "$XVFB_PID" 2>/dev/null || break
+  sleep 0.1
+done
+if ! kill -0 "$XVFB_PID" 2>/dev/null || [[ ! -S /tmp/.X11-unix/X$DISPLAY_NUM ]]; then
+  echo "SKIP: Xvfb could not start"
+  XVFB_PID=
+  exit 0
+fi
+export DISPLAY=":$DISPLAY_NUM" XDG_CONFIG_HOME="$OUT/config" XDG_RUNTIME_DIR="$OUT/run"
+unset ZEL_BACKEND
+mkdir -p "$OUT/install" "$OUT/run"
+cp "$BUILD"/disc/*.arc "$OUT/install/"
+# The sound archives the disc may not have yet: one tiny entry each.
+printf 'x' >"$OUT/silence.wav"
+for a in Bgm Se Voice; do
+  [[ -f "$OUT/install/$a.arc" ]] || "$BUILD/tools/arc" pack "$OUT/install/$a.arc" --key Tv7rKq2 "$OUT/silence.wav"
+done
+KEY="$XDG_CONFIG_HOME/tovarek/registry/HKEY_CURRENT_USER/Software/Orvel/TOVAREK"
+mkdir -p "$KEY"
+text() { printf '\x01\x00\x00\x00%s\0' "$2" >"$KEY/$1"; }
+text INSTALL_PATH "$OUT/install/"
+for pair in SCRIPT_ARC:Script PICT_ARC:Pict BGM_ARC:Bgm SE_ARC:Se VOICE_ARC:Voice; do
+  text "${pair%%:*}" "$OUT/install/${pair##*:}.arc"
+done
+text MEDIA_TYPE HDD
+printf '\x04\x00\x00\x00\x00\x00\x00\x00' >"$KEY/INSTALL_TYPE"
+
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$BUILD/tovarek" >"$OUT/app.log" 2>&1 &
+APP_PID=$!
+# The first page is drawn within a few seconds of a real clock.
+sleep 4
+kill -0 "$APP_PID" 2>/dev/null || { echo "FAIL: the game ended at once"; cat "$OUT/app.log"; exit 1; }
+xwd -root -silent | convert xwd:- "$OUT/shot.png"
+COLOURS=$(convert "$OUT/shot.png" -format %k info:)
+[[ -n "${ZEL_KEEP_SHOT:-}" ]] && cp "$OUT/shot.png" "$ZEL_KEEP_SHOT/"
+((COLOURS > 100)) || { echo "FAIL: the screen shows $COLOURS colours, no scene"; exit 1; }
+# The pointer over the window gives it the keys, as it does without a window manager.
+timeout 10 xdotool mousemove 512 384 sleep 0.3 key F1
+sleep 1.5
+timeout 10 xdotool key Return
+for _ in $(seq 100); do
+  kill -0 "$APP_PID" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$APP_PID" 2>/dev/null; then
+  echo "FAIL: the game did not end after the quit question"
+  cat "$OUT/app.log"
+  exit 1
+fi
+STATUS=0
+wait "$APP_PID" || STATUS=$?
+APP_PID=
+[[ $STATUS -eq 0 ]] || { echo "FAIL: the game ended with status $STATUS"; cat "$OUT/app.log"; exit 1; }
+[[ -f "$OUT/install/sys/system.dat" ]] || { echo "FAIL: no system data written"; exit 1; }
+echo "the game showed its scene ($COLOURS colours), asked to quit and ended"

@@ -2,7 +2,7 @@
 //   mkdisc SAMPLE_DIR OUT_DIR [GENERATED_DIR...]
 // Each folder of SAMPLE_DIR (and of each GENERATED_DIR, where the build puts the pictures it
 // draws) named after one of the game's archives (Script, Pict, Pict2, Bgm, Se, Voice) becomes
-// OUT_DIR/<name>.arc, scrambled with the game archive key. Text sources (.txt, .csv, .ini) are
+// OUT_DIR/<name>.arc, scrambled with the game archive key; an archive without sources is empty. Text sources (.txt, .csv, .ini) are
 // UTF-8 with LF and are stored as Shift-JIS with CR LF; other files as they are.
 #include <cstdio>
 #include <filesystem>
@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
     for (const fs::path& source : sources) {
       if (fs::is_directory(source / name)) folders.push_back(source / name);
     }
-    if (folders.empty()) continue;
+    // The game opens all six archives at start and refuses to run without one: an archive the
+    // sample has no sources for is written empty.
     if (!PackFolders(folders, out / (std::string(name) + ".arc"))) return 1;
   }
   return 0;

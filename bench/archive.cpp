@@ -1,4 +1,5 @@
-// LZSS decoding against zlib's inflate of the same payloads, and opening a large archive.
+// LZSS decoding against zlib's inflate of the same payloads, opening a large archive, and reading
+// one through the decompressed-entry cache.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -99,5 +100,37 @@ void BM_OpenArchive4000(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_OpenArchive4000)->Unit(benchmark::kMicrosecond);
+
+// Every entry of a compressed archive read twice with the cache on: the first read adds a record,
+// the second copies it out. The cost per read must stay flat as the archive grows.
+void BM_ReadThroughCache(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  std::vector<tools::ArcInput> entries;
+  for (int i = 0; i < count; ++i) {
+    entries.push_back({"se" + std::to_string(i) + ".wav", std::vector<u8>(32, u8(i))});
+  }
+  std::string path = (std::filesystem::temp_directory_path() /
+                      ("zel_bench_cache_" + std::to_string(count) + ".arc"))
+                         .string();
+  tools::WriteArc(path, entries, "bench12", true);
+  std::vector<u8> out(32);
+  for (auto _ : state) {
+    CArcFile arc;
+    arc.SetKey("bench12");
+    arc.Open(path.c_str());
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const tools::ArcInput& e : entries) arc.ReadFile(e.name.c_str(), out.data());
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 2 * count);
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ReadThroughCache)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,56 +6,53 @@
 #include "platform/clock.h"
 
 u32 CArcCache::Find(const std::string& name) const {
-  for (std::size_t i = 0; i < m_Records.size(); ++i) {
-    if (m_Records[i]->name == name) return static_cast<u32>(i) + kFoundBit;
-  }
-  return 0;
+  auto it = m_Records.find(name);
+  if (it == m_Records.end()) return 0;
+  return static_cast<u32>(m_Order.order_of_key(&it->second)) + kFoundBit;
+}
+
+const CArcCache::Record* CArcCache::Get(u32 found) const {
+  if (!(found & kFoundBit)) return nullptr;
+  auto it = m_Order.find_by_order(found & ~kFoundBit);
+  return it == m_Order.end() ? nullptr : *it;
 }
 
 u32 CArcCache::Add(const std::string& name, const u8* data, u32 size) {
   if (m_dwLimit == 0) return 0;
   if (Find(name)) return 1;
   m_dwHeld += size;
-  Sort();
+  // The new record is added after the eviction, so it is never the one evicted for itself.
   Evict();
-  m_Records.push_back(std::make_unique<Record>(
-      Record{name, size, 0, std::vector<u8>(data, data + size), timeGetTime()}));
+  auto [it, added] = m_Records.emplace(
+      name, Record{name, size, 0, std::vector<u8>(data, data + size), timeGetTime(), m_Serial++});
+  m_Order.insert(&it->second);
   return 0;
 }
 
 void CArcCache::CopyOut(u32 found, u8* dest, u32 size) {
   if (m_dwLimit == 0) return;
-  std::size_t pos = found & ~kFoundBit;
-  if (pos >= m_Records.size()) return;
-  Record& rec = *m_Records[pos];
-  std::memcpy(dest, rec.data.data(), std::min(size, rec.size));
-  ++rec.hits;
-  Sort();
+  const Record* rec = Get(found);
+  if (!rec) return;
+  // An empty record has no data to copy (and the caller may have no buffer).
+  if (const u32 n = std::min(size, rec->size); n != 0) std::memcpy(dest, rec->data.data(), n);
+  m_Order.erase(rec);
+  ++m_Records.find(rec->name)->second.hits;
+  m_Order.insert(rec);
   Evict();
 }
 
-void CArcCache::Sort() {
-  // Two exchange sorts, by stamp and then by hits, both highest first.
-  auto exchangeSort = [this](auto key) {
-    for (std::size_t i = 0; i < m_Records.size(); ++i) {
-      for (std::size_t j = i; j < m_Records.size(); ++j) {
-        if (key(*m_Records[i]) < key(*m_Records[j])) std::swap(m_Records[i], m_Records[j]);
-      }
-    }
-  };
-  if (m_Records.size() < 2) return;
-  exchangeSort([](const Record& r) { return r.stamp; });
-  exchangeSort([](const Record& r) { return r.hits; });
-}
-
 void CArcCache::Evict() {
-  while (m_dwHeld > m_dwLimit && !m_Records.empty()) {
-    m_dwHeld -= m_Records.back()->size;
-    m_Records.pop_back();
+  while (m_dwHeld > m_dwLimit && !m_Order.empty()) {
+    auto last = std::prev(m_Order.end());
+    const Record* rec = *last;
+    m_dwHeld -= rec->size;
+    m_Order.erase(last);
+    m_Records.erase(m_Records.find(rec->name));
   }
 }
 
 void CArcCache::Clear() {
+  m_Order.clear();
   m_Records.clear();
   m_dwHeld = 0;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Decompressed archive entries kept in memory, most-hit first, evicted from the end.
-#include <memory>
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,8 @@ class CArcCache {
     u32 size;
     u32 hits;
     std::vector<u8> data;
-    u32 stamp;  // timeGetTime when added
+    u32 stamp;   // timeGetTime when added
+    u64 serial;  // order of adding: among equal hits and stamps the older record ranks first
   };
 
   virtual ~CArcCache() = default;
@@ -25,19 +28,34 @@ class CArcCache {
   u32 GetLimit() const { return m_dwLimit; }
   u32 GetHeld() const { return m_dwHeld; }
   u32 Contains(const std::string& name) const { return Find(name) != 0; }
-  // Position of the record + kFoundBit, or 0 when absent.
+  // Position of the record in the order (most hits first, then newest) + kFoundBit, or 0.
   u32 Find(const std::string& name) const;
+  // The record a Find answered, or null.
+  const Record* Get(u32 found) const;
   // 1 when the name was already cached, else 0.
   u32 Add(const std::string& name, const u8* data, u32 size);
   void CopyOut(u32 found, u8* dest, u32 size);
-  void Sort();
   void Evict();
   void Clear();
-
-  const std::vector<std::unique_ptr<Record>>& Records() const { return m_Records; }
+  std::size_t GetCount() const { return m_Order.size(); }
 
  private:
+  // Records are kept in order as they change, and positions are counted in the ordered tree, so
+  // a read costs a logarithmic number of steps however many entries the cache holds.
+  struct Ranks {
+    bool operator()(const Record* a, const Record* b) const {
+      if (a->hits != b->hits) return a->hits > b->hits;
+      if (a->stamp != b->stamp) return a->stamp > b->stamp;
+      return a->serial < b->serial;
+    }
+  };
+  using Order =
+      __gnu_pbds::tree<const Record*, __gnu_pbds::null_type, Ranks, __gnu_pbds::rb_tree_tag,
+                       __gnu_pbds::tree_order_statistics_node_update>;
+
   u32 m_dwLimit = kDefaultLimit;
   u32 m_dwHeld = 0;
-  std::vector<std::unique_ptr<Record>> m_Records;
+  std::map<std::string, Record> m_Records;  // by name, compared exactly
+  Order m_Order;
+  u64 m_Serial = 0;
 };

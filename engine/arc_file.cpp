@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/error_log.h"
 #include "engine/lzss.h"
 #include "platform/dialog.h"
 #include "platform/file.h"
@@ -99,14 +100,24 @@ const ArcEntry* CArcFile::Find(const char* name) const {
   return &it->second.entry;
 }
 
-u32 CArcFile::GetFileSize(const char* name, u32* size) const {
+const ArcEntry* CArcFile::FindReadable(const char* name) const {
   const ArcEntry* e = Find(name);
+  if (!e) return nullptr;
+  const u64 most = m_dwCompressed ? u64(e->storedSize) * kLzssMaxExpansion : e->storedSize;
+  if (e->unpackedSize <= most) return e;
+  g_ErrorLog.Printf("%s の %s: 展開サイズ %u は格納サイズ %u に収まりません", m_szPath, name,
+                    e->unpackedSize, e->storedSize);
+  return nullptr;
+}
+
+u32 CArcFile::GetFileSize(const char* name, u32* size) const {
+  const ArcEntry* e = FindReadable(name);
   *size = e ? e->unpackedSize : 0;
   return e ? 1 : 0;
 }
 
 u32 CArcFile::ReadFile(const char* name, void* dest) {
-  const ArcEntry* e = Find(name);
+  const ArcEntry* e = FindReadable(name);
   if (!e) return 0;
   plat::FilePtr f = plat::OpenFile(m_szPath, "rb");
   if (!f) {
@@ -116,8 +127,6 @@ u32 CArcFile::ReadFile(const char* name, void* dest) {
   if (std::fseek(f.get(), e->offset, SEEK_SET) != 0) return 0;
   u8* out = static_cast<u8*>(dest);
   if (!m_dwCompressed) {
-    // A stored entry must hold its whole contents; a short one is a failed read.
-    if (e->storedSize < e->unpackedSize) return 0;
     return std::fread(out, 1, e->unpackedSize, f.get()) == e->unpackedSize ? 1 : 0;
   }
   if (u32 found = m_Cache.Find(name)) {

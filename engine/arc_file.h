@@ -51,6 +51,9 @@ class CArcFile {
 
  private:
   void ReportMissing(const char* path) const;
+  // Find, refusing (with a log line naming archive and entry) an entry whose declared size its
+  // stored bytes cannot hold, before any caller allocates that size.
+  const ArcEntry* FindReadable(const char* name) const;
 
   char m_szPath[260];
   char m_szKey[256];

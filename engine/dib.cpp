@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "engine/arc_file.h"
-#include "engine/pixel/blend_tables.h"
 #include "engine/direct_draw_surface.h"
 #include "engine/error_log.h"
+#include "engine/pixel/blend_tables.h"
 #include "platform/file.h"
 #include "platform/sjis.h"
 
@@ -164,7 +164,8 @@ u32 CDIB::Read(const char* name, CArcFile* archive) {
     if (!archive->GetFileSize(name, &size)) return 1;
     sjis::CopyField(m_szFileName, sizeof(m_szFileName), name);
     image.resize(size);
-    if (!archive->ReadFile(name, image.data())) return 1;
+    // An empty entry has nothing to read (and is no picture: CreateFromBMP says so).
+    if (size != 0 && !archive->ReadFile(name, image.data())) return 1;
     const u32 r = CreateFromBMP(image.data(), 0, size);
     if (r == 3) g_ErrorLog.Printf("CDIB::Readで無効なフォーマットのファイル %s", name);
     return r;

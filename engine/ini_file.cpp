@@ -12,7 +12,8 @@ u32 CIniFile::Load(const std::string& path, CArcFile* archive) {
     u32 size = 0;
     if (!archive->GetFileSize(path.c_str(), &size)) return 0;
     data.resize(size);
-    if (!archive->ReadFile(path.c_str(), data.data())) return 0;
+    // An empty entry has nothing to read, and its buffer no address to read into.
+    if (size != 0 && !archive->ReadFile(path.c_str(), data.data())) return 0;
   } else if (!plat::ReadWholeFile(path, data)) {
     return 0;
   }

@@ -7,6 +7,9 @@ inline constexpr u32 kLzssRingSize = 4096;
 inline constexpr u32 kLzssRingStart = 0xFEE;
 inline constexpr u32 kLzssMinMatch = 3;
 inline constexpr u32 kLzssMaxMatch = 18;
+// A stream cannot write more than this many bytes per byte read: a 2-byte match writes at most
+// 18, and flag bytes only lower the ratio.
+inline constexpr u32 kLzssMaxExpansion = kLzssMaxMatch / 2;
 
 // Decodes exactly unpackedSize bytes into dest, reading at most storedSize bytes of src. A match
 // that would run past unpackedSize stops there. Returns false when the input runs out first.

@@ -54,7 +54,8 @@ std::size_t FitLength(std::string_view s, std::size_t max) {
 std::size_t CopyField(char* field, std::size_t fieldSize, std::string_view src) {
   if (fieldSize == 0) return 0;
   std::size_t n = FitLength(src, fieldSize - 1);
-  std::memcpy(field, src.data(), n);
+  // An empty view may have no address at all.
+  if (n != 0) std::memcpy(field, src.data(), n);
   std::memset(field + n, 0, fieldSize - n);
   return n;
 }

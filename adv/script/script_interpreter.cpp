@@ -297,8 +297,10 @@ class CGameData::Interpreter {
     return k.result;
   }
 
+  // An argument the line does not give reads as empty text.
   std::string_view Arg(int i) const {
-    return i < g.m_nArgCount ? std::string_view(g.m_szArgs[i], g.m_ArgLen[i]) : std::string_view();
+    return i < g.m_nArgCount ? std::string_view(g.m_szArgs[i], g.m_ArgLen[i])
+                             : std::string_view("");
   }
   i32 Value(int i) const { return g.EvalValue(Arg(i)); }
   u32 IsOn(int i) const { return sjis::EqualNoCase(Arg(i), "ON") ? 1 : 0; }

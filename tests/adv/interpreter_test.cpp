@@ -347,6 +347,25 @@ TEST(Windows, StylesSettingsAndText) {
   EXPECT_EQ(f.Window(2).speakerIndex, -1);
 }
 
+TEST(Windows, MissingArgumentsReadAsEmpty) {
+  InterpreterFixture f;
+  GameState& s = f.State();
+  f.Parse("<SceneSet 序章>");
+  f.Parse("<SltMaskSet mask.bmp>");
+  f.Parse("<WinImage win.bmp>");
+  EXPECT_EQ(f.Parse("<SceneSet>"), kLineExec);
+  EXPECT_EQ(f.Parse("<SltMaskSet>"), kLineExec);
+  EXPECT_EQ(f.Parse("<WinImage>"), kLineWindowImage);
+  EXPECT_EQ(f.Parse("<WinRubi a>"), kLineExec);
+  EXPECT_STREQ(s.sceneTitle, "");
+  EXPECT_STREQ(s.maskPicture, "");
+  EXPECT_STREQ(s.settings[0].picture, "");
+  ASSERT_EQ(f.Window().rubyCount, 1);
+  EXPECT_STREQ(f.Window().rubies[0].text, "");
+  EXPECT_EQ(f.Window().rubies[0].baseLength, 1);
+  EXPECT_EQ(PageText(f.Window()), "a");
+}
+
 TEST(Windows, RubiesAreBounded) {
   InterpreterFixture f;
   for (int i = 0; i < 20; ++i) f.Parse("<WinRubi 漢{heart},かん>");

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/error_log.h"
+#include "engine/lzss.h"
 #include "platform/backend/headless/headless_dialogs.h"
 #include "platform/clock.h"
 #include "platform/sjis.h"
+#include "tests/engine/crafted_arc.h"
 #include "tools/lib/arc_writer.h"
 
 namespace fs = std::filesystem;
@@ -195,24 +198,86 @@ TEST_F(ArcFileTest, CacheServesRepeatedCompressedReads) {
   Read(arc, "a.txt");
   Read(arc, "A.txt");  // cached under the name as spelt: a second record
   EXPECT_EQ(Read(arc, "a.txt"), Bytes("aaaa"));
-  const auto& recs = arc.GetCache().Records();
-  ASSERT_EQ(recs.size(), 2u);
-  EXPECT_EQ(recs[0]->name, "a.txt");
-  EXPECT_EQ(recs[0]->hits, 1u);
+  const CArcCache& cache = arc.GetCache();
+  ASSERT_EQ(cache.GetCount(), 2u);
+  const CArcCache::Record* first = cache.Get(CArcCache::kFoundBit);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->name, "a.txt");
+  EXPECT_EQ(first->hits, 1u);
 
   CArcFile off;
   ASSERT_EQ(off.Open(path.c_str()), 1u);
   off.GetCache().SetLimit(0);
   EXPECT_EQ(Read(off, "b.txt"), Bytes("bbbb"));
   EXPECT_EQ(Read(off, "b.txt"), Bytes("bbbb"));
-  EXPECT_TRUE(off.GetCache().Records().empty());
+  EXPECT_EQ(off.GetCache().GetCount(), 0u);
 }
 
-TEST(ArcCache, EvictsTheRecordWithFewestHits) {
-  plat::VirtualClock clock(1);
-  plat::ScopedClock scope(&clock);
+TEST_F(ArcFileTest, EmptyCompressedEntryReadsAgainFromTheCache) {
+  // An entry of one stored byte that unpacks to nothing: its buffer has no address, and the
+  // second read copies the empty record out of the cache.
+  std::vector<u8> bytes = test::CraftedArc(true, 0, {0});
+  CArcFile arc;
+  ASSERT_EQ(arc.Open(WriteFile(bytes).c_str()), 1u);
+  u32 size = 99;
+  ASSERT_EQ(arc.GetFileSize("a", &size), 1u);
+  EXPECT_EQ(size, 0u);
+  std::vector<u8> none;
+  EXPECT_EQ(arc.ReadFile("a", none.data()), 1u);
+  EXPECT_EQ(arc.ReadFile("a", none.data()), 1u);
+  const CArcCache::Record* rec = arc.GetCache().Get(arc.GetCache().Find("a"));
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(rec->hits, 1u);
+}
+
+TEST_F(ArcFileTest, DeclaredSizesTheStoredBytesCannotHoldAreRefused) {
+  // The densest stream there is: one flag byte of eight matches of 18 bytes each.
+  std::vector<u8> densest = {0x00};
+  for (int i = 0; i < 8; ++i) densest.insert(densest.end(), {0x00, 0x0F});
+  const u32 most = static_cast<u32>(densest.size()) * kLzssMaxExpansion;
+  struct Case {
+    const char* what;
+    bool compressed;
+    u32 unpacked;
+    std::vector<u8> stored;
+    bool refused;
+  } cases[] = {
+      {"stored entry, its own size", false, 4, Bytes("abcd"), false},
+      {"stored entry claiming one byte more", false, 5, Bytes("abcd"), true},
+      {"60 bytes claiming 4 GiB", true, 0xFFFFFFF0, std::vector<u8>(60, 0xFF), true},
+      {"densest stream, all of it", true, 144, densest, false},
+      {"densest stream, past the ratio", true, most + 1, densest, true},
+  };
+  for (const Case& c : cases) {
+    std::string path = WriteFile(test::CraftedArc(c.compressed, c.unpacked, c.stored));
+    CArcFile arc;
+    ASSERT_EQ(arc.Open(path.c_str()), 1u) << c.what;
+    g_ErrorLog.Write("");
+    u32 size = 99;
+    EXPECT_EQ(arc.GetFileSize("a", &size), c.refused ? 0u : 1u) << c.what;
+    EXPECT_EQ(size, c.refused ? 0u : c.unpacked) << c.what;
+    std::vector<u8> out(c.refused ? 8 : c.unpacked, 0xAA);
+    EXPECT_EQ(arc.ReadFile("a", out.data()), c.refused ? 0u : 1u) << c.what;
+    if (c.refused) {
+      EXPECT_EQ(out, std::vector<u8>(8, 0xAA)) << c.what;
+      const std::string log = g_ErrorLog.GetLastMessage();
+      EXPECT_NE(log.find(path + " の a:"), std::string::npos) << c.what << ": " << log;
+    } else {
+      EXPECT_EQ(out, c.compressed ? std::vector<u8>(144, 0) : c.stored) << c.what;
+    }
+  }
+}
+
+// A cache of 100 bytes on a virtual clock.
+class ArcCacheTest : public ::testing::Test {
+ protected:
+  ArcCacheTest() { cache.SetLimit(100); }
+  plat::VirtualClock clock{1};
+  plat::ScopedClock scope{&clock};
   CArcCache cache;
-  cache.SetLimit(100);
+};
+
+TEST_F(ArcCacheTest, EvictsTheRecordWithFewestHits) {
   std::vector<u8> data(40, 7);
   EXPECT_EQ(cache.Add("a", data.data(), 40), 0u);
   clock.Advance(1);
@@ -232,6 +297,26 @@ TEST(ArcCache, EvictsTheRecordWithFewestHits) {
   EXPECT_EQ(cache.Find("a"), 0x80000000u);  // position 0 is distinct from absent
   cache.Clear();
   EXPECT_EQ(cache.GetHeld(), 0u);
+}
+
+TEST_F(ArcCacheTest, OrdersByHitsThenNewestThenFirstAdded) {
+  std::vector<u8> data(30, 1);
+  cache.Add("a", data.data(), 30);
+  clock.Advance(1);
+  cache.Add("b", data.data(), 30);
+  cache.Add("c", data.data(), 30);  // same stamp as "b", added later
+  auto order = [&] {
+    std::string names;
+    for (u32 i = 0; i < cache.GetCount(); ++i) names += cache.Get(CArcCache::kFoundBit + i)->name;
+    return names;
+  };
+  EXPECT_EQ(order(), "bca");
+  cache.CopyOut(cache.Find("a"), data.data(), 30);
+  EXPECT_EQ(order(), "abc");
+  EXPECT_EQ(cache.Find("c"), CArcCache::kFoundBit + 2);
+  EXPECT_EQ(cache.Get(CArcCache::kFoundBit + 3), nullptr);
+  cache.Add("d", data.data(), 30);  // held 120: the last, "c", goes before "d" comes in
+  EXPECT_EQ(order(), "abd");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/arc_file.h"
 #include "engine/error_log.h"
 #include "platform/backend/headless/headless_dialogs.h"
+#include "tests/engine/crafted_arc.h"
 #include "tools/lib/arc_writer.h"
 #include "tools/lib/bmp_writer.h"
 
@@ -200,6 +201,22 @@ TEST_F(DibFileTest, ReadsFromAnArchiveAndLogsBadFormats) {
   EXPECT_EQ(missing.Read("nothing.bmp", &arc), 1u);
   EXPECT_EQ(bad.Read("bad.bmp", &arc), 3u);
   EXPECT_EQ(g_ErrorLog.GetLastMessage(), "CDIB::Readで無効なフォーマットのファイル bad.bmp");
+}
+
+TEST_F(DibFileTest, EmptyAndImpossibleArchiveEntries) {
+  CArcFile arc;
+  ASSERT_EQ(arc.Open(Write("empty.arc", test::CraftedArc(true, 0, {0})).c_str()), 1u);
+  // Twice: the second read of the empty entry would come from the cache.
+  for (int i = 0; i < 2; ++i) {
+    CDIB dib;
+    EXPECT_EQ(dib.Read("a", &arc), 3u);
+  }
+  ASSERT_EQ(
+      arc.Open(
+          Write("bomb.arc", test::CraftedArc(true, 0xFFFFFFF0, std::vector<u8>(60, 0xFF))).c_str()),
+      1u);
+  CDIB bomb;
+  EXPECT_EQ(bomb.Read("a", &arc), 1u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/arc_file.h"
+#include "tests/engine/crafted_arc.h"
 #include "tools/lib/arc_writer.h"
 
 namespace fs = std::filesystem;
@@ -64,6 +65,13 @@ class IniFileDisk : public ::testing::Test {
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
+  std::string Write(const char* name, const std::vector<u8>& bytes) {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
   fs::path dir_;
 };
 
@@ -97,6 +105,21 @@ TEST_F(IniFileDisk, LoadsFromArchiveEntry) {
   EXPECT_EQ(ini.Load("EXTRA_CG.csv", &arc), 1u);
   EXPECT_EQ(ini.GetValue("SKIP"), "1");
   EXPECT_EQ(ini.Load("missing.csv", &arc), 0u);
+}
+
+TEST_F(IniFileDisk, EmptyAndImpossibleArchiveEntries) {
+  CArcFile arc;
+  ASSERT_EQ(arc.Open(Write("empty.arc", test::CraftedArc(true, 0, {0})).c_str()), 1u);
+  CIniFile ini;
+  // Twice: the second read of the empty entry would come from the cache.
+  EXPECT_EQ(ini.Load("a", &arc), 1u);
+  EXPECT_EQ(ini.Load("a", &arc), 1u);
+  EXPECT_TRUE(ini.Map().empty());
+  ASSERT_EQ(
+      arc.Open(
+          Write("bomb.arc", test::CraftedArc(true, 0xFFFFFFF0, std::vector<u8>(60, 0xFF))).c_str()),
+      1u);
+  EXPECT_EQ(ini.Load("a", &arc), 0u);
 }
 
 }  // namespace

@@ -58,6 +58,9 @@ TEST(Sjis, CopyFieldCutsOnCharacterBoundary) {
     for (std::size_t i = std::strlen(c.expect); i < c.size; ++i) EXPECT_EQ(field[i], 0);
     EXPECT_EQ(field[c.size], 'x');
   }
+  char field[4] = {'x', 'x', 'x', 'x'};
+  EXPECT_EQ(sjis::CopyField(field, sizeof(field), std::string_view()), 0u);  // no address
+  EXPECT_EQ(std::string_view(field, 4), std::string_view("\0\0\0\0", 4));
 }
 
 TEST(Sjis, FieldTextStopsAtNulOrEnd) {

@@ -15,20 +15,21 @@ void NotBuiltYetPart::Say() {
 }
 
 // No transition by that name: the executor shows the new scene at once.
-int NotBuiltYetEffects::StartUpdateTransition(const ExecArgs&, CWaitLink*) {
+void NotBuiltYetEffects::SetTransitionBusy(u32) { Say(); }
+int NotBuiltYetEffects::StartUpdateTransition(const EffectCall&) {
   Say();
   return 0;
 }
-int NotBuiltYetEffects::Exec(ExecKeyword, const ExecArgs&, GameState&) {
+int NotBuiltYetEffects::StartEffect(const EffectCall&) {
+  Say();
+  return 0;
+}
+int NotBuiltYetEffects::Exec(ExecKeyword, const EffectCall&, GameState&) {
   Say();
   return 1;
 }
 void NotBuiltYetEffects::StopWeather() { Say(); }
-void NotBuiltYetEffects::RestartWeather(const GameState&) { Say(); }
-bool NotBuiltYetEffects::AnyWeatherOn() {
-  Say();
-  return false;
-}
+void NotBuiltYetEffects::RestartWeather(const GameState&, CDirectDrawSurface*, CPlane8*) { Say(); }
 
 int NotBuiltYetCommands::Exec(ExecKeyword, const ExecArgs&, GameState&) {
   Say();

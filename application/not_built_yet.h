@@ -22,11 +22,12 @@ class NotBuiltYetPart {
 class NotBuiltYetEffects : public ISceneEffects, NotBuiltYetPart {
  public:
   NotBuiltYetEffects() : NotBuiltYetPart("transitions, effects and weather are") {}
-  int StartUpdateTransition(const ExecArgs& args, CWaitLink* wake) override;
-  int Exec(ExecKeyword keyword, const ExecArgs& args, GameState& state) override;
+  void SetTransitionBusy(u32 busy) override;
+  int StartUpdateTransition(const EffectCall& call) override;
+  int StartEffect(const EffectCall& call) override;
+  int Exec(ExecKeyword keyword, const EffectCall& call, GameState& state) override;
   void StopWeather() override;
-  void RestartWeather(const GameState& state) override;
-  bool AnyWeatherOn() override;
+  void RestartWeather(const GameState& state, CDirectDrawSurface* back, CPlane8* mask) override;
 };
 
 class NotBuiltYetCommands : public ISceneCommands, NotBuiltYetPart {

@@ -67,6 +67,7 @@ class CTransImageCross2 : public CMaskWipe {
             CDirectDrawSurface* next, i32 direction, i32 wake);
   // The gradient picture moved in by 8 × s pixels.
   void BuildMask(u32 s) override;
+  i32 GetDirection() const { return m_nDirection; }
   i32 GetTotalSteps() const { return m_nTotal; }
 
  protected:

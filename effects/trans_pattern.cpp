@@ -41,11 +41,16 @@ void CTransPattern::Frame() {
   if (steps == 0) return CopyWhole(m_pTarget, m_pNew);
   const i32 k = static_cast<i32>(m_Timer.Level(steps, static_cast<u32>(m_nCells - 1)));
   DrawTiles(k);
-  if (k == m_nCells - 1) Finish();
+  // The tiles of the last cell are drawn: drawing them again would change no pixel.
+  if (k == m_nCells - 1) Close();
 }
 
 void CTransPattern::Finish() {
   DrawTiles(m_nCells - 1);
+  Close();
+}
+
+void CTransPattern::Close() {
   m_Pattern.Release();
   End();
 }

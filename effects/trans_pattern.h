@@ -22,6 +22,8 @@ class CTransPattern : public CTransition {
   void Finish() override;
 
  private:
+  void Close();
+
   StepTimer m_Timer;  // levels per step count cells
   i32 m_nCells = 0;
   i32 m_nCellWidth = 0;

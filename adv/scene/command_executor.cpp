@@ -28,7 +28,14 @@ class CommandExecutor {
 
   int None() { return 1; }
   int Commands() { return g.m_Seams.commands.Exec(m_nKeyword, args, s); }
-  int Effects() { return g.m_Seams.effects.Exec(m_nKeyword, args, s); }
+  int Effects() { return g.m_Seams.effects.Exec(m_nKeyword, Call(), s); }
+  // What the effects seam works with for this command.
+  EffectCall Call() {
+    return EffectCall{args,          g.m_Data,          Sys().EffectMode,
+                      &g.m_WaitLink, g.m_pBack,         &g.m_PrevScene,
+                      &g.m_Scene,    &g.m_EffectSource, &g.m_WeatherMask.GetAlphaPlane(),
+                      g.m_pPict,     g.m_dwRecompose};
+  }
   int BgSet();
   int ChrSet();
   int Move();
@@ -40,6 +47,7 @@ class CommandExecutor {
   int ChrSetPry();
   int ChrDel();
   int UpDate();
+  int Effect();
   int VostiEffect();
   int Reversal();
   int TW();
@@ -174,10 +182,14 @@ int CommandExecutor::ChrDel() {
   return 1;
 }
 
-// UpDate without its transitions: the prepared set composed and applied; the transition itself
-// is started through the effects seam.
+// UpDate: the prepared set composed and applied, then shown through the transition the name
+// starts. Whenever none starts (no name, no effects, skipping, an unknown name, a transition
+// that refuses or is not built), the new scene shows at the next frame and the running flag is
+// lowered again, so nothing waits for a transition that never ends.
 int CommandExecutor::UpDate() {
   if (g.m_dwRunThrough) return 1;
+  ISceneEffects& effects = g.m_Seams.effects;
+  effects.SetTransitionBusy(1);
   g.m_PrevScene.Blt(0, 0, 800, 600, &g.m_Scene, 0, 0, 0);
   g.ComposeScene(g.m_Scene, s.preparedSet);
   g.ApplyPreparedSet(s);
@@ -190,11 +202,25 @@ int CommandExecutor::UpDate() {
       s.shownSet.scrollY = Value(4);
     }
     g.m_ScreenImage.Blt(0, 0, 800, 600, &g.m_PrevScene, 0, 0, 0);
+    effects.SetTransitionBusy(0);
     return 1;
   }
-  const int started = g.m_Seams.effects.StartUpdateTransition(args, &g.m_WaitLink);
-  if (started == 1) g.WaitFor(nullptr, 1);
-  return started < 0 ? 0 : 1;
+  const int started = effects.StartUpdateTransition(Call());
+  if (started == 1) {
+    g.WaitFor(nullptr, 1);
+    return 1;
+  }
+  effects.SetTransitionBusy(0);
+  return started < 0 && Is(0, "InstantChange") ? 0 : 1;
+}
+
+// Effect: the prepared scene shown at once, then played on by the effect the name starts.
+int CommandExecutor::Effect() {
+  g.ComposeScene(g.m_EffectSource, s.preparedSet);
+  if (g.m_pBack) g.m_pBack->Blt(0, 0, 800, 600, &g.m_EffectSource, 0, 0, 0);
+  if (g.m_dwSkip || Sys().EffectMode == 0) return 1;
+  if (g.m_Seams.effects.StartEffect(Call()) == 1) g.WaitFor(nullptr, 1);
+  return 1;
 }
 
 int CommandExecutor::VostiEffect() {

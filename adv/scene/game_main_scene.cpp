@@ -73,6 +73,14 @@ bool ValidForRestore(const GameState& state) {
   return Terminated(state.weatherMask, sizeof(state.weatherMask));
 }
 
+// A weather effect runs while its record is on.
+bool AnyWeatherOn(const GameState& state) {
+  for (const WeatherRecord& r : state.weather) {
+    if (r.on) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 const CDirectDrawSurface* CGameMain::Overlay(const char* name) {
@@ -177,7 +185,7 @@ void CGameMain::EventProc() {
   StepMovers();
   const bool visible = m_WinDraw.GetWindowsShown() != 0;
   if (m_dwWindowsOnly && visible) {
-    if (m_Seams.effects.AnyWeatherOn()) CopyWhole(m_pBack, &m_ScreenImage);
+    if (AnyWeatherOn(GetState())) CopyWhole(m_pBack, &m_ScreenImage);
     if (m_dwMenuOpen && m_pBack) m_pBack->Blt(661, 12, 136, 423, &m_Scene, 661, 12, 0);
     if (m_pBack) RedrawWindowsOverScene(m_pBack, *this);
     m_dwWindowsOnly = 0;
@@ -186,7 +194,7 @@ void CGameMain::EventProc() {
     DrawWindows(&m_ScreenImage, *this);
     CopyWhole(m_pBack, &m_ScreenImage);
     m_dwRecompose = 0;
-  } else if (m_Seams.effects.AnyWeatherOn()) {
+  } else if (AnyWeatherOn(GetState())) {
     CopyWhole(m_pBack, &m_ScreenImage);
   }
 }
@@ -279,7 +287,7 @@ int CGameMain::RestoreScene(GameState& state) {
       m_WeatherMask.GetAlphaPlane().Blt(0, 0, kSceneW, kSceneH, &mask, 0, 0, 0);
     }
   }
-  m_Seams.effects.RestartWeather(state);
+  m_Seams.effects.RestartWeather(state, m_pBack, &m_WeatherMask.GetAlphaPlane());
   for (i32 ch = 0; ch < kSoundChannels; ++ch) {
     ISoundChannel* s = m_Data.GetSoundChannel(ch);
     if (!s) continue;

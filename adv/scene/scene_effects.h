@@ -1,22 +1,46 @@
 #pragma once
 // The transitions, screen effects and weather as the in-game screen starts and stops them. The
-// effects subsystem implements it; the executor hands it the keywords the list gives to
-// Effects.
+// effects subsystem implements it; the executor hands it UpDate's and Effect's names and the
+// weather keywords of the list.
 #include "adv/script/exec_keywords.h"
 #include "adv/script/game_state.h"
 
+class CArcFile;
+class CDirectDrawSurface;
+class CGameData;
+class CPlane8;
 class CWaitLink;
+
+// One command: its words, what evaluates them, the effect mode, who waits, the in-game screen's
+// images (back: the target; previous and scene: the old and the new picture; source: what an
+// effect plays on; the weather mask), the picture archive and the screen's recompose flag.
+struct EffectCall {
+  const ExecArgs& args;
+  const CGameData& data;
+  u32 effectMode;
+  CWaitLink* wake;
+  CDirectDrawSurface* back;
+  CDirectDrawSurface* previous;
+  CDirectDrawSurface* scene;
+  CDirectDrawSurface* source;
+  CPlane8* weatherMask;
+  CArcFile* pict;
+  u32& recompose;
+};
 
 class ISceneEffects {
  public:
   virtual ~ISceneEffects() = default;
-  // Starts the transition an UpDate names (args[0]) and points it at `wake`: 1 started, 0 no such
-  // transition, -1 the transition refused to start.
-  virtual int StartUpdateTransition(const ExecArgs& args, CWaitLink* wake) = 0;
-  // The work of the Effect and weather keywords; answers the executor's result.
-  virtual int Exec(ExecKeyword keyword, const ExecArgs& args, GameState& state) = 0;
+  // The application's transition-running flag: UpDate raises it before the new scene is
+  // composed and lowers it again when no transition starts.
+  virtual void SetTransitionBusy(u32 busy) = 0;
+  // Start the transition an UpDate names, or the effect an Effect names (args[0]), pointed at
+  // `wake`: 1 started, 0 no such name, -1 nothing started (the object refused, or is not built).
+  virtual int StartUpdateTransition(const EffectCall& call) = 0;
+  virtual int StartEffect(const EffectCall& call) = 0;
+  // The work of the weather keywords; answers the executor's result.
+  virtual int Exec(ExecKeyword keyword, const EffectCall& call, GameState& state) = 0;
   // Every weather effect stopped (a clear); those whose record is on started again (a restore).
   virtual void StopWeather() = 0;
-  virtual void RestartWeather(const GameState& state) = 0;
-  virtual bool AnyWeatherOn() = 0;
+  virtual void RestartWeather(const GameState& state, CDirectDrawSurface* back, CPlane8* mask) = 0;
 };

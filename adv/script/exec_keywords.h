@@ -24,7 +24,7 @@
   X(ChrSetPry, None, kLineLayer, Scene, ChrSetPry)               \
   X(ChrDel, None, kLineLayer, Scene, ChrDel)                     \
   X(UpDate, None, kLineStopFrame, Scene, UpDate)                 \
-  X(Effect, None, kLineStopFrame, Effects, Effects)              \
+  X(Effect, None, kLineStopFrame, Scene, Effect)                 \
   X(WeatherMask, None, kLineExec, Effects, Effects)              \
   X(Rain, None, kLineExec, Effects, Effects)                     \
   X(RainPow, None, kLineExec, Effects, Effects)                  \

@@ -9,25 +9,32 @@
 namespace scenario {
 
 struct FakeEffects : ISceneEffects {
-  int StartUpdateTransition(const ExecArgs& args, CWaitLink* wake) override {
-    transitions.emplace_back(args[0]);
-    woken = wake;
+  void SetTransitionBusy(u32 busy) override { busyChanges.push_back(busy); }
+  int StartUpdateTransition(const EffectCall& call) override {
+    transitions.emplace_back(call.args[0]);
+    woken = call.wake;
     return transitionResult;
   }
-  int Exec(ExecKeyword keyword, const ExecArgs&, GameState&) override {
+  int StartEffect(const EffectCall& call) override {
+    effects.emplace_back(call.args[0]);
+    woken = call.wake;
+    return effectResult;
+  }
+  int Exec(ExecKeyword keyword, const EffectCall&, GameState&) override {
     keywords.push_back(keyword);
     return 1;
   }
   void StopWeather() override { ++weatherStops; }
-  void RestartWeather(const GameState&) override { ++weatherRestarts; }
-  bool AnyWeatherOn() override { return weatherOn; }
+  void RestartWeather(const GameState&, CDirectDrawSurface*, CPlane8*) override {
+    ++weatherRestarts;
+  }
 
-  int transitionResult = 0;
-  std::vector<std::string> transitions;
+  int transitionResult = 0, effectResult = 0;
+  std::vector<std::string> transitions, effects;
+  std::vector<u32> busyChanges;
   CWaitLink* woken = nullptr;
   std::vector<ExecKeyword> keywords;
   int weatherStops = 0, weatherRestarts = 0;
-  bool weatherOn = false;
 };
 
 struct FakeCommands : ISceneCommands {

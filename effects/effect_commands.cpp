@@ -1,0 +1,284 @@
+#include "effects/effect_commands.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "adv/script/game_data.h"
+#include "engine/error_log.h"
+#include "engine/pixel/plane8.h"
+#include "platform/sjis.h"
+
+namespace {
+constexpr u32 kEffectModeFast = 2;
+constexpr i32 kWeatherParticles = 120;
+enum : int { kRain, kSnow, kLeaves };
+constexpr const char* kDefaultSnowPicture = "yuki.bmp";
+
+// Started objects are the table's answer; a refusal is null.
+CTransition* Started(CTransition& t, int result) { return result ? &t : nullptr; }
+}  // namespace
+
+i32 ArgValue(const EffectCall& call, int i) {
+  return call.data.EvalValue(sjis::FieldText(call.args[i], kExecFieldSize));
+}
+
+std::string ArgText(const EffectCall& call, int i) {
+  return std::string(sjis::FieldText(call.args[i], kExecFieldSize));
+}
+
+bool ArgIs(const EffectCall& call, int i, const char* word) {
+  return sjis::EqualNoCase(sjis::FieldText(call.args[i], kExecFieldSize), word);
+}
+
+u32 ArgDuration(const EffectCall& call, int i) {
+  return static_cast<u32>(ArgValue(call, i)) / (call.effectMode == kEffectModeFast ? 2 : 1);
+}
+
+// Every UpDate name with the class that runs it.
+const CEffectCommands::Entry CEffectCommands::kUpdate[] = {
+    {"Cross", "CTransCross", &CEffectCommands::Cross},
+    {"Cross2", "CTransCross2", &CEffectCommands::Cross2},
+    {"Waip", "CTransWaip", nullptr},
+    {"Blind", "CTransWaip", nullptr},
+    {"Circle", "CTransCircle", nullptr},
+    {"Zoom", "CTransZoom", nullptr},
+    {"ZoomR", "CTransZoomR", nullptr},
+    {"Raster", "CTransRaster", nullptr},
+    {"Whirl", "CTransWhirl", nullptr},
+    {"AlphaC", "CTransAlphaC", nullptr},
+    {"Water", "CTransWater", nullptr},
+    {"NoiseC", "CTransNoiseC", &CEffectCommands::NoiseC},
+    {"Scroll", "CTransScroll", nullptr},
+    {"Scroll2", "CTransScroll2", nullptr},
+    {"ImageCross", "CTransImageCross", &CEffectCommands::ImageCross},
+    {"ImageCross2", "CTransImageCross2", &CEffectCommands::ImageCross2},
+    {"Pattern", "CTransPattern", &CEffectCommands::Pattern},
+    {"InstantChange", "CTransInstantChange", nullptr},
+};
+
+// Every Effect name with the class that runs it.
+const CEffectCommands::Entry CEffectCommands::kEffect[] = {
+    {"Water", "CTransWater", nullptr}, {"Rotate", "CTransRotate", nullptr},
+    {"Shake", "CTransShake", nullptr}, {"Blur", "CTransBlur", nullptr},
+    {"Blur2", "CTransBlur2", nullptr},
+};
+
+int CEffectCommands::StartUpdateTransition(const EffectCall& call) { return Start(kUpdate, call); }
+
+int CEffectCommands::StartEffect(const EffectCall& call) { return Start(kEffect, call); }
+
+int CEffectCommands::Start(std::span<const Entry> table, const EffectCall& call) {
+  for (const Entry& e : table) {
+    if (!ArgIs(call, 0, e.name)) continue;
+    if (!e.start) {
+      g_ErrorLog.Printf("%s: not built yet; the scene is shown without it", e.className);
+      return kRefused;
+    }
+    CTransition* t = (this->*e.start)(call);
+    if (!t) return kRefused;
+    t->GetWaitLink().SetTarget(call.wake);
+    t->SetSkippable(1);
+    return kStarted;
+  }
+  return kUnknown;
+}
+
+CTransition* CEffectCommands::Cross(const EffectCall& c) {
+  CTransCross& t = m_Objects.cross;
+  return Started(t, t.Start(ArgDuration(c, 1), c.back, c.previous, c.scene, 1, nullptr));
+}
+
+CTransition* CEffectCommands::Cross2(const EffectCall& c) {
+  CTransCross2& t = m_Objects.cross2;
+  return Started(t, t.Start(ArgDuration(c, 1), c.back, c.scene, 1, nullptr));
+}
+
+CTransition* CEffectCommands::NoiseC(const EffectCall& c) {
+  CTransNoiseC& t = m_Objects.noiseC;
+  return Started(t, t.Start(ArgDuration(c, 1), c.back, c.previous, c.scene, 1, nullptr));
+}
+
+CTransition* CEffectCommands::ImageCross(const EffectCall& c) {
+  CTransImageCross& t = m_Objects.imageCross;
+  return Started(t,
+                 t.Start(ArgDuration(c, 1), ArgText(c, 2).c_str(), c.back, c.previous, c.scene, 1));
+}
+
+CTransition* CEffectCommands::ImageCross2(const EffectCall& c) {
+  const i32 direction = ArgIs(c, 3, "right")    ? 2
+                        : ArgIs(c, 3, "top")    ? 1
+                        : ArgIs(c, 3, "bottom") ? 3
+                                                : 0;
+  CTransImageCross2& t = m_Objects.imageCross2;
+  return Started(t, t.Start(ArgDuration(c, 1), ArgText(c, 2).c_str(), c.back, c.previous, c.scene,
+                            direction, 1));
+}
+
+CTransition* CEffectCommands::Pattern(const EffectCall& c) {
+  CTransPattern& t = m_Objects.pattern;
+  return Started(t, t.Start(ArgDuration(c, 1), ArgText(c, 2).c_str(), ArgValue(c, 3),
+                            ArgValue(c, 4), ArgValue(c, 5), c.back, c.scene, 1));
+}
+
+// --- Weather ---------------------------------------------------------------------------------
+
+const CEffectCommands::WeatherEntry CEffectCommands::kWeather[] = {
+    {kKwWeatherMask, &CEffectCommands::WeatherMask},
+    {kKwRain, &CEffectCommands::Rain},
+    {kKwRainPow, &CEffectCommands::RainPow},
+    {kKwSnow, &CEffectCommands::Snow},
+    {kKwSnowPow, &CEffectCommands::SnowPow},
+    {kKwSnowSpeed, &CEffectCommands::SnowSpeed},
+    {kKwCameraPosition, &CEffectCommands::CameraPosition},
+    {kKwCameraDirection, &CEffectCommands::CameraDirection},
+    {kKwWindDirection, &CEffectCommands::WindDirection},
+    {kKwLeaf, &CEffectCommands::Leaf},
+    {kKwLeafPow, &CEffectCommands::LeafPow},
+};
+
+int CEffectCommands::Exec(ExecKeyword keyword, const EffectCall& call, GameState& state) {
+  for (const WeatherEntry& e : kWeather) {
+    if (e.keyword == keyword) (this->*e.work)(call, state);
+  }
+  return 1;
+}
+
+void CEffectCommands::WeatherMask(const EffectCall& c, GameState& s) {
+  std::memset(s.weatherMask, 0, sizeof(s.weatherMask));
+  if (ArgIs(c, 0, "OFF")) {
+    c.weatherMask->Fill(0);
+  } else {
+    sjis::CopyField(s.weatherMask, sizeof(s.weatherMask), ArgText(c, 0));
+    CPlane8 picture;
+    picture.LoadFromFile(ArgText(c, 0), c.pict);
+    c.weatherMask->Blt(0, 0, 800, 600, &picture, 0, 0, 0);
+  }
+  c.recompose = 1;
+}
+
+void CEffectCommands::Rain(const EffectCall& c, GameState& s) {
+  const bool on = ArgIs(c, 0, "ON");
+  on ? m_Objects.rain.Start(kWeatherParticles, c.back, c.weatherMask, 0) : m_Objects.rain.Stop();
+  s.weather[kRain].on = on;
+  c.recompose = 1;
+}
+
+void CEffectCommands::RainPow(const EffectCall& c, GameState& s) {
+  s.weather[kRain].particles = ArgValue(c, 0);
+  m_Objects.rain.SetCount(s.weather[kRain].particles);
+}
+
+void CEffectCommands::Snow(const EffectCall& c, GameState& s) {
+  WeatherRecord& r = s.weather[kSnow];
+  const bool on = ArgIs(c, 0, "ON");
+  if (on) {
+    const std::string name = c.args[1][0] ? ArgText(c, 1) : kDefaultSnowPicture;
+    sjis::CopyField(r.picture, sizeof(r.picture), name);
+    m_Objects.snow.Start(kWeatherParticles, c.back, name, c.weatherMask, 0);
+  } else {
+    m_Objects.snow.Stop();
+  }
+  r.on = on;
+  c.recompose = 1;
+}
+
+void CEffectCommands::SnowPow(const EffectCall& c, GameState& s) {
+  s.weather[kSnow].particles = ArgValue(c, 0);
+  m_Objects.snow.SetCount(s.weather[kSnow].particles);
+}
+
+void CEffectCommands::SnowSpeed(const EffectCall& c, GameState& s) {
+  s.weather[kSnow].interval = ArgValue(c, 0);
+  m_Objects.snow.SetInterval(s.weather[kSnow].interval);
+}
+
+namespace {
+
+// The three values of a camera or wind command, kept in that field of all three records.
+std::array<i32, 3> KeepInAll(const EffectCall& c, GameState& s, i32 (WeatherRecord::*field)[3]) {
+  const std::array<i32, 3> v = {ArgValue(c, 0), ArgValue(c, 1), ArgValue(c, 2)};
+  for (WeatherRecord& r : s.weather) std::copy(v.begin(), v.end(), r.*field);
+  return v;
+}
+
+std::array<float, 3> Floats(const std::array<i32, 3>& v) {
+  return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
+}
+
+}  // namespace
+
+void CEffectCommands::CameraPosition(const EffectCall& c, GameState& s) {
+  const auto [x, y, z] = Floats(KeepInAll(c, s, &WeatherRecord::cameraPosition));
+  m_Objects.rain.SetCameraPosition(x, y, z);
+  m_Objects.snow.SetCameraPosition(x, y, z);
+  m_Objects.leaf.SetCameraPosition(x, y, z);
+}
+
+void CEffectCommands::CameraDirection(const EffectCall& c, GameState& s) {
+  const auto [x, y, z] = KeepInAll(c, s, &WeatherRecord::cameraDirection);
+  m_Objects.rain.SetCameraDirection(x, y, z);
+  m_Objects.snow.SetCameraDirection(x, y, z);
+  m_Objects.leaf.SetCameraDirection(x, y, z);
+}
+
+// Rain keeps the wind in its record but has none.
+void CEffectCommands::WindDirection(const EffectCall& c, GameState& s) {
+  const auto [x, y, z] = Floats(KeepInAll(c, s, &WeatherRecord::wind));
+  m_Objects.snow.SetWind(x, y, z);
+  m_Objects.leaf.SetWind(x, y, z);
+}
+
+// The kind and the depth are not kept: a load restarts the leaves with kind 0 and depth 0.
+void CEffectCommands::Leaf(const EffectCall& c, GameState& s) {
+  const bool on = ArgIs(c, 0, "ON");
+  if (on) {
+    m_Objects.leaf.Start(kWeatherParticles, c.back, ArgValue(c, 2), c.weatherMask,
+                         static_cast<float>(ArgValue(c, 1)));
+  } else {
+    m_Objects.leaf.Stop();
+  }
+  s.weather[kLeaves].on = on;
+  c.recompose = 1;
+}
+
+void CEffectCommands::LeafPow(const EffectCall& c, GameState& s) {
+  s.weather[kLeaves].particles = ArgValue(c, 0);
+  m_Objects.leaf.SetCount(s.weather[kLeaves].particles);
+}
+
+void CEffectCommands::StopWeather() {
+  m_Objects.rain.Stop();
+  m_Objects.snow.Stop();
+  m_Objects.leaf.Stop();
+}
+
+void CEffectCommands::RestartWeather(const GameState& state, CDirectDrawSurface* back,
+                                     CPlane8* mask) {
+  StopWeather();
+  auto tune = [](auto& effect, const WeatherRecord& r, bool wind) {
+    auto three = [](const i32(&v)[3]) { return std::array<i32, 3>{v[0], v[1], v[2]}; };
+    effect.SetInterval(r.interval);
+    const auto [px, py, pz] = Floats(three(r.cameraPosition));
+    effect.SetCameraPosition(px, py, pz);
+    effect.SetCameraDirection(r.cameraDirection[0], r.cameraDirection[1], r.cameraDirection[2]);
+    const auto [wx, wy, wz] = Floats(three(r.wind));
+    if (wind) effect.SetWind(wx, wy, wz);
+  };
+  const WeatherRecord& rain = state.weather[kRain];
+  const WeatherRecord& snow = state.weather[kSnow];
+  const WeatherRecord& leaves = state.weather[kLeaves];
+  if (rain.on) {
+    m_Objects.rain.Start(kWeatherParticles, back, mask, 0);
+    tune(m_Objects.rain, rain, false);
+  }
+  if (snow.on) {
+    m_Objects.snow.Start(kWeatherParticles, back, std::string(sjis::FieldText(snow.picture, 32)),
+                         mask, 0);
+    tune(m_Objects.snow, snow, true);
+  }
+  if (leaves.on) {
+    m_Objects.leaf.Start(kWeatherParticles, back, 0, mask, 0.0f);
+    tune(m_Objects.leaf, leaves, true);
+  }
+}

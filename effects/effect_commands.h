@@ -1,0 +1,97 @@
+#pragma once
+// The script's UpDate transitions and Effect effects: which object each name starts, with which
+// surfaces and arguments. One table for each keyword lists every name; a name whose class is not
+// built yet is a row without a starter, which says so and starts nothing.
+#include <span>
+#include <string>
+
+#include "adv/scene/scene_effects.h"
+#include "effects/trans_cross.h"
+#include "effects/trans_image_cross.h"
+#include "effects/trans_noise_c.h"
+#include "effects/trans_pattern.h"
+#include "effects/weather_stand_in.h"
+
+// The application's transition and effect objects that the script uses.
+struct EffectObjects {
+  CTransCross& cross;  // the second of the two: the first serves the screens
+  CTransCross2& cross2;
+  CTransNoiseC& noiseC;
+  CTransImageCross& imageCross;
+  CTransImageCross2& imageCross2;
+  CTransPattern& pattern;
+  CRainEffect& rain;
+  CSnowEffect& snow;
+  CLeafEffect& leaf;
+};
+
+// The effects seam of the in-game screen over the application's objects.
+class CEffectCommands : public ISceneEffects {
+ public:
+  // Results of the starts.
+  static constexpr int kStarted = 1;   // the caller waits on `wake`
+  static constexpr int kUnknown = 0;   // no such name
+  static constexpr int kRefused = -1;  // the object started nothing, or is not built yet
+
+  CEffectCommands(const EffectObjects& objects, TransitionBusyFlag& busy)
+      : m_Objects(objects), m_Busy(busy) {}
+
+  void SetTransitionBusy(u32 busy) override { m_Busy.Set(busy); }
+  int StartUpdateTransition(const EffectCall& call) override;
+  int StartEffect(const EffectCall& call) override;
+  // A weather command: the effect tuned and its record in the state kept for loading. 1.
+  int Exec(ExecKeyword keyword, const EffectCall& call, GameState& state) override;
+  void StopWeather() override;
+  // Each effect stopped, then started again from its record when that is on (after a load).
+  void RestartWeather(const GameState& state, CDirectDrawSurface* back, CPlane8* mask) override;
+
+ private:
+  // Starts the object and answers it, or null when it refused.
+  using Starter = CTransition* (CEffectCommands::*)(const EffectCall&);
+  struct Entry {
+    const char* name;
+    const char* className;
+    Starter start;  // null: the class is not built yet
+  };
+  static const Entry kUpdate[];
+  static const Entry kEffect[];
+
+  int Start(std::span<const Entry> table, const EffectCall& call);
+
+  CTransition* Cross(const EffectCall& c);
+  CTransition* Cross2(const EffectCall& c);
+  CTransition* NoiseC(const EffectCall& c);
+  CTransition* ImageCross(const EffectCall& c);
+  CTransition* ImageCross2(const EffectCall& c);
+  CTransition* Pattern(const EffectCall& c);
+
+  using WeatherWork = void (CEffectCommands::*)(const EffectCall&, GameState&);
+  struct WeatherEntry {
+    ExecKeyword keyword;
+    WeatherWork work;
+  };
+  static const WeatherEntry kWeather[];
+  void WeatherMask(const EffectCall& c, GameState& s);
+  void Rain(const EffectCall& c, GameState& s);
+  void RainPow(const EffectCall& c, GameState& s);
+  void Snow(const EffectCall& c, GameState& s);
+  void SnowPow(const EffectCall& c, GameState& s);
+  void SnowSpeed(const EffectCall& c, GameState& s);
+  void CameraPosition(const EffectCall& c, GameState& s);
+  void CameraDirection(const EffectCall& c, GameState& s);
+  void WindDirection(const EffectCall& c, GameState& s);
+  void Leaf(const EffectCall& c, GameState& s);
+  void LeafPow(const EffectCall& c, GameState& s);
+
+  EffectObjects m_Objects;
+  TransitionBusyFlag& m_Busy;
+};
+
+// The value of argument i (an expression of the script).
+i32 ArgValue(const EffectCall& call, int i);
+// Argument i as a text.
+std::string ArgText(const EffectCall& call, int i);
+// Whether argument i is `word`, case aside.
+bool ArgIs(const EffectCall& call, int i, const char* word);
+// A duration argument: its value as an unsigned count, halved when the effect mode is fast.
+u32 ArgDuration(const EffectCall& call, int i);

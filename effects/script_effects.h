@@ -1,0 +1,39 @@
+#pragma once
+// The transition, effect and weather objects the script uses, one of each for the whole run,
+// and the in-game screen's effects seam over them. The objects share the bundle's own copy of
+// the application's environment.
+#include "effects/effect_commands.h"
+
+class CScriptEffects {
+ public:
+  explicit CScriptEffects(const TransitionEnv& env)
+      : m_Env(env),
+        m_Cross(m_Env),
+        m_Cross2(m_Env),
+        m_NoiseC(m_Env),
+        m_ImageCross(m_Env),
+        m_ImageCross2(m_Env),
+        m_Pattern(m_Env),
+        m_Commands({m_Cross, m_Cross2, m_NoiseC, m_ImageCross, m_ImageCross2, m_Pattern, m_Rain,
+                    m_Snow, m_Leaf},
+                   *m_Env.busy) {}
+  CScriptEffects(const CScriptEffects&) = delete;
+  CScriptEffects& operator=(const CScriptEffects&) = delete;
+
+  ISceneEffects& Seam() { return m_Commands; }
+  // The script's cross-fade: the title reads whether it was cut short.
+  CTransCross& GetCross() { return m_Cross; }
+
+ private:
+  TransitionEnv m_Env;
+  CTransCross m_Cross;
+  CTransCross2 m_Cross2;
+  CTransNoiseC m_NoiseC;
+  CTransImageCross m_ImageCross;
+  CTransImageCross2 m_ImageCross2;
+  CTransPattern m_Pattern;
+  CRainEffect m_Rain{"CRainEffect"};
+  CSnowEffect m_Snow{"CSnowEffect"};
+  CLeafEffect m_Leaf{"CLeafEffect"};
+  CEffectCommands m_Commands;
+};

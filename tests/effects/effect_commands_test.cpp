@@ -1,0 +1,199 @@
+// The script's names for transitions, effects and weather: which object each starts, with
+// which arguments, and what the weather commands keep for loading.
+#include "effects/effect_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "adv/script/game_data.h"
+#include "engine/error_log.h"
+#include "transition_fixture.h"
+
+namespace {
+
+using tools::GreyPicture;
+using transtest::PictureArchive;
+using transtest::TransitionFixture;
+
+PictureArchive Pictures() {
+  return PictureArchive({
+      {"mask.bmp", tools::WriteBmp24(GreyPicture(16, 8, [](int x, int) { return x * 16; }))},
+      {"pattern.bmp", tools::WriteBmp24(GreyPicture(
+                          64, 8, [](int, int) { return 0; }, true))},
+  });
+}
+
+struct Commands : TransitionFixture {
+  explicit Commands(CArcFile* pict) : TransitionFixture(16, 8, pict) {
+    mask.Create(800, 600);
+    state = std::make_unique<GameState>();
+    std::memset(state.get(), 0, sizeof(GameState));
+  }
+  EffectCall Call(std::initializer_list<const char*> words, u32 mode = 1) {
+    std::memset(args, 0, sizeof(args));
+    int i = 0;
+    for (const char* w : words) std::strcpy(args[i++], w);
+    return EffectCall{args,  data,    mode,  &waiter,  &back,    &old,
+                      &next, &source, &mask, env.pict, recompose};
+  }
+
+  CTransCross cross{env};
+  CTransCross2 cross2{env};
+  CTransNoiseC noiseC{env};
+  CTransImageCross imageCross{env};
+  CTransImageCross2 imageCross2{env};
+  CTransPattern pattern{env};
+  CRainEffect rain{"CRainEffect"};
+  CSnowEffect snow{"CSnowEffect"};
+  CLeafEffect leaf{"CLeafEffect"};
+  CEffectCommands commands{
+      {cross, cross2, noiseC, imageCross, imageCross2, pattern, rain, snow, leaf}, busy};
+  CGameData data;
+  ExecArgs args = {};
+  CDirectDrawSurface source;
+  CPlane8 mask;
+  u32 recompose = 0;
+  std::unique_ptr<GameState> state;
+};
+
+// Each UpDate name: the object it starts and the time at which that ends (fast mode halves the
+// duration), or why nothing started.
+TEST(EffectCommands, UpDateNamesStartTheirObjects) {
+  PictureArchive arc = Pictures();
+  struct Case {
+    std::initializer_list<const char*> words;
+    u32 mode;
+    int result;
+    int object;  // index into the six transitions; -1 none
+    u32 endsAt;  // ms after the start
+  } cases[] = {
+      {{"Cross", "1000"}, 1, 1, 0, 765},
+      {{"cross", "1000"}, 2, 1, 0, 255},  // 500 ms: 1 ms a level
+      {{"Cross2", "100"}, 1, 1, 1, 128},
+      {{"NoiseC", "1000"}, 1, 1, 2, 510},  // two halves of 255 ms
+      {{"ImageCross", "1000", "mask.bmp"}, 1, 1, 3, 511},
+      {{"ImageCross", "2000", "mask.bmp"}, 2, 1, 3, 511},
+      {{"ImageCross2", "6", "mask.bmp", "left"}, 1, 1, 4, 6},  // 6 steps over 16 pixels
+      {{"Pattern", "400", "pattern.bmp", "4", "16", "8"}, 1, 1, 5, 300},
+      {{"Pattern", "400", "pattern.bmp", "0", "16", "8"}, 1, -1, -1, 0},
+      {{"Waip", "x", "500"}, 1, -1, -1, 0},
+      {{"InstantChange", "seq", "2"}, 1, -1, -1, 0},
+      {{"Normal"}, 1, 0, -1, 0},
+      {{"Fade", "500"}, 1, 0, -1, 0},
+  };
+  for (const Case& c : cases) {
+    Commands f(arc.Get());
+    CTransition* objects[] = {&f.cross,      &f.cross2,      &f.noiseC,
+                              &f.imageCross, &f.imageCross2, &f.pattern};
+    const std::string name = *c.words.begin();
+    ASSERT_EQ(f.commands.StartUpdateTransition(f.Call(c.words, c.mode)), c.result) << name;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(f.Listed(*objects[i]), i == c.object) << name << i;
+    if (c.object < 0) {
+      EXPECT_EQ(f.busy.Get(), 0u) << name;
+      continue;
+    }
+    CTransition& t = *objects[c.object];
+    EXPECT_EQ(t.GetWaitLink().GetTarget(), &f.waiter);
+    if (c.object == 2) f.FrameAt(1000, 255);  // the noise fade's first half
+    f.FrameAt(c.object == 2 ? 1255 : 1000, c.endsAt - (c.object == 2 ? 256 : 1));
+    EXPECT_TRUE(f.Listed(t)) << name << " " << c.mode;
+    f.FrameAt(c.object == 2 ? 1255 : 1000, c.endsAt - (c.object == 2 ? 255 : 0));
+    EXPECT_FALSE(f.Listed(t)) << name << " " << c.mode;
+    EXPECT_EQ(f.waiter.IsWoken(), 1) << name;
+  }
+}
+
+TEST(EffectCommands, GradientDirectionWords) {
+  PictureArchive arc = Pictures();
+  for (auto [word, direction] :
+       {std::pair{"right", 2}, {"TOP", 1}, {"bottom", 3}, {"left", 0}, {"", 0}, {"up", 0}}) {
+    Commands f(arc.Get());
+    f.commands.StartUpdateTransition(f.Call({"ImageCross2", "600", "mask.bmp", word}));
+    EXPECT_EQ(f.imageCross2.GetDirection(), direction) << word;
+  }
+}
+
+// A duration of -1 is the longest there is, and a click still ends it.
+TEST(EffectCommands, DurationMinusOneIsUnsignedAndSkippable) {
+  PictureArchive arc = Pictures();
+  for (u32 mode : {1u, 2u}) {
+    Commands f(arc.Get());
+    f.commands.StartUpdateTransition(f.Call({"Cross", "-1"}, mode));
+    f.FrameAt(1000, 3600000);  // an hour: 16,777,215 (or 8,388,607) ms a level
+    EXPECT_EQ(f.At(f.back, 0, 0), 0u) << mode;
+    f.Send(WM_LBUTTONUP);
+    f.FrameAt(1000, 3600001);
+    EXPECT_FALSE(f.Listed(f.cross)) << mode;
+    EXPECT_EQ(f.At(f.back, 0, 0), 255u) << mode;
+  }
+}
+
+TEST(EffectCommands, EffectNamesAreKnownButNotBuiltYet) {
+  PictureArchive arc = Pictures();
+  Commands f(arc.Get());
+  for (const char* name : {"Water", "Rotate", "shake", "Blur", "Blur2"}) {
+    EXPECT_EQ(f.commands.StartEffect(f.Call({name, "1", "500"})), -1) << name;
+    EXPECT_NE(g_ErrorLog.GetLastMessage().find("not built yet"), std::string::npos) << name;
+  }
+  EXPECT_EQ(f.commands.StartEffect(f.Call({"Cross", "500"})), 0);
+  EXPECT_EQ(f.tasks.GetHead()->GetNext(), f.tasks.GetTail());
+}
+
+TEST(EffectCommands, WeatherRecordsKeptForLoading) {
+  PictureArchive arc = Pictures();
+  Commands f(arc.Get());
+  GameState& s = *f.state;
+  auto run = [&](ExecKeyword k, std::initializer_list<const char*> words) {
+    f.recompose = 0;
+    EXPECT_EQ(f.commands.Exec(k, f.Call(words), s), 1);
+    return f.recompose;
+  };
+  EXPECT_EQ(run(kKwWeatherMask, {"mask.bmp"}), 1u);
+  EXPECT_STREQ(s.weatherMask, "mask.bmp");
+  EXPECT_EQ(f.mask.GetRow(0)[3], 48);
+  EXPECT_EQ(f.mask.GetRow(0)[16], 0);  // outside the 16 × 8 picture
+  EXPECT_EQ(run(kKwWeatherMask, {"off"}), 1u);
+  EXPECT_STREQ(s.weatherMask, "");
+  EXPECT_EQ(f.mask.GetRow(0)[3], 0);
+
+  EXPECT_EQ(run(kKwRain, {"ON"}), 1u);
+  EXPECT_EQ(run(kKwRainPow, {"300"}), 0u);
+  EXPECT_EQ(run(kKwSnow, {"on", ""}), 1u);
+  EXPECT_EQ(run(kKwSnowSpeed, {"40"}), 0u);
+  EXPECT_EQ(run(kKwLeaf, {"ON", "0.5", "2"}), 1u);
+  run(kKwLeafPow, {"80"});
+  run(kKwSnowPow, {"50"});
+  run(kKwCameraPosition, {"1", "2", "3"});
+  run(kKwCameraDirection, {"10", "20", "30"});
+  run(kKwWindDirection, {"4", "5", "6"});
+  const WeatherRecord& rain = s.weather[0];
+  const WeatherRecord& snow = s.weather[1];
+  const WeatherRecord& leaves = s.weather[2];
+  EXPECT_EQ(rain.on, 1);
+  EXPECT_EQ(rain.particles, 300);
+  EXPECT_STREQ(snow.picture, "yuki.bmp");
+  EXPECT_EQ(snow.interval, 40);
+  EXPECT_EQ(snow.particles, 50);
+  EXPECT_EQ(leaves.on, 1);
+  EXPECT_EQ(leaves.particles, 80);
+  EXPECT_STREQ(leaves.picture, "");  // neither kind nor depth is kept
+  for (const WeatherRecord& r : s.weather) {
+    EXPECT_EQ(r.cameraPosition[2], 3);
+    EXPECT_EQ(r.cameraDirection[0], 10);
+    EXPECT_EQ(r.wind[1], 5);  // rain's too, though rain has no wind
+    EXPECT_EQ(r.interval, &r == &snow ? 40 : 0);
+  }
+  run(kKwSnow, {"ON", "flake.bmp"});
+  EXPECT_STREQ(snow.picture, "flake.bmp");
+  run(kKwRain, {"OFF"});
+  run(kKwSnow, {""});
+  run(kKwLeaf, {"1"});
+  for (const WeatherRecord& r : s.weather) EXPECT_EQ(r.on, 0);
+  EXPECT_STREQ(snow.picture, "flake.bmp");
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// The script's UpDate and Effect on the in-game screen over the sample disc, with the real
+// transitions: the hand-off and its failures, the running flag, and every cross-fade and mask
+// wipe of the sample script drawn to PNG frames (build/transition_frames/) while the script goes
+// on after each.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "adv/save/system_data.h"
+#include "effects/script_effects.h"
+#include "engine/error_log.h"
+#include "engine/message_chain.h"
+#include "engine/task_manager.h"
+#include "platform/png_file.h"
+#include "tests/scenario/game_main_fixture.h"
+
+namespace {
+
+// The sample disc's in-game screen, its effects seam the real one over the script's objects.
+struct TransitionScene : scenario::GameMainFixture {
+  TransitionScene() {
+    transitionEnv = TransitionEnv{&tasks, &chain, pict.get(), 800, 600, &busy};
+    effectObjects = std::make_unique<CScriptEffects>(transitionEnv);
+    GameMainContext c;
+    c.data = data.get();
+    c.pict = pict.get();
+    c.pict2 = pict2.get();
+    c.tasks = &tasks;
+    c.chain = &chain;
+    c.back = &back;
+    screen = std::make_unique<CGameMain>(c, GameMainSeams{effectObjects->Seam(), commands, choices,
+                                                          backlog, volumes, choiceSaves, screens});
+  }
+  // The screen stops the weather through the seam as it goes.
+  ~TransitionScene() { screen.reset(); }
+
+  int Exec(const std::string& line) {
+    data->ParseLine(State(), line.data(), static_cast<int>(line.size()));
+    return screen->ExecCommand(State());
+  }
+  // Tasks listed at the transitions' priority other than the screen itself.
+  int Running() {
+    int n = 0;
+    for (CTask* t = tasks.GetHead(); t; t = t->GetNext()) {
+      n += t->GetPriority() == TASK_PRIORITY_NORMAL && t != screen.get();
+    }
+    return n;
+  }
+  // One frame of the game's loop through the task list, then 33 ms.
+  void Frame() {
+    tasks.BeginFrame();
+    tasks.Run(0);
+    tasks.Run(1);
+    tasks.EndFrame();
+    clock.Advance(33);
+  }
+  u32 BackPixel(i32 x, i32 y) { return scenario::Pixel(back, x, y); }
+
+  CMessageChain chain;
+  TransitionBusyFlag busy;
+  TransitionEnv transitionEnv;
+  std::unique_ptr<CScriptEffects> effectObjects;
+};
+
+// Whether an UpDate hands the screen to a transition; whenever none starts, the new scene is
+// applied, nothing waits and the running flag is down again.
+TEST(SceneTransitions, UpDateHandOffAndEveryWayNothingStarts) {
+  struct Case {
+    const char* line;
+    u32 effectMode;
+    bool skip;
+    int result;
+    bool waits;
+  } cases[] = {
+      {"<UpDate Cross,500>", 1, false, 1, true},
+      {"<UpDate ImageCross2,300,grad_top.bmp,top>", 2, false, 1, true},
+      {"<UpDate Cross,500>", 0, false, 1, false},
+      {"<UpDate Cross,500>", 1, true, 1, false},
+      {"<UpDate Pattern,500,pattern_squares.bmp,0,50,50>", 1, false, 1, false},
+      {"<UpDate Waip,x,500>", 1, false, 1, false},
+      {"<UpDate InstantChange,seq,2>", 1, false, 0, false},
+      {"<UpDate Nothing,500>", 1, false, 1, false},
+      {"<UpDate Normal>", 1, false, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    TransitionScene f;
+    f.screen->StartScript("transitions.txt");
+    f.screen->Open();
+    f.System().EffectMode = c.effectMode;
+    f.screen->SetSkip(c.skip);
+    f.Exec("<BgSet bg_sky.bmp>");
+    EXPECT_EQ(f.Exec(c.line), c.result);
+    EXPECT_STREQ(f.State().shownSet.layers[0].picture, "bg_sky.bmp");
+    EXPECT_EQ(f.screen->IsWaiting(), c.waits);
+    EXPECT_EQ(f.Running(), c.waits ? 1 : 0);
+    EXPECT_EQ(f.busy.Get(), c.waits ? 1u : 0u);
+    if (!c.waits) continue;
+    EXPECT_EQ(f.screen->GetWaitKind(), 1);
+    for (int i = 0; i < 40 && f.Running(); ++i) f.Frame();
+    EXPECT_EQ(f.Running(), 0);
+    EXPECT_FALSE(f.screen->IsWaiting());  // woken, and the wait cleared by its next frame
+    EXPECT_EQ(f.busy.Get(), 0u);
+  }
+}
+
+TEST(SceneTransitions, EffectShowsThePreparedSceneAndStartsNothingBuilt) {
+  for (u32 mode : {0u, 1u}) {
+    TransitionScene f;
+    f.screen->StartScript("transitions.txt");
+    f.screen->Open();
+    f.System().EffectMode = mode;
+    f.Exec("<BgSet bg_sky.bmp>");
+    EXPECT_EQ(f.Exec("<Effect Shake,X,5>"), 1);
+    EXPECT_EQ(f.BackPixel(600, 150), 0xFFF0B4u) << mode;  // the sun of the prepared sky
+    EXPECT_FALSE(f.screen->IsWaiting());
+    EXPECT_EQ(f.busy.Get(), 0u);
+    if (mode == 1) {
+      EXPECT_NE(g_ErrorLog.GetLastMessage().find("CTransShake"), std::string::npos);
+    }
+  }
+}
+
+// The sample script, played with a click at each key wait: every UpDate with a transition hands
+// the screen over, draws frames between the two scenes, ends on the new one and lets the script
+// reach its next key wait.
+TEST(SceneTransitions, EverySampleTransitionRunsAndTheScriptGoesOn) {
+  TransitionScene f;
+  const std::filesystem::path out = std::filesystem::path(ZEL_BINARY_DIR) / "transition_frames";
+  std::filesystem::create_directories(out);
+  f.screen->StartScript("transitions.txt");
+  f.screen->Open();
+  auto toKeyWait = [&]() {
+    for (int i = 0; i < 100; ++i) {
+      if (f.screen->GetScriptWait() && !f.screen->IsWaiting()) return true;
+      f.Frame();
+    }
+    return false;
+  };
+  ASSERT_TRUE(toKeyWait());
+  const char* names[] = {"cross",
+                         "cross2",
+                         "noisec",
+                         "imagecross_radial",
+                         "imagecross_stripes",
+                         "imagecross2_left",
+                         "imagecross2_right",
+                         "imagecross2_top",
+                         "imagecross2_bottom",
+                         "pattern"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    f.screen->Click();
+    // The script runs on to the UpDate, which starts the transition.
+    for (int i = 0; i < 5 && !f.Running(); ++i) f.Frame();
+    ASSERT_EQ(f.Running(), 1);
+    const u32 first = f.BackPixel(400, 300);
+    bool between = false;
+    for (int frame = 0; f.Running() && frame < 60; ++frame) {
+      f.Frame();
+      if (frame % 3 == 0) {  // enough to look at; each file costs more than a frame
+        const std::string file = std::string(name) + "_" + std::to_string(frame) + ".png";
+        const plat::PixelMap map{f.back.Lock(), 800, 600, f.back.GetPitch(),
+                                 f.back.GetPixelFormat()};
+        EXPECT_TRUE(plat::SavePng((out / file).string(), map));
+        f.back.Unlock();
+      }
+      between |= f.Running() && f.BackPixel(400, 300) != first;
+    }
+    EXPECT_EQ(f.Running(), 0);
+    EXPECT_TRUE(between);
+    ASSERT_TRUE(toKeyWait());
+    // The fade to white stays white; every other ends on the new scene.
+    const bool white = std::string(name) == "cross2";
+    EXPECT_EQ(f.BackPixel(400, 300),
+              white ? 0xFFFFFFu : scenario::Pixel(*f.screen->GetSceneImage(), 400, 300));
+    EXPECT_EQ(f.busy.Get(), 0u);
+  }
+}
+
+}  // namespace

@@ -35,42 +35,58 @@ u32 ArgDuration(const EffectCall& call, int i) {
   return static_cast<u32>(ArgValue(call, i)) / (call.effectMode == kEffectModeFast ? 2 : 1);
 }
 
-// Every UpDate name with the class that runs it.
-const CEffectCommands::Entry CEffectCommands::kUpdate[] = {
-    {"Cross", "CTransCross", &CEffectCommands::Cross},
-    {"Cross2", "CTransCross2", &CEffectCommands::Cross2},
-    {"Waip", "CTransWaip", nullptr},
-    {"Blind", "CTransWaip", nullptr},
-    {"Circle", "CTransCircle", nullptr},
-    {"Zoom", "CTransZoom", nullptr},
-    {"ZoomR", "CTransZoomR", nullptr},
-    {"Raster", "CTransRaster", nullptr},
-    {"Whirl", "CTransWhirl", nullptr},
-    {"AlphaC", "CTransAlphaC", nullptr},
-    {"Water", "CTransWater", nullptr},
-    {"NoiseC", "CTransNoiseC", &CEffectCommands::NoiseC},
-    {"Scroll", "CTransScroll", nullptr},
-    {"Scroll2", "CTransScroll2", nullptr},
-    {"ImageCross", "CTransImageCross", &CEffectCommands::ImageCross},
-    {"ImageCross2", "CTransImageCross2", &CEffectCommands::ImageCross2},
-    {"Pattern", "CTransPattern", &CEffectCommands::Pattern},
-    {"InstantChange", "CTransInstantChange", nullptr},
+// Every transition and effect an UpDate or Effect names, and every weather keyword, with the
+// class that does the work. A transition row without a starter is a class not built yet.
+const CEffectCommands::Entry CEffectCommands::kTable[] = {
+    {kKwUpDate, "Cross", "CTransCross", &CEffectCommands::Cross},
+    {kKwUpDate, "Cross2", "CTransCross2", &CEffectCommands::Cross2},
+    {kKwUpDate, "Waip", "CTransWaip"},
+    {kKwUpDate, "Blind", "CTransWaip"},
+    {kKwUpDate, "Circle", "CTransCircle"},
+    {kKwUpDate, "Zoom", "CTransZoom"},
+    {kKwUpDate, "ZoomR", "CTransZoomR"},
+    {kKwUpDate, "Raster", "CTransRaster"},
+    {kKwUpDate, "Whirl", "CTransWhirl"},
+    {kKwUpDate, "AlphaC", "CTransAlphaC"},
+    {kKwUpDate, "Water", "CTransWater"},
+    {kKwUpDate, "NoiseC", "CTransNoiseC", &CEffectCommands::NoiseC},
+    {kKwUpDate, "Scroll", "CTransScroll"},
+    {kKwUpDate, "Scroll2", "CTransScroll2"},
+    {kKwUpDate, "ImageCross", "CTransImageCross", &CEffectCommands::ImageCross},
+    {kKwUpDate, "ImageCross2", "CTransImageCross2", &CEffectCommands::ImageCross2},
+    {kKwUpDate, "Pattern", "CTransPattern", &CEffectCommands::Pattern},
+    {kKwUpDate, "InstantChange", "CTransInstantChange"},
+    {kKwEffect, "Water", "CTransWater"},
+    {kKwEffect, "Rotate", "CTransRotate"},
+    {kKwEffect, "Shake", "CTransShake"},
+    {kKwEffect, "Blur", "CTransBlur"},
+    {kKwEffect, "Blur2", "CTransBlur2"},
+    // The weather effects' own stand-ins say whether they are built (weather_stand_in.h).
+    {kKwWeatherMask, "", "CRainEffect, CSnowEffect, CLeafEffect", nullptr,
+     &CEffectCommands::WeatherMask},
+    {kKwRain, "", "CRainEffect", nullptr, &CEffectCommands::Rain},
+    {kKwRainPow, "", "CRainEffect", nullptr, &CEffectCommands::RainPow},
+    {kKwSnow, "", "CSnowEffect", nullptr, &CEffectCommands::Snow},
+    {kKwSnowPow, "", "CSnowEffect", nullptr, &CEffectCommands::SnowPow},
+    {kKwSnowSpeed, "", "CSnowEffect", nullptr, &CEffectCommands::SnowSpeed},
+    {kKwCameraPosition, "", "CRainEffect, CSnowEffect, CLeafEffect", nullptr,
+     &CEffectCommands::CameraPosition},
+    {kKwCameraDirection, "", "CRainEffect, CSnowEffect, CLeafEffect", nullptr,
+     &CEffectCommands::CameraDirection},
+    {kKwWindDirection, "", "CSnowEffect, CLeafEffect", nullptr, &CEffectCommands::WindDirection},
+    {kKwLeaf, "", "CLeafEffect", nullptr, &CEffectCommands::Leaf},
+    {kKwLeafPow, "", "CLeafEffect", nullptr, &CEffectCommands::LeafPow},
 };
 
-// Every Effect name with the class that runs it.
-const CEffectCommands::Entry CEffectCommands::kEffect[] = {
-    {"Water", "CTransWater", nullptr}, {"Rotate", "CTransRotate", nullptr},
-    {"Shake", "CTransShake", nullptr}, {"Blur", "CTransBlur", nullptr},
-    {"Blur2", "CTransBlur2", nullptr},
-};
+int CEffectCommands::StartUpdateTransition(const EffectCall& call) {
+  return Start(kKwUpDate, call);
+}
 
-int CEffectCommands::StartUpdateTransition(const EffectCall& call) { return Start(kUpdate, call); }
+int CEffectCommands::StartEffect(const EffectCall& call) { return Start(kKwEffect, call); }
 
-int CEffectCommands::StartEffect(const EffectCall& call) { return Start(kEffect, call); }
-
-int CEffectCommands::Start(std::span<const Entry> table, const EffectCall& call) {
-  for (const Entry& e : table) {
-    if (!ArgIs(call, 0, e.name)) continue;
+int CEffectCommands::Start(ExecKeyword keyword, const EffectCall& call) {
+  for (const Entry& e : kTable) {
+    if (e.keyword != keyword || !ArgIs(call, 0, e.name)) continue;
     if (!e.start) {
       g_ErrorLog.Printf("%s: not built yet; the scene is shown without it", e.className);
       return kRefused;
@@ -123,23 +139,9 @@ CTransition* CEffectCommands::Pattern(const EffectCall& c) {
 
 // --- Weather ---------------------------------------------------------------------------------
 
-const CEffectCommands::WeatherEntry CEffectCommands::kWeather[] = {
-    {kKwWeatherMask, &CEffectCommands::WeatherMask},
-    {kKwRain, &CEffectCommands::Rain},
-    {kKwRainPow, &CEffectCommands::RainPow},
-    {kKwSnow, &CEffectCommands::Snow},
-    {kKwSnowPow, &CEffectCommands::SnowPow},
-    {kKwSnowSpeed, &CEffectCommands::SnowSpeed},
-    {kKwCameraPosition, &CEffectCommands::CameraPosition},
-    {kKwCameraDirection, &CEffectCommands::CameraDirection},
-    {kKwWindDirection, &CEffectCommands::WindDirection},
-    {kKwLeaf, &CEffectCommands::Leaf},
-    {kKwLeafPow, &CEffectCommands::LeafPow},
-};
-
 int CEffectCommands::Exec(ExecKeyword keyword, const EffectCall& call, GameState& state) {
-  for (const WeatherEntry& e : kWeather) {
-    if (e.keyword == keyword) (this->*e.work)(call, state);
+  for (const Entry& e : kTable) {
+    if (e.keyword == keyword && e.work) (this->*e.work)(call, state);
   }
   return 1;
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The script's UpDate transitions and Effect effects: which object each name starts, with which
-// surfaces and arguments. One table for each keyword lists every name; a name whose class is not
-// built yet is a row without a starter, which says so and starts nothing.
-#include <span>
+// The script's UpDate transitions, Effect effects and weather commands: which object each name
+// starts or tunes, with which surfaces and arguments. One table lists them all; a transition or
+// effect whose class is not built yet is a row without a starter, which says so and starts
+// nothing.
 #include <string>
 
 #include "adv/scene/scene_effects.h"
@@ -48,15 +48,19 @@ class CEffectCommands : public ISceneEffects {
  private:
   // Starts the object and answers it, or null when it refused.
   using Starter = CTransition* (CEffectCommands::*)(const EffectCall&);
+  // A weather command's work on its effect and its record.
+  using WeatherWork = void (CEffectCommands::*)(const EffectCall&, GameState&);
   struct Entry {
-    const char* name;
+    ExecKeyword keyword;
+    const char* name;  // UpDate's and Effect's first argument
     const char* className;
-    Starter start;  // null: the class is not built yet
+    Starter start = nullptr;  // UpDate and Effect; null: the class is not built yet
+    WeatherWork work = nullptr;
   };
-  static const Entry kUpdate[];
-  static const Entry kEffect[];
+  static const Entry kTable[];
 
-  int Start(std::span<const Entry> table, const EffectCall& call);
+  // The row of UpDate or Effect that args[0] names.
+  int Start(ExecKeyword keyword, const EffectCall& call);
 
   CTransition* Cross(const EffectCall& c);
   CTransition* Cross2(const EffectCall& c);
@@ -65,12 +69,6 @@ class CEffectCommands : public ISceneEffects {
   CTransition* ImageCross2(const EffectCall& c);
   CTransition* Pattern(const EffectCall& c);
 
-  using WeatherWork = void (CEffectCommands::*)(const EffectCall&, GameState&);
-  struct WeatherEntry {
-    ExecKeyword keyword;
-    WeatherWork work;
-  };
-  static const WeatherEntry kWeather[];
   void WeatherMask(const EffectCall& c, GameState& s);
   void Rain(const EffectCall& c, GameState& s);
   void RainPow(const EffectCall& c, GameState& s);

@@ -47,7 +47,8 @@ CGameApp::CGameApp()
   c.back = GetDraw()->GetBackSurface();
   c.text = &m_TextContext;
   m_pGameData->SetReadFlags(&SaveData());
-  m_pGameMain = std::make_unique<CGameMain>(c, m_Seams.Seams());
+  m_pEffects = std::make_unique<CScriptEffects>(GetTransitionEnv());
+  m_pGameMain = std::make_unique<CGameMain>(c, m_Seams.Seams(m_pEffects->Seam()));
 }
 
 // In the order the objects depend on each other: the screen before the data it works on, the
@@ -58,6 +59,7 @@ CGameApp::~CGameApp() {
   m_WorkSurface1.Release();
   m_WorkSurface2.Release();
   m_pGameMain.reset();
+  m_pEffects.reset();
   m_pFontDraw.reset();
   m_pGameData.reset();
   m_pConfirm.reset();

@@ -12,6 +12,7 @@
 #include "adv/text/message_draw.h"
 #include "application/confirm_dialog.h"
 #include "application/game_seams.h"
+#include "effects/script_effects.h"
 #include "effects/transition.h"
 #include "engine/arc_file.h"
 #include "engine/direct_draw_surface.h"
@@ -103,6 +104,7 @@ class CGameApp : public CZELApp {
   TransitionBusyFlag m_TransitionBusy;
   std::unique_ptr<CFontDraw> m_pFontDraw;
   std::unique_ptr<CGameData> m_pGameData;
+  std::unique_ptr<CScriptEffects> m_pEffects;
   std::unique_ptr<CGameMain> m_pGameMain;
   std::unique_ptr<CConfirmDialog> m_pConfirm;
   CGameSeams m_Seams;

@@ -92,7 +92,8 @@ class CGameSeams : NotBuiltYetPart {
  public:
   explicit CGameSeams(CConfirmDialog& confirm);
   void SetApp(CGameApp* app) { m_Screens.SetApp(app); }
-  GameMainSeams Seams();
+  // The in-game screen's seams, with the script's transitions and weather.
+  GameMainSeams Seams(ISceneEffects& effects);
 
   // Channels 0-1 from the music archive, 2-4 from the sound-effect archive (the voice archive
   // second), 5-13 from the voice archive.

@@ -37,17 +37,18 @@ int CSaveSlots::Save(int n, const plat::LocalDateTime& now) {
 
 int CSaveSlots::Load(int n) { return m_Save.LoadGame(GetSavePath(n).c_str()); }
 
-int CSaveSlots::MoveSlot(int from, int to) {
+void CSaveSlots::AutoSaveAtChoice() { Save(kAutoSaveSlot, plat::GetLocalDateTime()); }
+
+void CSaveSlots::MoveSlot(int from, int to) {
   plat::RenameFile(GetSavePath(from), GetSavePath(to));
-  return 1;
 }
 
-int CSaveSlots::CommitChoiceSave() { return MoveSlot(kAutoSaveSlot, kChoiceSaveSlot); }
+void CSaveSlots::CommitChoiceSave() { MoveSlot(kAutoSaveSlot, kChoiceSaveSlot); }
 
-int CSaveSlots::RestoreChoiceSave() { return MoveSlot(kChoiceSaveSlot, kAutoSaveSlot); }
+void CSaveSlots::RestoreChoiceSave() { MoveSlot(kChoiceSaveSlot, kAutoSaveSlot); }
 
-void CSaveSlots::DeleteChoiceSaves(bool keep) {
-  if (keep) return;
+void CSaveSlots::DeleteChoiceSaves() {
+  if (m_bKeepChoiceSaves) return;
   plat::RemoveFile(GetSavePath(kAutoSaveSlot));
   plat::RemoveFile(GetSavePath(kChoiceSaveSlot));
 }

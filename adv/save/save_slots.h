@@ -26,16 +26,20 @@ class CSaveSlots {
   int Save(int n, const plat::LocalDateTime& now);
   // LoadGame of slot n.
   int Load(int n);
+  // The automatic save taken when a choice list opens.
+  void AutoSaveAtChoice();
   // The automatic save becomes the choice save (a choice was made), or the choice save becomes
   // the automatic save again (the game went back to it). Each is one rename that replaces the
   // other file, so a missing file never costs the one that is there.
-  int CommitChoiceSave();
-  int RestoreChoiceSave();
-  // Deletes both choice saves unless they are kept while the game goes back to the last choice.
-  void DeleteChoiceSaves(bool keep);
+  void CommitChoiceSave();
+  void RestoreChoiceSave();
+  // Deletes both choice saves, unless they are kept while the game goes back to the last choice.
+  void DeleteChoiceSaves();
+  void SetKeepChoiceSaves(bool keep) { m_bKeepChoiceSaves = keep; }
 
  private:
-  int MoveSlot(int from, int to);
+  void MoveSlot(int from, int to);
 
   CSaveData& m_Save;
+  bool m_bKeepChoiceSaves = false;
 };

@@ -313,25 +313,27 @@ TEST(SaveSlots, ChoiceSavesRenameWithoutLosingEither) {
     f.slots.Load(n);
     return f.State().position;
   };
-  f.slots.Save(99, {2026, 1, 1, 0, 0, 0});
-  ASSERT_EQ(f.slots.CommitChoiceSave(), 1);
+  f.slots.AutoSaveAtChoice();
+  f.slots.CommitChoiceSave();
   EXPECT_FALSE(f.slots.Exists(99));
   EXPECT_EQ(positionOf(70), 2);
 
   f.State().position = 3;
-  ASSERT_EQ(f.slots.CommitChoiceSave(), 1);  // no automatic save: the choice save stays
+  f.slots.CommitChoiceSave();  // no automatic save: the choice save stays
   EXPECT_EQ(positionOf(70), 2);
 
-  ASSERT_EQ(f.slots.RestoreChoiceSave(), 1);
+  f.slots.RestoreChoiceSave();
   EXPECT_FALSE(f.slots.Exists(70));
   EXPECT_EQ(positionOf(99), 2);
-  ASSERT_EQ(f.slots.RestoreChoiceSave(), 1);  // no choice save: the automatic save stays
+  f.slots.RestoreChoiceSave();  // no choice save: the automatic save stays
   EXPECT_TRUE(f.slots.Exists(99));
 
   f.slots.Save(70, {2026, 1, 1, 0, 0, 0});
-  f.slots.DeleteChoiceSaves(true);
+  f.slots.SetKeepChoiceSaves(true);
+  f.slots.DeleteChoiceSaves();
   EXPECT_TRUE(f.slots.Exists(70) && f.slots.Exists(99));
-  f.slots.DeleteChoiceSaves(false);
+  f.slots.SetKeepChoiceSaves(false);
+  f.slots.DeleteChoiceSaves();
   EXPECT_FALSE(f.slots.Exists(70) || f.slots.Exists(99));
 }
 

@@ -4,6 +4,7 @@
 // choice list opens.
 #include <string>
 
+#include "adv/scene/choice_saves.h"
 #include "platform/clock.h"
 
 class CSaveData;
@@ -13,7 +14,7 @@ inline constexpr int kChoiceSaveSlot = 70;
 inline constexpr int kQuickSaveSlot = 75;
 inline constexpr int kAutoSaveSlot = 99;
 
-class CSaveSlots {
+class CSaveSlots : public IChoiceSaves {
  public:
   explicit CSaveSlots(CSaveData& save) : m_Save(save) {}
 
@@ -27,14 +28,14 @@ class CSaveSlots {
   // LoadGame of slot n.
   int Load(int n);
   // The automatic save taken when a choice list opens.
-  void AutoSaveAtChoice();
+  void AutoSaveAtChoice() override;
   // The automatic save becomes the choice save (a choice was made), or the choice save becomes
   // the automatic save again (the game went back to it). Each is one rename that replaces the
   // other file, so a missing file never costs the one that is there.
-  void CommitChoiceSave();
+  void CommitChoiceSave() override;
   void RestoreChoiceSave();
   // Deletes both choice saves, unless they are kept while the game goes back to the last choice.
-  void DeleteChoiceSaves();
+  void DeleteChoiceSaves() override;
   void SetKeepChoiceSaves(bool keep) { m_bKeepChoiceSaves = keep; }
 
  private:

@@ -90,10 +90,12 @@ CGameMain::CGameMain(const GameMainContext& context, const GameMainSeams& seams)
   SetHandler(0, static_cast<CTask::Handler>(&CGameMain::EventProc));
   SetHandler(1, static_cast<CTask::Handler>(&CGameMain::EventProc1));
   m_Data.SetScriptHost(this);
+  m_Data.GetSaveData().SetScene(this);
 }
 
 CGameMain::~CGameMain() {
   Clear();
+  m_Data.GetSaveData().SetScene(nullptr);
   m_Data.SetScriptHost(nullptr);
 }
 

@@ -51,7 +51,8 @@ struct GameMainContext {
 class CGameMain : public CTask,
                   public CMessageHandler,
                   public IScriptHost,
-                  public IMessageWindowHost {
+                  public IMessageWindowHost,
+                  public ISaveScene {
  public:
   CGameMain(const GameMainContext& context, const GameMainSeams& seams);
   ~CGameMain() override;
@@ -68,8 +69,8 @@ class CGameMain : public CTask,
   int JumpR(GameState& state, const char* script, const char* label, u32 push);
   int EndSkip();
   int EndAutoOrSkip();
-  void ClearAutoMode();
-  void ResetButtonState() { m_nButtonHover = -1, m_nButtonPress = 0; }
+  void ClearAutoMode() override;
+  void ResetButtonState() override { m_nButtonHover = -1, m_nButtonPress = 0; }
   CDirectDrawSurface* GetWorkSurface(i32 i);
   void Redraw();
 
@@ -114,14 +115,20 @@ class CGameMain : public CTask,
 
   // Scene composition, restore and clear.
   void ComposeScene(CDirectDrawSurface& target, const LayerSet& set);
-  void ComposeSavedScene(CDirectDrawSurface& target, const LayerSet& set);
-  int RestoreScene(GameState& state);
+  void ComposeSavedScene(CDirectDrawSurface& target, const LayerSet& set) override;
+  int RestoreScene(GameState& state) override;
   int ReloadAfterScreen();
   int EndSkipAndReload();
   int EndSkipAndReload2();
-  void Clear();
+  void Clear() override;
   void ReleaseImages();
   void RedrawWindowPages(GameState& state);
+
+  // The rest of saving and loading a game (ISaveScene).
+  void DrawSavedWindows(CDirectDrawSurface& target) override { DrawWindows(&target, *this); }
+  void StoreSlotRecords(GameState& state) override;
+  void LoadPartsImage(const char* name) override { m_Parts.Load(name, m_pPict); }
+  void LoadFrameImage(const char* name) override;
 
   // Sound.
   void UpdateBgmDucking();

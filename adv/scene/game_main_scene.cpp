@@ -308,9 +308,18 @@ int CGameMain::RestoreScene(GameState& state) {
   return 1;
 }
 
+void CGameMain::StoreSlotRecords(GameState& state) {
+  for (i32 i = 0; i < kImageSlots; ++i) state.slots[i] = *m_Slots.GetRecord(i);
+}
+
+void CGameMain::LoadFrameImage(const char* name) {
+  m_Frame.Release();
+  if (name) m_Frame.Load(name, m_pPict);
+}
+
 int CGameMain::ReloadAfterScreen() {
   GameState& state = GetState();
-  for (i32 i = 0; i < kImageSlots; ++i) state.slots[i] = *m_Slots.GetRecord(i);
+  StoreSlotRecords(state);
   ResetButtonState();
   const i32 position = state.position;
   char name[32];

@@ -17,8 +17,6 @@ namespace {
 constexpr u32 kTaskPriority = 0x80000000u;
 constexpr i32 kFirstVoice = 5;
 constexpr i32 kLastVoice = 13;
-// The music is lowered under voices; one flag for the whole program.
-bool g_BgmLowered = false;
 
 bool IsScriptStop(LineResult r) {
   switch (r) {
@@ -534,8 +532,6 @@ void CGameMain::EventProc1() {
 
 // ---- Sound ----------------------------------------------------------------------------------
 
-bool CGameMain::IsBgmLowered() { return g_BgmLowered; }
-
 void CGameMain::UpdateBgmDucking() {
   const SystemData& sys = GetSystem();
   ISoundChannel* m0 = m_Data.GetSoundChannel(0);
@@ -543,14 +539,14 @@ void CGameMain::UpdateBgmDucking() {
   if (sys.BgmDuck != 1 || !((m0 && m0->IsPlaying()) || (m1 && m1->IsPlaying()))) return;
   const i32 base = -70 * static_cast<i32>(sys.BgmVolume);
   const bool voice = AnyVoicePlaying(false);
-  if (voice && !g_BgmLowered) {
+  if (voice && !s_bBgmLowered) {
     const i32 lowered = base - ((7000 - 70 * static_cast<i32>(sys.BgmVolume)) / 100) *
                                    static_cast<i32>(sys.BgmDuckDepth);
     for (i32 ch = 0; ch < 2; ++ch) m_Seams.volumes.SetVolume(ch, sys.BgmMute, lowered, true);
-    g_BgmLowered = true;
-  } else if (!voice && g_BgmLowered) {
+    s_bBgmLowered = true;
+  } else if (!voice && s_bBgmLowered) {
     for (i32 ch = 0; ch < 2; ++ch) m_Seams.volumes.SetVolume(ch, sys.BgmMute, base, true);
-    g_BgmLowered = false;
+    s_bBgmLowered = false;
   }
 }
 

@@ -161,35 +161,19 @@ class CGameMain : public CTask,
   bool HasSelectedChoice() const override { return m_nSelected >= 0; }
   void DrawSystemButtons(CDirectDrawSurface* target) override;
 
-  // Input as the request handling leaves it.
-  void Click() { m_dwClick = 1; }
-  void RightClick() { m_dwRightClick = 1; }
-  void SetSkip(u32 skip) { m_dwSkip = skip; }
-  void SetRunThrough(u32 on) { m_dwRunThrough = on; }
-  void SetMouseDown(u32 down) { m_dwMouseDown = down; }
-
-  // Accessors for the executor's partners and tests.
-  CImageSlotTable& GetSlots() { return m_Slots; }
-  const LayerMover& GetMover(i32 i) const { return m_Movers[i]; }
+  // The link a task this screen waits on wakes.
   CWaitLink& GetWaitLink() { return m_WaitLink; }
-  CMesWinDraw& GetWinDraw() { return m_WinDraw; }
-  CGameData& GetData() { return m_Data; }
-  SystemData& GetSystem() { return m_Data.GetSaveData().GetSystemData(); }
-  CDirectDrawSurface& GetPreviousScene() { return m_PrevScene; }
-  u32 GetRecompose() const { return m_dwRecompose; }
-  void SetRecompose(u32 v) { m_dwRecompose = v; }
+  // The script waits (for a click, a timer or a move), and the reveal: above 0 revealing, 0 a
+  // page to draw, -1 the page shown.
   u32 GetScriptWait() const { return m_dwScriptWait; }
-  u32 GetMoversRunning() const { return m_dwMoversRunning; }
   i32 GetRevealState() const { return m_nRevealState; }
-  u32 GetScriptEnded() const { return m_dwScriptEnded; }
-  u32 GetWindowsOnlyRedraw() const { return m_dwWindowsOnly; }
-  void SetWindowsOnlyRedraw(u32 v) { m_dwWindowsOnly = v; }
-  const TimerRecord& GetWaitTimer() const { return m_WaitTimer; }
-  u32 GetOverlayLoads() const { return m_dwOverlayLoads; }
-  static bool IsBgmLowered();
 
  private:
   friend class CommandExecutor;
+  // Tests look at the screen's inner state through it.
+  friend class CGameMainProbe;
+
+  SystemData& GetSystem() { return m_Data.GetSaveData().GetSystemData(); }
 
   CArcFile* PictureArchiveOf(const char* name) const;
   void StartReveal(GameState& state);
@@ -272,4 +256,7 @@ class CGameMain : public CTask,
   CDirectDrawSurface m_Overlay;
   char m_szOverlayName[32] = {};
   u32 m_dwOverlayLoads = 0;
+
+  // The music is lowered under voices; one flag for the whole program.
+  static inline bool s_bBgmLowered = false;
 };

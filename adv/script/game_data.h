@@ -6,13 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "adv/save/save_data.h"
 #include "adv/script/game_state.h"
 #include "adv/script/icon_table.h"
 #include "adv/script/line_result.h"
-#include "adv/text/message_text.h"
-#include "adv/save/save_data.h"
 #include "adv/script/script_index.h"
 #include "adv/script/script_ports.h"
+#include "adv/text/message_text.h"
 
 class CArcFile;
 
@@ -79,17 +79,16 @@ class CGameData {
 
   CSaveData& GetSaveData() { return m_SaveData; }
   const CScriptIndex& GetScriptIndex() const { return m_ScriptIndex; }
-  const char* GetCommand() const { return m_szCommand; }
   const char* GetArg(int i) const { return m_szArgs[i]; }
-  int GetArgCount() const { return m_nArgCount; }
   CIconTable& GetIconTable() { return m_IconTable; }
   CVariableTable& GetVariables() { return m_SaveData.GetVariables(); }
   const CVariableTable& GetVariables() const { return m_SaveData.GetVariables(); }
-  int GetHighlightCount() const { return m_nHighlightCount; }
 
  private:
   class Interpreter;
   friend class Interpreter;
+  // Tests look at the parsed command and the tables through it.
+  friend class CGameDataProbe;
 
   bool ReadTable(const char* name, std::vector<char>& out) const;
   void SetReadFlagPoint(int position);

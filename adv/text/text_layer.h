@@ -24,7 +24,6 @@ class CTextLayer {
   u32 Blit(i32 effect, i32 level, i32 x, i32 y, i32 w, i32 h);
 
   CDirectDrawSurface* GetImage() { return &m_Image; }
-  CDirectDrawSurface* GetTarget() const { return m_pTarget; }
 
  private:
   CDirectDrawSurface m_Image;
@@ -43,7 +42,6 @@ class CTextLayerSlot {
                i32 readColour);
 
   CTextLayer& GetLayer() { return m_Layer; }
-  CDirectDrawSurface* GetTarget() const { return m_pTarget; }
 
  private:
   CDirectDrawSurface* m_pTarget = nullptr;

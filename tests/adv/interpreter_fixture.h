@@ -4,6 +4,7 @@
 
 #include "adv/text/message_text.h"
 #include "tests/adv/adv_fixture.h"
+#include "tests/adv/game_data_probe.h"
 #include "tools/lib/script_fakes.h"
 
 namespace advtest {
@@ -36,7 +37,7 @@ struct InterpreterFixture : GameDataFixture {
   i32 Var(const char* name) const { return data->GetVariables().Get(name); }
   std::vector<std::string> Args() const {
     std::vector<std::string> out;
-    for (int i = 0; i < data->GetArgCount(); ++i) out.emplace_back(data->GetArg(i));
+    for (int i = 0; i < CGameDataProbe(*data).ArgCount(); ++i) out.emplace_back(data->GetArg(i));
     return out;
   }
   MessageWindow& Window(int i = 0) { return State().windows[i]; }

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "platform/sjis.h"
+#include "tests/adv/game_data_probe.h"
 #include "tests/adv/interpreter_fixture.h"
 
 namespace {
@@ -39,7 +40,7 @@ TEST(ParseLine, CommandSyntax) {
   for (const Case& c : cases) {
     InterpreterFixture f;
     EXPECT_EQ(f.Parse(c.line), c.result) << c.line;
-    EXPECT_EQ(std::string(f.data->GetCommand()), c.name) << c.line;
+    EXPECT_EQ(std::string(CGameDataProbe(*f.data).Command()), c.name) << c.line;
     if (c.result != kLineError) {
       EXPECT_EQ(f.Args(), c.args) << c.line;
     }
@@ -52,7 +53,7 @@ TEST(ParseLine, LimitsOfTheCommandLine) {
   for (int i = 0; i < 45; ++i) many += std::to_string(i) + ",";
   many += "end>";
   EXPECT_EQ(f.Parse(many), kLineNothing);
-  ASSERT_EQ(f.data->GetArgCount(), 40);
+  ASSERT_EQ(CGameDataProbe(*f.data).ArgCount(), 40);
   EXPECT_STREQ(f.data->GetArg(39), "39");
   // An argument longer than its field is cut on a character boundary.
   std::string wide;
@@ -61,7 +62,7 @@ TEST(ParseLine, LimitsOfTheCommandLine) {
   EXPECT_EQ(std::strlen(f.data->GetArg(0)), 258u);
   // The next line clears what the previous one wrote.
   f.Parse("<Foo>");
-  EXPECT_EQ(f.data->GetArgCount(), 0);
+  EXPECT_EQ(CGameDataProbe(*f.data).ArgCount(), 0);
   char out[260];
   f.data->GetCommandArg(out, 0);
   EXPECT_STREQ(out, "");
@@ -214,7 +215,7 @@ TEST(Jumps, AcrossScriptsAndTheReturnStack) {
 
   // Return on an empty stack becomes TitleReturn.
   EXPECT_EQ(f.Parse("<Return a>"), kLineWindowRedraw);
-  EXPECT_STREQ(f.data->GetCommand(), "TitleReturn");
+  EXPECT_STREQ(CGameDataProbe(*f.data).Command(), "TitleReturn");
   EXPECT_EQ(f.Args(), Strings{"a"});
 
   // A failed load keeps the pushed point; a failed Return keeps the lowered depth.
@@ -388,7 +389,7 @@ TEST(Speakers, NamesIndexesAndColours) {
       {"main.txt", "【ルメイ】\r\nこんにちは\r\n【・・・誰か・・・】\r\n【未知】\r\n"}});
   MessageWindow& w = f.Window();
   EXPECT_EQ(f.data->NextLine(f.State()), kLineSpeaker);
-  EXPECT_STREQ(f.data->GetCommand(), "名前");
+  EXPECT_STREQ(CGameDataProbe(*f.data).Command(), "名前");
   EXPECT_EQ(f.Args(), Strings{"ルメイ"});
   EXPECT_STREQ(w.speakerName, "ルメイ");
   EXPECT_EQ(w.speakerIndex, 0);

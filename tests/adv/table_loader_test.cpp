@@ -6,6 +6,7 @@
 #include "adv/script/name_table.h"
 #include "adv/script/table_file.h"
 #include "tests/adv/adv_fixture.h"
+#include "tests/adv/game_data_probe.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ TEST(Highlight, RowsEndAtEmptyLineAndRoom) {
   GameDataFixture f(
       std::vector<File>{{"highlight.csv", "a.bmp,am.bmp\r\nb.bmp,bm.bmp\r\n\r\nc.bmp,cm.bmp\r\n"}});
   ASSERT_EQ(f.data->LoadHighlightCsv("highlight.csv"), 1);
-  EXPECT_EQ(f.data->GetHighlightCount(), 2);
+  EXPECT_EQ(CGameDataProbe(*f.data).HighlightCount(), 2);
   char out[32];
   ASSERT_EQ(f.data->FindHighlight("b.bmp", out), 1);
   EXPECT_STREQ(out, "bm.bmp");
@@ -159,7 +160,7 @@ TEST(Highlight, RowsEndAtEmptyLineAndRoom) {
   for (int i = 0; i < 400; ++i) rows.push_back({Numbered("p", i), "m"});
   GameDataFixture big(std::vector<File>{{"highlight.csv", tools::HighlightCsv(rows)}});
   ASSERT_EQ(big.data->LoadHighlightCsv("highlight.csv"), 1);
-  EXPECT_EQ(big.data->GetHighlightCount(), 365);
+  EXPECT_EQ(CGameDataProbe(*big.data).HighlightCount(), 365);
   EXPECT_EQ(big.data->FindHighlight("p364", out), 1);
   EXPECT_EQ(big.data->FindHighlight("p365", out), 0);
 }

@@ -90,7 +90,7 @@ TEST(SceneTransitions, UpDateHandOffAndEveryWayNothingStarts) {
     f.screen->StartScript("transitions.txt");
     f.screen->Open();
     f.System().EffectMode = c.effectMode;
-    f.screen->SetSkip(c.skip);
+    f.Probe().SetSkip(c.skip);
     f.Exec("<BgSet bg_sky.bmp>");
     EXPECT_EQ(f.Exec(c.line), c.result);
     EXPECT_STREQ(f.State().shownSet.layers[0].picture, "bg_sky.bmp");
@@ -152,7 +152,7 @@ TEST(SceneTransitions, EverySampleTransitionRunsAndTheScriptGoesOn) {
                          "pattern"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
-    f.screen->Click();
+    f.Probe().Click();
     // The script runs on to the UpDate, which starts the transition.
     for (int i = 0; i < 5 && !f.Running(); ++i) f.Frame();
     ASSERT_EQ(f.Running(), 1);

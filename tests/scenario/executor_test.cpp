@@ -56,7 +56,7 @@ TEST(Executor, KeywordTable) {
        {"<ChrSet 5,chr_kana.bmp>", "<ChrSet -1,chr_kana.bmp>", "<ChrSet x1,chr_kana.bmp>"},
        [](ExecFixture& f) {
          for (int i = 0; i < 6; ++i) EXPECT_EQ(f.Set().layers[i].picture[0], 0) << i;
-         EXPECT_TRUE(SlotCountsMatchLayers(f.State(), f.screen->GetSlots()));
+         EXPECT_TRUE(SlotCountsMatchLayers(f.State(), f.Probe().Slots()));
        }},
       {"ChrSetXY with an empty rate takes 100; index outside 0-4 moves nothing",
        {"<ChrSetXY 0,10,20,>", "<ChrSetXY 1,30,40,50>", "<ChrSetXY 7,1,1,1>"},
@@ -75,7 +75,7 @@ TEST(Executor, KeywordTable) {
          EXPECT_EQ(l.color[2], 255);
          EXPECT_EQ(l.blitMode, 2);
          EXPECT_STREQ(f.Slot(l.slot).name, kColorSlotName);
-         EXPECT_EQ(f.screen->GetSlots().GetSurface(l.slot)->GetAlphaPlane().GetRow(599)[799], 255);
+         EXPECT_EQ(f.Probe().Slots().GetSurface(l.slot)->GetAlphaPlane().GetRow(599)[799], 255);
        }},
       {"BgSetXY and BgSetRate Def",
        {"<BgSetXY 5,-6>", "<BgSetRate 30>", "<BgSetRate def>"},
@@ -112,7 +112,7 @@ TEST(Executor, KeywordTable) {
          for (int i = 1; i <= 5; ++i) EXPECT_EQ(f.Set().layers[i].slot, -1);
          EXPECT_EQ(f.Set().layers[1].color[0], 255);
          EXPECT_EQ(f.Set().layers[1].inUse, 1);
-         EXPECT_TRUE(SlotCountsMatchLayers(f.State(), f.screen->GetSlots()));
+         EXPECT_TRUE(SlotCountsMatchLayers(f.State(), f.Probe().Slots()));
        }},
       {"VostiEffect and Reversal",
        {"<VostiEffect ON,vosti.bmp>", "<Reversal on>"},
@@ -140,7 +140,7 @@ TEST(Executor, KeywordTable) {
          const LayerRecord& l = f.Set().layers[0];
          EXPECT_EQ(std::strlen(l.picture), 31u);
          EXPECT_EQ(std::strlen(f.Slot(l.slot).name), 31u);
-         EXPECT_TRUE(SlotCountsMatchLayers(f.State(), f.screen->GetSlots()));
+         EXPECT_TRUE(SlotCountsMatchLayers(f.State(), f.Probe().Slots()));
        }},
       {"a name whose 31st byte is a lead byte stops before it",
        {"<BgSet abcdefghijklmnopqrstuvwxyz0123あ>"},
@@ -204,11 +204,11 @@ TEST(Executor, TimedWaits) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     ExecFixture f;
-    f.screen->SetSkip(c.skip);
+    f.Probe().SetSkip(c.skip);
     f.Exec(c.line);
-    EXPECT_EQ(f.screen->GetWaitTimer().running != 0, c.timer);
+    EXPECT_EQ(f.Probe().WaitTimer().running != 0, c.timer);
     if (c.timer) {
-      EXPECT_EQ(f.screen->GetWaitTimer().duration, c.duration);
+      EXPECT_EQ(f.Probe().WaitTimer().duration, c.duration);
     }
   }
 }
@@ -221,7 +221,7 @@ TEST(Executor, InvalidTimedWaitEndsWithAClick) {
   for (int i = 0; i < 5; ++i) f.Frame();
   EXPECT_EQ(f.screen->GetScriptWait(), 1u);
   EXPECT_EQ(f.State().position, 1);
-  f.screen->Click();
+  f.Probe().Click();
   f.Frame();
   f.Frame();
   EXPECT_GE(f.State().position, 2);
@@ -248,7 +248,7 @@ TEST(RunScript, ALoopWithoutAWaitYieldsEachFrame) {
   // Without the line budget the first frame would never return.
   for (int frame = 0; frame < 3; ++frame) {
     f.Frame();
-    EXPECT_EQ(f.screen->GetScriptEnded(), 0u);
+    EXPECT_EQ(f.Probe().ScriptEnded(), 0u);
     EXPECT_EQ(f.screen->GetScriptWait(), 0u);
   }
   EXPECT_EQ(f.data->GetVariables().Get("日付"), 1);
@@ -261,12 +261,12 @@ TEST(RunScript, ReadingPastTheEndEndsTheScript) {
   f.screen->StartScript("end.txt");
   for (int i = 0; i < 4; ++i) f.Frame();
   EXPECT_EQ(f.screen->GetKill(), 1u);
-  EXPECT_EQ(f.screen->GetSlots().CountUsed(), 0);
+  EXPECT_EQ(f.Probe().Slots().CountUsed(), 0);
 }
 
 TEST(ImageSlots, CountsThroughSetApplyAndDelete) {
   ExecFixture f;
-  CImageSlotTable& t = f.screen->GetSlots();
+  CImageSlotTable& t = f.Probe().Slots();
   f.Exec("<ChrSet 0,chr_kana.bmp>");
   const i32 slot = f.Set().layers[1].slot;
   EXPECT_EQ(t.GetRecord(slot)->refCount, 1);
@@ -315,13 +315,13 @@ TEST(LayerMoves, EffectModeAndSkip) {
     SCOPED_TRACE(c.mode * 10 + c.skip);
     ExecFixture f;
     f.System().EffectMode = c.mode;
-    f.screen->SetSkip(c.skip);
+    f.Probe().SetSkip(c.skip);
     f.Exec("<ChrSet 0,chr_kana.bmp>");
     f.Exec("<ChrMove 0,31,0,0,310,0,,>");
     EXPECT_EQ(f.Shown(1).x, 310);
     EXPECT_STREQ(f.Shown(1).picture, "chr_kana.bmp");  // the prepared set is applied
-    EXPECT_EQ(f.screen->GetMover(1).active != 0, c.moves);
-    EXPECT_EQ(f.screen->GetMover(1).duration, c.frames);
+    EXPECT_EQ(f.Probe().Mover(1).active != 0, c.moves);
+    EXPECT_EQ(f.Probe().Mover(1).duration, c.frames);
   }
 }
 
@@ -332,9 +332,9 @@ TEST(LayerMoves, ZeroNegativeAndEmptyDurationsReachTheTargetAtOnce) {
     ExecFixture f;
     f.Exec(line);
     f.screen->StepMovers();
-    EXPECT_FALSE(f.screen->GetMover(0).active);
-    EXPECT_EQ(f.screen->GetMover(0).x, 50);
-    EXPECT_EQ(f.screen->GetMover(0).y, 60);
+    EXPECT_FALSE(f.Probe().Mover(0).active);
+    EXPECT_EQ(f.Probe().Mover(0).x, 50);
+    EXPECT_EQ(f.Probe().Mover(0).y, 60);
   }
 }
 

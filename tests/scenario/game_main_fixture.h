@@ -15,6 +15,7 @@
 #include "platform/backend/headless/headless_dialogs.h"
 #include "platform/clock.h"
 #include "tests/engine/surface_test_env.h"
+#include "tests/scenario/game_main_probe.h"
 #include "tests/scenario/seam_fakes.h"
 #include "tools/lib/script_fakes.h"
 
@@ -53,6 +54,7 @@ struct GameMainFixture : FakeSeams {
     System().EffectMode = 1;
   }
 
+  CGameMainProbe Probe() { return CGameMainProbe(*screen); }
   GameState& State() { return *data->GetSaveData().GetState(); }
   SystemData& System() { return data->GetSaveData().GetSystemData(); }
 
@@ -65,23 +67,23 @@ struct GameMainFixture : FakeSeams {
   // Frames until the script waits for a click with no mover running; false after `limit`.
   bool RunToWait(int limit = 200) {
     for (int i = 0; i < limit; ++i) {
-      if (screen->GetScriptWait() && !screen->GetMoversRunning() && screen->GetRevealState() < 0) {
+      if (screen->GetScriptWait() && !Probe().MoversRunning() && screen->GetRevealState() < 0) {
         return true;
       }
-      if (screen->GetScriptEnded()) return false;
+      if (Probe().ScriptEnded()) return false;
       Frame();
     }
     return false;
   }
   // A click, then frames until the next wait.
   bool ClickToWait(int limit = 200) {
-    screen->Click();
+    Probe().Click();
     Frame();
     return RunToWait(limit);
   }
   const LayerRecord& Shown(int layer) { return State().shownSet.layers[layer]; }
   const LayerRecord& Prepared(int layer) { return State().preparedSet.layers[layer]; }
-  const ImageSlotRecord& Slot(int i) { return *screen->GetSlots().GetRecord(i); }
+  const ImageSlotRecord& Slot(int i) { return *Probe().Slots().GetRecord(i); }
 
   ScreenFormatEnv env;
   plat::VirtualClock clock;

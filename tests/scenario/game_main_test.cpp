@@ -25,14 +25,14 @@ TEST(BgmDucking, LowersAndRestoresTheMusicUnderVoices) {
     ASSERT_EQ(f.volumes.volumes.size(), 2u);
     EXPECT_EQ(f.volumes.volumes[0].channel, 0);
     EXPECT_EQ(f.volumes.volumes[1].volume, c.lowered);
-    EXPECT_TRUE(CGameMain::IsBgmLowered());
+    EXPECT_TRUE(CGameMainProbe::BgmLowered());
     f.screen->UpdateBgmDucking();  // still lowered: nothing more
     EXPECT_EQ(f.volumes.volumes.size(), 2u);
     f.channels[7].m_bPlaying = false;
     f.screen->UpdateBgmDucking();
     ASSERT_EQ(f.volumes.volumes.size(), 4u);
     EXPECT_EQ(f.volumes.volumes[3].volume, c.base);
-    EXPECT_FALSE(CGameMain::IsBgmLowered());
+    EXPECT_FALSE(CGameMainProbe::BgmLowered());
   }
 }
 
@@ -82,7 +82,7 @@ TEST(SkipDecision, AnUnreadClickWaitStopsSkippingUnlessAllowed) {
     f.screen->StartScript("layers.txt");
     f.System().SkipUnread = c.skipUnread;
     f.System().AutoMode = c.autoMode;
-    f.screen->SetSkip(1);
+    f.Probe().SetSkip(1);
     for (int i = 0; i < 20 && !f.screen->GetScriptWait(); ++i) f.Frame();
     EXPECT_EQ(f.screen->IsSkipping() ? 1u : 0u, c.skipAfter);
   }
@@ -158,7 +158,7 @@ TEST(UpDate, TransitionHandOffAndItsFailure) {
     }
     // The prepared set is applied whatever the transition did.
     EXPECT_STREQ(f.State().shownSet.layers[1].picture, "chr_kana.bmp");
-    EXPECT_TRUE(SlotCountsMatchLayers(f.State(), f.screen->GetSlots()));
+    EXPECT_TRUE(SlotCountsMatchLayers(f.State(), f.Probe().Slots()));
   }
 }
 

@@ -33,11 +33,11 @@ TEST(LayerScript, PlaysFrameByFrameWithPositionsAndSlotCounts) {
   ASSERT_TRUE(f.script && f.pict && f.pict2);
   ASSERT_EQ(f.screen->StartScript("layers.txt"), 1);
   CGameMain& g = *f.screen;
-  EXPECT_TRUE(SlotCountsMatchLayers(f.State(), g.GetSlots()));
+  EXPECT_TRUE(SlotCountsMatchLayers(f.State(), f.Probe().Slots()));
 
   // Background and two characters, shown by UpDate.
   ASSERT_TRUE(f.RunToWait());
-  EXPECT_TRUE(SlotCountsMatchLayers(f.State(), g.GetSlots()));
+  EXPECT_TRUE(SlotCountsMatchLayers(f.State(), f.Probe().Slots()));
   EXPECT_STREQ(f.Shown(0).picture, "bg_room.bmp");
   EXPECT_STREQ(f.Shown(1).picture, "chr_rumei.bmp");
   EXPECT_STREQ(f.Shown(2).picture, "chr_kana.bmp");
@@ -55,7 +55,7 @@ TEST(LayerScript, PlaysFrameByFrameWithPositionsAndSlotCounts) {
   EXPECT_EQ(scenario::Pixel(f.back, 220, 190), 0xFADCBEu);
 
   // Three moves, one after the other: each runs its frames, then the next line is read.
-  f.screen->Click();
+  f.Probe().Click();
   const MoveCase moves[] = {{1, 10, 100, 100, 300, 60, 0, 0},
                             {2, 8, 500, 100, 400, 120, 1, 2},
                             {0, 4, 0, 0, -40, 0, 2, 1}};
@@ -63,21 +63,21 @@ TEST(LayerScript, PlaysFrameByFrameWithPositionsAndSlotCounts) {
     SCOPED_TRACE(m.layer);
     // The frame that reads the move line.
     f.Frame();
-    for (int guard = 0; !g.GetMover(m.layer).active && guard < 5; ++guard) f.Frame();
-    ASSERT_TRUE(g.GetMover(m.layer).active);
+    for (int guard = 0; !f.Probe().Mover(m.layer).active && guard < 5; ++guard) f.Frame();
+    ASSERT_TRUE(f.Probe().Mover(m.layer).active);
     EXPECT_EQ(f.Shown(m.layer).x, m.x1);  // the layer already holds its target
     for (int s = 1; s <= m.frames; ++s) {
       f.Frame();  // drawing steps the mover once
-      EXPECT_EQ(g.GetMover(m.layer).x,
-                g.GetMover(m.layer).active ? Expected(m.x0, m.x1, s, m.frames, m.easeX) : m.x1)
+      EXPECT_EQ(f.Probe().Mover(m.layer).x,
+                f.Probe().Mover(m.layer).active ? Expected(m.x0, m.x1, s, m.frames, m.easeX) : m.x1)
           << s;
-      if (g.GetMover(m.layer).active) {
-        EXPECT_EQ(g.GetMover(m.layer).y, Expected(m.y0, m.y1, s, m.frames, m.easeY)) << s;
-        EXPECT_EQ(g.GetScriptWait(), 1u);
+      if (f.Probe().Mover(m.layer).active) {
+        EXPECT_EQ(f.Probe().Mover(m.layer).y, Expected(m.y0, m.y1, s, m.frames, m.easeY)) << s;
+        EXPECT_EQ(f.screen->GetScriptWait(), 1u);
       }
     }
-    EXPECT_FALSE(g.GetMover(m.layer).active);
-    EXPECT_TRUE(SlotCountsMatchLayers(f.State(), g.GetSlots()));
+    EXPECT_FALSE(f.Probe().Mover(m.layer).active);
+    EXPECT_TRUE(SlotCountsMatchLayers(f.State(), f.Probe().Slots()));
   }
   ASSERT_TRUE(f.RunToWait());
   EXPECT_EQ(f.Shown(1).x, 300);
@@ -90,7 +90,7 @@ TEST(LayerScript, PlaysFrameByFrameWithPositionsAndSlotCounts) {
   EXPECT_EQ(f.Shown(2).priority, 1);
   EXPECT_EQ(f.Shown(1).priority, 2);
   EXPECT_EQ(f.Shown(3).priority, -1);
-  EXPECT_TRUE(SlotCountsMatchLayers(f.State(), g.GetSlots()));
+  EXPECT_TRUE(SlotCountsMatchLayers(f.State(), f.Probe().Slots()));
   // Head of character 0 at (300 + 120, 60 + 90): skin mixed halfway to red.
   f.Frame();
   const u32 tinted = scenario::Pixel(*g.GetSceneImage(), 420, 150);
@@ -102,17 +102,17 @@ TEST(LayerScript, PlaysFrameByFrameWithPositionsAndSlotCounts) {
   EXPECT_EQ(f.Shown(0).slot != -1, true);
   EXPECT_EQ(f.Shown(2).slot, -1);
   EXPECT_EQ(f.State().shownSet.invert, 0);
-  EXPECT_TRUE(SlotCountsMatchLayers(f.State(), g.GetSlots()));
+  EXPECT_TRUE(SlotCountsMatchLayers(f.State(), f.Probe().Slots()));
 
   // All deleted and a colour background; the script ends and the screen clears.
-  const int before = g.GetSlots().CountUsed();
-  f.screen->Click();
-  for (int i = 0; i < 20 && !g.GetScriptEnded(); ++i) f.Frame();
-  ASSERT_EQ(g.GetScriptEnded(), 1u);
+  const int before = f.Probe().Slots().CountUsed();
+  f.Probe().Click();
+  for (int i = 0; i < 20 && !f.Probe().ScriptEnded(); ++i) f.Frame();
+  ASSERT_EQ(f.Probe().ScriptEnded(), 1u);
   EXPECT_EQ(f.Shown(0).blitMode, 2);  // the colour background
   f.Frame();
   EXPECT_EQ(g.GetKill(), 1u);
-  EXPECT_EQ(g.GetSlots().CountUsed(), 0);
+  EXPECT_EQ(f.Probe().Slots().CountUsed(), 0);
   EXPECT_GT(before, 0);
 }
 

@@ -77,19 +77,19 @@ TEST(SceneScript, FramesWithOverlayInversionAndScaledCharacters) {
     GameState& s = f.State();
     s.preparedSet.overlayOn = 0;
     s.preparedSet.invert = 0;
-    g.ComposeScene(g.GetPreviousScene(), s.preparedSet);
+    g.ComposeScene(*g.GetWorkSurface(1), s.preparedSet);
     CDirectDrawSurface ref;
     ref.Create(800, 600, plat::DDSCAPS_SYSTEMMEMORY);
-    ref.Blt(0, 0, 800, 600, g.GetSlots().GetSurface(s.preparedSet.layers[0].slot), 0, 0, 0);
-    ref.ZoomAlphaBlt(420, 60, g.GetSlots().GetSurface(s.preparedSet.layers[2].slot), 1536);
-    ref.ZoomAlphaBlt(80, 200, g.GetSlots().GetSurface(s.preparedSet.layers[1].slot), 512);
-    EXPECT_EQ(Checksum(g.GetPreviousScene()), Checksum(ref));
+    ref.Blt(0, 0, 800, 600, f.Probe().Slots().GetSurface(s.preparedSet.layers[0].slot), 0, 0, 0);
+    ref.ZoomAlphaBlt(420, 60, f.Probe().Slots().GetSurface(s.preparedSet.layers[2].slot), 1536);
+    ref.ZoomAlphaBlt(80, 200, f.Probe().Slots().GetSurface(s.preparedSet.layers[1].slot), 512);
+    EXPECT_EQ(Checksum(*g.GetWorkSurface(1)), Checksum(ref));
     // Half size: nothing of character 0 right of x = 80 + 120.
-    EXPECT_EQ(Pixel(g.GetPreviousScene(), 80 + 125, 245),
-              Pixel(*g.GetSlots().GetSurface(s.preparedSet.layers[0].slot), 205, 245));
+    EXPECT_EQ(Pixel(*g.GetWorkSurface(1), 80 + 125, 245),
+              Pixel(*f.Probe().Slots().GetSurface(s.preparedSet.layers[0].slot), 205, 245));
     if (c.format == plat::kFormat8888) {
-      EXPECT_EQ(Pixel(g.GetPreviousScene(), 140, 245), 0xFADCBEu);  // head centre
-      EXPECT_EQ(Pixel(g.GetPreviousScene(), 600, 195), 0xFADCBEu);
+      EXPECT_EQ(Pixel(*g.GetWorkSurface(1), 140, 245), 0xFADCBEu);  // head centre
+      EXPECT_EQ(Pixel(*g.GetWorkSurface(1), 600, 195), 0xFADCBEu);
     }
   }
 }
@@ -100,13 +100,13 @@ TEST(SceneScript, OverlayIsDecodedOncePerName) {
   ASSERT_TRUE(f.RunToWait());
   ASSERT_TRUE(f.ClickToWait());
   CGameMain& g = *f.screen;
-  const u32 loads = g.GetOverlayLoads();
+  const u32 loads = f.Probe().OverlayLoads();
   EXPECT_EQ(loads, 1u);
   for (int i = 0; i < 5; ++i) g.ComposeScene(*g.GetSceneImage(), f.State().shownSet);
-  EXPECT_EQ(g.GetOverlayLoads(), loads);
+  EXPECT_EQ(f.Probe().OverlayLoads(), loads);
   std::strcpy(f.State().shownSet.overlay, "bg_room.bmp");
   g.ComposeScene(*g.GetSceneImage(), f.State().shownSet);
-  EXPECT_EQ(g.GetOverlayLoads(), loads + 1);
+  EXPECT_EQ(f.Probe().OverlayLoads(), loads + 1);
 }
 
 TEST(SceneComposition, EdgeCases) {
@@ -114,7 +114,7 @@ TEST(SceneComposition, EdgeCases) {
   f.screen->StartScript("scene.txt");
   ASSERT_TRUE(f.RunToWait());
   CGameMain& g = *f.screen;
-  CDirectDrawSurface& t = g.GetPreviousScene();
+  CDirectDrawSurface& t = *g.GetWorkSurface(1);
   LayerSet set = f.State().shownSet;
   // No layer drawn: black; inverted: white.
   LayerSet empty = set;
@@ -130,7 +130,8 @@ TEST(SceneComposition, EdgeCases) {
     r.layers[1].rate = rate;
     r.layers[2].slot = -1;
     g.ComposeScene(t, r);
-    EXPECT_EQ(Pixel(t, 140, 245), Pixel(*g.GetSlots().GetSurface(set.layers[0].slot), 140, 245));
+    EXPECT_EQ(Pixel(t, 140, 245),
+              Pixel(*f.Probe().Slots().GetSurface(set.layers[0].slot), 140, 245));
     EXPECT_NE(Pixel(t, 600, 195), 0xFADCBEu);
   }
   // The scroll offset moves every layer.
@@ -148,11 +149,11 @@ TEST(SceneComposition, SavedSceneGetsTheHighlightMask) {
   CDirectDrawSurface saved, plain;
   saved.Create(800, 600, plat::DDSCAPS_SYSTEMMEMORY);
   plain.Create(800, 600, plat::DDSCAPS_SYSTEMMEMORY);
-  const u32 recompose = g.GetRecompose();
-  g.SetRecompose(0);
+  const u32 recompose = f.Probe().Recompose();
+  f.Probe().SetRecompose(0);
   g.ComposeSavedScene(saved, f.State().shownSet);
-  EXPECT_EQ(g.GetRecompose(), 0u);
-  g.SetRecompose(recompose);
+  EXPECT_EQ(f.Probe().Recompose(), 0u);
+  f.Probe().SetRecompose(recompose);
   g.ComposeScene(plain, f.State().shownSet);
   // bg_room_mask.bmp is 160 over the room's window (480-699, 80-299), 0 elsewhere: white
   // through alpha 160 there, each byte (d·95 + 255·160) >> 8 on the MMX path, else
@@ -178,7 +179,7 @@ void PlayTo(GameMainFixture& f, const char* script, int waits) {
 
 // The play state as a save writes it: the live slot records copied in, then serialised.
 std::vector<u8> Save(GameMainFixture& f) {
-  for (i32 i = 0; i < kImageSlots; ++i) f.State().slots[i] = *f.screen->GetSlots().GetRecord(i);
+  for (i32 i = 0; i < kImageSlots; ++i) f.State().slots[i] = *f.Probe().Slots().GetRecord(i);
   return SerializeState(f.State());
 }
 
@@ -193,7 +194,7 @@ TEST(SceneRestore, GivesTheSceneOfPlayingThere) {
     ASSERT_TRUE(DeserializeState(file, loaded.State()));
     ASSERT_EQ(loaded.screen->RestoreScene(loaded.State()), 1);
     EXPECT_EQ(Checksum(*loaded.screen->GetSceneImage()), Checksum(*played.screen->GetSceneImage()));
-    EXPECT_TRUE(SlotCountsMatchLayers(loaded.State(), loaded.screen->GetSlots()));
+    EXPECT_TRUE(SlotCountsMatchLayers(loaded.State(), loaded.Probe().Slots()));
   }
 }
 
@@ -212,19 +213,19 @@ TEST(SceneRestore, SaveBetweenALayerCommandAndUpDateKeepsCountsAndDoesNotLeak) {
   for (int load = 0; load < 3; ++load) {
     ASSERT_TRUE(DeserializeState(file, loaded.State()));
     ASSERT_EQ(loaded.screen->RestoreScene(loaded.State()), 1);
-    EXPECT_TRUE(SlotCountsMatchLayers(loaded.State(), loaded.screen->GetSlots()));
+    EXPECT_TRUE(SlotCountsMatchLayers(loaded.State(), loaded.Probe().Slots()));
     if (used >= 0) {
-      EXPECT_EQ(loaded.screen->GetSlots().CountUsed(), used);
+      EXPECT_EQ(loaded.Probe().Slots().CountUsed(), used);
     }
-    used = loaded.screen->GetSlots().CountUsed();
+    used = loaded.Probe().Slots().CountUsed();
   }
   // The new character shows at once, the deleted one is gone.
   EXPECT_STREQ(loaded.State().shownSet.layers[3].picture, "chr_kana.bmp");
   EXPECT_EQ(loaded.State().shownSet.layers[1].slot, -1);
   // Each loaded layer names a slot that holds its picture.
   const i32 kana = loaded.State().shownSet.layers[3].slot;
-  EXPECT_EQ(loaded.screen->GetSlots().GetRecord(kana)->width, 240);
-  EXPECT_EQ(loaded.screen->GetSlots().GetRecord(kana)->refCount, 2);
+  EXPECT_EQ(loaded.Probe().Slots().GetRecord(kana)->width, 240);
+  EXPECT_EQ(loaded.Probe().Slots().GetRecord(kana)->refCount, 2);
 }
 
 TEST(SceneRestore, CorruptRecordsAreRefused) {
@@ -252,13 +253,13 @@ TEST(SceneRestore, CorruptRecordsAreRefused) {
   GameMainFixture loaded;
   loaded.screen->StartScript("layers.txt");
   const u64 before = Checksum(*loaded.screen->GetSceneImage());
-  const int used = loaded.screen->GetSlots().CountUsed();
+  const int used = loaded.Probe().Slots().CountUsed();
   for (const auto& [name, corrupt] : cases) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(DeserializeState(file, loaded.State()));
     corrupt(loaded.State());
     EXPECT_EQ(loaded.screen->RestoreScene(loaded.State()), 0);
-    EXPECT_EQ(loaded.screen->GetSlots().CountUsed(), used);
+    EXPECT_EQ(loaded.Probe().Slots().CountUsed(), used);
     EXPECT_EQ(Checksum(*loaded.screen->GetSceneImage()), before);
   }
 }
@@ -276,22 +277,22 @@ TEST(FrameDrawing, WaitsRunThroughAndMovingLayers) {
   const u32 shown = scenario::Pixel(f.back, 5, 590);
   // Waiting on a transition (kind 1): the frame is the transition's; nothing is copied.
   f.back.FillRect(0, 0, 800, 600, 1, 2, 3);
-  g.GetWaitLink().SetWaiting(1);
-  g.SetWaitKind(1);
+  f.screen->GetWaitLink().SetWaiting(1);
+  f.Probe().SetWaitKind(1);
   g.EventProc();
   EXPECT_EQ(scenario::Pixel(f.back, 5, 590), 0x010203u);
   // Windows hidden by the player (kind 4): the screen image every frame.
-  g.SetWaitKind(4);
+  f.Probe().SetWaitKind(4);
   g.EventProc();
   EXPECT_EQ(scenario::Pixel(f.back, 5, 590), shown);
-  g.GetWaitLink().SetWaiting(0);
+  f.screen->GetWaitLink().SetWaiting(0);
   // Run-through: nothing drawn, even with the recompose flag.
   f.back.FillRect(0, 0, 800, 600, 1, 2, 3);
-  g.SetRunThrough(1);
-  g.SetRecompose(1);
+  f.Probe().SetRunThrough(1);
+  f.Probe().SetRecompose(1);
   g.EventProc();
   EXPECT_EQ(scenario::Pixel(f.back, 5, 590), 0x010203u);
-  g.SetRunThrough(0);
+  f.Probe().SetRunThrough(0);
   // A moving layer is drawn at the mover's position, without the set's scroll offset.
   GameState& s = f.State();
   s.shownSet.scrollX = 50;
@@ -300,7 +301,7 @@ TEST(FrameDrawing, WaitsRunThroughAndMovingLayers) {
   g.EventProc();  // steps and composes
   EXPECT_EQ(scenario::Pixel(*g.GetSceneImage(), 300 + 120, 190), 0xFADCBEu);
   for (int i = 0; i < 4; ++i) g.EventProc();
-  EXPECT_FALSE(g.GetMover(1).active);
+  EXPECT_FALSE(f.Probe().Mover(1).active);
   g.ComposeScene(*g.GetSceneImage(), s.shownSet);
   // Stopped: the layer's own position (100, 100) minus the offset.
   EXPECT_EQ(scenario::Pixel(*g.GetSceneImage(), 100 - 50 + 120, 190), 0xFADCBEu);

@@ -1,0 +1,28 @@
+#pragma once
+// Test access to the in-game screen's inner state: the flags its logic and drawing leave, the
+// input flags the request handling would set, its slots, movers and timers.
+#include "adv/scene/game_main.h"
+
+class CGameMainProbe {
+ public:
+  explicit CGameMainProbe(CGameMain& screen) : g(screen) {}
+
+  // Input as the request handling would leave it.
+  void Click() { g.m_dwClick = 1; }
+  void SetSkip(u32 skip) { g.m_dwSkip = skip; }
+  void SetRunThrough(u32 on) { g.m_dwRunThrough = on; }
+
+  u32 ScriptEnded() const { return g.m_dwScriptEnded; }
+  u32 MoversRunning() const { return g.m_dwMoversRunning; }
+  u32 Recompose() const { return g.m_dwRecompose; }
+  void SetRecompose(u32 v) { g.m_dwRecompose = v; }
+  void SetWaitKind(i32 kind) { g.m_nWaitKind = kind; }
+  const TimerRecord& WaitTimer() const { return g.m_WaitTimer; }
+  u32 OverlayLoads() const { return g.m_dwOverlayLoads; }
+  const LayerMover& Mover(i32 i) const { return g.m_Movers[i]; }
+  CImageSlotTable& Slots() { return g.m_Slots; }
+  static bool BgmLowered() { return CGameMain::s_bBgmLowered; }
+
+ private:
+  CGameMain& g;
+};

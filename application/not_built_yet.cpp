@@ -47,11 +47,7 @@ bool NotBuiltYetBacklog::HasPages() {
   Say();
   return false;
 }
-// Nothing takes the screen's place, so the screen is woken at once.
-void NotBuiltYetBacklog::Open(CWaitLink* wake) {
-  Say();
-  if (wake) wake->SetWoken(1);
-}
+void NotBuiltYetBacklog::Open(CWaitLink*) { Say(); }
 void NotBuiltYetBacklog::Add(const GameState&) { Say(); }
 void NotBuiltYetBacklog::Clear() { Say(); }
 

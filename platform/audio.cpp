@@ -200,6 +200,10 @@ const char* AudioUnavailableReason() { return g_unavailable.c_str(); }
 
 void RefuseAudioBufferControls(u32 flags) { g_refusedControls = flags; }
 
+void WaitForMixedFrames(u64 frames) {
+  if (auto mixer = g_currentMixer.lock()) mixer->WaitForFrames(frames);
+}
+
 void LoseAudioBuffers() {
   if (auto mixer = g_currentMixer.lock()) mixer->LoseAll();
 }

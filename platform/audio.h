@@ -141,6 +141,9 @@ const char* AudioUnavailableReason();
 
 // Marks every buffer of the device lost, as when another program takes the sound card (tests).
 void LoseAudioBuffers();
+// Waits until the current device's output has pulled `frames` more frames (tests that run a real
+// output, which pulls on its own thread).
+void WaitForMixedFrames(u64 frames);
 // Buffers asking for any of these controls are refused, as by a card without them (tests; 0
 // accepts all).
 void RefuseAudioBufferControls(u32 flags);

@@ -64,8 +64,16 @@ void AudioMixer::LoseAll() {
   }
 }
 
+void AudioMixer::WaitForFrames(u64 frames) {
+  std::unique_lock<std::mutex> lock(m_lock);
+  const u64 target = m_mixedFrames + frames;
+  m_mixed.wait(lock, [&] { return m_mixedFrames >= target; });
+}
+
 void AudioMixer::Render(i16* out, u32 frames) {
   std::lock_guard<std::mutex> lock(m_lock);
+  m_mixedFrames += frames;
+  m_mixed.notify_all();
   m_mix.assign(static_cast<std::size_t>(frames) * m_channels, 0.0f);
   for (auto& voice : m_voices) {
     if (voice->playing && voice->frames) MixVoice(*voice, frames);

@@ -1,6 +1,7 @@
 #pragma once
 // The software side of the sound device: the buffers' rings and the mix of the playing ones.
 // Every field below is guarded by the mixer's lock; the output's callback takes only that lock.
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -44,6 +45,7 @@ class AudioMixer : public AudioSink {
   void LoseAll();
 
   std::mutex& Lock() { return m_lock; }
+  void WaitForFrames(u64 frames);
   u64 StepFor(u32 sourceRate) const;
 
  private:
@@ -57,6 +59,8 @@ class AudioMixer : public AudioSink {
   u16 m_channels = 2;
   std::vector<std::shared_ptr<AudioVoice>> m_voices;
   std::vector<float> m_mix;  // one callback's frames, interleaved
+  u64 m_mixedFrames = 0;
+  std::condition_variable m_mixed;
 };
 
 // Gain of a level in hundredths of a decibel: 10^(v/2000); -10,000 and below are silent.

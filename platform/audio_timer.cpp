@@ -68,7 +68,9 @@ class ThreadTimers : public TimerService {
       auto first = std::min_element(m_armed.begin(), m_armed.end(),
                                     [](const Timer& a, const Timer& b) { return a.due < b.due; });
       if (first->due > Clock::now()) {
-        m_wake.wait_until(lock, first->due);
+        // A copy: arming another timer while this thread waits may move the queue.
+        const Clock::time_point due = first->due;
+        m_wake.wait_until(lock, due);
         continue;
       }
       const Timer timer = *first;

@@ -75,6 +75,7 @@ WaveParse ParseWave(std::span<const u8> image, WaveImage* out) {
     format.extra.assign(f + 18, f + 18 + extra);
   }
   out->samples = data.body;
+  out->cut = !data.whole;
   out->factFrames = FindChunk(riff, "fact", &fact) && fact.body.size() >= 4 && fact.whole
                         ? Le32(fact.body.data())
                         : 0;
@@ -83,25 +84,28 @@ WaveParse ParseWave(std::span<const u8> image, WaveImage* out) {
 
 namespace {
 
-// What every converter shares: decoded bytes beyond the caller's room wait for the next call,
-// and the output ends at the frame limit.
+// What every converter shares: decoded bytes go straight to the caller's room, what does not fit
+// waits for the next call, and the output ends at the frame limit.
 class BufferedConverter : public SoundConverter {
  public:
   BufferedConverter(u16 blockAlign, u32 totalFrames)
       : m_limit(totalFrames ? static_cast<u64>(totalFrames) * blockAlign : ~u64{0}) {}
 
   bool Convert(std::span<const u8> source, std::span<u8> dest, u32* produced) final {
-    *produced = 0;
-    if (!source.empty() && !Decode(source)) return false;
+    m_dest = dest;
+    m_written = 0;
     const std::size_t n = std::min(m_pending.size() - m_taken, dest.size());
-    std::memcpy(dest.data(), m_pending.data() + m_taken, n);
+    if (n) std::memcpy(dest.data(), m_pending.data() + m_taken, n);
     m_taken += n;
+    m_written = n;
     if (m_taken == m_pending.size()) {
       m_pending.clear();
       m_taken = 0;
     }
-    *produced = static_cast<u32>(n);
-    return true;
+    const bool ok = source.empty() || Decode(source);
+    *produced = static_cast<u32>(m_written);
+    m_dest = {};
+    return ok;
   }
 
   void Reset() final {
@@ -115,16 +119,25 @@ class BufferedConverter : public SoundConverter {
   virtual bool Decode(std::span<const u8> source) = 0;
   virtual void Restart() = 0;
 
-  // Appends decoded PCM, cut at the frame limit.
+  // Hands on decoded PCM, cut at the frame limit.
   void Emit(const u8* pcm, std::size_t bytes) {
-    const std::size_t n = static_cast<std::size_t>(std::min<u64>(bytes, m_limit - m_emitted));
-    m_pending.insert(m_pending.end(), pcm, pcm + n);
+    std::size_t n = static_cast<std::size_t>(std::min<u64>(bytes, m_limit - m_emitted));
     m_emitted += n;
+    if (m_pending.empty()) {
+      const std::size_t direct = std::min(n, m_dest.size() - m_written);
+      if (direct) std::memcpy(m_dest.data() + m_written, pcm, direct);
+      m_written += direct;
+      pcm += direct;
+      n -= direct;
+    }
+    m_pending.insert(m_pending.end(), pcm, pcm + n);
   }
 
  private:
   std::vector<u8> m_pending;
   std::size_t m_taken = 0;
+  std::span<u8> m_dest;
+  std::size_t m_written = 0;
   u64 m_emitted = 0;
   u64 m_limit;
 };
@@ -239,13 +252,20 @@ class SndfileConverter : public BufferedConverter {
       m_sndfile = sf_open_virtual(&m_io, SFM_READ, &info, this);
       if (!m_sndfile) return false;
     }
-    const u64 frames = blocks * m_framesPerBlock - m_framesRead;
-    std::vector<short> pcm(frames * m_format.header.nChannels);
-    const sf_count_t got = sf_readf_short(m_sndfile, pcm.data(), static_cast<sf_count_t>(frames));
-    if (got < 0) return false;
-    m_framesRead += static_cast<u64>(got);
-    Emit(reinterpret_cast<const u8*>(pcm.data()),
-         static_cast<std::size_t>(got) * 2 * m_format.header.nChannels);
+    // Read in pieces that stay in the cache on their way to the caller.
+    u64 frames = blocks * m_framesPerBlock - m_framesRead;
+    short work[8192];
+    const u64 perRead = sizeof(work) / sizeof(work[0]) / m_format.header.nChannels;
+    while (frames > 0) {
+      const sf_count_t want = static_cast<sf_count_t>(std::min(frames, perRead));
+      const sf_count_t got = sf_readf_short(m_sndfile, work, want);
+      if (got < 0) return false;
+      m_framesRead += static_cast<u64>(got);
+      Emit(reinterpret_cast<const u8*>(work),
+           static_cast<std::size_t>(got) * 2 * m_format.header.nChannels);
+      if (got < want) break;
+      frames -= static_cast<u64>(got);
+    }
     return true;
   }
 

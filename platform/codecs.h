@@ -31,6 +31,7 @@ struct WaveImage {
   WaveFormat format;
   std::span<const u8> samples;
   u32 factFrames = 0;  // the fact chunk's sample count, 0 without one
+  bool cut = false;    // the data chunk claims more bytes than the image holds
 };
 
 // kNotOpened for no image; kNotWave unless it is RIFF "WAVE"; kNoFormat without a whole "fmt "

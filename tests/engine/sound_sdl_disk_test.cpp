@@ -1,0 +1,93 @@
+// The real output: SDL's disk driver writes what the card would play to a file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/sound/ogg_vorbis.h"
+#include "engine/sound/sound_buffer.h"
+#include "engine/sound/sound_manager.h"
+#include "sound_test_env.h"
+#include "tools/lib/sound_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The first frame at which a channel is not silent.
+std::size_t Onset(const std::vector<i16>& stereo, int channel) {
+  for (std::size_t f = 0; f < stereo.size() / 2; ++f) {
+    if (stereo[2 * f + channel] != 0) return f;
+  }
+  return stereo.size() / 2;
+}
+
+TEST(SoundSdlDisk, StaticAndStreamMixedAtTheirVolumes) {
+  // The static sound is panned hard left and the stream hard right, so each channel of the file
+  // holds one sound alone, whenever each one started.
+  const fs::path file = fs::temp_directory_path() / ("zel_disk_" + std::to_string(getpid()));
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  ::setenv("SDL_DISKAUDIODELAY", "1", 1);  // 1 ms a callback: far faster than real time
+  const std::vector<i16> tone = tools::Tone(44100, 2, 22050, 440, 12000);
+  const std::vector<u8> wave = tools::WavePcm16(tone, 2, 44100);
+  const std::vector<u8> ogg = tools::OggVorbis(tools::Tone(44100, 2, 88200, 300, 9000), 2, 44100);
+  COggVorbis decoder;
+  ASSERT_EQ(decoder.OpenMemory(ogg.data(), static_cast<u32>(ogg.size())), 0u);
+  std::vector<u8> streamPcm(decoder.GetTotalBytes());
+  decoder.Read(streamPcm.data(), static_cast<u32>(streamPcm.size()), 0);
+  const std::vector<i16> stream = Samples16(streamPcm.data(), streamPcm.size());
+  {
+    auto manager = std::make_unique<CSoundManager>();
+    const HRESULT init = manager->Init(nullptr);
+    ::unsetenv("SDL_AUDIODRIVER");
+    if (init != 0) GTEST_SKIP() << "SDL has no disk audio driver here";
+    CSoundBuffer still, streamed;
+    ASSERT_EQ(manager->CreateSoundBuffer(&still, wave.data(), static_cast<u32>(wave.size()),
+                                         SOUND_BUFFER_STATIC),
+              0u);
+    ASSERT_EQ(manager->CreateSoundBuffer(&streamed, ogg.data(), static_cast<u32>(ogg.size()),
+                                         SOUND_BUFFER_STREAM),
+              0u);
+    still.SetVolume(-600);
+    still.SetPan(-10000);
+    streamed.SetVolume(-300);
+    streamed.SetPan(10000);
+    still.Play(0);
+    streamed.Play(0);
+    plat::WaitForMixedFrames(4 * 44100);
+    still.Release();
+    streamed.Release();
+    manager.reset();  // closes the device, which writes out the file
+  }
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<u8> bytes(std::istreambuf_iterator<char>(in), {});
+  fs::remove(file);
+  const std::vector<i16> out = Samples16(bytes.data(), bytes.size());
+
+  // Each channel as the sound at its volume, aligned on its first sound.
+  auto expect = [&](const std::vector<i16>& sound, int channel, float gain, std::size_t frames) {
+    std::vector<i16> want;
+    for (std::size_t f = 0; f < frames; ++f) {
+      want.push_back(0);
+      want.push_back(0);
+      want[2 * f + channel] = static_cast<i16>(std::lrint(sound[2 * f + channel] * gain));
+    }
+    const std::size_t start = Onset(out, channel) - Onset(want, channel);
+    ASSERT_GE(out.size() / 2, start + frames);
+    for (std::size_t f = 0; f < frames; ++f) {
+      ASSERT_EQ(out[2 * (start + f) + channel], want[2 * f + channel]) << "frame " << f;
+    }
+  };
+  expect(tone, 0, static_cast<float>(std::pow(10.0, -600 / 2000.0)), tone.size() / 2);
+  // The stream's first second is in its ring before it starts; refills come later.
+  expect(stream, 1, static_cast<float>(std::pow(10.0, -300 / 2000.0)), 30000);
+}
+
+}  // namespace

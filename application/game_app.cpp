@@ -27,6 +27,7 @@ void ErrorBox(const char* text) {
 CGameApp::CGameApp()
     : m_pFontDraw(std::make_unique<CFontDraw>()),
       m_pGameData(std::make_unique<CGameData>()),
+      m_pSaveSlots(std::make_unique<CSaveSlots>(m_pGameData->GetSaveData())),
       m_pConfirm(std::make_unique<CConfirmDialog>()),
       m_Seams(*m_pConfirm) {
   m_Seams.SetApp(this);
@@ -48,7 +49,7 @@ CGameApp::CGameApp()
   c.text = &m_TextContext;
   m_pGameData->SetReadFlags(&SaveData());
   m_pEffects = std::make_unique<CScriptEffects>(GetTransitionEnv());
-  m_pGameMain = std::make_unique<CGameMain>(c, m_Seams.Seams(m_pEffects->Seam()));
+  m_pGameMain = std::make_unique<CGameMain>(c, m_Seams.Seams(m_pEffects->Seam(), *m_pSaveSlots));
 }
 
 // In the order the objects depend on each other: the screen before the data it works on, the

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "adv/save/save_slots.h"
 #include "adv/scene/game_main.h"
 #include "adv/script/game_data.h"
 #include "adv/text/font_draw.h"
@@ -104,6 +105,7 @@ class CGameApp : public CZELApp {
   TransitionBusyFlag m_TransitionBusy;
   std::unique_ptr<CFontDraw> m_pFontDraw;
   std::unique_ptr<CGameData> m_pGameData;
+  std::unique_ptr<CSaveSlots> m_pSaveSlots;
   std::unique_ptr<CScriptEffects> m_pEffects;
   std::unique_ptr<CGameMain> m_pGameMain;
   std::unique_ptr<CConfirmDialog> m_pConfirm;

@@ -41,9 +41,9 @@ CGameSeams::CGameSeams(CConfirmDialog& confirm)
     : NotBuiltYetPart("the extras tables, picture sequences, movies and system screen are"),
       m_Screens(confirm, m_NotBuiltYet.screens, m_Title) {}
 
-GameMainSeams CGameSeams::Seams(ISceneEffects& effects) {
+GameMainSeams CGameSeams::Seams(ISceneEffects& effects, IChoiceSaves& choiceSaves) {
   GameMainSeams s = m_NotBuiltYet.Seams();
-  return {effects, s.commands, s.choices, s.backlog, s.volumes, s.choiceSaves, m_Screens};
+  return {effects, s.commands, s.choices, s.backlog, s.volumes, choiceSaves, m_Screens};
 }
 
 void CGameSeams::BindChannels(CGameData& data, CArcFile*, CArcFile*, CArcFile*) {

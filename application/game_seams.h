@@ -92,8 +92,8 @@ class CGameSeams : NotBuiltYetPart {
  public:
   explicit CGameSeams(CConfirmDialog& confirm);
   void SetApp(CGameApp* app) { m_Screens.SetApp(app); }
-  // The in-game screen's seams, with the script's transitions and weather.
-  GameMainSeams Seams(ISceneEffects& effects);
+  // The in-game screen's seams, with the script's transitions and weather and the choice saves.
+  GameMainSeams Seams(ISceneEffects& effects, IChoiceSaves& choiceSaves);
 
   // Channels 0-1 from the music archive, 2-4 from the sound-effect archive (the voice archive
   // second), 5-13 from the voice archive.

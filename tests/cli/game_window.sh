@@ -56,20 +56,24 @@ printf '\x04\x00\x00\x00\x00\x00\x00\x00' >"$KEY/INSTALL_TYPE"
 
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$BUILD/tovarek" >"$OUT/app.log" 2>&1 &
 APP_PID=$!
-# The first page is drawn within a few seconds of a real clock.
-sleep 4
-kill -0 "$APP_PID" 2>/dev/null || { echo "FAIL: the game ended at once"; cat "$OUT/app.log"; exit 1; }
-xwd -root -silent | convert xwd:- "$OUT/shot.png"
-COLOURS=$(convert "$OUT/shot.png" -format %k info:)
+# Screenshots until the scene shows (a busy machine takes its time), for at most a minute.
+COLOURS=0
+for _ in $(seq 120); do
+  kill -0 "$APP_PID" 2>/dev/null || { echo "FAIL: the game ended at once"; cat "$OUT/app.log"; exit 1; }
+  xwd -root -silent | convert xwd:- "$OUT/shot.png"
+  COLOURS=$(convert "$OUT/shot.png" -format %k info:)
+  ((COLOURS > 100)) && break
+  sleep 0.5
+done
 [[ -n "${ZEL_KEEP_SHOT:-}" ]] && cp "$OUT/shot.png" "$ZEL_KEEP_SHOT/"
 ((COLOURS > 100)) || { echo "FAIL: the screen shows $COLOURS colours, no scene"; exit 1; }
-# The pointer over the window gives it the keys, as it does without a window manager.
+# The pointer over the window gives it the keys, as it does without a window manager. Enter
+# answers the box once it shows; before that it reaches the game, where at most it turns a page.
 timeout 10 xdotool mousemove 512 384 sleep 0.3 key F1
-sleep 1.5
-timeout 10 xdotool key Return
-for _ in $(seq 100); do
+for _ in $(seq 30); do
+  sleep 1
   kill -0 "$APP_PID" 2>/dev/null || break
-  sleep 0.1
+  timeout 10 xdotool key Return
 done
 if kill -0 "$APP_PID" 2>/dev/null; then
   echo "FAIL: the game did not end after the quit question"

@@ -34,6 +34,31 @@ void WriteBytes(const fs::path& path, const std::vector<u8>& bytes) {
              static_cast<std::streamsize>(bytes.size()));
 }
 
+// An MP3 in a WAVE as encoders write it: format 0x55, block align 1, and the fixed codec-delay
+// figure of 1,393 in the format's extra bytes.
+std::vector<u8> Mp3InWave(const std::vector<u8>& mp3) {
+  Mp3Image header{};
+  EXPECT_EQ(ReadMp3Header(mp3.data(), static_cast<u32>(mp3.size()), &header), 0u);
+  const WAVEFORMATEX& f = header.format.wfx;
+  std::vector<u8> fmt;
+  auto put = [&](u32 v, int bytes) {
+    for (int i = 0; i < bytes; ++i) fmt.push_back(static_cast<u8>(v >> (8 * i)));
+  };
+  put(WAVE_FORMAT_MPEGLAYER3, 2);
+  put(f.nChannels, 2);
+  put(f.nSamplesPerSec, 4);
+  put(f.nAvgBytesPerSec, 4);
+  put(1, 2);
+  put(0, 2);
+  put(12, 2);
+  put(MPEGLAYER3_ID_MPEG, 2);
+  put(MPEGLAYER3_FLAG_PADDING_OFF, 4);
+  put(header.frameLength, 2);
+  put(1, 2);
+  put(1393, 2);
+  return tools::WaveImage(fmt, std::vector<u8>(mp3.begin() + header.frameStart, mp3.end()));
+}
+
 // A folder of fixtures made once for the suite.
 class Fixtures : public ::testing::Test {
  protected:
@@ -142,6 +167,13 @@ TEST_F(Fixtures, Id3TagsAroundAnMp3AreLeftOut) {
   EXPECT_EQ(Decode("tagged.mp3").pcm, Decode("tone.mp3").pcm);
 }
 
+TEST_F(Fixtures, Mp3InAWaveIsNotTrimmedByItsCodecDelay) {
+  WriteBytes(s_dir / "mp3.wav", Mp3InWave(File("tone.mp3")));
+  const StaticSound wave = Decode("mp3.wav");
+  EXPECT_EQ(wave.source, SoundSource::kConvertedWave);
+  EXPECT_EQ(wave.pcm, Decode("tone.mp3").pcm);
+}
+
 TEST_F(Fixtures, EightBitWaveIsCopiedAsItIs) {
   const StaticSound sound = Decode("tone8.wav");
   EXPECT_EQ(sound.format.wBitsPerSample, 8);  // a PCM WAVE is copied as it is
@@ -156,7 +188,9 @@ TEST_F(Fixtures, ChunkedConversionMatchesTheWholeOne) {
   Run("sox -n -r 8000 -c 1 -e gsm-full-rate long_gsm.wav synth 40 sine 300 vol 0.4");
   Run("sox -n -r 48000 -c 1 long48.wav synth 19 sine 300 vol 0.4");
   Run("lame --quiet -t -b 320 long48.wav long.mp3");
-  for (const char* name : {"long_adpcm.wav", "long_ima.wav", "long_gsm.wav", "long.mp3"}) {
+  WriteBytes(s_dir / "long_mp3.wav", Mp3InWave(File("long.mp3")));
+  for (const char* name :
+       {"long_adpcm.wav", "long_ima.wav", "long_gsm.wav", "long.mp3", "long_mp3.wav"}) {
     SCOPED_TRACE(name);
     const std::vector<u8> image = File(name);
     const StaticSound whole = Decode(name);

@@ -39,7 +39,7 @@ TEST(ReadFlags, CountsKeyWaitTags) {
 }
 
 std::vector<File> Archive() {
-  return {{"b.txt", "<KW><KW>"}, {"a.txt", "x<KW>"}, {"num.csv", "<KW>"}, {"c.txt", "<KW>"}};
+  return {{"b.txt", "<KW><KW>"}, {"a.txt", "x<KW>"}, {"b.csv", "<KW>"}, {"c.txt", "<KW>"}};
 }
 
 // The file: N, the scrambled names in the archive's name order, the running offsets, the flag
@@ -51,8 +51,8 @@ TEST(ReadFlags, BuildsTheFileFromTheArchive) {
   ASSERT_EQ(b.size(), 4u + 36 * 4 + 4 + 100000);
   EXPECT_EQ(Word(b, 0), 4u);
   ScrambleNameTable(kScrambleDecode, std::span(b).subspan(4, 128));
-  const char* names[] = {"a.txt", "b.txt", "c.txt", "num.csv"};
-  const u32 offsets[] = {0, 1, 3, 4};
+  const char* names[] = {"a.txt", "b.csv", "b.txt", "c.txt"};
+  const u32 offsets[] = {0, 1, 1, 3};
   for (int i = 0; i < 4; ++i) {
     EXPECT_STREQ(reinterpret_cast<const char*>(&b[4 + 32 * i]), names[i]);
     EXPECT_EQ(Word(b, 4 + 128 + 4 * i), offsets[i]);
@@ -72,7 +72,7 @@ TEST(ReadFlags, FlagsSetWrittenAndLoaded) {
   CSaveData& save = f.Save();
   ASSERT_TRUE(save.LoadReadFlags());
   const int b = save.FindScript("B.TXT");  // names ignore case, as the archive's do
-  ASSERT_EQ(b, 1);
+  ASSERT_EQ(b, 2);
   int flag = -1;
   ASSERT_TRUE(save.GetReadFlag(b, 2, &flag));
   EXPECT_EQ(flag, 0);
@@ -86,9 +86,9 @@ TEST(ReadFlags, FlagsSetWrittenAndLoaded) {
   SaveFixture g(Archive());
   advtest::WriteBytes(g.Path("sys/kidoku.dat"), bytes);
   ASSERT_TRUE(g.Save().LoadReadFlags());
-  ASSERT_TRUE(g.Save().GetReadFlag(1, 2, &flag));
+  ASSERT_TRUE(g.Save().GetReadFlag(2, 2, &flag));
   EXPECT_EQ(flag, 1);
-  ASSERT_TRUE(g.Save().GetReadFlag(2, 1, &flag));
+  ASSERT_TRUE(g.Save().GetReadFlag(3, 1, &flag));
   EXPECT_EQ(flag, -1);  // the byte is sign-extended
   EXPECT_TRUE(f.Boxes().empty());
   EXPECT_TRUE(g.Boxes().empty());
@@ -112,8 +112,9 @@ TEST(ReadFlags, FailuresWithoutOrOutsideTheTable) {
   EXPECT_FALSE(save.GetReadFlag(4, 0, &flag));
   EXPECT_FALSE(save.GetReadFlag(-1, 0, &flag));
   EXPECT_FALSE(save.GetReadFlag(0, -1, &flag));
-  EXPECT_FALSE(save.SetReadFlag(3, 100000, 1));  // the last spare byte is 99,999 behind
-  EXPECT_TRUE(save.SetReadFlag(3, 99999, 1));
+  // The last entry's points run on into the spare bytes, up to the last of them.
+  EXPECT_FALSE(save.SetReadFlag(3, 100001, 1));
+  EXPECT_TRUE(save.SetReadFlag(3, 100000, 1));
 }
 
 // A file that does not fit the archive (another script set, cut short, offsets out of the file)
@@ -121,11 +122,11 @@ TEST(ReadFlags, FailuresWithoutOrOutsideTheTable) {
 // fits is taken as it is.
 TEST(ReadFlags, StaleOrDamagedFileIsRebuilt) {
   const std::vector<ReadFlagEntry> entries = {
-      {"a.txt", 1}, {"b.txt", 2}, {"c.txt", 1}, {"num.csv", 0}};
+      {"a.txt", 1}, {"b.csv", 0}, {"b.txt", 2}, {"c.txt", 1}};
   const std::vector<u8> good = tools::BuildKidokuDat(entries, {1});
-  std::vector<u8> added = tools::BuildKidokuDat({{"a.txt", 1}, {"b.txt", 2}, {"num.csv", 0}}, {1});
+  std::vector<u8> added = tools::BuildKidokuDat({{"a.txt", 1}, {"b.csv", 0}, {"b.txt", 2}}, {1});
   std::vector<u8> renamed =
-      tools::BuildKidokuDat({{"a.txt", 1}, {"b.txt", 2}, {"d.txt", 1}, {"num.csv", 0}}, {1});
+      tools::BuildKidokuDat({{"a.txt", 1}, {"b.csv", 0}, {"b.txt", 2}, {"d.txt", 1}}, {1});
   std::vector<u8> offset = good;
   offset[4 + 128 + 12] = 0xFF;
   offset[4 + 128 + 13] = 0xFF;

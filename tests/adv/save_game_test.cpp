@@ -60,3 +60,25 @@ TEST(SaveGame, LoadedGameShowsAndPlaysTheSame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every state the sample's scripts stop in passes the checks a loaded save must pass, so no
+// save the game writes is refused when it is loaded.
+TEST(SaveGame, EveryWaitOfTheSampleIsASoundSave) {
+  for (const char* script :
+       {"main.txt", "layers.txt", "text.txt", "scene.txt", "transitions.txt"}) {
+    SCOPED_TRACE(script);
+    GameMainFixture f;
+    f.screen->StartScript(script);
+    int waits = 0;
+    for (bool waiting = f.RunToWait(); waiting && waits < 100; waiting = f.ClickToWait()) {
+      f.screen->StoreSlotRecords(f.State());
+      EXPECT_TRUE(IsSoundSavedState(f.State())) << "wait " << waits;
+      ++waits;
+    }
+    EXPECT_GT(waits, 0);
+  }
+}
+
+}  // namespace

@@ -23,6 +23,9 @@ class CommandExecutor {
   static LayerRecord* Chr(LayerSet& set, i32 n) {
     return n >= 0 && n <= 4 ? &set.layers[n + 1] : nullptr;
   }
+  // The layer n + 1 of a character number that may also stand for the background (-1), or -1
+  // for a number outside -1 to 4.
+  static i32 LayerIndex(i32 n) { return n >= -1 && n <= 4 ? n + 1 : -1; }
   LayerSet& Prepared() { return s.preparedSet; }
   SystemData& Sys() { return g.GetSystem(); }
 
@@ -99,8 +102,8 @@ int CommandExecutor::ChrSet() {
 
 int CommandExecutor::Move() {
   const bool bg = m_nKeyword == kKwBgMove;
-  const i32 index = bg ? 0 : Value(0) + 1;
-  if (index < 0 || index > 5) return 1;
+  const i32 index = bg ? 0 : LayerIndex(Value(0));
+  if (index < 0) return 1;
   i32 t = Value(1);
   const u32 mode = Sys().EffectMode;
   if (mode == 2 && t > 0) t /= 2;
@@ -146,8 +149,8 @@ int CommandExecutor::BgSetRate() {
 }
 
 int CommandExecutor::SetARGB() {
-  const i32 index = Value(0) + 1;
-  if (index < 0 || index > 5) return 1;
+  const i32 index = LayerIndex(Value(0));
+  if (index < 0) return 1;
   LayerSet& set = Prepared();
   LayerRecord& layer = set.layers[index];
   set.lastTinted = index;

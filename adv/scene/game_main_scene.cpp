@@ -5,6 +5,7 @@
 
 #include "adv/save/system_data.h"
 #include "adv/scene/game_main.h"
+#include "adv/scene/scene_math.h"
 #include "adv/text/message_draw.h"
 #include "engine/arc_file.h"
 #include "engine/draw.h"
@@ -111,8 +112,8 @@ void CGameMain::ComposeScene(CDirectDrawSurface& target, const LayerSet& set) {
     if (layer.inUse && layer.priority != -1 && HasPicture(image) && layer.rate > 0) {
       const i32 w = image->GetWidth(), h = image->GetHeight();
       const LayerMover& m = m_Movers[entry];
-      const i32 x = m.active ? m.x : layer.x - set.scrollX;
-      const i32 y = m.active ? m.y : layer.y - set.scrollY;
+      const i32 x = m.active ? m.x : ClampI32(i64{layer.x} - set.scrollX);
+      const i32 y = m.active ? m.y : ClampI32(i64{layer.y} - set.scrollY);
       if (static_cast<float>(layer.rate) == 100.0f) {
         target.Blt(x, y, w, h, image, 0, 0, layer.blitMode);
       } else if (layer.blitMode == 0) {
@@ -143,12 +144,13 @@ void CGameMain::ComposeSavedScene(CDirectDrawSurface& target, const LayerSet& se
       continue;
     }
     const i32 w = image->GetWidth(), h = image->GetHeight();
-    const i32 x = layer.x - set.scrollX, y = layer.y - set.scrollY;
+    const i32 x = ClampI32(i64{layer.x} - set.scrollX);
+    const i32 y = ClampI32(i64{layer.y} - set.scrollY);
     if (static_cast<float>(layer.rate) == 100.0f) {
       target.Blt(x, y, w, h, image, 0, 0, layer.blitMode);
     } else if (layer.blitMode == 0) {
-      const i32 cx = x + w > kSceneW ? w - x : w;
-      const i32 cy = y + h > kSceneH ? h - y : h;
+      const i32 cx = i64{x} + w > kSceneW ? ClampI32(i64{w} - x) : w;
+      const i32 cy = i64{y} + h > kSceneH ? ClampI32(i64{h} - y) : h;
       target.RotZoomBlt(x, y, cx, cy, image, 0, static_cast<float>(layer.rate * 10.24));
     } else if (layer.blitMode == 2) {
       if (!image->HasAlpha()) continue;
@@ -241,11 +243,12 @@ int CGameMain::RestoreScene(GameState& state) {
   // The saved counts describe the two sets before the copy above; after it they are counted
   // again from the layers, so a save made between a layer command and its UpDate loads with
   // right counts, and a slot that no layer names any more is not rebuilt (it would never be
-  // released).
+  // released). A slot in use under an empty name (a picture loaded by an empty name) is
+  // rebuilt too, empty: left free, the next picture would be put where a layer still points.
   const SlotReferences refs = CountSlotReferences(state);
   for (i32 i = 0; i < kImageSlots; ++i) {
     ImageSlotRecord& rec = state.slots[i];
-    if (!rec.name[0] || refs.counts[i] == 0) continue;
+    if (refs.counts[i] == 0) continue;
     if (std::strcmp(rec.name, kColorSlotName) == 0) {
       m_Slots.SetColorSlot(i, refs.counts[i], rec.width, rec.height, rec.color[0], rec.color[1],
                            rec.color[2]);

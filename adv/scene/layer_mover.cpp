@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "adv/scene/scene_math.h"
+
 namespace {
 
 // A double truncated toward zero into an i32. An offset that is not finite or lies outside the
@@ -20,7 +22,7 @@ i32 Truncate(double v) {
 }
 
 i32 Axis(i32 start, i32 easing, i32 s, i32 d, double v) {
-  return start + Truncate(Ease(easing, s, d, v));
+  return ClampI32(i64{start} + Truncate(Ease(easing, s, d, v)));
 }
 
 }  // namespace

@@ -365,4 +365,68 @@ TEST(LayerOrder, StableByDescendingPriority) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(set.order[i], expected[i]) << i;
 }
 
+TEST(Executor, ExtremeScriptValuesStayDefined) {
+  // Each line at the ends of the 32-bit range, then the sets composed, applied, moved and drawn.
+  const char* kMin = "-2147483648";
+  const char* kMax = "2147483647";
+  const std::vector<std::string> lines = {
+      "<BgSet bg_sky.bmp>",
+      "<ChrSet 0,chr_kana.bmp>",
+      "<ChrSet 1,chr_kana.bmp>",
+      std::string("<ChrSetXY 0,") + kMax + "," + kMin + "," + kMax + ">",
+      std::string("<ChrSetXY 1,") + kMin + "," + kMax + ",50>",
+      std::string("<BgSetXY ") + kMin + "," + kMax + ">",
+      std::string("<BgSetRate ") + kMax + ">",
+      std::string("<ChrMove ") + kMax + ",5,0,0,10,10,,>",
+      std::string("<BgSetARGB ") + kMax + ",1,2,3,4>",
+      std::string("<ChrSetPry ") + kMax + "," + kMin + ",0,1>",
+      std::string("<ChrDel ") + kMax + ">",
+      std::string("<BgMove 0,3,") + kMin + "," + kMax + "," + kMax + "," + kMin + ",+,->",
+      std::string("<ChrMove 0,") + kMax + "," + kMax + "," + kMin + "," + kMin + "," + kMax +
+          ",-,+>",
+      std::string("<TW ") + kMax + ">",
+      "<BgSetXY 0,0>",
+      std::string("<ChrSetXY 1,-100,-100,") + kMax + ">",
+      std::string("<BgSetRate ") + kMax + ">",
+      "<ChrSetXY 1,799,599,1>",
+      "<BgSetRate 1>",
+  };
+  ExecFixture f;
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    f.Exec(line);
+    CGameMain::SortChrPriority(f.Set());
+    for (int i = 0; i < 3; ++i) f.Frame();
+    f.screen->ComposeScene(*f.screen->GetWorkSurface(1), f.State().preparedSet);
+    f.screen->ComposeSavedScene(*f.screen->GetWorkSurface(1), f.State().shownSet);
+  }
+  f.Exec("<UpDate>");
+  f.Frame();
+}
+
+TEST(SceneComposition, PositionsPastTheRangeStayOffScreen) {
+  // 2147483647 - (-2147483647) would wrap to -2 and put the character on screen; at -2 by a
+  // scroll of 2 it is there.
+  const struct {
+    const char* x;
+    const char* scroll;
+    bool shown;
+  } cases[] = {{"2147483647", "-2147483647", false}, {"0", "2", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    ExecFixture f;
+    f.Exec("<ChrSet 0,chr_kana.bmp>");
+    f.Exec(std::string("<ChrSetXY 0,") + c.x + ",0,>");
+    f.Exec(std::string("<BgSetXY ") + c.scroll + ",0>");
+    CGameMain::SortChrPriority(f.Set());
+    CDirectDrawSurface& t = *f.screen->GetWorkSurface(1);
+    f.screen->ComposeScene(t, f.Set());
+    int lit = 0;
+    for (i32 y = 0; y < 600; y += 4) {
+      for (i32 x = 0; x < 800; x += 4) lit += scenario::Pixel(t, x, y) != 0;
+    }
+    EXPECT_EQ(lit > 0, c.shown);
+  }
+}
+
 }  // namespace

@@ -228,6 +228,40 @@ TEST(SceneRestore, SaveBetweenALayerCommandAndUpDateKeepsCountsAndDoesNotLeak) {
   EXPECT_EQ(loaded.Probe().Slots().GetRecord(kana)->refCount, 2);
 }
 
+TEST(SceneRestore, SlotsWithEmptyNamesKeepTheirPlaces) {
+  // BgSetARGB on a colour background loads a picture with an empty name: its slot is in use
+  // with no name, between slots that have one.
+  GameMainFixture played;
+  PlayTo(played, "layers.txt", 1);
+  auto exec = [](GameMainFixture& f, const std::string& line) {
+    f.data->ParseLine(f.State(), line.data(), static_cast<int>(line.size()));
+    f.screen->ExecCommand(f.State());
+  };
+  for (const char* line :
+       {"<BgSetColor 10,20,30>", "<BgSetARGB ,0,0,0,0>", "<ChrSet 3,chr_kana.bmp>"}) {
+    exec(played, line);
+  }
+  played.screen->ApplyPreparedSet(played.State());
+  const i32 gap = played.State().preparedSet.layers[0].slot;
+  ASSERT_NE(gap, -1);
+  ASSERT_EQ(played.Slot(gap).name[0], 0);
+  const std::vector<u8> file = Save(played);
+
+  GameMainFixture loaded;
+  loaded.screen->StartScript("layers.txt");
+  ASSERT_TRUE(DeserializeState(file, loaded.State()));
+  ASSERT_EQ(loaded.screen->RestoreScene(loaded.State()), 1);
+  EXPECT_TRUE(SlotCountsMatchLayers(loaded.State(), loaded.Probe().Slots()));
+  for (i32 i = 0; i < kImageSlots; ++i) {
+    EXPECT_EQ(loaded.Slot(i).refCount, played.Slot(i).refCount) << i;
+    EXPECT_STREQ(loaded.Slot(i).name, played.Slot(i).name) << i;
+  }
+  // A picture set after the load takes a free slot, not the one the background still names.
+  exec(loaded, "<ChrSet 4,chr_kana.bmp>");
+  EXPECT_NE(loaded.State().preparedSet.layers[5].slot, gap);
+  EXPECT_TRUE(SlotCountsMatchLayers(loaded.State(), loaded.Probe().Slots()));
+}
+
 TEST(SceneRestore, CorruptRecordsAreRefused) {
   GameMainFixture played;
   PlayTo(played, "layers.txt", 1);

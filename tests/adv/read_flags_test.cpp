@@ -66,6 +66,20 @@ TEST(ReadFlags, ArchiveWithoutKeyWaits) {
   EXPECT_EQ(advtest::ReadBytes(f.Path("sys/kidoku.dat")).size(), 4u + 36 * 3 + 100000);
 }
 
+// A read-flag file that cannot be written is reported, and the flags still work for this run.
+TEST(ReadFlags, UnwritableFileKeepsTheFlagsOfThisRun) {
+  SaveFixture f(Archive());
+  std::filesystem::create_directories(f.Path("sys/kidoku.dat").string() + ".tmp" +
+                                      std::to_string(getpid()));
+  EXPECT_FALSE(f.Save().CreateReadFlags());
+  EXPECT_FALSE(std::filesystem::exists(f.Path("sys/kidoku.dat")));
+  EXPECT_TRUE(f.Save().SetReadFlag(0, 1, 1));
+  int flag = 0;
+  ASSERT_TRUE(f.Save().GetReadFlag(0, 1, &flag));
+  EXPECT_EQ(flag, 1);
+  EXPECT_FALSE(f.Save().WriteReadFlags());
+}
+
 // Point p of a script lies at its first offset + p; flags persist through the file.
 TEST(ReadFlags, FlagsSetWrittenAndLoaded) {
   SaveFixture f(Archive());

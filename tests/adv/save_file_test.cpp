@@ -253,6 +253,21 @@ TEST(SaveFile, DamagedFilesAreRefusedWhole) {
   EXPECT_TRUE(g.Boxes().empty());
 }
 
+// A save whose script is no longer in the archive is not loaded: the game that runs stays.
+TEST(SaveFile, SaveOfAMissingScriptLeavesTheGame) {
+  GameFixture f;
+  std::strcpy(f.State().scriptName, "gone.txt");
+  ASSERT_EQ(f.slots.Save(4, {2026, 1, 1, 0, 0, 0}), 1);
+  f.data->LoadScript(f.State(), "b.txt");
+  f.Save().GetVariables().SetAt(0, 8);
+  f.scene.calls.clear();
+  EXPECT_EQ(f.slots.Load(4), 0);
+  EXPECT_STREQ(f.State().scriptName, "b.txt");
+  EXPECT_EQ(f.Save().GetVariables().Entry(0).value, 8);
+  EXPECT_EQ(f.scene.calls, (std::vector<std::string>{"auto", "buttons"}));
+  EXPECT_EQ(f.Boxes(), std::vector<std::string>{"スクリプトサイズが取得できませんでした"});
+}
+
 // A save that cannot be written reports it and leaves the slot's previous file loadable, as
 // does a write cut off before its rename (a stray temporary file).
 TEST(SaveFile, FailedWriteKeepsThePreviousSave) {
@@ -262,9 +277,10 @@ TEST(SaveFile, FailedWriteKeepsThePreviousSave) {
   std::filesystem::create_directories(f.Path("save/File5.sav").string() + ".tmp" +
                                       std::to_string(getpid()));
   f.State().position = 3;
+  f.Save().GetSystemData().LastSaveSlot = 0;
   EXPECT_EQ(f.slots.Save(5, {2026, 1, 1, 0, 0, 0}), 0);
   EXPECT_EQ(f.Boxes(), std::vector<std::string>{"保存に失敗しました"});
-  EXPECT_EQ(f.Save().GetSystemData().LastSaveSlot, 5u);
+  EXPECT_EQ(f.Save().GetSystemData().LastSaveSlot, 0u);  // no mark on a slot not written
   ASSERT_EQ(f.slots.Load(5), 1);
   EXPECT_EQ(f.State().position, 2);
 }

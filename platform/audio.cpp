@@ -51,27 +51,37 @@ HRESULT SoundBuffer::Lock(u32 offset, u32 bytes, void** part1, u32* bytes1, void
   if (m_voice->lost) return DSERR_BUFFERLOST;
   if (offset >= size || bytes == 0 || bytes > size) return DSERR_INVALIDPARAM;
   const u32 first = std::min(bytes, size - offset);
-  m_staging.resize(bytes);
-  std::memcpy(m_staging.data(), m_voice->ring.data() + offset, first);
-  std::memcpy(m_staging.data() + first, m_voice->ring.data(), bytes - first);
-  *part1 = m_staging.data();
+  // The mixer reads only playing buffers: a stopped one is written in place; a playing one
+  // through a copy that reaches the ring at Unlock.
+  m_direct = !m_voice->playing;
+  u8* ring = m_voice->ring.data();
+  if (m_direct) {
+    *part1 = ring + offset;
+    *part2 = bytes > first ? ring : nullptr;
+  } else {
+    m_staging.resize(bytes);
+    std::memcpy(m_staging.data(), ring + offset, first);
+    std::memcpy(m_staging.data() + first, ring, bytes - first);
+    *part1 = m_staging.data();
+    *part2 = bytes > first ? m_staging.data() + first : nullptr;
+  }
   *bytes1 = first;
-  *part2 = bytes > first ? m_staging.data() + first : nullptr;
   *bytes2 = bytes - first;
   m_lockOffset = offset;
+  m_lockBytes = bytes;
   m_locked = true;
   return DS_OK;
 }
 
-HRESULT SoundBuffer::Unlock(void* part1, u32 bytes1, void*, u32 bytes2) {
-  if (!m_locked || part1 != m_staging.data()) return DSERR_INVALIDPARAM;
+HRESULT SoundBuffer::Unlock(void* part1, u32, void*, u32) {
+  if (!m_locked) return DSERR_INVALIDPARAM;
   m_locked = false;
+  if (m_direct) return part1 == m_voice->ring.data() + m_lockOffset ? DS_OK : DSERR_INVALIDPARAM;
+  if (part1 != m_staging.data()) return DSERR_INVALIDPARAM;
   std::lock_guard<std::mutex> lock(m_mixer->Lock());
-  const u32 size = static_cast<u32>(m_voice->ring.size());
-  const u32 first = std::min({bytes1, size - m_lockOffset, static_cast<u32>(m_staging.size())});
-  const u32 second = std::min(bytes2, static_cast<u32>(m_staging.size()) - first);
+  const u32 first = std::min(m_lockBytes, static_cast<u32>(m_voice->ring.size()) - m_lockOffset);
   std::memcpy(m_voice->ring.data() + m_lockOffset, m_staging.data(), first);
-  std::memcpy(m_voice->ring.data(), m_staging.data() + first, second);
+  std::memcpy(m_voice->ring.data(), m_staging.data() + first, m_lockBytes - first);
   return DS_OK;
 }
 

@@ -79,8 +79,8 @@ class SoundBuffer {
   SoundBuffer(const SoundBuffer&) = delete;
   SoundBuffer& operator=(const SoundBuffer&) = delete;
 
-  // Hands out the ring bytes from `offset` for `bytes` as one part, or two when they wrap. The
-  // bytes reach the ring at Unlock, so the mixer never reads a half-written part.
+  // Hands out the ring bytes from `offset` for `bytes` as one part, or two when they wrap. What
+  // is written reaches a playing buffer at Unlock, so the mixer never reads a half-written part.
   HRESULT Lock(u32 offset, u32 bytes, void** part1, u32* bytes1, void** part2, u32* bytes2);
   HRESULT Unlock(void* part1, u32 bytes1, void* part2, u32 bytes2);
   HRESULT GetCurrentPosition(u32* play, u32* write);
@@ -99,9 +99,11 @@ class SoundBuffer {
  private:
   std::shared_ptr<AudioMixer> m_mixer;
   std::shared_ptr<AudioVoice> m_voice;  // null for the primary buffer
-  std::vector<u8> m_staging;            // the locked bytes until Unlock
+  std::vector<u8> m_staging;            // the locked bytes of a playing buffer until Unlock
   u32 m_lockOffset = 0;
+  u32 m_lockBytes = 0;
   bool m_locked = false;
+  bool m_direct = false;  // the parts handed out are the ring itself
 };
 using SoundBufferPtr = std::unique_ptr<SoundBuffer>;
 

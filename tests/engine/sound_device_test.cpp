@@ -123,8 +123,9 @@ TEST_F(SoundDeviceTest, CursorsLoopingAndTheEnd) {
   EXPECT_EQ(play, 200u);
 }
 
-TEST_F(SoundDeviceTest, LockWrapsInTwoPartsAndWritesAtUnlock) {
+TEST_F(SoundDeviceTest, LockWrapsInTwoPartsAndWritesAPlayingBufferAtUnlock) {
   auto buffer = Make(PcmFormat(1, 44100, 16), Bytes16({1, 2, 3, 4}));
+  buffer->Play(DSBPLAY_LOOPING);
   void *p1, *p2;
   u32 n1, n2;
   ASSERT_EQ(buffer->Lock(6, 4, &p1, &n1, &p2, &n2), DS_OK);
@@ -135,13 +136,9 @@ TEST_F(SoundDeviceTest, LockWrapsInTwoPartsAndWritesAtUnlock) {
   static_cast<i16*>(p1)[0] = 40;
   static_cast<i16*>(p2)[0] = 10;
   EXPECT_EQ(buffer->Lock(0, 2, &p1, &n1, &p2, &n2), DSERR_INVALIDCALL);  // one lock at a time
-  buffer->Play(0);
-  EXPECT_EQ(Advance(1)[0], 1);  // nothing reaches the ring before Unlock
+  EXPECT_EQ(Advance(1)[0], 1);  // nothing reaches the playing ring before Unlock
   ASSERT_EQ(buffer->Unlock(p1, n1, p2, n2), DS_OK);
-  EXPECT_EQ(Advance(3), (std::vector<i16>{2, 2, 3, 3, 40, 40}));
-  buffer->SetCurrentPosition(0);
-  buffer->Play(0);
-  EXPECT_EQ(Advance(1)[0], 10);
+  EXPECT_EQ(Advance(4), (std::vector<i16>{2, 2, 3, 3, 40, 40, 10, 10}));
 
   EXPECT_EQ(buffer->Lock(8, 2, &p1, &n1, &p2, &n2), DSERR_INVALIDPARAM);
   EXPECT_EQ(buffer->Lock(0, 9, &p1, &n1, &p2, &n2), DSERR_INVALIDPARAM);

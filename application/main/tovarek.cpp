@@ -64,9 +64,11 @@ int main(int argc, char** argv) {
       return 2;
     }
     driver = std::make_unique<HeadlessDriver>(std::move(script), WaitingPage);
-  } else {
-    // The display first, so that even the messages before the window show on it.
-    plat::GetWindowBackend();
+  } else if (std::strcmp(plat::GetWindowBackend().Name(), "sdl") != 0) {
+    // Without a display and without an input script nobody could ever play or end the game.
+    std::fputs("tovarek: no display can be opened (ZEL_BACKEND=headless runs without one)\n",
+               stderr);
+    return 1;
   }
   plat::Module module = GameModule();
   return WinMain(&module, nullptr, sjis::FromUtf8(commandLine).c_str(), SW_SHOWNORMAL);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <map>
+#include <string>
 
 #include "platform/backend/sdl/sdl_dialogs.h"
 #include "platform/backend/sdl/sdl_menu_bar.h"
@@ -312,6 +313,15 @@ std::unique_ptr<WindowBackend> OpenSdlBackend() {
   // A signal ends the program as it would any other, instead of arriving as the close box.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  // Without a display SDL falls back to drawing nowhere; that is no display either, unless the
+  // driver was asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool invisible =
+      driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
+  if (invisible && !SDL_getenv("SDL_VIDEODRIVER")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   return std::make_unique<SdlWindows>();
 }

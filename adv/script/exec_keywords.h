@@ -8,7 +8,7 @@
 // X(keyword, interpreter op, line result, executor owner, executor handler), in the executor's
 // order of testing. The owner says who does the executor's work: Scene (the in-game screen
 // itself, with the handler named last), Commands (the window, sound and screen commands),
-// Effects (effects and weather) or None (the interpreter did all of it). For the last three the
+// Effects (the weather commands) or None (the interpreter did all of it). For the last three the
 // handler is the owner's name again.
 #define ZEL_EXEC_KEYWORDS(X)                                     \
   X(BgSet, None, kLineLayer, Scene, BgSet)                       \

@@ -155,8 +155,8 @@ TEST(Executor, KeywordTable) {
 }
 
 // Every keyword of the list, spelt in lower case, reaches the owner the list names and no other:
-// the effects or commands seam with its own keyword number, or the screen itself (UpDate's
-// transition is the one piece of scene work that asks the effects seam).
+// the effects or commands seam with its own keyword number, or the screen itself (UpDate and
+// Effect are the screen's, and start their transition or effect through the effects seam).
 TEST(Executor, EveryKeywordDispatchesToItsOwner) {
   ExecFixture f;
   for (int k = 0; k < kKwCount; ++k) {
@@ -165,6 +165,7 @@ TEST(Executor, EveryKeywordDispatchesToItsOwner) {
     const auto keyword = static_cast<ExecKeyword>(k + 1);
     f.effects.keywords.clear();
     f.effects.transitions.clear();
+    f.effects.effects.clear();
     f.commands.keywords.clear();
     std::string line = "<";
     line += sjis::Lower(e.name);
@@ -174,6 +175,7 @@ TEST(Executor, EveryKeywordDispatchesToItsOwner) {
     EXPECT_EQ(f.effects.keywords, e.owner == ExecOwner::Effects ? mine : none);
     EXPECT_EQ(f.commands.keywords, e.owner == ExecOwner::Commands ? mine : none);
     EXPECT_EQ(f.effects.transitions.size(), keyword == kKwUpDate ? 1u : 0u);
+    EXPECT_EQ(f.effects.effects.size(), keyword == kKwEffect ? 1u : 0u);
   }
   // A word that is no keyword goes nowhere.
   f.effects.keywords.clear();

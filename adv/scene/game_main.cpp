@@ -471,7 +471,11 @@ void CGameMain::EventProc1() {
     ReturnToTitle();
     return;
   }
-  if (m_dwMouseDown) m_dwRecompose = 1;
+  if (m_dwMouseDown) {
+    // The place selection shows the prepared set, whose panels and pressed frame change here.
+    if (state.selectionMode == 3) ComposeScene(m_Scene, state.preparedSet);
+    m_dwRecompose = 1;
+  }
   if (m_WinDraw.GetWindowsShown()) VoicesPlaying();
   if (m_dwScriptEnded) {
     Close();

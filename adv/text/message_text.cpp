@@ -127,7 +127,9 @@ void LayoutWindowText(MessageWindow& window, const WindowStyle& style, const Tex
       continue;
     }
     if (++lines == kMaxLines) {
-      for (int j = lineStart; j <= i; ++j) {
+      // The layout stops at this line end before the edges take in the cell that ends it: the
+      // cells before it count at their provisional places.
+      for (int j = lineStart; j < i; ++j) {
         window.textRight = std::max(window.textRight, window.cells[j].x + window.cells[j].width);
         window.textBottom = std::max(window.textBottom, window.cells[j].y + window.cells[j].height);
       }

@@ -23,8 +23,9 @@ void ClearLayerImage(CDirectDrawSurface* image) {
 }
 
 u32 CTextLayer::Attach(CDirectDrawSurface* target) {
-  if (target == m_pTarget && target && m_Image.GetBits() != nullptr &&
-      m_Image.GetWidth() == target->GetWidth()) {
+  // The layer is a surface of the screen format or DIB bits, whichever the surface manager makes.
+  const bool made = m_Image.GetDDSurface() || m_Image.GetBits();
+  if (target == m_pTarget && target && made && m_Image.GetWidth() == target->GetWidth()) {
     return 1;
   }
   m_pTarget = target;

@@ -5,10 +5,10 @@
 #include <map>
 #include <vector>
 
-#include "adv/text/font_draw.h"
-#include "adv/script/icon_table.h"
-#include "adv/text/message_draw.h"
 #include "adv/save/system_data.h"
+#include "adv/script/icon_table.h"
+#include "adv/text/font_draw.h"
+#include "adv/text/message_draw.h"
 #include "adv/text/text_layer.h"
 #include "adv/text/text_reveal.h"
 #include "platform/clock.h"
@@ -216,6 +216,21 @@ class TextLayerTest : public ::testing::Test {
   CDirectDrawSurface panel;
   CTextLayerSlot slot;
 };
+
+TEST_F(TextLayerTest, AttachKeepsTheLayerUntilTheTargetOrItsWidthChanges) {
+  CDirectDrawSurface* image = slot.GetLayer().GetImage();
+  EXPECT_EQ(slot.Attach(&panel, 16, 4), 1u);  // same target: the page drawn stays
+  EXPECT_EQ(Pixel(*image, 3, 1), 0x131313u);
+  EXPECT_EQ(image->GetAlphaPlane().GetRow(1)[3], 0xF0);
+
+  CDirectDrawSurface wider;
+  wider.Create(20, 4, plat::DDSCAPS_SYSTEMMEMORY);
+  EXPECT_EQ(slot.Attach(&wider, 20, 4), 1u);  // another width: a new, cleared layer
+  EXPECT_EQ(image->GetWidth(), 20);
+  EXPECT_EQ(Pixel(*image, 3, 1), 0u);
+  EXPECT_EQ(image->GetAlphaPlane().GetRow(1)[3], 0);
+  EXPECT_EQ(slot.Attach(nullptr, 0, 0), 0u);
+}
 
 TEST_F(TextLayerTest, BlitCopiesColourAndSetsAlphaByEffect) {
   CTextLayer& layer = slot.GetLayer();

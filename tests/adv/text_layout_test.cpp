@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "adv/save/system_data.h"
 #include "adv/script/icon_table.h"
 #include "adv/text/message_text.h"
-#include "adv/save/system_data.h"
 
 namespace {
 
@@ -113,6 +113,44 @@ TEST(TextLayout, LineEndsAndLimits) {
     LayoutWindowText(*l.window, l.style, kScreenTextRect, 1);
     EXPECT_EQ(l.window->cells[0].y, 7);
     EXPECT_EQ(l.window->cells[2].y, 7 + 22 + 7);
+  }
+}
+
+TEST(TextLayout, EdgesOfTheLastLinesOfAFullPage) {
+  // Eighteen line feeds make 18 lines whose bottom is 18 × (22 + 9) = 558. The layout stops at
+  // the 19th line end before that line's last cell counts: the cells before it count with their
+  // provisional places (line y 18 × 22 = 396, no spacing), the last one not at all.
+  const std::string feeds(18, '\n');
+  std::string full;
+  for (int i = 0; i < 24; ++i) full += "あ";
+  struct Case {
+    const char* what;
+    std::string text;
+    i32 tallLast;  // height of a last cell added alone (negative: followed by one more cell)
+    i32 right, bottom, lastY;
+  } cases[] = {
+      {"18 lines: the last one counts", std::string(17, '\n') + "あ", 0, 22, 558, 536},
+      {"19th line of 24 cells", feeds + full, 0, 22 * 23 + 22, 558, 396},
+      {"19th line ended by a line feed", feeds + "あ\nい", 0, 22, 558, 0},
+      {"19th line of one tall cell", feeds, 200, 0, 558, 396},
+      {"19th line ending in a tall cell", feeds + "あ", 200, 22, 558, 396},
+      {"a tall cell before the 19th end", feeds, -200, 22, 396 + 200, 396},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Layout l;
+    l.Add(c.text);
+    if (c.tallLast != 0) {
+      l.style.charHeight = c.tallLast > 0 ? c.tallLast : -c.tallLast;
+      l.Add("あ");
+      if (c.tallLast < 0) {
+        l.style.charHeight = 22;
+        l.Add("い");
+      }
+    }
+    EXPECT_EQ(l.window->textRight, c.right);
+    EXPECT_EQ(l.window->textBottom, c.bottom);
+    EXPECT_EQ(l.window->cells[l.window->cellCount - 1].y, c.lastY);
   }
 }
 

@@ -11,6 +11,7 @@ class CGameMainProbe {
   void Click() { g.m_dwClick = 1; }
   void SetSkip(u32 skip) { g.m_dwSkip = skip; }
   void SetRunThrough(u32 on) { g.m_dwRunThrough = on; }
+  void SetMouseDown(u32 down) { g.m_dwMouseDown = down; }
 
   u32 ScriptEnded() const { return g.m_dwScriptEnded; }
   u32 MoversRunning() const { return g.m_dwMoversRunning; }

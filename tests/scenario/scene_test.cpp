@@ -302,6 +302,31 @@ TEST(SceneRestore, CorruptRecordsAreRefused) {
 
 namespace {
 
+TEST(FrameDrawing, PlaceSelectionShowsThePreparedSetWhileTheButtonIsDown) {
+  scenario::GameMainFixture f;
+  f.screen->StartScript("layers.txt");
+  ASSERT_TRUE(f.RunToWait());
+  CGameMain& g = *f.screen;
+  GameState& s = f.State();
+  // The place selection's pictures are the prepared set's, which no UpDate has shown.
+  const std::string line = "<ChrSet 3,chr_kana.bmp>";
+  f.data->ParseLine(s, line.data(), static_cast<int>(line.size()));
+  g.ExecCommand(s);
+  CGameMain::SortChrPriority(s.preparedSet);
+  CDirectDrawSurface& expected = *g.GetWorkSurface(1);
+  const u64 shown = Checksum(*g.GetSceneImage());
+  for (u32 mode : {0u, 3u}) {
+    SCOPED_TRACE(mode);
+    s.selectionMode = mode;
+    s.hoveredPanel = -1;
+    f.Probe().SetMouseDown(1);
+    f.Frame();
+    g.ComposeScene(expected, mode == 3 ? s.preparedSet : s.shownSet);
+    EXPECT_EQ(Checksum(*g.GetSceneImage()), Checksum(expected));
+    EXPECT_EQ(Checksum(*g.GetSceneImage()) == shown, mode == 0);
+  }
+}
+
 TEST(FrameDrawing, WaitsRunThroughAndMovingLayers) {
   scenario::GameMainFixture f;
   f.screen->StartScript("layers.txt");

@@ -1,30 +1,31 @@
 // arc: builds, lists and extracts .arc archives.
-//   arc pack OUT.arc [--key KEY] [--stored] FILE...
-//   arc list IN.arc [--key KEY]
-//   arc cat IN.arc NAME [--key KEY]
-// Names and keys on the command line are UTF-8; inside the archive they are Shift-JIS.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/arc_file.h"
 #include "platform/sjis.h"
+#include "tools/lib/arc_reader.h"
 #include "tools/lib/arc_writer.h"
+#include "tools/lib/cli.h"
+#include "tools/lib/output_file.h"
+#include "tools/lib/table_writer.h"
 
 namespace {
 
-int Usage() {
-  std::fputs(
-      "usage: arc pack OUT.arc [--key KEY] [--stored] FILE...\n"
-      "       arc list IN.arc [--key KEY]\n"
-      "       arc cat IN.arc NAME [--key KEY]\n",
-      stderr);
-  return 2;
-}
+const tools::Cli kCli(
+    "arc",
+    "usage: arc pack OUT.arc [--key KEY] [--stored] FILE...\n"
+    "       arc list IN.arc [--key KEY]\n"
+    "       arc cat IN.arc NAME [--key KEY]\n"
+    "pack stores each FILE byte for byte (scripts and tables as the game reads\n"
+    "them: Shift-JIS with CR LF) under its file name, LZSS-compressed unless\n"
+    "--stored. File names, NAME and KEY are UTF-8 here and Shift-JIS inside the\n"
+    "archive; a name may have up to 31 bytes in Shift-JIS, and names that differ\n"
+    "only in the case of their letters count as one. cat writes the entry's\n"
+    "bytes to standard output; NAME is found regardless of case.\n");
 
 struct Args {
   std::string key;  // Shift-JIS
@@ -32,85 +33,87 @@ struct Args {
   std::vector<std::string> positional;
 };
 
-bool ParseArgs(int argc, char** argv, Args& args) {
+// An empty string, or why the arguments are not usable.
+std::string ParseArgs(int argc, char** argv, Args& args) {
   for (int i = 2; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--key" && i + 1 < argc) {
-      args.key = sjis::FromUtf8(argv[++i]);
+    if (a == "--key") {
+      if (i + 1 == argc) return "--key needs a value";
+      if (!tools::ShiftJisFromUtf8(argv[++i], &args.key)) return "the key has no Shift-JIS form";
     } else if (a == "--stored") {
       args.stored = true;
     } else if (a.rfind("--", 0) == 0) {
-      return false;
+      return "unknown option " + a;
     } else {
       args.positional.push_back(a);
     }
   }
-  return true;
+  return {};
 }
 
 int Pack(const Args& args) {
-  if (args.positional.size() < 2) return Usage();
+  if (args.positional.size() < 2) return kCli.UsageError("pack needs an archive and files");
+  const std::string& out = args.positional[0];
   std::vector<tools::ArcInput> inputs;
   for (std::size_t i = 1; i < args.positional.size(); ++i) {
-    std::ifstream in(args.positional[i], std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "arc: cannot read %s\n", args.positional[i].c_str());
-      return 1;
+    const std::string& file = args.positional[i];
+    tools::ArcInput in;
+    if (!tools::ShiftJisFromUtf8(std::filesystem::path(file).filename().string(), &in.name)) {
+      return kCli.Fail(file, "the file name is not UTF-8 or has no Shift-JIS form");
     }
-    std::string name = std::filesystem::path(args.positional[i]).filename().string();
-    inputs.push_back({sjis::FromUtf8(name), {std::istreambuf_iterator<char>(in), {}}});
+    std::string error;
+    if (!tools::ReadWholeFile(file, in.data, &error)) return kCli.Fail(file, error);
+    inputs.push_back(std::move(in));
   }
-  if (!tools::WriteArc(args.positional[0], inputs, args.key, !args.stored)) {
-    std::fprintf(stderr, "arc: cannot write %s\n", args.positional[0].c_str());
-    return 1;
+  if (std::string problem = tools::CheckArcEntries(inputs); !problem.empty()) {
+    return kCli.Fail(out, problem);
   }
-  return 0;
-}
-
-bool OpenArchive(CArcFile& arc, const Args& args) {
-  arc.SetKey(args.key.c_str());
-  return arc.Open(sjis::FromUtf8(args.positional[0]).c_str()) == 1;
+  std::string error;
+  if (!tools::WriteArc(out, inputs, args.key, !args.stored, &error)) return kCli.Fail(out, error);
+  return tools::kExitOk;
 }
 
 int List(const Args& args) {
-  if (args.positional.size() != 1) return Usage();
-  CArcFile arc;
-  if (!OpenArchive(arc, args)) return 1;
+  if (args.positional.size() != 1) return kCli.UsageError("list needs one archive");
+  tools::ArcReader reader;
+  if (!reader.Open(args.positional[0], args.key)) {
+    return kCli.Fail(args.positional[0], reader.Error());
+  }
   std::vector<const CArcFile::IndexedEntry*> order;
-  for (const auto& [name, entry] : arc.Entries()) order.push_back(&entry);
+  for (const auto& [name, entry] : reader.Archive().Entries()) order.push_back(&entry);
   std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->ordinal < b->ordinal; });
   for (const auto* e : order) {
     std::printf("%s %u %u %u\n", sjis::ToUtf8(sjis::FieldText(e->entry.name, kArcNameSize)).c_str(),
                 e->entry.unpackedSize, e->entry.storedSize, e->entry.offset);
   }
-  return 0;
+  return kCli.Finish();
 }
 
 int Cat(const Args& args) {
-  if (args.positional.size() != 2) return Usage();
-  CArcFile arc;
-  if (!OpenArchive(arc, args)) return 1;
-  std::string name = sjis::FromUtf8(args.positional[1]);
-  u32 size = 0;
-  std::vector<u8> data;
-  if (arc.GetFileSize(name.c_str(), &size)) data.resize(size);
-  if (!size || !arc.ReadFile(name.c_str(), data.data())) {
-    std::fprintf(stderr, "arc: cannot read %s from %s\n", args.positional[1].c_str(),
-                 args.positional[0].c_str());
-    return 1;
+  if (args.positional.size() != 2) return kCli.UsageError("cat needs an archive and a name");
+  const std::string& path = args.positional[0];
+  tools::ArcReader reader;
+  std::string name;
+  tools::EntryBytes bytes;
+  if (!reader.Open(path, args.key)) return kCli.Fail(path, reader.Error());
+  if (!tools::ShiftJisFromUtf8(args.positional[1], &name)) {
+    return kCli.Fail(path, "no entry \"" + args.positional[1] + "\"");
   }
-  return std::fwrite(data.data(), 1, data.size(), stdout) == data.size() ? 0 : 1;
+  if (!reader.Read(name, &bytes)) return kCli.Fail(path, reader.Error());
+  std::fwrite(bytes.data.get(), 1, bytes.size, stdout);
+  return kCli.Finish();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Usage();
+  if (tools::Cli::HelpAsked(argc, argv)) return kCli.Help();
+  if (argc < 2) return kCli.UsageError("");
   Args args;
-  if (!ParseArgs(argc, argv, args)) return Usage();
-  std::string cmd = argv[1];
+  if (std::string why = ParseArgs(argc, argv, args); !why.empty()) return kCli.UsageError(why);
+  const std::string cmd = argv[1];
   if (cmd == "pack") return Pack(args);
   if (cmd == "list") return List(args);
   if (cmd == "cat") return Cat(args);
-  return Usage();
+  return kCli.UsageError("unknown command " + cmd);
 }

@@ -1,18 +1,13 @@
 // img: pictures through the engine's own loader and blits.
-//   img topng IN.bmp OUT.png [--format 0|555|565|888|8888]
-//   img tobmp IN.png OUT.bmp [--alpha-plane|--32]
-//   img blit OP --dst D.bmp --src S.bmp [--mask M.bmp] [--level L] [--format F] [--mmx 0|1]
-//            --raw OUT.bin        (OP: copy, key, alpha, blend, maskblend)
 // topng loads the BMP into a surface of the given format (8888 unless told) and writes what the
 // surface holds, with the picture's alpha plane as the PNG's alpha when it has one. blit loads
 // both pictures into surfaces of the format, applies the operation over the whole picture and
 // writes the destination's rows (width × bytes per pixel each, no padding).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,58 +16,59 @@
 #include "engine/pixel/blend_tables.h"
 #include "engine/pixel/plane8.h"
 #include "platform/png_file.h"
+#include "platform/shown_colours.h"
 #include "platform/sjis.h"
 #include "platform/surface.h"
 #include "tools/lib/bmp_writer.h"
+#include "tools/lib/cli.h"
+#include "tools/lib/output_file.h"
 
 namespace {
 
-int Usage() {
-  std::fputs(
-      "usage: img topng IN.bmp OUT.png [--format 0|555|565|888|8888]\n"
-      "       img tobmp IN.png OUT.bmp [--alpha-plane|--32]\n"
-      "       img blit copy|key|alpha|blend|maskblend --dst D.bmp --src S.bmp [--mask M.bmp]\n"
-      "                [--level L] [--format F] [--mmx 0|1] --raw OUT.bin\n",
-      stderr);
-  return 2;
-}
+const tools::Cli kCli(
+    "img",
+    "usage: img topng IN.bmp OUT.png [--format 0|555|565|888|8888]\n"
+    "       img tobmp IN.png OUT.bmp [--alpha-plane|--32]\n"
+    "       img blit copy|key|alpha|blend|maskblend --dst D.bmp --src S.bmp [--mask M.bmp]\n"
+    "                [--level 0-255] [--format F] [--mmx 0|1] --raw OUT.bin\n"
+    "topng writes the colours the game window shows for the picture in that screen format\n"
+    "(16-bit pixels widened as the window widens them), with the alpha plane as PNG alpha.\n");
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "img: %s\n", message.c_str());
-  return 1;
-}
-
-// --name value pairs and bare flags after the positional arguments.
+// Positional arguments, and the options a command accepts: --name value, or a bare flag.
 struct Args {
   std::vector<std::string> positional;
   std::map<std::string, std::string> options;
+  std::string Option(const std::string& name, const std::string& otherwise) const {
+    auto it = options.find(name);
+    return it == options.end() ? otherwise : it->second;
+  }
 };
 
-Args Parse(int argc, char** argv) {
-  Args a;
+// An empty string, or why the arguments are not usable by the command.
+std::string Parse(int argc, char** argv, const std::vector<std::string>& valued,
+                  const std::vector<std::string>& flags, Args& a) {
+  auto known = [](const std::vector<std::string>& names, const std::string& s) {
+    return std::find(names.begin(), names.end(), s) != names.end();
+  };
   for (int i = 2; i < argc; ++i) {
-    std::string s = argv[i];
-    if (s.rfind("--", 0) == 0) {
-      const bool flag = s == "--alpha-plane" || s == "--32";
-      a.options[s] = (!flag && i + 1 < argc) ? argv[++i] : "";
+    const std::string s = argv[i];
+    if (known(flags, s)) {
+      a.options[s] = "";
+    } else if (known(valued, s)) {
+      if (i + 1 == argc) return s + " needs a value";
+      a.options[s] = argv[++i];
+    } else if (s.rfind("--", 0) == 0) {
+      return "unknown option " + s + " for " + argv[1];
     } else {
       a.positional.push_back(s);
     }
   }
-  return a;
+  return {};
 }
 
-bool WriteFile(const std::string& path, const std::vector<u8>& data) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-  return static_cast<bool>(out);
-}
-
-bool ReadFile(const std::string& path, std::vector<u8>& data) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  data.assign(std::istreambuf_iterator<char>(in), {});
-  return true;
+int WriteOut(const std::string& path, const std::vector<u8>& bytes) {
+  std::string error;
+  return tools::WriteWholeFile(path, bytes, &error) ? tools::kExitOk : kCli.Fail(path, error);
 }
 
 // Sets up the surface manager the way the program does for a screen of this format.
@@ -95,46 +91,60 @@ bool SetUpScreen(const std::string& text, u32* format) {
   return true;
 }
 
-bool LoadSurface(CDirectDrawSurface& s, const std::string& path) {
-  return s.Load(sjis::FromUtf8(path), nullptr) == 0;
+// Empty, or why the picture cannot be loaded.
+std::string LoadSurface(CDirectDrawSurface& s, const std::string& path) {
+  std::vector<u8> bytes;
+  std::string error;
+  if (!tools::ReadWholeFile(path, bytes, &error)) return error;
+  if (s.Load(sjis::FromUtf8(path), nullptr) != 0) return "not a BMP picture the game can load";
+  return {};
 }
 
-int ToPng(const Args& a) {
-  if (a.positional.size() != 2) return Usage();
-  u32 format = 8888;
-  if (!SetUpScreen(a.options.count("--format") ? a.options.at("--format") : "8888", &format)) {
-    return Usage();
-  }
-  CDirectDrawSurface s;
-  if (!LoadSurface(s, a.positional[0])) return Fail("cannot load " + a.positional[0]);
+// The picture's pixels as the window shows them, with its alpha plane when it has one.
+plat::PngImage ShownPicture(CDirectDrawSurface& s) {
   const bool alpha = s.HasAlpha() != 0;
   plat::PngImage png;
   png.width = s.GetWidth();
   png.height = s.GetHeight();
   png.channels = alpha ? 4 : 3;
-  png.data.reserve(static_cast<std::size_t>(png.width) * png.height * png.channels);
-  const u8* bits = s.Lock();
-  const int bpp = plat::BytesPerPixel(s.GetPixelFormat());
+  png.data.resize(static_cast<std::size_t>(png.width) * png.height * png.channels);
+  plat::PixelMap map{s.Lock(), png.width, png.height, s.GetPitch(), s.GetPixelFormat()};
+  std::vector<u8> rgb(static_cast<std::size_t>(png.width) * 3);
+  u8* out = png.data.data();
   for (i32 y = 0; y < png.height; ++y) {
-    const u8* row = bits + static_cast<std::size_t>(y) * s.GetPitch();
+    plat::ShownRow(map, y, rgb.data());
     for (i32 x = 0; x < png.width; ++x) {
-      const plat::Bgr c = plat::ReadPixel(row + x * bpp, s.GetPixelFormat());
-      png.data.insert(png.data.end(), {c.r, c.g, c.b});
-      if (alpha) png.data.push_back(s.GetAlphaPlane().GetRow(y)[x]);
+      out = std::copy_n(&rgb[3 * static_cast<std::size_t>(x)], 3, out);
+      if (alpha) *out++ = s.GetAlphaPlane().GetRow(y)[x];
     }
   }
   s.Unlock();
-  if (!WriteFile(a.positional[1], plat::EncodePng(png)))
-    return Fail("cannot write " + a.positional[1]);
-  return 0;
+  return png;
+}
+
+int ToPng(const Args& a) {
+  if (a.positional.size() != 2) return kCli.UsageError("topng needs a BMP and a PNG");
+  u32 format = 8888;
+  if (!SetUpScreen(a.Option("--format", "8888"), &format)) {
+    return kCli.UsageError("unknown --format " + a.Option("--format", ""));
+  }
+  CDirectDrawSurface s;
+  if (std::string error = LoadSurface(s, a.positional[0]); !error.empty()) {
+    return kCli.Fail(a.positional[0], error);
+  }
+  return WriteOut(a.positional[1], plat::EncodePng(ShownPicture(s)));
 }
 
 int ToBmp(const Args& a) {
-  if (a.positional.size() != 2) return Usage();
+  if (a.positional.size() != 2) return kCli.UsageError("tobmp needs a PNG and a BMP");
   std::vector<u8> file;
+  std::string error;
   plat::PngImage png;
-  if (!ReadFile(a.positional[0], file) || !plat::DecodePng(file, &png)) {
-    return Fail("cannot read PNG " + a.positional[0]);
+  if (!tools::ReadWholeFile(a.positional[0], file, &error)) {
+    return kCli.Fail(a.positional[0], error);
+  }
+  if (!plat::DecodePng(file, &png)) {
+    return kCli.Fail(a.positional[0], "not an 8-bit RGB or RGBA PNG, or damaged");
   }
   tools::Picture p;
   p.width = png.width;
@@ -145,46 +155,61 @@ int ToBmp(const Args& a) {
     p.bgr.insert(p.bgr.end(), {px[2], px[1], px[0]});
     if (wantAlpha) p.alpha.push_back(png.channels == 4 ? px[3] : 255);
   }
-  const std::vector<u8> bmp = a.options.count("--32") ? tools::WriteBmp32(p) : tools::WriteBmp24(p);
-  if (!WriteFile(a.positional[1], bmp)) return Fail("cannot write " + a.positional[1]);
-  return 0;
+  return WriteOut(a.positional[1],
+                  a.options.count("--32") ? tools::WriteBmp32(p) : tools::WriteBmp24(p));
+}
+
+// The number in text if it is a whole number from 0 to max.
+std::optional<int> Number(const std::string& text, int max) {
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || v < 0 || v > max) return std::nullopt;
+  return static_cast<int>(v);
 }
 
 int Blit(const Args& a) {
   if (a.positional.size() != 1 || !a.options.count("--dst") || !a.options.count("--src") ||
       !a.options.count("--raw")) {
-    return Usage();
+    return kCli.UsageError("blit needs an operation, --dst, --src and --raw");
   }
   const std::string op = a.positional[0];
-  u32 format = 8888;
-  if (!SetUpScreen(a.options.count("--format") ? a.options.at("--format") : "8888", &format)) {
-    return Usage();
+  const int mode = op == "copy" ? 0 : op == "key" ? 1 : op == "alpha" ? 2 : -1;
+  if (mode < 0 && op != "blend" && op != "maskblend") {
+    return kCli.UsageError("unknown operation " + op);
   }
-  ScopedMMX mmx(a.options.count("--mmx") ? (a.options.at("--mmx") == "0" ? 0 : 1) : DetectMMX());
+  const std::optional<int> level = Number(a.Option("--level", "128"), 255);
+  const std::optional<int> mmx = Number(a.Option("--mmx", DetectMMX() ? "1" : "0"), 1);
+  if (!level || !mmx) return kCli.UsageError("--level takes 0 to 255, --mmx 0 or 1");
+  u32 format = 8888;
+  if (!SetUpScreen(a.Option("--format", "8888"), &format)) {
+    return kCli.UsageError("unknown --format " + a.Option("--format", ""));
+  }
+  ScopedMMX scopedMmx(*mmx);
   CDirectDrawSurface dst, src;
-  if (!LoadSurface(dst, a.options.at("--dst"))) return Fail("cannot load " + a.options.at("--dst"));
-  if (!LoadSurface(src, a.options.at("--src"))) return Fail("cannot load " + a.options.at("--src"));
+  for (auto [surface, option] : {std::pair{&dst, "--dst"}, std::pair{&src, "--src"}}) {
+    if (std::string error = LoadSurface(*surface, a.options.at(option)); !error.empty()) {
+      return kCli.Fail(a.options.at(option), error);
+    }
+  }
   const i32 w = dst.GetWidth();
   const i32 h = dst.GetHeight();
-  const int level = a.options.count("--level") ? std::atoi(a.options.at("--level").c_str()) : 128;
   i32 touched[4];
-  if (op == "copy" || op == "key" || op == "alpha") {
-    dst.Blt(0, 0, w, h, &src, 0, 0, op == "copy" ? 0 : (op == "key" ? 1 : 2));
+  if (mode >= 0) {
+    dst.Blt(0, 0, w, h, &src, 0, 0, mode);
   } else if (op == "blend") {
-    dst.BlendBlt(touched, &dst, 0, 0, w, h, &src, 0, 0, static_cast<u8>(level));
-  } else if (op == "maskblend") {
+    dst.BlendBlt(touched, &dst, 0, 0, w, h, &src, 0, 0, static_cast<u8>(*level));
+  } else {
+    if (!a.options.count("--mask")) return kCli.UsageError("maskblend needs --mask");
+    const std::string& maskPath = a.options.at("--mask");
     CPlane8 mask;
-    if (!a.options.count("--mask") ||
-        mask.LoadFromFile(sjis::FromUtf8(a.options.at("--mask")), nullptr) != 0) {
-      return Fail("maskblend needs a readable --mask picture");
+    if (mask.LoadFromFile(sjis::FromUtf8(maskPath), nullptr) != 0) {
+      return kCli.Fail(maskPath, "not a BMP picture the game can load");
     }
     if (mask.GetWidth() != w || mask.GetHeight() != h || src.GetWidth() != w ||
         src.GetHeight() != h) {
-      return Fail("maskblend needs three pictures of one size");
+      return kCli.Fail(maskPath, "maskblend needs three pictures of one size");
     }
     dst.MaskBlend(&dst, &src, mask.GetPixels());
-  } else {
-    return Usage();
   }
   const int bpp = plat::BytesPerPixel(dst.GetPixelFormat());
   std::vector<u8> raw;
@@ -194,18 +219,27 @@ int Blit(const Args& a) {
     raw.insert(raw.end(), row, row + static_cast<std::size_t>(w) * bpp);
   }
   dst.Unlock();
-  if (!WriteFile(a.options.at("--raw"), raw)) return Fail("cannot write " + a.options.at("--raw"));
-  return 0;
+  return WriteOut(a.options.at("--raw"), raw);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Usage();
+  if (tools::Cli::HelpAsked(argc, argv)) return kCli.Help();
+  if (argc < 2) return kCli.UsageError("");
   const std::string cmd = argv[1];
-  const Args a = Parse(argc, argv);
-  if (cmd == "topng") return ToPng(a);
-  if (cmd == "tobmp") return ToBmp(a);
-  if (cmd == "blit") return Blit(a);
-  return Usage();
+  Args a;
+  std::string why;
+  if (cmd == "topng") {
+    if ((why = Parse(argc, argv, {"--format"}, {}, a)).empty()) return ToPng(a);
+  } else if (cmd == "tobmp") {
+    if ((why = Parse(argc, argv, {}, {"--alpha-plane", "--32"}, a)).empty()) return ToBmp(a);
+  } else if (cmd == "blit") {
+    const std::vector<std::string> valued = {"--dst",    "--src", "--mask", "--level",
+                                             "--format", "--mmx", "--raw"};
+    if ((why = Parse(argc, argv, valued, {}, a)).empty()) return Blit(a);
+  } else {
+    why = "unknown command " + cmd;
+  }
+  return kCli.UsageError(why);
 }

@@ -1,9 +1,7 @@
-// mkdisc: builds the sample disc from its sources.
-//   mkdisc SAMPLE_DIR OUT_DIR [GENERATED_DIR...]
-// Each folder of SAMPLE_DIR (and of each GENERATED_DIR, where the build puts the pictures it
-// draws) named after one of the game's archives (Script, Pict, Pict2, Bgm, Se, Voice) becomes
-// OUT_DIR/<name>.arc, scrambled with the game archive key; an archive without sources is empty. Text sources (.txt, .csv, .ini) are
-// UTF-8 with LF and are stored as Shift-JIS with CR LF; other files as they are.
+// mkdisc: builds a disc's archives from folders of sources.
+// Each folder of SOURCE_DIR (and of each EXTRA_DIR, where the build puts the pictures it draws)
+// named after one of the game's archives (Script, Pict, Pict2, Bgm, Se, Voice) becomes
+// OUT_DIR/<name>.arc, scrambled with the game archive key; an archive without sources is empty.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -11,21 +9,36 @@
 
 #include "adv/script/archive_key.h"
 #include "tools/lib/arc_writer.h"
+#include "tools/lib/cli.h"
 #include "tools/lib/sample_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+const std::string kUsage =
+    std::string(
+        "usage: mkdisc SOURCE_DIR OUT_DIR [EXTRA_DIR...] [--utf8]\n"
+        "Packs the folders Script, Pict, Pict2, Bgm, Se and Voice of SOURCE_DIR and of each\n"
+        "EXTRA_DIR into OUT_DIR/<folder>.arc, every file under its file name (UTF-8 on disk);\n"
+        "an archive without a folder is written empty, as the game needs all six.\n") +
+    tools::kUtf8OptionHelp;
+const tools::Cli kCli("mkdisc", kUsage.c_str());
+
 constexpr const char* kArchives[] = {"Script", "Pict", "Pict2", "Bgm", "Se", "Voice"};
 
-bool PackFolders(const std::vector<fs::path>& folders, const fs::path& out) {
-  std::vector<tools::ArcInput> entries;
+// The entries of one archive from its folders; false with a message.
+bool Gather(const std::vector<fs::path>& folders, tools::TextSources text, const fs::path& arc,
+            std::vector<tools::ArcInput>& entries) {
+  std::string error;
   for (const fs::path& folder : folders) {
-    if (!tools::SampleFolderEntries(folder.string(), entries)) return false;
+    if (!tools::SampleFolderEntries(folder.string(), text, entries, &error)) {
+      std::fprintf(stderr, "mkdisc: %s\n", error.c_str());
+      return false;
+    }
   }
-  if (!tools::WriteArc(out.string(), entries, kGameArchiveKey, true)) {
-    std::fprintf(stderr, "mkdisc: cannot write %s\n", out.c_str());
+  if (std::string problem = tools::CheckArcEntries(entries); !problem.empty()) {
+    kCli.Fail(arc.string(), problem);
     return false;
   }
   return true;
@@ -34,23 +47,47 @@ bool PackFolders(const std::vector<fs::path>& folders, const fs::path& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fputs("usage: mkdisc SAMPLE_DIR OUT_DIR [GENERATED_DIR...]\n", stderr);
-    return 2;
+  if (tools::Cli::HelpAsked(argc, argv)) return kCli.Help();
+  tools::TextSources text = tools::TextSources::kAsIs;
+  std::vector<fs::path> folders;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--utf8") {
+      text = tools::TextSources::kUtf8;
+    } else if (a.rfind("--", 0) == 0) {
+      return kCli.UsageError("unknown option " + a);
+    } else {
+      folders.push_back(a);
+    }
   }
-  std::vector<fs::path> sources = {argv[1]};
-  for (int i = 3; i < argc; ++i) sources.push_back(argv[i]);
-  const fs::path out = argv[2];
-  std::error_code ec;
-  fs::create_directories(out, ec);
+  if (folders.size() < 2) return kCli.UsageError("a source and an output folder are needed");
+  const fs::path out = folders[1];
+  folders.erase(folders.begin() + 1);
+  for (const fs::path& source : folders) {
+    if (!fs::is_directory(source)) return kCli.Fail(source.string(), "not a folder");
+  }
+  // Every archive is gathered and checked before the first is written.
+  std::vector<std::pair<fs::path, std::vector<tools::ArcInput>>> archives;
   for (const char* name : kArchives) {
-    std::vector<fs::path> folders;
-    for (const fs::path& source : sources) {
-      if (fs::is_directory(source / name)) folders.push_back(source / name);
+    std::vector<fs::path> found;
+    for (const fs::path& source : folders) {
+      if (fs::is_directory(source / name)) found.push_back(source / name);
     }
     // The game opens all six archives at start and refuses to run without one: an archive the
-    // sample has no sources for is written empty.
-    if (!PackFolders(folders, out / (std::string(name) + ".arc"))) return 1;
+    // sources have no folder for is written empty.
+    archives.emplace_back(out / (std::string(name) + ".arc"), std::vector<tools::ArcInput>());
+    if (!Gather(found, text, archives.back().first, archives.back().second)) {
+      return tools::kExitFailure;
+    }
   }
-  return 0;
+  std::error_code ec;
+  fs::create_directories(out, ec);
+  if (ec) return kCli.Fail(out.string(), "cannot create: " + ec.message());
+  for (const auto& [arc, entries] : archives) {
+    std::string error;
+    if (!tools::WriteArc(arc.string(), entries, kGameArchiveKey, true, &error)) {
+      return kCli.Fail(arc.string(), error);
+    }
+  }
+  return tools::kExitOk;
 }

@@ -12,10 +12,16 @@
 #include <string>
 
 #include "tools/lib/bmp_writer.h"
+#include "tools/lib/cli.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+const tools::Cli kCli("mklayerpictures",
+                      "usage: mklayerpictures SAMPLE_DIR\n"
+                      "Draws the sample disc's backgrounds, overlay, mask and characters into\n"
+                      "SAMPLE_DIR/Pict and SAMPLE_DIR/Pict2 as 24-bit BMP files.\n");
 
 using Shader = std::function<void(int x, int y, u8* bgr, u8* alpha)>;
 
@@ -33,14 +39,6 @@ tools::Picture Draw(int w, int h, bool withAlpha, const Shader& shade) {
     }
   }
   return p;
-}
-
-bool Save(const fs::path& path, const tools::Picture& p) {
-  const std::vector<u8> bytes = tools::WriteBmp24(p);
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
 }
 
 void Set(u8* bgr, int r, int g, int b) {
@@ -103,14 +101,14 @@ Shader Character(int r, int g, int b) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: mklayerpictures SAMPLE_DIR\n");
-    return 2;
-  }
+  if (tools::Cli::HelpAsked(argc, argv)) return kCli.Help();
+  if (argc != 2 || argv[1][0] == '-') return kCli.UsageError("one folder is needed");
   const fs::path dir = argv[1];
-  std::error_code ec;
-  fs::create_directories(dir / "Pict", ec);
-  fs::create_directories(dir / "Pict2", ec);
+  for (const char* sub : {"Pict", "Pict2"}) {
+    std::error_code ec;
+    fs::create_directories(dir / sub, ec);
+    if (ec) return kCli.Fail((dir / sub).string(), "cannot create: " + ec.message());
+  }
   const tools::Picture rumei = Draw(240, 480, true, Character(200, 60, 80));
   const struct {
     fs::path path;
@@ -125,10 +123,10 @@ int main(int argc, char** argv) {
       {dir / "Pict2" / "chr_kana.bmp", Draw(240, 480, true, Character(60, 90, 200))},
   };
   for (const auto& f : files) {
-    if (!Save(f.path, f.picture)) {
-      std::fprintf(stderr, "mklayerpictures: cannot write %s\n", f.path.c_str());
-      return 1;
+    std::string error;
+    if (!tools::SaveBmp24(f.path.string(), f.picture, &error)) {
+      return kCli.Fail(f.path.string(), error);
     }
   }
-  return 0;
+  return tools::kExitOk;
 }

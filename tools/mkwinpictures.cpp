@@ -11,10 +11,16 @@
 #include <string>
 
 #include "tools/lib/bmp_writer.h"
+#include "tools/lib/cli.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+const tools::Cli kCli("mkwinpictures",
+                      "usage: mkwinpictures OUT_DIR\n"
+                      "Draws the sample disc's message-window parts, frames and inline icons into\n"
+                      "OUT_DIR as 24-bit BMP files with an alpha plane.\n");
 
 struct Rgba {
   int r, g, b, a;
@@ -57,13 +63,7 @@ class Canvas {
       }
     }
   }
-  bool Save(const fs::path& path) const {
-    const std::vector<u8> bytes = tools::WriteBmp24(m_pic);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-  }
+  const tools::Picture& Picture() const { return m_pic; }
 
  private:
   tools::Picture m_pic;
@@ -115,13 +115,12 @@ Canvas Icon(const std::function<bool(double, double)>& inside, Rgba colour) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("usage: mkwinpictures OUT_DIR\n", stderr);
-    return 2;
-  }
+  if (tools::Cli::HelpAsked(argc, argv)) return kCli.Help();
+  if (argc != 2 || argv[1][0] == '-') return kCli.UsageError("one folder is needed");
   const fs::path out = argv[1];
   std::error_code ec;
   fs::create_directories(out, ec);
+  if (ec) return kCli.Fail(out.string(), "cannot create: " + ec.message());
   const std::pair<const char*, Canvas> pictures[] = {
       {"WIN_PARTS.BMP", Parts()},
       {"M_frame_A.bmp", Frame(800, 171, 10, 8, 780, 160, Rgba{30, 40, 90, 0})},
@@ -152,10 +151,10 @@ int main(int argc, char** argv) {
                             Rgba{120, 200, 255, 255})},
   };
   for (const auto& [name, canvas] : pictures) {
-    if (!canvas.Save(out / name)) {
-      std::fprintf(stderr, "mkwinpictures: cannot write %s\n", name);
-      return 1;
+    std::string error;
+    if (!tools::SaveBmp24((out / name).string(), canvas.Picture(), &error)) {
+      return kCli.Fail((out / name).string(), error);
     }
   }
-  return 0;
+  return tools::kExitOk;
 }

@@ -1,59 +1,75 @@
 // script-run: runs a scenario headless and prints what a player would see, one UTF-8 event a
-// line ("text:", "speaker:", "choice:", "chose:", "end", "var NAME=VALUE").
-//   script-run DISC_OR_FOLDER [--script main.txt] [--label L] [--input FILE] [--max-steps N]
-//              [--results]
-// DISC_OR_FOLDER is a Script.arc or a folder of sample sources. The input file lists the answers
-// to the choices, one number a line; waits are answered at once.
+// line. The input file lists the answers to the choices, one number a line; waits are answered
+// at once.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "tools/lib/cli.h"
+#include "tools/lib/sample_folder.h"
 #include "tools/lib/script_runner.h"
 
 namespace {
 
-int Usage() {
-  std::fputs(
-      "usage: script-run DISC_OR_FOLDER [--script main.txt] [--label L] [--input FILE]\n"
-      "                  [--max-steps N] [--results]\n",
-      stderr);
-  return 2;
-}
+const std::string kUsage =
+    std::string(
+        "usage: script-run DISC_OR_FOLDER [--script main.txt] [--label L]\n"
+        "                  [--input FILE] [--max-steps N] [--results] "
+        "[--utf8]\n"
+        "Runs a Script.arc, or a folder of script sources (its files are\n"
+        "taken byte for byte, as on a disc: Shift-JIS with CR LF), and\n"
+        "prints \"text:\", \"speaker:\", \"choice:\", \"chose:\", \"end\" and\n"
+        "\"var NAME=VALUE\" lines. Exits 1, saying why, when the script does\n"
+        "not reach its end: a jump to a label that is not there, or the step\n"
+        "limit (1000000 unless N is given).\n") +
+    tools::kUtf8OptionHelp;
+const tools::Cli kCli("script-run", kUsage.c_str());
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Usage();
+  if (tools::Cli::HelpAsked(argc, argv)) return kCli.Help();
+  if (argc < 2 || argv[1][0] == '-') return kCli.UsageError("the first argument is the source");
   tools::RunOptions options;
-  std::string source = argv[1];
+  tools::TextSources text = tools::TextSources::kAsIs;
+  std::string inputList;
+  const std::string source = argv[1];
   for (int i = 2; i < argc; ++i) {
-    std::string a = argv[i];
-    bool hasValue = i + 1 < argc;
-    if (a == "--script" && hasValue) {
+    const std::string a = argv[i];
+    const bool takesValue =
+        a == "--script" || a == "--label" || a == "--input" || a == "--max-steps";
+    if (takesValue && i + 1 == argc) return kCli.UsageError(a + " needs a value");
+    if (a == "--script") {
       options.script = argv[++i];
-    } else if (a == "--label" && hasValue) {
+    } else if (a == "--label") {
       options.label = argv[++i];
-    } else if (a == "--input" && hasValue) {
-      if (!tools::ReadInputList(argv[++i], options.choices)) {
-        std::fprintf(stderr, "script-run: cannot read %s\n", argv[i]);
-        return 1;
-      }
-    } else if (a == "--max-steps" && hasValue) {
-      options.maxSteps = std::atol(argv[++i]);
+    } else if (a == "--input") {
+      inputList = argv[++i];
+    } else if (a == "--max-steps") {
+      char* end = nullptr;
+      options.maxSteps = std::strtol(argv[++i], &end, 10);
+      if (*end != '\0' || options.maxSteps <= 0) return kCli.UsageError("bad --max-steps");
     } else if (a == "--results") {
       options.results = true;
+    } else if (a == "--utf8") {
+      text = tools::TextSources::kUtf8;
     } else {
-      return Usage();
+      return kCli.UsageError("unknown argument " + a);
     }
   }
+  if (!inputList.empty() && !tools::ReadInputList(inputList, options.choices)) {
+    return kCli.Fail(inputList, "cannot read: " + tools::ErrnoText());
+  }
   tools::ScriptRunner runner;
-  if (!runner.Open(source)) {
-    std::fprintf(stderr, "script-run: cannot open %s\n", source.c_str());
-    return 1;
+  std::string error;
+  if (!runner.Open(source, text, &error)) {
+    std::fprintf(stderr, "script-run: %s\n", error.c_str());
+    return tools::kExitFailure;
   }
   std::vector<std::string> trace;
-  bool ok = runner.Run(options, trace);
+  const std::string stopped = runner.Run(options, trace);
   for (const std::string& line : trace) std::printf("%s\n", line.c_str());
-  return ok ? 0 : 1;
+  if (const int written = kCli.Finish(); written != tools::kExitOk) return written;
+  return stopped.empty() ? tools::kExitOk : kCli.Fail(source, stopped);
 }

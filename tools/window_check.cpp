@@ -1,4 +1,4 @@
-// window_check OUTDIR [SECONDS [full]]: opens the game window (800 × 600 client area, a menu bar)
+// window_check: opens the game window (800 × 600 client area, a menu bar)
 // and shows a picture that a task draws every frame, paced by the presenter at 30 frames per
 // second. After the first second it writes OUTDIR/back.png (the back surface) and OUTDIR/ready
 // (the client area's screen position "x y") so that a screenshot can be compared with it; at
@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "engine/task.h"
@@ -16,8 +15,17 @@
 #include "engine/zel_app.h"
 #include "platform/clock.h"
 #include "platform/png_file.h"
+#include "platform/shown_colours.h"
+#include "tools/lib/cli.h"
+#include "tools/lib/output_file.h"
 
 namespace {
+
+const tools::Cli kCli("window_check",
+                      "usage: window_check OUTDIR [SECONDS [full]]\n"
+                      "Shows a test picture in the game window for SECONDS (at least 2, 3 unless\n"
+                      "given), writes OUTDIR/back.png and OUTDIR/ready after the first second and\n"
+                      "prints the frames shown per second; \"full\" switches to full screen.\n");
 
 constexpr i32 kWidth = 800;
 constexpr i32 kHeight = 600;
@@ -67,6 +75,9 @@ class CCheckApp : public CZELApp {
   CCheckApp(std::string outDir, u32 seconds, bool full)
       : m_OutDir(std::move(outDir)), m_Seconds(seconds), m_Full(full) {}
 
+  // The exit status of a failed write, or 0.
+  int Failed() const { return m_Failed; }
+
   u32 Run() override {
     HMENU menu = LoadMenuA(GetModule(), 115);
     GetWindow().SetMenu(menu);
@@ -93,7 +104,10 @@ class CCheckApp : public CZELApp {
       Sleep(1);
       ++frames;
       const u32 elapsed = GetTime() - start;
-      if (!ready && elapsed >= 1000) ready = WriteReady();
+      if (!ready && elapsed >= 1000) {
+        ready = WriteReady();
+        if (m_Failed) GetWindow().Destroy();
+      }
       if (elapsed >= m_Seconds * 1000) {
         std::printf("frames %u in %u ms: %.1f per second\n", frames, elapsed,
                     frames * 1000.0 / elapsed);
@@ -105,21 +119,39 @@ class CCheckApp : public CZELApp {
   }
 
  private:
+  // Writes back.png (the back surface as the window shows it) and ready; false with a message
+  // when either cannot be written.
   bool WriteReady() {
     plat::DeviceContext back;
     CDirectDrawSurface* surface = GetDraw()->GetBackSurface();
     if (surface->GetDC(&back) != 0) return false;
-    const bool saved = plat::SavePng(m_OutDir + "/back.png", back.map);
+    plat::PngImage png;
+    png.width = back.map.width;
+    png.height = back.map.height;
+    png.data.resize(static_cast<std::size_t>(png.width) * png.height * 3);
+    for (i32 y = 0; y < png.height; ++y) {
+      plat::ShownRow(back.map, y, png.data.data() + static_cast<std::size_t>(y) * png.width * 3);
+    }
     surface->ReleaseDC(back);
     POINT origin;
     ClientToScreen(GetWindow().GetHandle(), &origin);
-    std::ofstream(m_OutDir + "/ready") << origin.x << ' ' << origin.y << '\n';
-    return saved;
+    const std::string position = std::to_string(origin.x) + ' ' + std::to_string(origin.y) + '\n';
+    const std::pair<std::string, std::vector<u8>> files[] = {
+        {m_OutDir + "/back.png", plat::EncodePng(png)},
+        {m_OutDir + "/ready", std::vector<u8>(position.begin(), position.end())}};
+    for (const auto& [path, bytes] : files) {
+      std::string error;
+      if (!tools::WriteWholeFile(path, bytes, &error)) {
+        m_Failed = kCli.Fail(path, error);
+        return false;
+      }
+    }
+    return true;
   }
-
   std::string m_OutDir;
   u32 m_Seconds;
   bool m_Full;
+  int m_Failed = tools::kExitOk;
 };
 
 plat::Module MakeModule() {
@@ -149,13 +181,20 @@ plat::Module MakeModule() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: window_check OUTDIR [SECONDS]\n");
-    return 2;
+  if (tools::Cli::HelpAsked(argc, argv)) return kCli.Help();
+  if (argc < 2 || argc > 4 || argv[1][0] == '-') return kCli.UsageError("");
+  char* end = nullptr;
+  const long seconds = argc > 2 ? std::strtol(argv[2], &end, 10) : 3;
+  if ((argc > 2 && *end != '\0') || seconds < 2 || seconds > 3600) {
+    return kCli.UsageError("SECONDS is a whole number from 2 to 3600");
   }
-  const u32 seconds = argc > 2 ? static_cast<u32>(std::atoi(argv[2])) : 3;
+  if (argc > 3 && std::string(argv[3]) != "full")
+    return kCli.UsageError("unknown mode " + std::string(argv[3]));
   plat::Module module = MakeModule();
   CZELApp::InitApp(&module, nullptr, "", SW_SHOW, 103, 1, 2);
-  CCheckApp app(argv[1], seconds < 2 ? 2 : seconds, argc > 3 && std::string(argv[3]) == "full");
-  return app.Init(kWidth, kHeight, plat::DDSCAPS_SYSTEMMEMORY, 0) == CZELApp::kInitDone ? 0 : 1;
+  CCheckApp app(argv[1], static_cast<u32>(seconds), argc > 3);
+  if (app.Init(kWidth, kHeight, plat::DDSCAPS_SYSTEMMEMORY, 0) != CZELApp::kInitDone) {
+    return app.Failed() ? app.Failed() : kCli.Fail("window", "the game window cannot be opened");
+  }
+  return app.Failed() ? app.Failed() : kCli.Finish();
 }

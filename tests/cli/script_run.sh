@@ -19,10 +19,23 @@ if [ "$codes" != "$expected" ]; then
   exit 1
 fi
 
-# A label and a step limit.
-out=$("$run" "$disc" --label 続き --max-steps 4)
+# A label and a step limit: the run stops there and says so.
+status=0
+out=$("$run" "$disc" --label 続き --max-steps 4 2>/dev/null) || status=$?
+[[ $status == 1 ]]
 grep -q '^text: 寄り道をした。$' <<<"$out"
-grep -q '^stopped: step limit$' <<<"$out"
+grep -q '^stopped: the step limit of 4 came first$' <<<"$out"
+
+# A folder of scripts as on a disc (Shift-JIS with CR LF, converted here by iconv) plays byte for
+# byte as the archive does; the UTF-8 sources play the same with --utf8.
+sample="$here/../../sample/Script"
+folder=$(mktemp -d)
+trap 'rm -rf "$folder"' EXIT
+for f in "$sample"/*; do
+  iconv -f UTF-8 -t CP932 "$f" | sed 's/$/\r/' >"$folder/$(basename "$f")"
+done
+diff -u "$here/script_run_main.expected" <("$run" "$folder")
+diff -u "$here/script_run_main.expected" <("$run" "$sample" --utf8)
 
 # Bad usage and a missing source fail.
 if "$run" 2>/dev/null; then exit 1; fi

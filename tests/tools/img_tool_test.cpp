@@ -88,13 +88,22 @@ TEST_F(ImgToolTest, ToPngFromEveryVariant) {
     ASSERT_EQ(Run("topng " + Path("o24.bmp") + " " + Path("o24.png") + " --format " + format), 0);
     ExpectPng(Png("o24.png"), Sample(5, 3, false), false);
   }
-  // Through a 565 surface each channel keeps its top bits.
+  // Through a 565 surface each channel keeps its top bits, widened back to 8 bits as the
+  // window shows them (values read from the window's presenter, not computed here).
+  static constexpr u8 kShown5[32] = {0,   8,   16,  24,  32,  41,  49,  57,  65,  74,  82,
+                                     90,  98,  106, 115, 123, 131, 139, 148, 156, 164, 172,
+                                     180, 189, 197, 205, 213, 222, 230, 238, 246, 255};
+  static constexpr u8 kShown6[64] = {
+      0,   4,   8,   12,  16,  20,  24,  28,  32,  36,  40,  44,  48,  52,  56,  60,
+      64,  68,  72,  76,  80,  84,  88,  92,  97,  101, 105, 109, 113, 117, 121, 125,
+      129, 133, 137, 141, 145, 149, 153, 157, 161, 165, 169, 173, 177, 181, 185, 189,
+      194, 198, 202, 206, 210, 214, 218, 222, 226, 230, 234, 238, 242, 246, 250, 254};
   ASSERT_EQ(Run("topng " + Path("o24.bmp") + " " + Path("o565.png") + " --format 565"), 0);
-  tools::Picture truncated = Sample(5, 3, false);
-  for (std::size_t i = 0; i < truncated.bgr.size(); ++i) {
-    truncated.bgr[i] &= (i % 3 == 1) ? 0xFC : 0xF8;
+  tools::Picture shown = Sample(5, 3, false);
+  for (std::size_t i = 0; i < shown.bgr.size(); ++i) {
+    shown.bgr[i] = (i % 3 == 1) ? kShown6[shown.bgr[i] >> 2] : kShown5[shown.bgr[i] >> 3];
   }
-  ExpectPng(Png("o565.png"), truncated, false);
+  ExpectPng(Png("o565.png"), shown, false);
 }
 
 TEST_F(ImgToolTest, RoundTripsAndRefusals) {

@@ -1,11 +1,13 @@
 #include "tools/lib/arc_writer.h"
 
 #include <cstring>
-#include <fstream>
+#include <limits>
+#include <map>
 
 #include "engine/arc_file.h"
 #include "platform/sjis.h"
 #include "tools/lib/lzss_encoder.h"
+#include "tools/lib/output_file.h"
 
 namespace tools {
 
@@ -14,6 +16,40 @@ void PutU32(u8* p, u32 v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<u8>(v >> (8 * i));
 }
 }  // namespace
+
+std::string Quoted(std::string_view sjisName) {
+  // Appended piece by piece: "\"" + std::string trips a false -Wrestrict in GCC 12.
+  std::string quoted(1, '"');
+  quoted += sjis::ToUtf8(sjisName);
+  quoted += '"';
+  return quoted;
+}
+
+std::string CheckArcEntries(const std::vector<ArcInput>& entries) {
+  constexpr u64 kMax = std::numeric_limits<u32>::max();
+  std::map<std::string, const ArcInput*> folded;
+  u64 total = kArcHeaderSize + u64(entries.size()) * kArcEntrySize;
+  for (const ArcInput& in : entries) {
+    if (in.name.empty() || in.name.size() >= kArcNameSize || in.name.find('\0') != in.name.npos) {
+      return "entry " + Quoted(in.name) + ": a name must be 1 to " +
+             std::to_string(kArcNameSize - 1) + " bytes in Shift-JIS, this one is " +
+             std::to_string(in.name.size());
+    }
+    auto [it, added] = folded.emplace(sjis::Lower(in.name), &in);
+    if (!added) {
+      return "entries " + Quoted(it->second->name) + " and " + Quoted(in.name) +
+             ": the archive cannot tell names apart that differ only in case";
+    }
+    if (in.data.empty()) {
+      return "entry " + Quoted(in.name) + ": an empty entry reads back as a missing one";
+    }
+    total += in.data.size();
+    if (in.data.size() > kMax || total > kMax) {
+      return "entry " + Quoted(in.name) + ": the archive would pass the format's 4 GiB";
+    }
+  }
+  return {};
+}
 
 std::vector<u8> BuildArc(const std::vector<ArcInput>& entries, std::string_view key,
                          bool compressed) {
@@ -41,11 +77,11 @@ std::vector<u8> BuildArc(const std::vector<ArcInput>& entries, std::string_view 
 }
 
 bool WriteArc(const std::string& hostPath, const std::vector<ArcInput>& entries,
-              std::string_view key, bool compressed) {
-  std::vector<u8> bytes = BuildArc(entries, key, compressed);
-  std::ofstream f(hostPath, std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(f);
+              std::string_view key, bool compressed, std::string* error) {
+  std::string reason;
+  if (WriteWholeFile(hostPath, BuildArc(entries, key, compressed), &reason)) return true;
+  if (error) *error = reason;
+  return false;
 }
 
 }  // namespace tools

@@ -1,5 +1,7 @@
 #include "tools/lib/bmp_writer.h"
 
+#include "tools/lib/output_file.h"
+
 namespace tools {
 
 namespace {
@@ -67,6 +69,10 @@ std::vector<u8> WriteBmp32(const Picture& p) {
     }
   }
   return out;
+}
+
+bool SaveBmp24(const std::string& path, const Picture& picture, std::string* error) {
+  return WriteWholeFile(path, WriteBmp24(picture), error);
 }
 
 }  // namespace tools

@@ -1,6 +1,7 @@
 #pragma once
 // Writes the BMP variants the picture reader accepts: 24-bit (optionally with an alpha plane
 // after the pixel rows, flagged by bfReserved1) and 32-bit (B, G, R, alpha).
+#include <string>
 #include <vector>
 
 #include "platform/types.h"
@@ -21,5 +22,8 @@ struct Picture {
 std::vector<u8> WriteBmp24(const Picture& picture);
 // 32-bit rows bottom-up with the alpha as the fourth byte (255 when the picture has none).
 std::vector<u8> WriteBmp32(const Picture& picture);
+
+// WriteBmp24 into a file, whole or not at all; false with *error set.
+bool SaveBmp24(const std::string& path, const Picture& picture, std::string* error);
 
 }  // namespace tools

@@ -1,6 +1,6 @@
 #pragma once
-// The files of a sample-disc source folder as archive entries: text sources (.txt, .csv, .ini)
-// are UTF-8 with LF and become Shift-JIS with CR LF; other files are taken as they are.
+// The files of a disc's source folder as archive entries, named by their file names (UTF-8 on
+// disk, Shift-JIS in the archive).
 #include <string>
 #include <vector>
 
@@ -8,7 +8,19 @@
 
 namespace tools {
 
-// False (with a message on standard error) when a file cannot be read.
-bool SampleFolderEntries(const std::string& folder, std::vector<ArcInput>& out);
+// How the text sources (.txt, .csv, .ini) of a folder are taken: byte for byte, as the game
+// reads them from a disc (Shift-JIS with CR LF), or as UTF-8 with LF line ends that become
+// Shift-JIS with CR LF. Every other file is always taken byte for byte.
+enum class TextSources { kAsIs, kUtf8 };
+
+// The help text's line for the option that selects TextSources::kUtf8.
+inline constexpr const char* kUtf8OptionHelp =
+    "  --utf8  text sources (.txt, .csv, .ini) are UTF-8 with LF line ends, converted to\n"
+    "          Shift-JIS with CR LF; without it every file is taken byte for byte\n";
+
+// False with *error set ("FILE: reason") when the folder or a file cannot be read, a file name is
+// not UTF-8 or has no Shift-JIS form, or a UTF-8 text source does not convert.
+bool SampleFolderEntries(const std::string& folder, TextSources text, std::vector<ArcInput>& out,
+                         std::string* error);
 
 }  // namespace tools

@@ -9,7 +9,6 @@
 #include "adv/script/archive_key.h"
 #include "adv/script/name_table.h"
 #include "platform/sjis.h"
-#include "tools/lib/sample_folder.h"
 
 namespace tools {
 
@@ -39,6 +38,15 @@ std::string EntryLine(std::string_view entry) {
   return out;
 }
 
+// "<Command>" in UTF-8, built piece by piece: "<" + std::string trips a false -Wrestrict in
+// GCC 12.
+std::string Tag(std::string_view command) {
+  std::string tag(1, '<');
+  tag += Utf8(command);
+  tag += '>';
+  return tag;
+}
+
 }  // namespace
 
 ScriptRunner::ScriptRunner() : m_ScopedClock(&m_Clock), m_pData(std::make_unique<CGameData>()) {
@@ -50,32 +58,47 @@ ScriptRunner::~ScriptRunner() {
   if (!m_TempArchive.empty()) std::filesystem::remove(m_TempArchive);
 }
 
-bool ScriptRunner::Open(const std::string& source) {
+bool ScriptRunner::Open(const std::string& source, TextSources text, std::string* error) {
   std::string arcPath = source;
   if (std::filesystem::is_directory(source)) {
     std::vector<ArcInput> entries;
-    if (!SampleFolderEntries(source, entries)) return false;
+    if (!SampleFolderEntries(source, text, entries, error)) return false;
+    if (std::string problem = CheckArcEntries(entries); !problem.empty()) {
+      *error = source + ": " + problem;
+      return false;
+    }
     m_TempArchive = (std::filesystem::temp_directory_path() /
                      ("zel_script_run_" + std::to_string(std::random_device{}()) + ".arc"))
                         .string();
-    if (!WriteArc(m_TempArchive, entries, kGameArchiveKey, false)) return false;
+    if (!WriteArc(m_TempArchive, entries, kGameArchiveKey, false, error)) {
+      *error = m_TempArchive + ": " + *error;
+      return false;
+    }
     arcPath = m_TempArchive;
   }
-  m_Archive.SetKey(kGameArchiveKey);
-  if (!m_Archive.Open(arcPath.c_str())) return false;
-  m_pData->SetScriptArchive(&m_Archive);
-  if (!m_pData->LoadVariableCsv("num.csv") || !m_pData->LoadIconList("iconlist.csv")) return false;
+  if (!m_Reader.Open(arcPath, kGameArchiveKey)) {
+    *error = source + ": " + m_Reader.Error();
+    return false;
+  }
+  m_pData->SetScriptArchive(&m_Reader.Archive());
+  const char* missing = !m_pData->LoadVariableCsv("num.csv")     ? "num.csv"
+                        : !m_pData->LoadIconList("iconlist.csv") ? "iconlist.csv"
+                                                                 : nullptr;
+  if (missing) {
+    *error = source + ": cannot load the table " + missing;
+    return false;
+  }
   m_pData->LoadHighlightCsv("highlight.csv");
-  CNameTable(&m_Archive).Load(m_pData->GetSaveData().GetSystemData());
+  CNameTable(&m_Reader.Archive()).Load(m_pData->GetSaveData().GetSystemData());
   // Every script of the archive has read flags, as a built read-flag file would give.
-  for (const auto& [name, entry] : m_Archive.Entries()) {
+  for (const auto& [name, entry] : m_Reader.Archive().Entries()) {
     m_ReadFlags.m_Scripts.emplace_back(sjis::FieldText(entry.entry.name, sizeof(entry.entry.name)));
   }
   return true;
 }
 
-void ScriptRunner::Choose(const RunOptions& options, std::size_t& next,
-                          std::vector<std::string>& trace, bool masks) {
+std::string ScriptRunner::Choose(const RunOptions& options, std::size_t& next,
+                                 std::vector<std::string>& trace, bool masks) {
   GameState& s = *m_pData->GetSaveData().GetState();
   std::vector<const ChoiceRecord*> offered;
   for (const ChoiceRecord& c : s.choices) {
@@ -89,7 +112,7 @@ void ScriptRunner::Choose(const RunOptions& options, std::size_t& next,
                                             : sjis::FieldText(c->text, sizeof(c->text))));
   }
   s.selectionPending = 0;
-  if (offered.empty()) return;
+  if (offered.empty()) return {};
   int n = next < options.choices.size() ? options.choices[next++] : 0;
   if (n < 0 || n >= static_cast<int>(offered.size())) n = 0;
   trace.push_back("chose: " + std::to_string(n));
@@ -100,21 +123,43 @@ void ScriptRunner::Choose(const RunOptions& options, std::size_t& next,
   std::string label(sjis::FieldText(c.label, sizeof(c.label)));
   std::string script(sjis::FieldText(c.script, sizeof(c.script)));
   // The choice's jump: a return point first for SltAddR, then its script and label.
-  if (!masks && c.rFlag == 1 && !m_pData->PushReturnPoint(s)) return;
-  if (!script.empty() && !m_pData->LoadScript(s, script)) return;
-  if (!label.empty()) m_pData->JumpToLabel(s, label);
+  if (!masks && c.rFlag == 1 && !m_pData->PushReturnPoint(s)) return "the return stack is full";
+  if (!script.empty() && !m_pData->LoadScript(s, script)) {
+    return "the choice's script " + Utf8(script) + " cannot be loaded";
+  }
+  if (!label.empty() && !m_pData->JumpToLabel(s, label)) {
+    return "the choice's label " + Utf8(label) + " is not in the script";
+  }
+  return {};
 }
 
-bool ScriptRunner::Run(const RunOptions& options, std::vector<std::string>& trace) {
+std::string ScriptRunner::MissedJump(LineResult r) const {
+  const char* command = m_pData->GetCommand();
+  const bool jump = sjis::EqualNoCase(command, "Jump") || sjis::EqualNoCase(command, "JumpR");
+  if (r == kLineError && jump) {
+    return Tag(command) + " cannot load the script " + Utf8(m_pData->GetArg(1));
+  }
+  if (r != kLineJumped) return {};
+  // The label is the first argument, or the second when the jump names a script first (Ifs).
+  const bool ifs = sjis::EqualNoCase(command, "Ifs");
+  if (!jump && !ifs && !sjis::EqualNoCase(command, "If")) return {};
+  const std::string_view label = m_pData->GetArg(ifs ? 1 : 0);
+  if (m_pData->GetScriptIndex().GetLabelTable().Contains(label)) return {};
+  return Tag(command) + " to a label that is not there: " + Utf8(label);
+}
+
+std::string ScriptRunner::Run(const RunOptions& options, std::vector<std::string>& trace) {
   GameState& s = *m_pData->GetSaveData().GetState();
   m_pData->InitState(s);
-  if (!m_pData->LoadScript(s, sjis::FromUtf8(options.script))) return false;
+  if (!m_pData->LoadScript(s, sjis::FromUtf8(options.script))) {
+    return "the script " + options.script + " cannot be loaded";
+  }
   if (!options.label.empty() && !m_pData->JumpToLabel(s, sjis::FromUtf8(options.label))) {
-    std::fprintf(stderr, "no label %s\n", options.label.c_str());
-    return false;
+    return "no label " + options.label + " in " + options.script;
   }
   std::size_t nextChoice = 0;
-  for (long step = 0; step < options.maxSteps; ++step) {
+  std::string stopped = "the step limit of " + std::to_string(options.maxSteps) + " came first";
+  for (long step = 0; step < options.maxSteps && !stopped.empty(); ++step) {
     std::string_view entry;
     i32 line = 0;
     m_pData->GetScriptIndex().GetEntry(s.position, &entry, &line);
@@ -124,6 +169,7 @@ bool ScriptRunner::Run(const RunOptions& options, std::vector<std::string>& trac
     const MessageWindow* w = s.currentWindow >= 0 && s.currentWindow < kWindowCount
                                  ? &s.windows[s.currentWindow]
                                  : nullptr;
+    std::string missed = MissedJump(r);
     switch (r) {
       case kLineSpeaker:
         trace.push_back("speaker: " + Utf8(m_pData->GetArg(0)));
@@ -135,20 +181,24 @@ bool ScriptRunner::Run(const RunOptions& options, std::vector<std::string>& trac
         m_Clock.Advance(static_cast<u32>(m_pData->EvalValue(m_pData->GetArg(0))));
         break;
       case kLineSelect:
-        Choose(options, nextChoice, trace, false);
+        missed = Choose(options, nextChoice, trace, false);
         break;
       case kLineMaskSelect:
-        Choose(options, nextChoice, trace, true);
+        missed = Choose(options, nextChoice, trace, true);
         break;
       case kLineEnd:
         trace.push_back("end");
+        stopped.clear();
         break;
       default:
         break;
     }
-    if (r == kLineEnd) break;
-    if (step + 1 == options.maxSteps) trace.push_back("stopped: step limit");
+    if (!missed.empty()) {
+      stopped = missed;
+      break;
+    }
   }
+  if (!stopped.empty()) trace.push_back("stopped: " + stopped);
   const CVariableTable& vars = m_pData->GetVariables();
   for (int i = 0; i < vars.GetCount(); ++i) {
     const VariableEntry& e = vars.Entry(i);
@@ -157,7 +207,7 @@ bool ScriptRunner::Run(const RunOptions& options, std::vector<std::string>& trac
                       std::to_string(e.value));
     }
   }
-  return true;
+  return stopped;
 }
 
 bool ReadInputList(const std::string& path, std::vector<int>& choices) {

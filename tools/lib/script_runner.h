@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "adv/script/game_data.h"
-#include "engine/arc_file.h"
 #include "platform/clock.h"
+#include "tools/lib/arc_reader.h"
+#include "tools/lib/sample_folder.h"
 #include "tools/lib/script_fakes.h"
 
 namespace tools {
@@ -26,22 +27,26 @@ class ScriptRunner {
   ScriptRunner();
   ~ScriptRunner();
 
-  // A Script.arc, or a folder of sample sources (UTF-8 scripts and tables). False with a message
-  // on standard error when it cannot be opened or its tables cannot be read.
-  bool Open(const std::string& source);
-  // Runs and returns the trace lines; false when the start could not be loaded.
-  bool Run(const RunOptions& options, std::vector<std::string>& trace);
+  // A Script.arc, or a folder of script sources taken as `text` says. False with *error set when
+  // it cannot be opened or its tables cannot be read.
+  bool Open(const std::string& source, TextSources text, std::string* error);
+  // Runs and returns the trace lines. Empty when the script reached its end, else why not: the
+  // start could not be loaded, a jump named a label that is not there, or the step limit came.
+  std::string Run(const RunOptions& options, std::vector<std::string>& trace);
 
   CGameData& GetGameData() { return *m_pData; }
 
  private:
-  void Choose(const RunOptions& options, std::size_t& next, std::vector<std::string>& trace,
-              bool masks);
+  // Why the jump of the line just run went nowhere, or empty.
+  std::string MissedJump(LineResult r) const;
+  // Offers a choice and takes the next answer; why its jump went nowhere, or empty.
+  std::string Choose(const RunOptions& options, std::size_t& next, std::vector<std::string>& trace,
+                     bool masks);
 
   plat::VirtualClock m_Clock;
   plat::ScopedClock m_ScopedClock;
   std::string m_TempArchive;
-  CArcFile m_Archive;
+  ArcReader m_Reader;
   std::unique_ptr<CGameData> m_pData;
   MemoryReadFlags m_ReadFlags;
   RecordingScriptHost m_Host;

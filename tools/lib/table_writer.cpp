@@ -1,5 +1,7 @@
 #include "tools/lib/table_writer.h"
 
+#include <algorithm>
+
 #include "platform/sjis.h"
 
 namespace tools {
@@ -43,13 +45,38 @@ std::string NameCsv(const std::vector<SpeakerRow>& rows) {
 }
 
 std::string ToGameText(std::string_view utf8) {
+  std::string text;
+  GameTextFromUtf8(utf8, &text);
+  return text;
+}
+
+bool GameTextFromUtf8(std::string_view utf8, std::string* gameText) {
   std::string crlf;
   crlf.reserve(utf8.size() + utf8.size() / 16);
   for (char c : utf8) {
     if (c == '\n') crlf += '\r';
     crlf += c;
   }
-  return sjis::FromUtf8(crlf);
+  return ShiftJisFromUtf8(crlf, gameText);
+}
+
+bool ShiftJisFromUtf8(std::string_view utf8, std::string* sjisText) {
+  // The conversion puts a '?' for each byte it cannot take: more of them than the source had
+  // means a loss.
+  *sjisText = sjis::FromUtf8(utf8);
+  return std::count(sjisText->begin(), sjisText->end(), '?') ==
+         std::count(utf8.begin(), utf8.end(), '?');
+}
+
+std::size_t FirstUnconvertibleLine(std::string_view utf8) {
+  std::string unused;
+  std::size_t number = 1;
+  for (std::size_t start = 0; start < utf8.size(); ++number) {
+    const std::size_t end = std::min(utf8.find('\n', start), utf8.size());
+    if (!ShiftJisFromUtf8(utf8.substr(start, end - start), &unused)) return number;
+    start = end + 1;
+  }
+  return 0;
 }
 
 std::vector<u8> Bytes(std::string_view text) { return {text.begin(), text.end()}; }

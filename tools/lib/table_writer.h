@@ -41,6 +41,13 @@ std::string NameCsv(const std::vector<SpeakerRow>& rows);
 
 // A UTF-8 text with LF line ends as the game reads it: Shift-JIS with CR LF.
 std::string ToGameText(std::string_view utf8);
+// The same; false when some character is not UTF-8 or has no Shift-JIS form.
+bool GameTextFromUtf8(std::string_view utf8, std::string* gameText);
+
+// UTF-8 as Shift-JIS; false when some character is not UTF-8 or has no Shift-JIS form.
+bool ShiftJisFromUtf8(std::string_view utf8, std::string* sjisText);
+// The first line (from 1) of a UTF-8 text that ShiftJisFromUtf8 refuses; 0 when there is none.
+std::size_t FirstUnconvertibleLine(std::string_view utf8);
 
 std::vector<u8> Bytes(std::string_view text);
 

@@ -1,0 +1,124 @@
+#include "tools/lib/arc_reader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "engine/lzss.h"
+#include "platform/backend/headless/headless_dialogs.h"
+#include "platform/file.h"
+#include "platform/sjis.h"
+#include "tools/lib/arc_writer.h"
+#include "tools/lib/cli.h"
+
+namespace tools {
+
+namespace {
+
+// A flag byte and eight matches of the longest length: no LZSS stream unpacks to more than this
+// many bytes per stored byte.
+constexpr u64 kLzssMaxExpansion = 9;
+
+u32 U32At(const u8* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (u32(p[3]) << 24); }
+
+std::string EntryName(const ArcEntry& e) { return Quoted(sjis::FieldText(e.name, kArcNameSize)); }
+
+// Reads exactly size bytes at offset; false at a short read.
+bool ReadAt(std::FILE* f, u64 offset, u8* into, std::size_t size) {
+  return std::fseek(f, static_cast<long>(offset), SEEK_SET) == 0 &&
+         std::fread(into, 1, size, f) == size;
+}
+
+}  // namespace
+
+bool ArcReader::Fail(std::string reason) {
+  m_Error = std::move(reason);
+  return false;
+}
+
+bool ArcReader::Open(const std::string& hostPath, const std::string& key) {
+  m_HostPath = hostPath;
+  errno = 0;
+  if (!plat::FilePtr(std::fopen(hostPath.c_str(), "rb"))) {
+    return Fail("missing file: " + ErrnoText());
+  }
+  // The game's message box ("... not found") is the engine's; the tools give the reason instead.
+  plat::ScopedHeadlessDialogs quiet;
+  m_Archive.SetKey(key.c_str());
+  if (m_Archive.Open(sjis::FromUtf8(hostPath).c_str()) == 1) return true;
+  Diagnose();
+  return false;
+}
+
+// Why the engine refused the archive, from the same checks it makes.
+void ArcReader::Diagnose() {
+  plat::FilePtr f(std::fopen(m_HostPath.c_str(), "rb"));
+  const u64 size = f ? plat::FileSize(f.get()).value_or(0) : 0;
+  u8 header[kArcHeaderSize];
+  if (!f || size < kArcHeaderSize || !ReadAt(f.get(), 0, header, sizeof(header))) {
+    Fail("bad header: " + std::to_string(size) + " bytes, shorter than the header");
+    return;
+  }
+  const u32 count = U32At(header);
+  const u64 indexEnd = kArcHeaderSize + u64(count) * kArcEntrySize;
+  if (indexEnd > size) {
+    Fail("bad header: an index of " + std::to_string(count) + " entries does not fit in " +
+         std::to_string(size) + " bytes (wrong file or wrong key?)");
+    return;
+  }
+  std::vector<u8> index(indexEnd - kArcHeaderSize);
+  if (!ReadAt(f.get(), kArcHeaderSize, index.data(), index.size())) {
+    Fail("truncated data: the index cannot be read");
+    return;
+  }
+  m_Archive.UnscrambleIndex(count, index.data());
+  for (u32 i = 0; i < count; ++i) {
+    ArcEntry e;
+    std::memcpy(&e, index.data() + std::size_t(i) * kArcEntrySize, sizeof(e));
+    if (u64(e.offset) + e.storedSize > size) {
+      Fail("truncated data: entry " + EntryName(e) + " ends at byte " +
+           std::to_string(u64(e.offset) + e.storedSize) + ", past the end of the file at " +
+           std::to_string(size));
+      return;
+    }
+  }
+  Fail("bad header: the index is inconsistent");
+}
+
+bool ArcReader::Read(const std::string& name, EntryBytes* out) {
+  const ArcEntry* e = m_Archive.Find(name.c_str());
+  if (!e) return Fail("no entry " + Quoted(name));
+  const bool packed = m_Archive.IsCompressed() != 0;
+  if (!packed && e->storedSize < e->unpackedSize) {
+    return Fail("truncated data: entry " + EntryName(*e) + " stores " +
+                std::to_string(e->storedSize) + " of its " + std::to_string(e->unpackedSize) +
+                " bytes");
+  }
+  if (packed && e->unpackedSize > kLzssMaxExpansion * e->storedSize) {
+    return Fail("bad compressed stream: entry " + EntryName(*e) + " declares " +
+                std::to_string(e->unpackedSize) + " bytes, more than its " +
+                std::to_string(e->storedSize) + " stored bytes can unpack to");
+  }
+  errno = 0;
+  plat::FilePtr f(std::fopen(m_HostPath.c_str(), "rb"));
+  if (!f) return Fail("missing file: " + ErrnoText());
+  out->size = e->unpackedSize;
+  out->data = std::make_unique_for_overwrite<u8[]>(out->size);
+  if (!packed) {
+    if (!ReadAt(f.get(), e->offset, out->data.get(), out->size)) {
+      return Fail("truncated data: entry " + EntryName(*e) + " cannot be read whole");
+    }
+    return true;
+  }
+  auto stored = std::make_unique_for_overwrite<u8[]>(e->storedSize);
+  if (!ReadAt(f.get(), e->offset, stored.get(), e->storedSize)) {
+    return Fail("truncated data: entry " + EntryName(*e) + " cannot be read whole");
+  }
+  if (!DecodeLzss(stored.get(), e->storedSize, out->data.get(), e->unpackedSize)) {
+    return Fail("bad compressed stream: entry " + EntryName(*e) + " ends before its " +
+                std::to_string(e->unpackedSize) + " bytes");
+  }
+  return true;
+}
+
+}  // namespace tools

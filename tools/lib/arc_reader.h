@@ -1,0 +1,37 @@
+#pragma once
+// Archives as the tools read them: the engine's reader for the index and the name lookup, with
+// the reason of a failure spelt out for the user (missing file, bad header, truncated data, bad
+// compressed stream), where the game itself only says that a file is missing.
+#include <memory>
+#include <string>
+
+#include "engine/arc_file.h"
+
+namespace tools {
+
+// An entry's bytes, not zero-filled before they are written.
+struct EntryBytes {
+  std::unique_ptr<u8[]> data;
+  std::size_t size = 0;
+};
+
+class ArcReader {
+ public:
+  // hostPath as on disk (UTF-8); key in Shift-JIS. False with Error() set.
+  bool Open(const std::string& hostPath, const std::string& key);
+  CArcFile& Archive() { return m_Archive; }
+  // The entry's unpacked bytes; false with Error() set. name in Shift-JIS.
+  bool Read(const std::string& name, EntryBytes* out);
+  // The reason, naming the entry where there is one (in UTF-8).
+  const std::string& Error() const { return m_Error; }
+
+ private:
+  bool Fail(std::string reason);
+  void Diagnose();
+
+  std::string m_HostPath;
+  CArcFile m_Archive;
+  std::string m_Error;
+};
+
+}  // namespace tools

@@ -1,0 +1,44 @@
+#include "tools/lib/cli.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace tools {
+
+bool Cli::HelpAsked(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--help" || a == "-h") return true;
+  }
+  return false;
+}
+
+int Cli::Help() const {
+  std::fputs(m_usage, stdout);
+  return Finish() == kExitOk ? kExitOk : kExitFailure;
+}
+
+int Cli::UsageError(std::string_view why) const {
+  if (!why.empty()) {
+    std::fprintf(stderr, "%s: %.*s\n", m_name, static_cast<int>(why.size()), why.data());
+  }
+  std::fputs(m_usage, stderr);
+  return kExitUsage;
+}
+
+int Cli::Fail(std::string_view file, std::string_view reason) const {
+  std::fprintf(stderr, "%s: %.*s: %.*s\n", m_name, static_cast<int>(file.size()), file.data(),
+               static_cast<int>(reason.size()), reason.data());
+  return kExitFailure;
+}
+
+int Cli::Finish() const {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return kExitOk;
+  return Fail("standard output", errno ? ErrnoText() : "write error");
+}
+
+std::string ErrnoText() { return std::strerror(errno); }
+
+}  // namespace tools

@@ -100,7 +100,7 @@ int Cat(const Args& args) {
     return kCli.Fail(path, "no entry \"" + args.positional[1] + "\"");
   }
   if (!reader.Read(name, &bytes)) return kCli.Fail(path, reader.Error());
-  std::fwrite(bytes.data.get(), 1, bytes.size, stdout);
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   return kCli.Finish();
 }
 

@@ -1,5 +1,6 @@
 // The img tool: pictures through the system's loader into PNG, PNG back to BMP, and blits.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,9 +33,10 @@ tools::Picture Sample(int w, int h, bool alpha) {
 class ImgToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ =
-        fs::temp_directory_path() /
-        ("zel_img_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    // Per process: other runs of this suite may share the machine's temporary folder.
+    dir_ = fs::temp_directory_path() /
+           ("zel_img_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }

@@ -102,19 +102,20 @@ bool ArcReader::Read(const std::string& name, EntryBytes* out) {
   errno = 0;
   plat::FilePtr f(std::fopen(m_HostPath.c_str(), "rb"));
   if (!f) return Fail("missing file: " + ErrnoText());
-  out->size = e->unpackedSize;
-  out->data = std::make_unique_for_overwrite<u8[]>(out->size);
+  *out = plat::LargeBuffer(e->unpackedSize);
+  if (!out->data() && e->unpackedSize) return Fail("out of memory for " + EntryName(*e));
   if (!packed) {
-    if (!ReadAt(f.get(), e->offset, out->data.get(), out->size)) {
+    if (!ReadAt(f.get(), e->offset, out->data(), out->size())) {
       return Fail("truncated data: entry " + EntryName(*e) + " cannot be read whole");
     }
     return true;
   }
-  auto stored = std::make_unique_for_overwrite<u8[]>(e->storedSize);
-  if (!ReadAt(f.get(), e->offset, stored.get(), e->storedSize)) {
+  plat::LargeBuffer stored(e->storedSize);
+  if (!stored.data()) return Fail("out of memory for " + EntryName(*e));
+  if (!ReadAt(f.get(), e->offset, stored.data(), e->storedSize)) {
     return Fail("truncated data: entry " + EntryName(*e) + " cannot be read whole");
   }
-  if (!DecodeLzss(stored.get(), e->storedSize, out->data.get(), e->unpackedSize)) {
+  if (!DecodeLzss(stored.data(), e->storedSize, out->data(), e->unpackedSize)) {
     return Fail("bad compressed stream: entry " + EntryName(*e) + " ends before its " +
                 std::to_string(e->unpackedSize) + " bytes");
   }

@@ -2,18 +2,15 @@
 // Archives as the tools read them: the engine's reader for the index and the name lookup, with
 // the reason of a failure spelt out for the user (missing file, bad header, truncated data, bad
 // compressed stream), where the game itself only says that a file is missing.
-#include <memory>
 #include <string>
 
 #include "engine/arc_file.h"
+#include "platform/large_buffer.h"
 
 namespace tools {
 
-// An entry's bytes, not zero-filled before they are written.
-struct EntryBytes {
-  std::unique_ptr<u8[]> data;
-  std::size_t size = 0;
-};
+// An entry's bytes.
+using EntryBytes = plat::LargeBuffer;
 
 class ArcReader {
  public:

@@ -1,6 +1,6 @@
 # The sample disc: the build draws its pictures (tools/mkwinpictures, tools/mklayerpictures,
 # tools/mktranspictures) and makes its sounds (tools/mksounds, lame, sox) into
-# build/sample-gen/, then tools/mkdisc packs sample/ and them into build/disc/, again whenever a
+# build/sample-gen/, then tools/mkdisc packs sample/ (UTF-8 sources) and them into build/disc/, again whenever a
 # source under sample/ or one of the tools changes.
 file(GLOB_RECURSE ZEL_SAMPLE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/sample/*)
 set(ZEL_DISC_DIR ${CMAKE_BINARY_DIR}/disc)
@@ -17,7 +17,7 @@ add_custom_command(
           ${ZEL_SAMPLE_GEN_DIR}/Se/se_knock.mp3
   COMMAND sox ${ZEL_SAMPLE_GEN_DIR}/Se/se_door.wav -e ms-adpcm
           ${ZEL_SAMPLE_GEN_DIR}/Voice/rumei_002.wav
-  COMMAND tool_mkdisc ${CMAKE_SOURCE_DIR}/sample ${ZEL_DISC_DIR} ${ZEL_SAMPLE_GEN_DIR}
+  COMMAND tool_mkdisc --utf8 ${CMAKE_SOURCE_DIR}/sample ${ZEL_DISC_DIR} ${ZEL_SAMPLE_GEN_DIR}
   COMMAND ${CMAKE_COMMAND} -E touch ${ZEL_DISC_DIR}/.stamp
   DEPENDS tool_mkdisc tool_mkwinpictures tool_mklayerpictures tool_mktranspictures tool_mksounds
           ${ZEL_SAMPLE_FILES}

@@ -13,11 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "tools/lib/cli.h"
 #include "tools/lib/grey_picture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+const tools::Cli kCli("mktranspictures",
+                      "usage: mktranspictures SAMPLE_DIR\n"
+                      "Draws the mask, gradient and pattern pictures of the sample disc into\n"
+                      "SAMPLE_DIR/Pict.\n");
 
 constexpr int kW = 800, kH = 600;
 constexpr int kCell = 50, kCells = 8;
@@ -37,32 +43,15 @@ int SquareHole(int x, int y) {
   return std::max(cx, cy) < half ? 0 : 255;
 }
 
-bool Save(const fs::path& path, const tools::Picture& p) {
-  const std::vector<u8> bytes = tools::WriteBmp24(p);
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  if (std::fclose(f) == 0 && ok) return true;
-  fs::remove(path);
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string(argv[1]) == "--help") {
-    std::puts(
-        "usage: mktranspictures SAMPLE_DIR\ndraws the mask, gradient and pattern pictures "
-        "of the sample disc into SAMPLE_DIR/Pict");
-    return 0;
-  }
-  if (argc != 2) {
-    std::fputs("usage: mktranspictures SAMPLE_DIR\n", stderr);
-    return 2;
-  }
+  if (tools::Cli::HelpAsked(argc, argv)) return kCli.Help();
+  if (argc != 2 || argv[1][0] == '-') return kCli.UsageError("one folder is needed");
   const fs::path dir = fs::path(argv[1]) / "Pict";
   std::error_code ec;
   fs::create_directories(dir, ec);
+  if (ec) return kCli.Fail(dir.string(), "cannot create: " + ec.message());
   tools::Picture pattern = tools::GreyPicture(kCell * kCells, kCell, SquareHole, true);
   std::fill(pattern.bgr.begin(), pattern.bgr.end(), 0);
   const struct {
@@ -78,10 +67,10 @@ int main(int argc, char** argv) {
       {"pattern_squares.bmp", pattern},
   };
   for (const auto& f : files) {
-    if (!Save(dir / f.name, f.picture)) {
-      std::fprintf(stderr, "mktranspictures: cannot write %s\n", (dir / f.name).c_str());
-      return 1;
+    std::string error;
+    if (!tools::SaveBmp24((dir / f.name).string(), f.picture, &error)) {
+      return kCli.Fail((dir / f.name).string(), error);
     }
   }
-  return 0;
+  return tools::kExitOk;
 }

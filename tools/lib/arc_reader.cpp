@@ -15,10 +15,6 @@ namespace tools {
 
 namespace {
 
-// A flag byte and eight matches of the longest length: no LZSS stream unpacks to more than this
-// many bytes per stored byte.
-constexpr u64 kLzssMaxExpansion = 9;
-
 u32 U32At(const u8* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (u32(p[3]) << 24); }
 
 std::string EntryName(const ArcEntry& e) { return Quoted(sjis::FieldText(e.name, kArcNameSize)); }
@@ -94,7 +90,7 @@ bool ArcReader::Read(const std::string& name, EntryBytes* out) {
                 std::to_string(e->storedSize) + " of its " + std::to_string(e->unpackedSize) +
                 " bytes");
   }
-  if (packed && e->unpackedSize > kLzssMaxExpansion * e->storedSize) {
+  if (packed && e->unpackedSize > u64(kLzssMaxExpansion) * e->storedSize) {
     return Fail("bad compressed stream: entry " + EntryName(*e) + " declares " +
                 std::to_string(e->unpackedSize) + " bytes, more than its " +
                 std::to_string(e->storedSize) + " stored bytes can unpack to");

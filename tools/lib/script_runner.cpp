@@ -134,7 +134,8 @@ std::string ScriptRunner::Choose(const RunOptions& options, std::size_t& next,
 }
 
 std::string ScriptRunner::MissedJump(LineResult r) const {
-  const char* command = m_pData->GetCommand();
+  char command[kCommandFieldSize];
+  m_pData->GetCommandName(command);
   const bool jump = sjis::EqualNoCase(command, "Jump") || sjis::EqualNoCase(command, "JumpR");
   if (r == kLineError && jump) {
     return Tag(command) + " cannot load the script " + Utf8(m_pData->GetArg(1));

@@ -1,7 +1,7 @@
 # The sample disc: the build draws its pictures (tools/mkwinpictures, tools/mklayerpictures,
 # tools/mktranspictures) and makes its sounds (tools/mksounds, lame, sox) into
-# build/sample-gen/, then tools/mkdisc packs sample/ (UTF-8 sources) and them into build/disc/, again whenever a
-# source under sample/ or one of the tools changes.
+# build/sample-gen/, then tools/mkdisc packs sample/ (UTF-8 sources) and them into build/disc/,
+# again whenever a source under sample/ or one of the tools changes.
 file(GLOB_RECURSE ZEL_SAMPLE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/sample/*)
 set(ZEL_DISC_DIR ${CMAKE_BINARY_DIR}/disc)
 set(ZEL_SAMPLE_GEN_DIR ${CMAKE_BINARY_DIR}/sample-gen)

@@ -3,13 +3,14 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 JOBS=$(nproc 2>/dev/null || echo 2)
 
+# install_packages [PACKAGE...]: those of scripts/packages.txt and the ones named.
 install_packages() {
   local missing=()
   local pkg
   while read -r pkg; do
     [[ -z "$pkg" || "$pkg" == \#* ]] && continue
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
-  done <"$ROOT/scripts/packages.txt"
+  done < <(cat "$ROOT/scripts/packages.txt"; printf '%s\n' "$@")
   ((${#missing[@]})) || return 0
   echo "Installing: ${missing[*]}"
   local sudo=()

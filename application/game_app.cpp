@@ -47,6 +47,7 @@ CGameApp::CGameApp()
   c.draw = GetDraw();
   c.back = GetDraw()->GetBackSurface();
   c.text = &m_TextContext;
+  c.window = &GetWindow();
   m_pGameData->SetReadFlags(&SaveData());
   m_pEffects = std::make_unique<CScriptEffects>(GetTransitionEnv());
   m_pGameMain = std::make_unique<CGameMain>(c, m_Seams.Seams(m_pEffects->Seam(), *m_pSaveSlots));

@@ -95,12 +95,12 @@ void CGameApp::ReturnToTitleChain() { m_pGameMain->ConfirmReturn(); }
 LRESULT CGameApp::OnKeyUp(HWND hwnd, WPARAM key) {
   switch (key) {
     case VK_F1:
-      if (m_Requests.RequestShowWindows()) return 0;
+      if (m_pGameMain->RequestShowWindows()) return 0;
       m_pGameMain->EndSkipAndReload();
       QueryQuit();
       return 0;
     case VK_F2:
-      if (m_Requests.RequestShowWindows()) return 0;
+      if (m_pGameMain->RequestShowWindows()) return 0;
       m_pGameMain->EndSkipAndReload();
       if (IsTransitionBusy() != 1) ReturnToTitleChain();
       return 0;
@@ -181,7 +181,7 @@ void CGameApp::OnCommand(u32 id) {
       if (running) m_Requests.RequestSkip(id == 40069);
       return;
     case 40076:
-      if (running) m_Requests.RequestCommand(5);
+      if (running) m_pGameMain->RequestCommand(5);
       return;
     case 40114:
     case 40034:

@@ -35,6 +35,8 @@ u32 CGameScreens::Ask(const char* text) {
 
 bool CGameScreens::IsConfirmListed() { return m_pApp->GetTaskManager()->Contains(&m_Confirm) != 0; }
 
+void CGameScreens::QueryQuit() { m_pApp->QueryQuit(); }
+
 bool CGameScreens::IsStartedFromExtras() { return m_pApp->IsStartedFromExtras() != 0; }
 
 CGameSeams::CGameSeams(CConfirmDialog& confirm)

@@ -46,12 +46,9 @@ class NotBuiltYetSoundChannel : public ISoundChannel, NotBuiltYetPart {
 class NotBuiltYetRequests : NotBuiltYetPart {
  public:
   NotBuiltYetRequests() : NotBuiltYetPart("the in-game requests are") {}
-  // 1 when the windows were hidden and are shown again.
-  u32 RequestShowWindows() { return Say(), 0; }
   void RequestSave() { Say(); }
   void RequestLoad() { Say(); }
   void RequestSystem() { Say(); }
-  void RequestCommand(i32) { Say(); }
   // Request 14 with its mode flag.
   void RequestSkip(bool) { Say(); }
   // In the game without the mini-game: `request`; otherwise the options dialog on `page`.
@@ -78,6 +75,17 @@ class CGameScreens : public IGameScreens {
   void StartWithLogo() override { m_Title.Start(m_pApp); }
   void BuildTitleBackground() override { m_Rest.BuildTitleBackground(); }
   void OpenSystemScreen(CWaitLink* wake) override { m_Rest.OpenSystemScreen(wake); }
+  void PrepareSystemScreen(CDirectDrawSurface* into) override { m_Rest.PrepareSystemScreen(into); }
+  void OpenSaveLoad(bool save, CWaitLink* wake) override { m_Rest.OpenSaveLoad(save, wake); }
+  void OpenOptions(i32 page) override { m_Rest.OpenOptions(page); }
+  bool HasChoiceSave() override { return m_Rest.HasChoiceSave(); }
+  bool LoadChoiceSave() override { return m_Rest.LoadChoiceSave(); }
+  void RestoreChoiceSave() override { m_Rest.RestoreChoiceSave(); }
+  bool HasQuickSave() override { return m_Rest.HasQuickSave(); }
+  void QuickSave() override { m_Rest.QuickSave(); }
+  bool QuickLoad() override { return m_Rest.QuickLoad(); }
+  void QueryQuit() override;
+  bool IsMoviePlaying() override { return m_Rest.IsMoviePlaying(); }
 
  private:
   CConfirmDialog& m_Confirm;

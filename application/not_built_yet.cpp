@@ -30,6 +30,12 @@ int NotBuiltYetEffects::Exec(ExecKeyword, const EffectCall&, GameState&) {
 }
 void NotBuiltYetEffects::StopWeather() { Say(); }
 void NotBuiltYetEffects::RestartWeather(const GameState&, CDirectDrawSurface*, CPlane8*) { Say(); }
+// No fade: the new picture shows at the next frame.
+int NotBuiltYetEffects::CrossFade(u32, CDirectDrawSurface*, CDirectDrawSurface*,
+                                  CDirectDrawSurface*, CWaitLink*) {
+  Say();
+  return 0;
+}
 
 int NotBuiltYetCommands::Exec(ExecKeyword, const ExecArgs&, GameState&) {
   Say();
@@ -86,4 +92,34 @@ void NotBuiltYetScreens::BuildTitleBackground() { Say(); }
 void NotBuiltYetScreens::OpenSystemScreen(CWaitLink* wake) {
   Say();
   if (wake) wake->SetWoken(1);
+}
+void NotBuiltYetScreens::PrepareSystemScreen(CDirectDrawSurface*) { Say(); }
+// Nothing opens, so the screen is woken at once.
+void NotBuiltYetScreens::OpenSaveLoad(bool, CWaitLink* wake) {
+  Say();
+  if (wake) wake->SetWoken(1);
+}
+void NotBuiltYetScreens::OpenOptions(i32) { Say(); }
+bool NotBuiltYetScreens::HasChoiceSave() {
+  Say();
+  return false;
+}
+bool NotBuiltYetScreens::LoadChoiceSave() {
+  Say();
+  return false;
+}
+void NotBuiltYetScreens::RestoreChoiceSave() { Say(); }
+bool NotBuiltYetScreens::HasQuickSave() {
+  Say();
+  return false;
+}
+void NotBuiltYetScreens::QuickSave() { Say(); }
+bool NotBuiltYetScreens::QuickLoad() {
+  Say();
+  return false;
+}
+void NotBuiltYetScreens::QueryQuit() { Say(); }
+bool NotBuiltYetScreens::IsMoviePlaying() {
+  Say();
+  return false;
 }

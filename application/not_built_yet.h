@@ -28,6 +28,8 @@ class NotBuiltYetEffects : public ISceneEffects, NotBuiltYetPart {
   int Exec(ExecKeyword keyword, const EffectCall& call, GameState& state) override;
   void StopWeather() override;
   void RestartWeather(const GameState& state, CDirectDrawSurface* back, CPlane8* mask) override;
+  int CrossFade(u32 ms, CDirectDrawSurface* target, CDirectDrawSurface* from,
+                CDirectDrawSurface* to, CWaitLink* wake) override;
 };
 
 class NotBuiltYetCommands : public ISceneCommands, NotBuiltYetPart {
@@ -70,7 +72,9 @@ class NotBuiltYetChoiceSaves : public IChoiceSaves, NotBuiltYetPart {
 
 class NotBuiltYetScreens : public IGameScreens, NotBuiltYetPart {
  public:
-  NotBuiltYetScreens() : NotBuiltYetPart("the title, extras, system screen and question are") {}
+  NotBuiltYetScreens()
+      : NotBuiltYetPart(
+            "the title, extras, system screen, save and load screen, options and movies are") {}
   u32 Ask(const char* text) override;
   u32 GetAnswer() override;
   bool IsConfirmListed() override;
@@ -80,6 +84,17 @@ class NotBuiltYetScreens : public IGameScreens, NotBuiltYetPart {
   void StartWithLogo() override;
   void BuildTitleBackground() override;
   void OpenSystemScreen(CWaitLink* wake) override;
+  void PrepareSystemScreen(CDirectDrawSurface* into) override;
+  void OpenSaveLoad(bool save, CWaitLink* wake) override;
+  void OpenOptions(i32 page) override;
+  bool HasChoiceSave() override;
+  bool LoadChoiceSave() override;
+  void RestoreChoiceSave() override;
+  bool HasQuickSave() override;
+  void QuickSave() override;
+  bool QuickLoad() override;
+  void QueryQuit() override;
+  bool IsMoviePlaying() override;
 };
 
 // One of each, for the in-game screen of the application (and of the fuzz targets and benches

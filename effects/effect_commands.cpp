@@ -100,6 +100,15 @@ int CEffectCommands::Start(ExecKeyword keyword, const EffectCall& call) {
   return kUnknown;
 }
 
+int CEffectCommands::CrossFade(u32 ms, CDirectDrawSurface* target, CDirectDrawSurface* from,
+                               CDirectDrawSurface* to, CWaitLink* wake) {
+  CTransCross& t = m_Objects.cross;
+  if (!t.Start(ms, target, from, to, 1, nullptr)) return 0;
+  t.GetWaitLink().SetTarget(wake);
+  t.SetSkippable(1);
+  return 1;
+}
+
 CTransition* CEffectCommands::Cross(const EffectCall& c) {
   CTransCross& t = m_Objects.cross;
   return Started(t, t.Start(ArgDuration(c, 1), c.back, c.previous, c.scene, 1, nullptr));

@@ -44,6 +44,8 @@ class CEffectCommands : public ISceneEffects {
   void StopWeather() override;
   // Each effect stopped, then started again from its record when that is on (after a load).
   void RestartWeather(const GameState& state, CDirectDrawSurface* back, CPlane8* mask) override;
+  int CrossFade(u32 ms, CDirectDrawSurface* target, CDirectDrawSurface* from,
+                CDirectDrawSurface* to, CWaitLink* wake) override;
 
  private:
   // Starts the object and answers it, or null when it refused.

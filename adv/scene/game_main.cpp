@@ -79,6 +79,7 @@ CGameMain::CGameMain(const GameMainContext& context, const GameMainSeams& seams)
       m_pDraw(context.draw),
       m_pBack(context.back),
       m_pText(context.text),
+      m_pWindow(context.window),
       m_Seams(seams),
       m_WinDraw(this),
       m_pReveal(std::make_unique<TextReveal>()) {
@@ -514,10 +515,7 @@ void CGameMain::EventProc1() {
   if (!m_WinDraw.GetWindowsShown()) {
     if (m_dwClick || m_dwRightClick) {
       m_dwClick = m_dwRightClick = 0;
-      // The 100 ms cross-fade back to the windows belongs to the transitions; the windows come
-      // back at once.
-      m_WinDraw.SetWindowsShown(1);
-      m_dwRecompose = 1;
+      ShowWindowsAgain();
     }
     return;
   }

@@ -15,11 +15,13 @@
 #include "engine/direct_draw_surface.h"
 #include "engine/message_handler.h"
 #include "engine/task.h"
+#include "platform/window.h"
 
 class CArcFile;
 class CTaskManager;
 class CMessageChain;
 class CDraw;
+class CZELWindow;
 struct MessageDrawContext;
 
 // The wait timer and the auto timer.
@@ -46,6 +48,7 @@ struct GameMainContext {
   CDraw* draw = nullptr;  // frame rate; null in tests
   CDirectDrawSurface* back = nullptr;
   const MessageDrawContext* text = nullptr;  // null: pages are not drawn
+  CZELWindow* window = nullptr;  // the main window (its menu, the cursor); null in tests
 };
 
 class CGameMain : public CTask,
@@ -85,12 +88,21 @@ class CGameMain : public CTask,
   // the menu) when the question's answer is yes.
   void RequestReturn(bool toMenu) { (toMenu ? m_dwMenuReturn : m_dwTitleReturn) = 1; }
 
-  // In-game input and requests: not built yet (game_main_input.cpp).
+  // In-game input and requests (game_main_input.cpp).
   // Carries out a pending request; 1 when one was handled (the frame ends there).
   int DoRequest();
   // The system button at (x, y), 0 for none; a click on one.
   i32 HitTestSystemButton(i32 x, i32 y);
   void OnSystemButton(i32 code);
+  // The rectangle of menu button k (6 to 13): 0, else -1.
+  int GetMenuButtonRect(i32 k, RECT* rect);
+  // Raises a request (1); with the menu open auto and skip are refused (0). Code 0 drops the
+  // pending request.
+  int RequestCommand(i32 code);
+  // With the screen listed and its windows hidden, request 17 shows them again: 1; else 0.
+  u32 RequestShowWindows();
+  // The window menu's return item reads "back to title" (0), "back to menu" (1) or `text`.
+  void SetReturnMenuText(i32 v, const char* text = nullptr);
 
   // Executor.
   int ExecCommand(GameState& state);
@@ -190,6 +202,25 @@ class CGameMain : public CTask,
   void CreateWorkImages();
   void ApplyBufferVolumes();
 
+  // Input and requests.
+  void RaiseRequest(i32 code);
+  void OnKeyUp(WPARAM key);
+  void OnWheel(i32 delta);
+  void StartSkipUnlessMenu();
+  void ToggleSkipRequest(i32 code);
+  void HideWindowsRequest();
+  void ShowWindowsAgain();
+  void LeaveForScreen();
+  void FadeToLoadedGame();
+  // A cross-fade this screen waits on (wait kind `kind`, -1 leaves it); nothing when none starts.
+  void CrossFadeAndWait(u32 ms, CDirectDrawSurface* target, CDirectDrawSurface* from,
+                        CDirectDrawSurface* to, i32 kind);
+  // The mouse's recorded position and the cursor moved onto (x, y) of the screen.
+  void PlaceCursor(i32 x, i32 y);
+  i32 NextMenuFocus(i32 from, i32 step);
+  void FocusMenuButton(i32 k);
+  bool MenuButtonDrawn(i32 k);
+
   CGameData& m_Data;
   CArcFile* m_pPict;
   CArcFile* m_pPict2;
@@ -198,6 +229,7 @@ class CGameMain : public CTask,
   CDraw* m_pDraw;
   CDirectDrawSurface* m_pBack;
   const MessageDrawContext* m_pText;
+  CZELWindow* m_pWindow;
   GameMainSeams m_Seams;
 
   CWaitLink m_WaitLink;

@@ -4,6 +4,7 @@
 // menu are the in-game screen's own logic; this is what they call.
 #include "platform/types.h"
 
+class CDirectDrawSurface;
 class CWaitLink;
 
 class IGameScreens {
@@ -28,4 +29,25 @@ class IGameScreens {
   virtual void BuildTitleBackground() = 0;
   // The system screen opens over the game and wakes `wake` when it closes.
   virtual void OpenSystemScreen(CWaitLink* wake) = 0;
+  // The system screen prepares itself and draws its first picture into `into`, before the
+  // cross-fade that leads to it.
+  virtual void PrepareSystemScreen(CDirectDrawSurface* into) = 0;
+  // The save and load screen over the game, in save or load mode; it wakes `wake` when it closes.
+  virtual void OpenSaveLoad(bool save, CWaitLink* wake) = 0;
+  // The options dialog on page 1, 2 or 3.
+  virtual void OpenOptions(i32 page) = 0;
+  // The back-to-choice save (slot 70): whether it exists; loading it with the keep flag held
+  // (true when it loaded); then the keep flag dropped and the loaded game restored.
+  virtual bool HasChoiceSave() = 0;
+  virtual bool LoadChoiceSave() = 0;
+  virtual void RestoreChoiceSave() = 0;
+  // The quick save (slot 75): whether it exists, writing it, loading it after its question
+  // (true when it loaded).
+  virtual bool HasQuickSave() = 0;
+  virtual void QuickSave() = 0;
+  virtual bool QuickLoad() = 0;
+  // The application's quit question.
+  virtual void QueryQuit() = 0;
+  // Whether a movie plays (the keys that open screens wait for its end).
+  virtual bool IsMoviePlaying() = 0;
 };

@@ -43,4 +43,8 @@ class ISceneEffects {
   // Every weather effect stopped (a clear); those whose record is on started again (a restore).
   virtual void StopWeather() = 0;
   virtual void RestartWeather(const GameState& state, CDirectDrawSurface* back, CPlane8* mask) = 0;
+  // A plain cross-fade of the in-game screen's own (hiding the windows, opening a screen) from
+  // `from` to `to` drawn into `target`, pointed at `wake`: 1 started, 0 nothing started.
+  virtual int CrossFade(u32 ms, CDirectDrawSurface* target, CDirectDrawSurface* from,
+                        CDirectDrawSurface* to, CWaitLink* wake) = 0;
 };

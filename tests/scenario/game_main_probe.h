@@ -13,6 +13,15 @@ class CGameMainProbe {
   void SetRunThrough(u32 on) { g.m_dwRunThrough = on; }
   void SetMouseDown(u32 down) { g.m_dwMouseDown = down; }
 
+  u32 Clicked() const { return g.m_dwClick; }
+  u32 Skipping() const { return g.m_dwSkip; }
+  u32 MenuOpen() const { return g.m_dwMenuOpen; }
+  i32 FocusButton() const { return g.m_nFocusButton; }
+  i32 KeyMove() const { return g.m_nKeyMove; }
+  u32 BacklogRequest() const { return g.m_dwBacklogRequest; }
+  // The pending request, 0 for none.
+  i32 PendingRequest() const { return g.m_dwRequestPending ? g.m_nPendingRequest : 0; }
+  u32 WindowsShown() const { return g.m_WinDraw.GetWindowsShown(); }
   u32 ScriptEnded() const { return g.m_dwScriptEnded; }
   u32 MoversRunning() const { return g.m_dwMoversRunning; }
   u32 Recompose() const { return g.m_dwRecompose; }

@@ -28,6 +28,12 @@ struct FakeEffects : ISceneEffects {
   void RestartWeather(const GameState&, CDirectDrawSurface*, CPlane8*) override {
     ++weatherRestarts;
   }
+  int CrossFade(u32 ms, CDirectDrawSurface*, CDirectDrawSurface*, CDirectDrawSurface*,
+                CWaitLink* wake) override {
+    fades.push_back(ms);
+    woken = wake;
+    return 1;
+  }
 
   int transitionResult = 0, effectResult = 0;
   std::vector<std::string> transitions, effects;
@@ -35,6 +41,7 @@ struct FakeEffects : ISceneEffects {
   CWaitLink* woken = nullptr;
   std::vector<ExecKeyword> keywords;
   int weatherStops = 0, weatherRestarts = 0;
+  std::vector<u32> fades;
 };
 
 struct FakeCommands : ISceneCommands {
@@ -99,9 +106,21 @@ struct FakeScreens : IGameScreens {
   void StartWithLogo() override { opened.emplace_back("logo"); }
   void BuildTitleBackground() override {}
   void OpenSystemScreen(CWaitLink*) override { opened.emplace_back("system"); }
+  void PrepareSystemScreen(CDirectDrawSurface*) override { opened.emplace_back("system prepared"); }
+  void OpenSaveLoad(bool save, CWaitLink*) override { opened.emplace_back(save ? "save" : "load"); }
+  void OpenOptions(i32 page) override { opened.push_back("options " + std::to_string(page)); }
+  bool HasChoiceSave() override { return choiceSave; }
+  bool LoadChoiceSave() override { return opened.emplace_back("choice load"), choiceSave; }
+  void RestoreChoiceSave() override { opened.emplace_back("choice restore"); }
+  bool HasQuickSave() override { return quickSave; }
+  void QuickSave() override { opened.emplace_back("quick save"); }
+  bool QuickLoad() override { return opened.emplace_back("quick load"), quickSave; }
+  void QueryQuit() override { opened.emplace_back("quit"); }
+  bool IsMoviePlaying() override { return moviePlaying; }
 
   u32 answer = 1, lastAnswer = 0;
-  bool confirmListed = false, fromExtras = false;
+  bool confirmListed = false, fromExtras = false, choiceSave = false, quickSave = false,
+       moviePlaying = false;
   std::vector<std::string> questions, opened;
 };
 

@@ -6,14 +6,15 @@
 //   of the strings; then the face name up to a NUL, then the text.
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 
-#include "adv/text/font_draw.h"
+#include "adv/save/system_data.h"
 #include "adv/script/icon_table.h"
+#include "adv/text/font_draw.h"
 #include "adv/text/message_draw.h"
 #include "adv/text/message_text.h"
-#include "adv/save/system_data.h"
 #include "engine/direct_draw_manager.h"
 #include "engine/direct_draw_surface.h"
 
@@ -39,10 +40,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memcpy(system->FontName, rest, std::min(faceEnd, sizeof system->FontName));
   const std::string text(rest + std::min(faceEnd + 1, restSize), rest + restSize);
 
-  // Made per input: its colour buffer takes the screen format of the input.
-  auto fontDraw = std::make_unique<CFontDraw>();
-  CFontDraw& font = *fontDraw;
-  font.Init();
+  // One per screen format, made once: its colour buffer takes the format it is made under, and
+  // making one (work images, buffers) costs more than drawing a page. Each input sets what the
+  // drawing below reads.
+  static std::unique_ptr<CFontDraw> fonts[std::size(kFormats)];
+  std::unique_ptr<CFontDraw>& made = fonts[data[0] % std::size(kFormats)];
+  if (!made) {
+    made = std::make_unique<CFontDraw>();
+    made->Init();
+  }
+  CFontDraw& font = *made;
+  font.SetMode(0);
+  font.SetPos(0, 0);
   CIconTable icons;
   icons.Add("heart", "heart.bmp");
   CIconPictures pictures;

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/direct_draw_surface.h"
 #include "engine/pixel/blend_tables.h"
 #include "engine/pixel/blit_kernels.h"
-#include "engine/direct_draw_manager.h"
-#include "engine/direct_draw_surface.h"
+#include "engine/scoped_surface_format.h"
 
 namespace {
 
@@ -39,9 +39,7 @@ void FillAlpha(CPlane8& plane, Alpha kind) {
 }
 
 struct Scene {
-  explicit Scene(u32 format) : screen(format == 0 ? plat::GetScreenPixelFormat() : format) {
-    g_DirectDrawManager.Init(nullptr, 0, format == 0 ? 1 : 0);
-    g_DirectDrawManager.SetPixelFormat(format);
+  explicit Scene(u32 format) : screen(format) {
     for (CDirectDrawSurface* s : {&dst, &src, &other}) {
       s->Create(kW, kH, plat::DDSCAPS_SYSTEMMEMORY);
       std::mt19937 rng(static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(s)));
@@ -52,12 +50,11 @@ struct Scene {
     map.Create(kW, kH);
     FillAlpha(map, Alpha::kMixed);
   }
-  ~Scene() { g_DirectDrawManager.ClearSurfaces(); }
   i64 Bytes() const {
     return static_cast<i64>(kW) * kH * plat::BytesPerPixel(dst.GetPixelFormat());
   }
 
-  plat::ScopedScreenPixelFormat screen;
+  ScopedSurfaceFormat screen;
   CDirectDrawSurface dst, src, other;
   CPlane8 map;
 };

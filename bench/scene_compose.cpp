@@ -13,7 +13,7 @@
 #include "adv/script/archive_key.h"
 #include "application/not_built_yet.h"
 #include "engine/arc_file.h"
-#include "engine/direct_draw_manager.h"
+#include "engine/scoped_surface_format.h"
 #include "platform/surface.h"
 #include "tools/lib/arc_writer.h"
 #include "tools/lib/bmp_writer.h"
@@ -44,8 +44,6 @@ tools::Picture Picture(int w, int h, bool alpha) {
 
 struct Scene {
   explicit Scene(u32 format, bool scaled) : screen(format) {
-    g_DirectDrawManager.Init(nullptr, 0, 0);
-    g_DirectDrawManager.SetPixelFormat(format);
     path = (std::filesystem::temp_directory_path() /
             ("zel_bench_pict_" + std::to_string(format) + ".arc"))
                .string();
@@ -76,12 +74,10 @@ struct Scene {
   }
   ~Scene() {
     game.reset();
-    g_DirectDrawManager.ClearSurfaces();
-    g_DirectDrawManager.SetPixelFormat(0);
     std::filesystem::remove(path);
   }
 
-  plat::ScopedScreenPixelFormat screen;
+  ScopedSurfaceFormat screen;
   std::string path;
   CArcFile pict;
   CGameData data;

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/pixel/blit_kernels.h"
-#include "engine/direct_draw_manager.h"
 #include "engine/direct_draw_surface.h"
 #include "engine/math_tables.h"
+#include "engine/pixel/blit_kernels.h"
+#include "engine/scoped_surface_format.h"
 
 namespace {
 
@@ -45,8 +45,6 @@ void SpriteAlpha(CPlane8& plane) {
 struct Scene {
   explicit Scene(u32 format) : screen(format) {
     if (!g_MathTables.Sine16()) g_MathTables.Build(kW, kH);
-    g_DirectDrawManager.Init(nullptr, 0, 0);
-    g_DirectDrawManager.SetPixelFormat(format);
     dst.Create(kW, kH, plat::DDSCAPS_SYSTEMMEMORY);
     src.Create(kW, kH, plat::DDSCAPS_SYSTEMMEMORY);
     sprite.Create(kSprite, kSprite, plat::DDSCAPS_SYSTEMMEMORY);
@@ -55,12 +53,11 @@ struct Scene {
     Randomise(sprite, 3);
     SpriteAlpha(src.GetAlphaPlane());
   }
-  ~Scene() { g_DirectDrawManager.ClearSurfaces(); }
   i64 Bytes() const {
     return static_cast<i64>(kW) * kH * plat::BytesPerPixel(dst.GetPixelFormat());
   }
 
-  plat::ScopedScreenPixelFormat screen;
+  ScopedSurfaceFormat screen;
   CDirectDrawSurface dst, src, sprite;
 };
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "adv/text/font_draw.h"
-#include "engine/direct_draw_manager.h"
+#include "engine/scoped_surface_format.h"
 
 namespace {
 
@@ -59,8 +59,7 @@ struct Page {
 
 void TextPage(benchmark::State& state, u32 format, bool layer, bool cold) {
   const int mode = static_cast<int>(state.range(0));
-  plat::ScopedScreenPixelFormat scoped(format);
-  g_DirectDrawManager.SetPixelFormat(format);
+  ScopedSurfaceFormat scoped(format);
   CFontDraw fd;
   fd.Init();
   Page page(format, layer);

@@ -18,9 +18,9 @@
 #include "effects/trans_noise_c.h"
 #include "effects/trans_pattern.h"
 #include "engine/arc_file.h"
-#include "engine/direct_draw_manager.h"
 #include "engine/message_chain.h"
 #include "engine/pixel/blend_tables.h"
+#include "engine/scoped_surface_format.h"
 #include "engine/task_manager.h"
 #include "platform/clock.h"
 #include "tools/lib/arc_writer.h"
@@ -55,8 +55,6 @@ CArcFile* Archive() {
 
 struct Stage {
   explicit Stage(u32 format) : screen(format) {
-    g_DirectDrawManager.Init(nullptr, 0, 0);
-    g_DirectDrawManager.SetPixelFormat(format);
     env = TransitionEnv{&tasks, &chain, Archive(), kW, kH, &busy};
     std::mt19937 rng(3);
     for (CDirectDrawSurface* s : {&back, &old, &next}) {
@@ -66,10 +64,9 @@ struct Stage {
       s->Unlock();
     }
   }
-  ~Stage() { g_DirectDrawManager.ClearSurfaces(); }
   i64 Bytes() const { return i64{kW} * kH * plat::BytesPerPixel(back.GetPixelFormat()); }
 
-  plat::ScopedScreenPixelFormat screen;
+  ScopedSurfaceFormat screen;
   plat::VirtualClock clock{1000};
   plat::ScopedClock scopedClock{&clock};
   CTaskManager tasks;

@@ -24,20 +24,10 @@ u32 CDirectDrawManager::Init(HWND window, u32, u32 useDIB) {
   const u32 created = plat::DirectDraw::Create(&m_lpDD);
   g_ErrorLog.Printf("DirectDrawCreate = %d", static_cast<int>(created));
   if (created != plat::DD_OK) {
-    static constexpr struct {
-      u32 code;
-      const char* name;
-    } kNames[] = {
-        {plat::DDERR_INVALIDPARAMS, "DDERR_INVALIDPARAMS"},
-        {plat::DDERR_OUTOFMEMORY, "DDERR_OUTOFMEMORY"},
-        {plat::DDERR_GENERIC, "DDERR_GENERIC"},
-        {plat::DDERR_INVALIDDIRECTDRAWGUID, "DDERR_INVALIDDIRECTDRAWGUID"},
-        {plat::DDERR_DIRECTDRAWALREADYCREATED, "DDERR_DIRECTDRAWALREADYCREATED"},
-        {plat::DDERR_NODIRECTDRAWHW, "DDERR_NODIRECTDRAWHW"},
-    };
-    for (const auto& n : kNames) {
-      if (n.code == created) g_ErrorLog.Write(n.name);
-    }
+    LogSurfaceError("", created,
+                    {plat::DDERR_INVALIDPARAMS, plat::DDERR_OUTOFMEMORY, plat::DDERR_GENERIC,
+                     plat::DDERR_INVALIDDIRECTDRAWGUID, plat::DDERR_DIRECTDRAWALREADYCREATED,
+                     plat::DDERR_NODIRECTDRAWHW});
     m_lpDD.reset();
     return created;
   }

@@ -34,6 +34,20 @@ void CDirectDrawSurface::TakeSurface(u32 format, i32 spareRows) {
   m_ddsd.dwHeight -= spareRows;
 }
 
+u32 CDirectDrawSurface::CreateOffscreen(plat::DirectDraw* dd, i32 width, i32 height, u32* caps,
+                                        bool anyFailureFallsBack) {
+  plat::DDSURFACEDESC desc;
+  desc.dwFlags = plat::DDSD_CAPS | plat::DDSD_HEIGHT | plat::DDSD_WIDTH;
+  desc.dwWidth = width;
+  desc.dwHeight = height + 2;
+  desc.ddsCaps = *caps | plat::DDSCAPS_OFFSCREENPLAIN;
+  const u32 r = dd->CreateSurface(desc, &m_lpDDS);
+  if (r == plat::DD_OK || (!anyFailureFallsBack && r != plat::DDERR_OUTOFVIDEOMEMORY)) return r;
+  desc.ddsCaps = plat::DDSCAPS_SYSTEMMEMORY | plat::DDSCAPS_OFFSCREENPLAIN;
+  *caps = plat::DDSCAPS_SYSTEMMEMORY;
+  return dd->CreateSurface(desc, &m_lpDDS);
+}
+
 u32 CDirectDrawSurface::CreateSurface(plat::DirectDraw* dd, i32 width, i32 height, u32 caps,
                                       u32 format) {
   if (format == plat::kFormatDib) {
@@ -43,19 +57,8 @@ u32 CDirectDrawSurface::CreateSurface(plat::DirectDraw* dd, i32 width, i32 heigh
   }
   if (m_lpDDS) return 1;
   if (!dd || width <= 0 || height <= 0) return plat::DDERR_INVALIDPARAMS;
-  plat::DDSURFACEDESC desc;
-  desc.dwFlags = plat::DDSD_CAPS | plat::DDSD_HEIGHT | plat::DDSD_WIDTH;
-  desc.dwWidth = width;
-  desc.dwHeight = height + 2;
-  desc.ddsCaps = caps | plat::DDSCAPS_OFFSCREENPLAIN;
   u32 used = caps;
-  u32 r = dd->CreateSurface(desc, &m_lpDDS);
-  if (r != plat::DD_OK) {
-    desc.ddsCaps = plat::DDSCAPS_SYSTEMMEMORY | plat::DDSCAPS_OFFSCREENPLAIN;
-    used = plat::DDSCAPS_SYSTEMMEMORY;
-    r = dd->CreateSurface(desc, &m_lpDDS);
-    if (r != plat::DD_OK) return r;
-  }
+  if (const u32 r = CreateOffscreen(dd, width, height, &used, true); r != plat::DD_OK) return r;
   GetAlphaPlane().Free();
   if (GetAlphaPlane().Create(width, height) != 0) {
     m_lpDDS.reset();
@@ -93,20 +96,9 @@ u32 CDirectDrawSurface::LoadFromFile(plat::DirectDraw* dd, const std::string& na
   if (!dd) return 1;
   const i32 width = picture.GetWidth();
   const i32 height = picture.GetHeight();
-  plat::DDSURFACEDESC desc;
-  desc.dwFlags = plat::DDSD_CAPS | plat::DDSD_HEIGHT | plat::DDSD_WIDTH;
-  desc.dwWidth = width;
-  desc.dwHeight = height + 2;
-  desc.ddsCaps = caps | plat::DDSCAPS_OFFSCREENPLAIN;
   u32 used = caps;
-  u32 r = dd->CreateSurface(desc, &m_lpDDS);
-  if (r == plat::DDERR_OUTOFVIDEOMEMORY) {
-    desc.ddsCaps = plat::DDSCAPS_SYSTEMMEMORY | plat::DDSCAPS_OFFSCREENPLAIN;
-    used = plat::DDSCAPS_SYSTEMMEMORY;
-    r = dd->CreateSurface(desc, &m_lpDDS);
-  }
   // Without a surface there is nothing to lock or draw into.
-  if (r != plat::DD_OK) return 1;
+  if (CreateOffscreen(dd, width, height, &used, false) != plat::DD_OK) return 1;
   TakeSurface(format, 2);
   plat::DeviceContext dc;
   if (m_lpDDS->GetDC(&dc) == plat::DD_OK) {
@@ -166,22 +158,10 @@ u32 CDirectDrawSurface::Restore() {
   if (!m_lpDDS) return 1;
   const u32 r = m_lpDDS->Restore();
   if (r == plat::DD_OK) return 0;
-  static constexpr struct {
-    u32 code;
-    const char* name;
-  } kNames[] = {
-      {plat::DDERR_INVALIDOBJECT, "DDERR_INVALIDOBJECT"},
-      {plat::DDERR_OUTOFMEMORY, "DDERR_OUTOFMEMORY"},
-      {plat::DDERR_UNSUPPORTED, "DDERR_UNSUPPORTED"},
-      {plat::DDERR_GENERIC, "DDERR_GENERIC"},
-      {plat::DDERR_INVALIDPARAMS, "DDERR_INVALIDPARAMS"},
-      {plat::DDERR_NOEXCLUSIVEMODE, "DDERR_NOEXCLUSIVEMODE"},
-      {plat::DDERR_WRONGMODE, "DDERR_WRONGMODE"},
-      {plat::DDERR_IMPLICITLYCREATED, "DDERR_IMPLICITLYCREATED"},
-  };
-  for (const auto& n : kNames) {
-    if (n.code == r) g_ErrorLog.Printf("Restore %s", n.name);
-  }
+  LogSurfaceError("Restore ", r,
+                  {plat::DDERR_INVALIDOBJECT, plat::DDERR_OUTOFMEMORY, plat::DDERR_UNSUPPORTED,
+                   plat::DDERR_GENERIC, plat::DDERR_INVALIDPARAMS, plat::DDERR_NOEXCLUSIVEMODE,
+                   plat::DDERR_WRONGMODE, plat::DDERR_IMPLICITLYCREATED});
   return r;
 }
 

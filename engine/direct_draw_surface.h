@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/pixel/clip.h"
 #include "engine/dib.h"
+#include "engine/pixel/clip.h"
 #include "platform/surface.h"
 
 class CArcFile;
@@ -101,6 +101,11 @@ class CDirectDrawSurface : public CDIB {
   // Takes the description (less `spareRows`), stores the pixel address of a first lock and
   // sets the format.
   void TakeSurface(u32 format, i32 spareRows);
+  // An off-screen display surface of the size with two spare rows, in `*caps` memory; when that
+  // fails (with any result, or only for want of video memory) in system memory, and `*caps` says
+  // so. The display's result.
+  u32 CreateOffscreen(plat::DirectDraw* dd, i32 width, i32 height, u32* caps,
+                      bool anyFailureFallsBack);
 
   std::unique_ptr<plat::DirectDrawSurface> m_lpDDS;
   std::string m_strSourceName;

@@ -96,20 +96,9 @@ void CDraw::Present() {
 }
 
 void CDraw::LogFlipFailure(u32 result) {
-  static constexpr struct {
-    u32 code;
-    const char* text;
-  } kNames[] = {
-      {plat::DDERR_GENERIC, "flip DDERR_GENERIC"},
-      {plat::DDERR_UNSUPPORTED, "flip DDERR_UNSUPPORTED"},
-      {plat::DDERR_INVALIDPARAMS, "flip DDERR_INVALIDPARAMS"},
-      {plat::DDERR_INVALIDOBJECT, "flip DDERR_INVALIDOBJECT"},
-      {plat::DDERR_INVALIDRECT, "flip DDERR_INVALIDRECT"},
-      {plat::DDERR_SURFACELOST, "flip DDERR_SURFACELOST"},
-  };
-  for (const auto& n : kNames) {
-    if (n.code == result) g_ErrorLog.Write(n.text);
-  }
+  LogSurfaceError("flip ", result,
+                  {plat::DDERR_GENERIC, plat::DDERR_UNSUPPORTED, plat::DDERR_INVALIDPARAMS,
+                   plat::DDERR_INVALIDOBJECT, plat::DDERR_INVALIDRECT, plat::DDERR_SURFACELOST});
   if (result == plat::DDERR_SURFACELOST) {
     m_Primary.Restore();
     m_Back.Restore();

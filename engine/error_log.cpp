@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/file.h"
+#include "platform/surface.h"
 
 CErrorLog g_ErrorLog;
 CErrorLog g_ChoiceLog("sentaku.txt");
@@ -49,4 +50,10 @@ u32 CErrorLog::SetMode(u32 mode) {
 std::string CErrorLog::GetLastMessage() {
   std::lock_guard<CCriticalSection> lock(m_Lock);
   return m_strLastMessage;
+}
+
+void LogSurfaceError(const char* prefix, u32 code, std::initializer_list<u32> logged) {
+  for (const u32 c : logged) {
+    if (c == code) g_ErrorLog.Printf("%s%s", prefix, plat::SurfaceErrorName(code));
+  }
 }

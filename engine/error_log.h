@@ -1,5 +1,6 @@
 #pragma once
 // The engine's log: keeps the last message and, in file mode, appends dated lines to its file.
+#include <initializer_list>
 #include <string>
 
 #include "engine/critical_section.h"
@@ -27,4 +28,8 @@ class CErrorLog {
 };
 
 extern CErrorLog g_ErrorLog;
+
+// Writes `prefix` and the name of a surface result code to g_ErrorLog when the code is one of
+// `logged`; each caller logs its own codes and no others.
+void LogSurfaceError(const char* prefix, u32 code, std::initializer_list<u32> logged);
 extern CErrorLog g_ChoiceLog;

@@ -199,6 +199,32 @@ bool StretchBlt(const DeviceContext& dstDc, i32 x, i32 y, i32 w, i32 h, const De
 
 // --- DirectDraw stand-ins ------------------------------------------------------------------
 
+const char* SurfaceErrorName(u32 code) {
+  static constexpr struct {
+    u32 code;
+    const char* name;
+  } kNames[] = {
+      {DDERR_GENERIC, "DDERR_GENERIC"},
+      {DDERR_UNSUPPORTED, "DDERR_UNSUPPORTED"},
+      {DDERR_OUTOFMEMORY, "DDERR_OUTOFMEMORY"},
+      {DDERR_INVALIDPARAMS, "DDERR_INVALIDPARAMS"},
+      {DDERR_INVALIDOBJECT, "DDERR_INVALIDOBJECT"},
+      {DDERR_INVALIDRECT, "DDERR_INVALIDRECT"},
+      {DDERR_NOEXCLUSIVEMODE, "DDERR_NOEXCLUSIVEMODE"},
+      {DDERR_OUTOFVIDEOMEMORY, "DDERR_OUTOFVIDEOMEMORY"},
+      {DDERR_SURFACELOST, "DDERR_SURFACELOST"},
+      {DDERR_INVALIDDIRECTDRAWGUID, "DDERR_INVALIDDIRECTDRAWGUID"},
+      {DDERR_DIRECTDRAWALREADYCREATED, "DDERR_DIRECTDRAWALREADYCREATED"},
+      {DDERR_NODIRECTDRAWHW, "DDERR_NODIRECTDRAWHW"},
+      {DDERR_WRONGMODE, "DDERR_WRONGMODE"},
+      {DDERR_IMPLICITLYCREATED, "DDERR_IMPLICITLYCREATED"},
+  };
+  for (const auto& n : kNames) {
+    if (n.code == code) return n.name;
+  }
+  return nullptr;
+}
+
 DDPIXELFORMAT PixelFormatOf(u32 format) {
   switch (format) {
     case kFormat555:

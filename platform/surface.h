@@ -122,6 +122,8 @@ inline constexpr u32 DDERR_DIRECTDRAWALREADYCREATED = 0x88760232;
 inline constexpr u32 DDERR_NODIRECTDRAWHW = 0x88760233;
 inline constexpr u32 DDERR_WRONGMODE = 0x8876024B;
 inline constexpr u32 DDERR_IMPLICITLYCREATED = 0x8876024C;
+// The name of one of the result codes above ("DDERR_GENERIC"); null for DD_OK and other codes.
+const char* SurfaceErrorName(u32 code);
 
 inline constexpr u32 DDSD_CAPS = 0x1;
 inline constexpr u32 DDSD_HEIGHT = 0x2;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/direct_draw_surface.h"
-#include "tests/engine/surface_test_env.h"
+#include "engine/scoped_surface_format.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ class FontDrawTest : public ::testing::Test {
 
   // A renderer made for a screen format (the colour buffer takes the screen's format).
   std::unique_ptr<CFontDraw> Renderer(u32 format) {
-    ScreenFormatEnv scoped(format);
+    ScopedSurfaceFormat scoped(format);
     auto fd = std::make_unique<CFontDraw>();
     fd->Init();
     return fd;
@@ -120,7 +120,7 @@ TEST_F(FontDrawTest, SurfaceSplitsCharactersAndStopsAtHalfCharacters) {
   source.pictures[0x82A0] = {"##"};
   source.pictures['B'] = {"#"};
   auto fd = Renderer(plat::kFormat565);
-  ScreenFormatEnv scoped(plat::kFormat565);
+  ScopedSurfaceFormat scoped(plat::kFormat565);
   Layer layer(40, 4, plat::kFormat565);
   fd->SetSize(21, 2);
   fd->SetPos(3, 1);
@@ -148,7 +148,7 @@ TEST_F(FontDrawTest, AntiAliasedOpaqueBlendsByTheSixteenLevelCoverage) {
       "................", "................", "..........#.....",
   };
   auto fd = Renderer(plat::kFormat565);
-  ScreenFormatEnv scoped(plat::kFormat565);
+  ScopedSurfaceFormat scoped(plat::kFormat565);
   Layer layer(20, 8, plat::kFormat565);
   layer.Fill(0x0000, 0);
   fd->SetSize(8, 4);
@@ -177,7 +177,7 @@ TEST_F(FontDrawTest, AntiAliasedLayerCompositesOverTheAlphaPlane) {
   for (u32 format : {plat::kFormat8888, plat::kFormat888, plat::kFormat565, plat::kFormat555}) {
     SCOPED_TRACE(format);
     auto fd = Renderer(format);
-    ScreenFormatEnv scoped(format);
+    ScopedSurfaceFormat scoped(format);
     Layer layer(20, 20, format);
     // Row 0 over alpha 0, row 2 over alpha 255 of white.
     layer.Fill(0, 0);
@@ -223,7 +223,7 @@ TEST_F(FontDrawTest, OutlinedLayerMarksGlyphAndRings) {
       "..........", "..........", "..........", "..........", "....##....", "....##....",
   };
   auto fd = Renderer(plat::kFormat8888);
-  ScreenFormatEnv scoped(plat::kFormat8888);
+  ScopedSurfaceFormat scoped(plat::kFormat8888);
   Layer layer(30, 20, plat::kFormat8888);
   layer.Fill(0xFF123456, 0);
   fd->SetSize(8, 13);
@@ -275,7 +275,7 @@ TEST_F(FontDrawTest, OutlineDcMarksIsolatedPixels) {
 TEST_F(FontDrawTest, LayerBoundsAndSmallCells) {
   source.pictures['A'] = {"################", "################", "################"};
   auto fd = Renderer(plat::kFormat565);
-  ScreenFormatEnv scoped(plat::kFormat565);
+  ScopedSurfaceFormat scoped(plat::kFormat565);
   Layer layer(40, 30, plat::kFormat565);
   fd->SetSize(12, 12);
   fd->SetMode(4);
@@ -305,7 +305,7 @@ TEST_F(FontDrawTest, StaleWorkImageNeverReachesOutlineCoverage) {
                           "##############", "##############", "##############"};
   auto draw = [&](bool dirty) {
     auto fd = Renderer(plat::kFormat888);
-    ScreenFormatEnv scoped(plat::kFormat888);
+    ScopedSurfaceFormat scoped(plat::kFormat888);
     if (dirty) {
       plat::PixelMemory mem;
       mem.Allocate(200, 200, plat::kFormat888, 4);
@@ -334,7 +334,7 @@ TEST_F(FontDrawTest, ClipsLeftAndHonoursPaddedRows) {
     for (int mode : {2, 4}) {
       SCOPED_TRACE(format * 10 + mode);
       auto fd = Renderer(format);
-      ScreenFormatEnv scoped(format);
+      ScopedSurfaceFormat scoped(format);
       Layer tight(30, 10, format, 1);
       Layer padded(30, 10, format, 64);
       Layer shifted(30, 10, format, 4);
@@ -369,7 +369,7 @@ TEST_F(FontDrawTest, DibModeSurfacesHonourPaddedRows) {
   source.pictures['A'] = {"..........", "..#######.", "..#######.", "..#######.",
                           "..........", "..........", "........#."};
   auto fd = Renderer(plat::kFormatDib);
-  ScreenFormatEnv scoped(plat::kFormatDib);
+  ScopedSurfaceFormat scoped(plat::kFormatDib);
   CDirectDrawSurface surface;
   ASSERT_EQ(surface.Create(45, 20, plat::DDSCAPS_SYSTEMMEMORY), 0u);
   ASSERT_EQ(surface.GetPitch(), 136);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "adv/text/font_draw.h"
-#include "tests/engine/surface_test_env.h"
+#include "engine/scoped_surface_format.h"
 
 namespace {
 
@@ -291,7 +291,7 @@ class GlyphRasterTest : public ::testing::Test {
 TEST_F(GlyphRasterTest, EveryMemberMatchesItsFormula) {
   std::mt19937 rng(1234);
   for (const Format& f : kFormats) {
-    ScreenFormatEnv scoped(f.code);
+    ScopedSurfaceFormat scoped(f.code);
     CFontDraw fd;
     fd.Init();
     for (int round = 0; round < 60; ++round) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/task_manager.h"
-#include "tests/engine/surface_test_env.h"
+#include "engine/scoped_surface_format.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ struct FakeHost : IMessageWindowHost {
 class MesWinDrawTest : public ::testing::Test {
  protected:
   MesWinDrawTest() : env(plat::kFormat8888) {}
-  ScreenFormatEnv env;
+  ScopedSurfaceFormat env;
 };
 
 TEST_F(MesWinDrawTest, WindowsDrawInOrderAndTheChoiceBoxDrawsItself) {

@@ -14,7 +14,7 @@
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "tests/adv/adv_fixture.h"
-#include "tests/engine/surface_test_env.h"
+#include "engine/scoped_surface_format.h"
 #include "tools/lib/bmp_writer.h"
 
 namespace {
@@ -64,7 +64,7 @@ class MessageWindowTest : public ::testing::Test {
     c.color[0] = r, c.color[1] = g, c.color[2] = b;
   }
 
-  ScreenFormatEnv env;
+  ScopedSurfaceFormat env;
   BarSource glyphs;
   CFontDraw font;
   SystemData system;
@@ -212,7 +212,7 @@ class TextLayerTest : public ::testing::Test {
     return std::vector<u8>(row, row + 16);
   }
 
-  ScreenFormatEnv env;
+  ScopedSurfaceFormat env;
   CDirectDrawSurface panel;
   CTextLayerSlot slot;
 };

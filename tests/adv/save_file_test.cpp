@@ -10,7 +10,7 @@
 #include "adv/save/scramble.h"
 #include "engine/direct_draw_surface.h"
 #include "tests/adv/save_fixture.h"
-#include "tests/engine/surface_test_env.h"
+#include "engine/scoped_surface_format.h"
 #include "tools/lib/save_writers.h"
 
 namespace {
@@ -78,7 +78,7 @@ struct GameFixture : SaveFixture {
     State().position = 2;
     std::strcpy(State().sceneTitle, "第一話");
   }
-  ScreenFormatEnv screen{plat::kFormat8888};
+  ScopedSurfaceFormat screen{plat::kFormat8888};
   FakeScene scene;
   CSaveSlots slots{Save()};
 };
@@ -106,7 +106,7 @@ TEST(SaveScramble, RoundTripAndEvolvingKey) {
 // The thumbnail is the picture stretched (nearest pixel) to 500 × 375 and averaged over 5 × 5
 // blocks, stored blue, green, red, rows top to bottom; its work bitmaps follow the picture's size.
 TEST(SaveThumbnail, AveragesTheStretchedPicture) {
-  ScreenFormatEnv screen(plat::kFormat8888);
+  ScopedSurfaceFormat screen(plat::kFormat8888);
   CSaveThumbnail thumbnail;
   auto header = std::make_unique<SaveHeader>();
   for (const auto& [w, h] : {std::pair{800, 600}, std::pair{400, 300}, std::pair{800, 600}}) {

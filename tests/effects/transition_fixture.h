@@ -16,7 +16,7 @@
 #include "engine/task_manager.h"
 #include "platform/backend/headless/headless_dialogs.h"
 #include "platform/clock.h"
-#include "tests/engine/surface_test_env.h"
+#include "engine/scoped_surface_format.h"
 #include "tools/lib/arc_writer.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/grey_picture.h"
@@ -83,7 +83,7 @@ struct TransitionFixture {
   void Send(u32 msg, WPARAM wParam = 0) { chain.Dispatch(nullptr, msg, wParam, 0); }
   bool Listed(CTask& t) { return tasks.Contains(&t) != 0; }
 
-  ScreenFormatEnv screen;
+  ScopedSurfaceFormat screen;
   ScopedMMX mmx;  // the table arithmetic: a fade from 0 to 255 shows its level exactly
   plat::VirtualClock clock{1000};
   plat::ScopedClock scopedClock{&clock};

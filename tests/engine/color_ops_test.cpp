@@ -11,8 +11,8 @@
 
 #include "engine/direct_draw_surface.h"
 #include "engine/error_log.h"
+#include "engine/scoped_surface_format.h"
 #include "pixel_ops_test_util.h"
-#include "surface_test_env.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void MixToward(u32 format, u8* d, int level, int r, int g, int b) {
 }
 
 TEST_P(ColorOpsTest, FillRectClipsAndMarksDirty) {
-  ScreenFormatEnv env(format());
+  ScopedSurfaceFormat env(format());
   CDirectDrawSurface s;
   ASSERT_EQ(s.Create(800, 600, 0x800), 0u);
   s.ClearDirty();
@@ -71,7 +71,7 @@ TEST_P(ColorOpsTest, FillRectClipsAndMarksDirty) {
 }
 
 TEST(ColorOpsFailures, MissingSurfacesAndPixels) {
-  ScreenFormatEnv env(565);
+  ScopedSurfaceFormat env(565);
   CDirectDrawSurface empty, s;
   empty.SetPixelFormat(565);  // a display surface without its surface
   ASSERT_EQ(s.Create(4, 4, 0x800), 0u);
@@ -96,7 +96,7 @@ TEST(ColorOpsFailures, MissingSurfacesAndPixels) {
 }
 
 TEST_P(ColorOpsTest, FillRectAlphaAndFadeMixTowardTheColour) {
-  ScreenFormatEnv env(format());
+  ScopedSurfaceFormat env(format());
   std::mt19937 rng(format() + 7);
   for (int w : {1, 5, 17, 40}) {
     Img d0 = RandomImg(rng, w, 3, bpp());
@@ -130,7 +130,7 @@ TEST_P(ColorOpsTest, FillRectAlphaAndFadeMixTowardTheColour) {
 
 TEST(ColorOpsEdges, FadeToColorFullLevelGivesTheColourOn24Bit) {
   for (u32 f : {0u, 888u}) {
-    ScreenFormatEnv env(f);
+    ScopedSurfaceFormat env(f);
     std::mt19937 rng(3);
     CDirectDrawSurface s;
     Make(s, RandomImg(rng, 7, 4, 3));
@@ -145,7 +145,7 @@ TEST(ColorOpsEdges, FadeToColorFullLevelGivesTheColourOn24Bit) {
 }
 
 TEST_P(ColorOpsTest, TintBltMixesTheSourceAndLeavesTheKey) {
-  ScreenFormatEnv env(format());
+  ScopedSurfaceFormat env(format());
   std::mt19937 rng(format() + 11);
   const int w = 19, h = 4;
   const Img d0 = RandomImg(rng, w, h, bpp());
@@ -183,7 +183,7 @@ TEST_P(ColorOpsTest, TintBltMixesTheSourceAndLeavesTheKey) {
 }
 
 TEST_P(ColorOpsTest, ScreenBltFollowsTheFormula) {
-  ScreenFormatEnv env(format());
+  ScopedSurfaceFormat env(format());
   std::mt19937 rng(format() + 13);
   const int w = 37, h = 3;
   const Img d0 = RandomImg(rng, w, h, bpp());
@@ -221,7 +221,7 @@ TEST_P(ColorOpsTest, ScreenBltFollowsTheFormula) {
 }
 
 TEST(ColorOpsEdges, ScreenOfBlackAndWhite) {
-  ScreenFormatEnv env(888);
+  ScopedSurfaceFormat env(888);
   std::mt19937 rng(5);
   const Img d0 = RandomImg(rng, 6, 2, 3);
   CDirectDrawSurface d, black, white;
@@ -237,7 +237,7 @@ TEST(ColorOpsEdges, ScreenOfBlackAndWhite) {
 
 // AddBlt stretches the whole source over (x, y, w, h): du = (sw << 16) / w.
 TEST_P(ColorOpsTest, AddBltStretchesAndSaturates) {
-  ScreenFormatEnv env(format());
+  ScopedSurfaceFormat env(format());
   std::mt19937 rng(format() + 17);
   struct Case {
     int sw, sh, x, y, w, h;
@@ -291,7 +291,7 @@ TEST_P(ColorOpsTest, AddBltStretchesAndSaturates) {
 }
 
 TEST(ColorOpsEdges, AddBltHalfSizeSourceCoversTwoByTwo) {
-  ScreenFormatEnv env(8888);
+  ScopedSurfaceFormat env(8888);
   CDirectDrawSurface d, s;
   ASSERT_EQ(d.Create(800, 600, 0x800), 0u);
   ASSERT_EQ(s.Create(400, 300, 0x800), 0u);
@@ -311,7 +311,7 @@ TEST(ColorOpsEdges, AddBltHalfSizeSourceCoversTwoByTwo) {
 
 TEST(ColorOpsEdges, AddBltExLeavesMaskBytesOf255) {
   for (u32 f : opstest::kFormats) {
-    ScreenFormatEnv env(f);
+    ScopedSurfaceFormat env(f);
     CDirectDrawSurface d, s;
     ASSERT_EQ(d.Create(10, 10, 0x800), 0u);
     ASSERT_EQ(s.Create(10, 10, 0x800), 0u);
@@ -335,7 +335,7 @@ TEST(ColorOpsEdges, AddBltExLeavesMaskBytesOf255) {
 }
 
 TEST_P(ColorOpsTest, BrightenSaturatesPerChannel) {
-  ScreenFormatEnv env(format());
+  ScopedSurfaceFormat env(format());
   std::mt19937 rng(format() + 19);
   const int w = 23, h = 3;
   for (int add : {0, 1, 8, 100, 255}) {
@@ -373,7 +373,7 @@ TEST_P(ColorOpsTest, BrightenSaturatesPerChannel) {
 }
 
 TEST_P(ColorOpsTest, InvertFlipsTheColourBits) {
-  ScreenFormatEnv env(format());
+  ScopedSurfaceFormat env(format());
   std::mt19937 rng(format() + 23);
   const Img d0 = RandomImg(rng, 9, 4, bpp());
   CDirectDrawSurface s;
@@ -399,7 +399,7 @@ u8 Lcg(u32& state) {
 }
 
 TEST_P(ColorOpsTest, NoiseFillsPairsFromTheGenerator) {
-  ScreenFormatEnv env(format());
+  ScopedSurfaceFormat env(format());
   std::mt19937 rng(format() + 29);
   const int w = 7, h = 3;
   const Img d0 = RandomImg(rng, w, h, bpp());
@@ -446,7 +446,7 @@ TEST(ColorOpsEdges, NoiseGeneratorFirstValues) {
 }
 
 TEST(ColorOpsEdges, NoiseLogsUnknownFormat) {
-  ScreenFormatEnv env(565);
+  ScopedSurfaceFormat env(565);
   CDirectDrawSurface s;
   ASSERT_EQ(s.Create(4, 2, 0x800), 0u);
   s.SetPixelFormat(1234);

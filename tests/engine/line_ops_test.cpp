@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/direct_draw_surface.h"
+#include "engine/scoped_surface_format.h"
 #include "pixel_ops_test_util.h"
-#include "surface_test_env.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ class LineFormatTest : public ::testing::TestWithParam<u32> {};
 
 TEST_P(LineFormatTest, ClippedLineAndLitPixel) {
   const u32 f = GetParam();
-  ScreenFormatEnv env(f);
+  ScopedSurfaceFormat env(f);
   CDirectDrawSurface s;
   ASSERT_EQ(s.Create(100, 100, 0x800), 0u);
   EXPECT_EQ(s.DrawLine(-10, 5, 10, 5, 200), 0u);
@@ -129,7 +129,7 @@ TEST_P(LineFormatTest, ClippedLineAndLitPixel) {
 
 TEST_P(LineFormatTest, MasksSkipPixels) {
   const u32 f = GetParam();
-  ScreenFormatEnv env(f);
+  ScopedSurfaceFormat env(f);
   CDirectDrawSurface s;
   ASSERT_EQ(s.Create(20, 20, 0x800), 0u);
   // The picture's own plane: the display kernels plot only where it is 0, the DIB where it is

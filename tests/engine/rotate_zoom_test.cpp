@@ -8,12 +8,12 @@
 #include <random>
 #include <vector>
 
-#include "engine/pixel/blend_tables.h"
 #include "engine/direct_draw_surface.h"
 #include "engine/math_tables.h"
+#include "engine/pixel/blend_tables.h"
 #include "engine/pixel/rotate_blit.h"
+#include "engine/scoped_surface_format.h"
 #include "pixel_ops_test_util.h"
-#include "surface_test_env.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ class RotateFormatTest : public ::testing::TestWithParam<u32> {
 };
 
 TEST_P(RotateFormatTest, RotZoomAtRightAnglesAndExactScales) {
-  ScreenFormatEnv env(format());
+  ScopedSurfaceFormat env(format());
   std::mt19937 rng(format() + 31);
   const int sw = 13, sh = 9, dw = 21, dh = 17;
   const Img s0 = RandomImg(rng, sw, sh, bpp());
@@ -85,7 +85,7 @@ TEST_P(RotateFormatTest, RotZoomAtRightAnglesAndExactScales) {
 }
 
 TEST_P(RotateFormatTest, RotZoomIdentityCopiesToTheCorner) {
-  ScreenFormatEnv env(format());
+  ScopedSurfaceFormat env(format());
   std::mt19937 rng(format() + 37);
   const Img s0 = RandomImg(rng, 5, 4, bpp());
   const Img d0 = RandomImg(rng, 9, 7, bpp());
@@ -109,7 +109,7 @@ TEST_P(RotateFormatTest, RotZoomIdentityCopiesToTheCorner) {
 }
 
 TEST_P(RotateFormatTest, RotZoomRefusesScalesOfZeroAndBelow) {
-  ScreenFormatEnv env(format());
+  ScopedSurfaceFormat env(format());
   std::mt19937 rng(format() + 41);
   const Img s0 = RandomImg(rng, 5, 4, bpp());
   const Img d0 = RandomImg(rng, 9, 7, bpp());
@@ -129,7 +129,7 @@ TEST_P(RotateFormatTest, RotZoomRefusesScalesOfZeroAndBelow) {
 }
 
 TEST_P(RotateFormatTest, RotateBltTurnsARectangleAboutItsCentre) {
-  ScreenFormatEnv env(format());
+  ScopedSurfaceFormat env(format());
   std::mt19937 rng(format() + 43);
   const int sw = 16, sh = 12, dw = 30, dh = 26;
   Img s0 = RandomImg(rng, sw, sh, bpp());
@@ -183,7 +183,7 @@ TEST_P(RotateFormatTest, RotateBltTurnsARectangleAboutItsCentre) {
 }
 
 TEST_P(RotateFormatTest, RotateBltResultsAndBox) {
-  ScreenFormatEnv env(format());
+  ScopedSurfaceFormat env(format());
   CDirectDrawSurface d, s;
   ASSERT_EQ(d.Create(300, 300, 0x800), 0u);
   ASSERT_EQ(s.Create(100, 100, 0x800), 0u);
@@ -365,7 +365,7 @@ class ZoomFormatTest : public ::testing::TestWithParam<u32> {};
 TEST_P(ZoomFormatTest, BilinearBlendThroughTheAlphaPlane) {
   const u32 f = GetParam();
   const int bpp = Bpp(f);
-  ScreenFormatEnv env(f);
+  ScopedSurfaceFormat env(f);
   std::mt19937 rng(f + 53);
   struct Case {
     int sw, sh, x, y, scale;
@@ -423,7 +423,7 @@ TEST_P(ZoomFormatTest, BilinearBlendThroughTheAlphaPlane) {
 
 TEST_P(ZoomFormatTest, SizesResultsAndLimits) {
   const u32 f = GetParam();
-  ScreenFormatEnv env(f);
+  ScopedSurfaceFormat env(f);
   std::mt19937 rng(f + 59);
   CDirectDrawSurface d, s;
   const Img d0 = RandomImg(rng, 10, 10, Bpp(f));

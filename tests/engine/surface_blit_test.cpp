@@ -6,10 +6,10 @@
 #include <random>
 #include <vector>
 
-#include "engine/pixel/blend_tables.h"
 #include "engine/direct_draw_surface.h"
+#include "engine/pixel/blend_tables.h"
+#include "engine/scoped_surface_format.h"
 #include "pixel_ops_test_util.h"
-#include "surface_test_env.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ class SurfaceBlitTest : public ::testing::TestWithParam<u32> {};
 
 TEST_P(SurfaceBlitTest, ExactPixelsOfEveryOperation) {
   const u32 format = GetParam();
-  ScreenFormatEnv env(format);
+  ScopedSurfaceFormat env(format);
   const int bpp = Bpp(format);
   std::mt19937 rng(format + 1);
   for (u32 mmx : {0u, 1u}) {
@@ -220,7 +220,7 @@ TEST(SurfaceBlitTest, HandWorkedCases) {
   {
     // 8888 with MMX: a byte of alpha 0 inside a mixed group becomes ⌊255 × d / 256⌋; a whole
     // group of alpha 0 stays, a whole group of 255 is the source.
-    ScreenFormatEnv env(8888);
+    ScopedSurfaceFormat env(8888);
     ScopedMMX mmx(1);
     CDirectDrawSurface d, s;
     ASSERT_EQ(d.Create(6, 1, 0x800), 0u);
@@ -239,7 +239,7 @@ TEST(SurfaceBlitTest, HandWorkedCases) {
   }
   {
     // 565: alpha 255 gives the source, alpha 0 the destination, exactly (a' = 256 and 0).
-    ScreenFormatEnv env(565);
+    ScopedSurfaceFormat env(565);
     CDirectDrawSurface d, s;
     ASSERT_EQ(d.Create(2, 1, 0x800), 0u);
     ASSERT_EQ(s.Create(2, 1, 0x800), 0u);
@@ -259,7 +259,7 @@ TEST(SurfaceBlitTest, HandWorkedCases) {
 }
 
 TEST(SurfaceBlitTest, ClippingResultsAndDirtyRectangles) {
-  ScreenFormatEnv env(8888);
+  ScopedSurfaceFormat env(8888);
   CDirectDrawSurface screen, pic, none;
   ASSERT_EQ(screen.Create(800, 600, 0x800), 0u);
   ASSERT_EQ(pic.Create(100, 100, 0x800), 0u);
@@ -308,7 +308,7 @@ TEST(SurfaceBlitTest, ClippingResultsAndDirtyRectangles) {
 // overwritten, in every direction.
 TEST(SurfaceBlitTest, OverlappingBltOntoItself) {
   for (u32 format : kFormats) {
-    ScreenFormatEnv env(format);
+    ScopedSurfaceFormat env(format);
     const int bpp = Bpp(format);
     CDirectDrawSurface s;
     ASSERT_EQ(s.Create(16, 16, 0x800), 0u);

@@ -11,8 +11,8 @@
 #include "engine/direct_draw_manager.h"
 #include "engine/direct_draw_surface.h"
 #include "engine/error_log.h"
+#include "engine/scoped_surface_format.h"
 #include "platform/backend/headless/headless_dialogs.h"
-#include "surface_test_env.h"
 #include "tools/lib/arc_writer.h"
 #include "tools/lib/bmp_writer.h"
 
@@ -63,7 +63,7 @@ class SurfaceTest : public ::testing::Test {
 
 TEST_F(SurfaceTest, CreateInEveryFormat) {
   for (u32 format : kFormats) {
-    ScreenFormatEnv env(format);
+    ScopedSurfaceFormat env(format);
     CDirectDrawSurface s;
     EXPECT_EQ(s.GetName(), "CDirectDrawSurface");
     ASSERT_EQ(s.Create(7, 5, 0x4000), 0u) << format;
@@ -97,7 +97,7 @@ TEST_F(SurfaceTest, LoadConvertsIntoEveryFormat) {
       {888, {0xF8, 0xFC, 0xF8}}, {8888, {0xF8, 0xFC, 0xF8, 0}},
   };
   for (const Case& c : cases) {
-    ScreenFormatEnv env(c.format);
+    ScopedSurfaceFormat env(c.format);
     CDirectDrawSurface s;
     ASSERT_EQ(s.Load("PIC.bmp", &chr_), 0u) << c.format;
     EXPECT_EQ(s.GetWidth(), 5);
@@ -127,7 +127,7 @@ TEST_F(SurfaceTest, LoadConvertsIntoEveryFormat) {
 }
 
 TEST_F(SurfaceTest, CopyFromDibMarksTheWholeSurface) {
-  ScreenFormatEnv env(565);
+  ScopedSurfaceFormat env(565);
   CDirectDrawSurface s;
   ASSERT_EQ(s.Create(2, 2, 0x800), 0u);
   CDIB dib;
@@ -144,7 +144,7 @@ TEST_F(SurfaceTest, CopyFromDibMarksTheWholeSurface) {
 }
 
 TEST_F(SurfaceTest, DirtyRectangle) {
-  ScreenFormatEnv env(8888);
+  ScopedSurfaceFormat env(8888);
   CDirectDrawSurface s;
   ASSERT_EQ(s.Create(10, 10, 0x800), 0u);
   s.AddDirty(0, 0, 0, 0);
@@ -168,7 +168,7 @@ TEST_F(SurfaceTest, DirtyRectangle) {
 }
 
 TEST_F(SurfaceTest, ManagerRegistryAndClassification) {
-  ScreenFormatEnv env(8888);
+  ScopedSurfaceFormat env(8888);
   CDirectDrawSurface a, b;
   CDirectDrawManager::RegisterSurface(&a);
   CDirectDrawManager::RegisterSurface(&a);
@@ -192,7 +192,7 @@ TEST_F(SurfaceTest, ManagerRegistryAndClassification) {
 
 TEST_F(SurfaceTest, PrimaryTakesTheScreenFormat) {
   for (u32 format : {555u, 565u, 888u, 8888u}) {
-    ScreenFormatEnv env(format);
+    ScopedSurfaceFormat env(format);
     g_DirectDrawManager.SetPixelFormat(0);
     CDirectDrawSurface primary;
     ASSERT_EQ(g_DirectDrawManager.CreatePrimarySurface(&primary), 0u);
@@ -207,7 +207,7 @@ TEST_F(SurfaceTest, PrimaryTakesTheScreenFormat) {
 }
 
 TEST_F(SurfaceTest, DibModeDoesNothingOnReloadOrLoss) {
-  ScreenFormatEnv env(0);
+  ScopedSurfaceFormat env(0);
   EXPECT_EQ(g_DirectDrawManager.Init(nullptr, 0, 1), 1u);
   EXPECT_EQ(g_DirectDrawManager.GetDirectDraw(), nullptr);
   const plat::DDPIXELFORMAT screen{32, 0xFF0000, 0xFF00, 0xFF};
@@ -223,7 +223,7 @@ TEST_F(SurfaceTest, DibModeDoesNothingOnReloadOrLoss) {
 }
 
 TEST_F(SurfaceTest, ReloadBringsPicturesBackFromTheirOwnArchive) {
-  ScreenFormatEnv env(565);
+  ScopedSurfaceFormat env(565);
   g_DirectDrawManager.SetArchive(&bg_);  // the game hands the manager one archive
   CDirectDrawSurface background, character, blank;
   ASSERT_EQ(background.Load("pic.bmp", &bg_), 0u);
@@ -246,7 +246,7 @@ TEST_F(SurfaceTest, ReloadBringsPicturesBackFromTheirOwnArchive) {
 }
 
 TEST_F(SurfaceTest, LostSurfacesAreRebuiltOnce) {
-  ScreenFormatEnv env(8888);
+  ScopedSurfaceFormat env(8888);
   CDirectDrawSurface picture, work, fine;
   ASSERT_EQ(picture.Load("pic.bmp", &chr_), 0u);
   ASSERT_EQ(g_DirectDrawManager.CreateSurface(&work, 6, 6, 0x4000), 0u);
@@ -270,8 +270,30 @@ TEST_F(SurfaceTest, LostSurfacesAreRebuiltOnce) {
   EXPECT_EQ(CDirectDrawManager::GetSurfaces(), order);
 }
 
+TEST_F(SurfaceTest, RestoreNamesOnlyItsOwnFailures) {
+  ScopedSurfaceFormat env(8888);
+  CDirectDrawSurface s;
+  ASSERT_EQ(s.Create(2, 2, 0x4000), 0u);
+  const struct {
+    u32 code;
+    const char* logged;
+  } cases[] = {
+      {plat::DDERR_IMPLICITLYCREATED, "Restore DDERR_IMPLICITLYCREATED"},
+      {plat::DDERR_INVALIDOBJECT, "Restore DDERR_INVALIDOBJECT"},
+      {plat::DDERR_SURFACELOST, "before"},  // named elsewhere, not by Restore
+      {0x80001234, "before"},
+  };
+  for (const auto& c : cases) {
+    g_ErrorLog.Write("before");
+    s.GetDDSurface()->SetLost(true);
+    s.GetDDSurface()->FailRestore(c.code);
+    EXPECT_EQ(s.Restore(), c.code);
+    EXPECT_EQ(g_ErrorLog.GetLastMessage(), c.logged) << std::hex << c.code;
+  }
+}
+
 TEST_F(SurfaceTest, VideoMemoryFallsBackToSystemMemory) {
-  ScreenFormatEnv env(8888);
+  ScopedSurfaceFormat env(8888);
   g_DirectDrawManager.GetDirectDraw()->FailCreateSurface(0x4000, plat::DDERR_OUTOFVIDEOMEMORY, 1);
   CDirectDrawSurface s;
   ASSERT_EQ(s.Create(4, 4, 0x4000), 0u);

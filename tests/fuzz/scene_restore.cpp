@@ -9,16 +9,11 @@
 #include "adv/scene/game_main.h"
 #include "application/not_built_yet.h"
 #include "engine/arc_file.h"
-#include "engine/direct_draw_manager.h"
+#include "engine/scoped_surface_format.h"
 #include "platform/surface.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool ready = [] {
-    g_DirectDrawManager.Init(nullptr, 0, 0);
-    g_DirectDrawManager.SetPixelFormat(plat::kFormat8888);
-    return true;
-  }();
-  (void)ready;
+  static const ScopedSurfaceFormat surfaces(plat::kFormat8888);
   static CArcFile none;  // never opened: no picture is found
   static CGameData gameData;
   static NotBuiltYet notBuilt;

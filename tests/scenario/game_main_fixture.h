@@ -14,7 +14,7 @@
 #include "engine/task_manager.h"
 #include "platform/backend/headless/headless_dialogs.h"
 #include "platform/clock.h"
-#include "tests/engine/surface_test_env.h"
+#include "engine/scoped_surface_format.h"
 #include "tests/scenario/game_main_probe.h"
 #include "tests/scenario/seam_fakes.h"
 #include "tools/lib/script_fakes.h"
@@ -85,7 +85,7 @@ struct GameMainFixture : FakeSeams {
   const LayerRecord& Prepared(int layer) { return State().preparedSet.layers[layer]; }
   const ImageSlotRecord& Slot(int i) { return *Probe().Slots().GetRecord(i); }
 
-  ScreenFormatEnv env;
+  ScopedSurfaceFormat env;
   plat::VirtualClock clock;
   plat::ScopedClock scope;
   plat::ScopedHeadlessDialogs dialogs;

@@ -13,8 +13,8 @@
 #include "adv/script/archive_key.h"
 #include "adv/script/game_data.h"
 #include "engine/arc_file.h"
-#include "engine/direct_draw_manager.h"
 #include "engine/direct_draw_surface.h"
+#include "engine/scoped_surface_format.h"
 #include "platform/backend/headless/headless_dialogs.h"
 #include "tools/lib/arc_writer.h"
 #include "tools/lib/table_writer.h"
@@ -82,8 +82,6 @@ struct BenchScene : ISaveScene {
 
 struct SaveBench {
   SaveBench() : archive(ScriptArchive(1, 200000)), data(std::make_unique<CGameData>()) {
-    g_DirectDrawManager.Init(nullptr, 0, 0);
-    g_DirectDrawManager.SetPixelFormat(plat::kFormat8888);
     scene = std::make_unique<BenchScene>();
     data->SetScriptArchive(archive.get());
     data->SetBasePath(Folder().string());
@@ -91,6 +89,7 @@ struct SaveBench {
     data->InitState(*data->GetSaveData().GetState());
     data->LoadScript(*data->GetSaveData().GetState(), "s0.txt");
   }
+  ScopedSurfaceFormat surfaces{plat::kFormat8888};
   plat::ScopedHeadlessDialogs dialogs;
   std::unique_ptr<CArcFile> archive;
   std::unique_ptr<CGameData> data;

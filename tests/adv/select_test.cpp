@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/surface_test_env.h"
+#include "engine/scoped_surface_format.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ TEST(ChoiceBox, StripsAndHitTests) {
 }
 
 TEST(ChoiceBox, MaskKeysByColourAndAnUnreadablePixelSelectsNothing) {
-  ScreenFormatEnv env(plat::kFormat8888);
+  ScopedSurfaceFormat env(plat::kFormat8888);
   CSelect box;
   box.SetMaskColor(3, 255, 0, 0);
   EXPECT_EQ(box.SetMaskColor(16, 1, 1, 1), 0u);

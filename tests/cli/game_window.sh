@@ -6,44 +6,11 @@
 # Skips (passes with a message) only when Xvfb cannot start.
 set -euo pipefail
 BUILD=$1
-OUT=$(mktemp -d)
-DISPLAY_NUM=140
-XVFB_PID=
-APP_PID=
-cleanup() {
-  [[ -n "$APP_PID" ]] && kill "$APP_PID" 2>/dev/null || true
-  [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$OUT"
-}
-trap cleanup EXIT
-
-if ! command -v Xvfb >/dev/null; then
-  echo "SKIP: Xvfb is not installed"
-  exit 0
-fi
-while [[ -e /tmp/.X$DISPLAY_NUM-lock ]] && ((DISPLAY_NUM < 170)); do DISPLAY_NUM=$((DISPLAY_NUM + 1)); done
-Xvfb ":$DISPLAY_NUM" -screen 0 1024x768x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 50); do
-  [[ -S /tmp/.X11-unix/X$DISPLAY_NUM ]] && break
-  kill -0 "$XVFB_PID" 2>/dev/null || break
-  sleep 0.1
-done
-if ! kill -0 "$XVFB_PID" 2>/dev/null || [[ ! -S /tmp/.X11-unix/X$DISPLAY_NUM ]]; then
-  echo "SKIP: Xvfb could not start"
-  XVFB_PID=
-  exit 0
-fi
-export DISPLAY=":$DISPLAY_NUM" XDG_CONFIG_HOME="$OUT/config" XDG_RUNTIME_DIR="$OUT/run"
-unset ZEL_BACKEND
+source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
+start_xvfb 140 170
+export XDG_CONFIG_HOME="$OUT/config" XDG_RUNTIME_DIR="$OUT/run"
 mkdir -p "$OUT/install" "$OUT/run"
 cp "$BUILD"/disc/*.arc "$OUT/install/"
-# The sound archives the disc may not have yet: one tiny entry each.
-printf 'x' >"$OUT/silence.wav"
-for a in Bgm Se Voice; do
-  [[ -f "$OUT/install/$a.arc" ]] || "$BUILD/tools/arc" pack "$OUT/install/$a.arc" --key Tv7rKq2 "$OUT/silence.wav"
-done
 KEY="$XDG_CONFIG_HOME/tovarek/registry/HKEY_CURRENT_USER/Software/Orvel/TOVAREK"
 mkdir -p "$KEY"
 text() { printf '\x01\x00\x00\x00%s\0' "$2" >"$KEY/$1"; }

@@ -5,39 +5,9 @@
 # cannot start.
 set -euo pipefail
 BUILD=$1
-OUT=$(mktemp -d)
-DISPLAY_NUM=99
-XVFB_PID=
-APP_PID=
-cleanup() {
-  [[ -n "$APP_PID" ]] && kill "$APP_PID" 2>/dev/null || true
-  [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$OUT"
-}
-trap cleanup EXIT
-
-if ! command -v Xvfb >/dev/null; then
-  echo "SKIP: Xvfb is not installed"
-  exit 0
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
 # :99, or the next free display when another run holds it.
-while [[ -e /tmp/.X$DISPLAY_NUM-lock ]] && ((DISPLAY_NUM < 130)); do DISPLAY_NUM=$((DISPLAY_NUM + 1)); done
-Xvfb ":$DISPLAY_NUM" -screen 0 1024x768x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 50); do
-  [[ -S /tmp/.X11-unix/X$DISPLAY_NUM ]] && break
-  kill -0 "$XVFB_PID" 2>/dev/null || break
-  sleep 0.1
-done
-if ! kill -0 "$XVFB_PID" 2>/dev/null || [[ ! -S /tmp/.X11-unix/X$DISPLAY_NUM ]]; then
-  echo "SKIP: Xvfb could not start"
-  cat "$OUT/xvfb.log"
-  XVFB_PID=
-  exit 0
-fi
-export DISPLAY=":$DISPLAY_NUM"
-unset ZEL_BACKEND
+start_xvfb 99 130
 
 # check_window SECONDS [ENV...]: runs the program with the given environment, compares the
 # screenshot with its back surface, checks the menu command and the frame rate.

@@ -127,7 +127,8 @@ u32 CGameApp::OpenResources() {
   if (m_pGameData->LoadHighlightCsv("highlight.csv") != 1) {
     ErrorBox("マスクCSVデータの読み込みに失敗しました");
   }
-  m_Seams.BindChannels(*m_pGameData, m_Archives[kArcBgm].get(), m_Archives[kArcSe].get(),
+  m_Seams.BindChannels(*m_pGameData, GetTaskManager(), &GetWindow().GetMessageChain(),
+                       m_Archives[kArcBgm].get(), m_Archives[kArcSe].get(),
                        m_Archives[kArcVoice].get());
   return 1;
 }

@@ -45,11 +45,13 @@ CGameSeams::CGameSeams(CConfirmDialog& confirm)
 
 GameMainSeams CGameSeams::Seams(ISceneEffects& effects, IChoiceSaves& choiceSaves) {
   GameMainSeams s = m_NotBuiltYet.Seams();
-  return {effects, s.commands, s.choices, s.backlog, s.volumes, choiceSaves, m_Screens};
+  return {effects, s.commands, s.choices, s.backlog, m_Channels, choiceSaves, m_Screens};
 }
 
-void CGameSeams::BindChannels(CGameData& data, CArcFile*, CArcFile*, CArcFile*) {
-  for (int i = 0; i < kSoundChannels; ++i) data.SetSoundChannel(i, &m_Channels[i]);
+void CGameSeams::BindChannels(CGameData& data, CTaskManager* tasks, CMessageChain* chain,
+                              CArcFile* bgm, CArcFile* se, CArcFile* voice) {
+  m_Channels.Bind(tasks, chain, bgm, se, voice);
+  m_Channels.Attach(data);
 }
 
 u32 CGameSeams::LoadExtrasTables() { return Say(), 1; }

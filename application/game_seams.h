@@ -5,6 +5,7 @@
 
 #include "adv/scene/game_main_seams.h"
 #include "adv/script/script_ports.h"
+#include "adv/sound/game_channels.h"
 #include "application/confirm_dialog.h"
 #include "application/not_built_yet.h"
 #include "engine/task.h"
@@ -24,22 +25,6 @@ class CTitleNotBuiltYet : public CTask, NotBuiltYetPart {
 
  private:
   CGameApp* m_pApp = nullptr;
-};
-
-// A sound channel while the sound channels are not built yet: remembers whether it plays.
-class NotBuiltYetSoundChannel : public ISoundChannel, NotBuiltYetPart {
- public:
-  NotBuiltYetSoundChannel() : NotBuiltYetPart("the sound channels are") {}
-  bool IsPlaying() const override { return m_bPlaying; }
-  void Load(std::string_view) override { Say(); }
-  void Play(std::string_view, bool) override { Say(), m_bPlaying = true; }
-  void PlayLoaded(bool) override { Say(), m_bPlaying = true; }
-  void PlayFadeIn(std::string_view, bool, u32) override { Say(), m_bPlaying = true; }
-  void FadeOut(u32) override { Say(), m_bPlaying = false; }
-  void Stop() override { m_bPlaying = false; }
-
- private:
-  bool m_bPlaying = false;
 };
 
 // The in-game screen's requests that the window commands raise, while they are not built yet.
@@ -105,7 +90,8 @@ class CGameSeams : NotBuiltYetPart {
 
   // Channels 0-1 from the music archive, 2-4 from the sound-effect archive (the voice archive
   // second), 5-13 from the voice archive.
-  void BindChannels(CGameData& data, CArcFile* bgm, CArcFile* se, CArcFile* voice);
+  void BindChannels(CGameData& data, CTaskManager* tasks, CMessageChain* chain, CArcFile* bgm,
+                    CArcFile* se, CArcFile* voice);
   u32 LoadExtrasTables();
   u32 LoadPictureSequences();
   void FreeExtrasTables();
@@ -118,5 +104,5 @@ class CGameSeams : NotBuiltYetPart {
   NotBuiltYet m_NotBuiltYet;
   CTitleNotBuiltYet m_Title;
   CGameScreens m_Screens;
-  std::array<NotBuiltYetSoundChannel, 14> m_Channels;
+  CGameChannels m_Channels;
 };

@@ -1,8 +1,8 @@
 #include "engine/zel_app.h"
 
-#include "engine/pixel/blend_tables.h"
 #include "engine/error_log.h"
 #include "engine/math_tables.h"
+#include "engine/pixel/blend_tables.h"
 #include "platform/current_directory.h"
 #include "platform/dialog.h"
 
@@ -98,6 +98,9 @@ u32 CZELApp::Init(i32 width, i32 height, u32 caps, u32 useDIB) {
   }
   g_ErrorLog.Write("CDraw Initalized");
   chain.Register(m_Draw.GetBackSurface(), 1);
+  // Without a sound device the game runs silent; Init has logged why.
+  m_SoundManager.Init(m_Window.GetHandle());
+  chain.Register(&m_SoundManager, 1);
   g_Mouse.RegisterMouse(chain);
   m_Window.SetClientSize(width, height);
   m_Window.CenterOnScreen();

@@ -7,6 +7,7 @@
 #include "engine/draw.h"
 #include "engine/message_handler.h"
 #include "engine/mouse.h"
+#include "engine/sound/sound_manager.h"
 #include "engine/task_manager.h"
 #include "engine/zel_window.h"
 #include "platform/module.h"
@@ -62,6 +63,8 @@ class CZELApp : public CMessageHandler {
   // The folder, however long, always ending in one backslash.
   static std::string s_strStartDirectory;
 
+  // First, so the device outlives the window and everything that holds a buffer.
+  CSoundManager m_SoundManager;
   CDraw m_Draw;
   i32 m_iWidth = 0;
   i32 m_iHeight = 0;

@@ -40,7 +40,7 @@ TEST(ZelApp, InitBringsTheEngineUpInOrderAndRunsTheProgram) {
   EXPECT_EQ(result, CZELApp::kInitDone);
   EXPECT_EQ(h.app.runs, 1);
   EXPECT_EQ(names, (std::vector<std::string>{"CZELWindow", "CZELApp", "CDirectDrawManager", "CDraw",
-                                             "CDirectDrawSurface", "CMouse"}));
+                                             "CDirectDrawSurface", "CSoundManager", "CMouse"}));
   EXPECT_EQ(client.right, 800);
   EXPECT_EQ(client.bottom, 600);
   // The window is gone after Run; its destruction posted the quit message.

@@ -13,12 +13,7 @@ CSoundChannel::CSoundChannel() {
   SetHandler(0, static_cast<CTask::Handler>(&CSoundChannel::EventProc));
 }
 
-// A channel that goes while it fades leaves no dangling task behind.
-CSoundChannel::~CSoundChannel() {
-  if (m_pTasks && m_pTasks->Contains(this)) m_pTasks->RemoveTask(this);
-  if (m_pChain) SetRemovePending(1);
-  Release();
-}
+CSoundChannel::~CSoundChannel() { Release(); }
 
 void CSoundChannel::Bind(CTaskManager* tasks, CMessageChain* chain, CSoundManager* manager) {
   m_pTasks = tasks;

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace plat {
 
@@ -145,11 +144,16 @@ std::vector<u8> EncodePng(const PixelMap& picture) {
 bool SavePng(const std::string& hostPath, const PixelMap& picture) {
   const std::vector<u8> png = EncodePng(picture);
   if (png.empty()) return false;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(hostPath.c_str(), "wb"),
-                                                    &std::fclose);
+  // Written beside the target and renamed, so a failed write leaves no partial picture and
+  // keeps an earlier one.
+  const std::string part = hostPath + ".part";
+  std::FILE* f = std::fopen(part.c_str(), "wb");
   if (!f) return false;
-  const bool written = std::fwrite(png.data(), 1, png.size(), f.get()) == png.size();
-  return std::fflush(f.get()) == 0 && written;
+  const bool written = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+  const bool closed = std::fclose(f) == 0;
+  if (written && closed && std::rename(part.c_str(), hostPath.c_str()) == 0) return true;
+  std::remove(part.c_str());
+  return false;
 }
 
 }  // namespace plat

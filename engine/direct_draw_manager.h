@@ -40,12 +40,12 @@ class CDirectDrawManager : public CMessageHandler {
 
   static void RegisterSurface(CDirectDrawSurface* surface);
   static void UnregisterSurface(CDirectDrawSurface* surface);
-  static const std::vector<CDirectDrawSurface*>& GetSurfaces() { return g_SurfaceList; }
   void ClearSurfaces();
   void Reload();
   void CheckSurfaceLost();
 
  private:
+  friend struct CDirectDrawManagerProbe;
   // Drops a surface's pixels with release, then makes it again from its own description: the
   // primary surface, a blank of its size, or its picture from its own archive.
   void Rebuild(CDirectDrawSurface* surface, u32 (CDirectDrawSurface::*release)());

@@ -24,7 +24,6 @@ class CDisplayMode : public CMessageHandler {
   void CenterWindow();
   void UpdateMenuBar(i32 x, i32 y);
 
-  i32 GetMenuOffset() const { return m_iMenuOffset; }
   i32 GetGameWidth() const { return m_iGameWidth; }
   i32 GetGameHeight() const { return m_iGameHeight; }
   HWND GetWindow() const { return m_hWnd; }

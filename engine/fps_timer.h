@@ -13,10 +13,6 @@ class CFpsTimer {
   void SetFps(u32 fps);
   void Wait();
 
-  u32 GetFps() const { return m_dwFps; }
-  u32 GetPeriod() const { return m_dwPeriod; }
-  u32 GetLast() const { return m_dwLast; }
-
  private:
   u32 m_dwFps = 60;
   u32 m_dwPeriod = 65536000 / 60;

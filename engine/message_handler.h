@@ -20,10 +20,7 @@ class CMessageHandler {
   virtual LRESULT WndProc(HWND hwnd, u32 msg, WPARAM wParam, LPARAM lParam) = 0;
 
   void SetRemovePending(u32 flag) { m_dwRemovePending = flag; }
-  u32 IsRemovePending() const { return m_dwRemovePending; }
-  u32 IsDisabled() const { return m_dwDisabled; }
   u32 GetKind() const { return m_dwKind; }
-  u32 GetGroup() const { return m_dwGroup; }
   const std::string& GetName() const { return m_strName; }
 
  protected:

@@ -30,18 +30,13 @@ class CTask {
 
   const std::string& GetName() const { return m_strName; }
   void SetHandler(u32 n, Handler handler);
-  void SetPause(u32 flag) { m_dwPause = flag; }
-  u32 GetPause() const { return m_dwPause; }
   void SetKill(u32 flag) { m_dwKill = flag; }
   u32 GetKill() const { return m_dwKill; }
-  void SetOwned(u32 flag) { m_dwOwned = flag; }
-  u32 GetOwned() const { return m_dwOwned; }
   u32 GetPriority() const { return m_dwPriority; }
-  CTask* GetNext() const { return m_pNext; }
-  CTask* GetPrev() const { return m_pPrev; }
 
  private:
   friend class CTaskManager;
+  friend struct CTaskProbe;
   void EmptyHandler() {}
 
   u32 m_dwPause;

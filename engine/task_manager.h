@@ -27,12 +27,9 @@ class CTaskManager {
   void RemoveAll();
   void PurgeDeleted();
 
-  CTask* GetHead() { return &HeadTask; }
-  CTask* GetTail() { return &TailTask; }
-  i32 GetFrameDepth() const { return m_iFrameDepth; }
-  std::size_t GetQueuedCount() const { return m_DeleteQueue.size(); }
 
  private:
+  friend struct CTaskProbe;
   void Queue(CTask* task);
 
   CTask HeadTask;

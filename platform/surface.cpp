@@ -330,8 +330,6 @@ u32 DirectDraw::GetDisplayPixelFormat(DDPIXELFORMAT* pf) const {
   return DD_OK;
 }
 
-u32 DirectDraw::GetDisplayFormat() const { return m_device->format; }
-
 u32 DirectDraw::CreateSurface(const DDSURFACEDESC& desc, std::unique_ptr<DirectDrawSurface>* out) {
   DirectDrawDevice& dev = *m_device;
   if (dev.failCount > 0 && (desc.ddsCaps & dev.failCaps) == dev.failCaps) {

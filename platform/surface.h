@@ -171,7 +171,6 @@ class DirectDrawSurface {
   u32 GetPixelFormat(DDPIXELFORMAT* pf) const;
   // Brings a lost surface back (its pixels zeroed) unless a test made restoring fail.
   u32 Restore();
-  bool IsLost() const { return m_lost; }
   // The device context's view of the pixels; DDERR_SURFACELOST while lost.
   u32 GetDC(DeviceContext* dc);
   u32 ReleaseDC(const DeviceContext& dc);
@@ -205,7 +204,6 @@ class DirectDraw {
   // DDSCAPS_PRIMARYSURFACE, the primary of the display size.
   u32 CreateSurface(const DDSURFACEDESC& desc, std::unique_ptr<DirectDrawSurface>* out);
   u32 GetDisplayPixelFormat(DDPIXELFORMAT* pf) const;
-  u32 GetDisplayFormat() const;
 
   // Test hooks. The display size is the primary's; surfaces are lost as on a display switch;
   // the next `count` CreateSurface calls whose caps include `caps` fail with `result`.

@@ -11,6 +11,7 @@
 
 #include "adv/script/game_data.h"
 #include "engine/error_log.h"
+#include "tests/probes/engine_probes.h"
 #include "transition_fixture.h"
 
 namespace {
@@ -140,7 +141,7 @@ TEST(EffectCommands, EffectNamesAreKnownButNotBuiltYet) {
     EXPECT_NE(g_ErrorLog.GetLastMessage().find("not built yet"), std::string::npos) << name;
   }
   EXPECT_EQ(f.commands.StartEffect(f.Call({"Cross", "500"})), 0);
-  EXPECT_EQ(f.tasks.GetHead()->GetNext(), f.tasks.GetTail());
+  EXPECT_EQ(CTaskProbe::Next(*CTaskProbe::Head(f.tasks)), CTaskProbe::Tail(f.tasks));
 }
 
 TEST(EffectCommands, WeatherRecordsKeptForLoading) {

@@ -14,6 +14,7 @@
 #include "engine/message_chain.h"
 #include "engine/task_manager.h"
 #include "platform/png_file.h"
+#include "tests/probes/engine_probes.h"
 #include "tests/scenario/game_main_fixture.h"
 
 namespace {
@@ -43,7 +44,7 @@ struct TransitionScene : scenario::GameMainFixture {
   // Tasks listed at the transitions' priority other than the screen itself.
   int Running() {
     int n = 0;
-    for (CTask* t = tasks.GetHead(); t; t = t->GetNext()) {
+    for (CTask* t = CTaskProbe::Head(tasks); t; t = CTaskProbe::Next(*t)) {
       n += t->GetPriority() == TASK_PRIORITY_NORMAL && t != screen.get();
     }
     return n;

@@ -34,18 +34,6 @@ std::vector<u8> RandomWeights(std::mt19937& rng, std::size_t n) {
   return v;
 }
 
-class VectorLevel {
- public:
-  explicit VectorLevel(int level)
-      : m_old(blit::GetVectorLevel()), m_set(blit::SetVectorLevel(level)) {}
-  ~VectorLevel() { blit::SetVectorLevel(m_old); }
-  int Level() const { return m_set; }
-
- private:
-  int m_old;
-  int m_set;
-};
-
 TEST(BlitKernelsTest, Div255IdentityHoldsForEveryProduct) {
   for (u32 x = 0; x <= 255 * 255; ++x) ASSERT_EQ((x + 1 + (x >> 8)) >> 8, x / 255) << x;
 }
@@ -54,8 +42,7 @@ TEST(BlitKernelsTest, MixBytesVectorPathsMatchReference) {
   std::mt19937 rng(1234);
   const Rule rules[] = {Rule::kTable, Rule::kMmx, Rule::kMmxShortcut, Rule::kGdi};
   for (int level = 1; level <= 2; ++level) {
-    VectorLevel v(level);
-    if (v.Level() != level) continue;
+    if (blit::SetVectorLevel(level) != level) continue;
     for (int n = 0; n <= 200; ++n) {
       for (Rule rule : rules) {
         for (int group : {8, 24}) {
@@ -101,8 +88,9 @@ TEST(BlitKernelsTest, MixBytesEveryValueAndWeight) {
       std::fill(b.begin(), b.end(), static_cast<u8>(bv));
       std::vector<u8> expected = a, actual = a;
       blit::ref::MixBytes({expected.data(), expected.data(), b.data(), w.data(), 65536, rule, 8});
-      for (int level = 1; level <= blit::SetVectorLevel(2); ++level) {
-        VectorLevel v(level);
+      const int top = blit::SetVectorLevel(2);
+      for (int level = 1; level <= top; ++level) {
+        blit::SetVectorLevel(level);
         actual = a;
         blit::MixBytes({actual.data(), actual.data(), b.data(), w.data(), 65536, rule, 8});
         ASSERT_EQ(actual, expected) << static_cast<int>(rule) << " b " << bv;
@@ -114,8 +102,7 @@ TEST(BlitKernelsTest, MixBytesEveryValueAndWeight) {
 TEST(BlitKernelsTest, Mix16VectorPathsMatchReference) {
   std::mt19937 rng(99);
   for (int level = 1; level <= 2; ++level) {
-    VectorLevel v(level);
-    if (v.Level() != level) continue;
+    if (blit::SetVectorLevel(level) != level) continue;
     for (int n = 0; n <= 70; ++n) {
       for (u32 format : {555u, 565u}) {
         for (int mode = 0; mode < 3; ++mode) {
@@ -138,8 +125,8 @@ TEST(BlitKernelsTest, Mix16VectorPathsMatchReference) {
 
 TEST(BlitKernelsTest, KeyCopyAndSpreadMatchReference) {
   std::mt19937 rng(5);
-  VectorLevel v(1);
   for (int n = 0; n <= 40; ++n) {
+    blit::SetVectorLevel(1);
     for (u32 format : {555u, 565u, 888u, 8888u}) {
       const int bpp = plat::BytesPerPixel(format);
       auto src = RandomBytes(rng, bpp * n);
@@ -161,7 +148,7 @@ TEST(BlitKernelsTest, KeyCopyAndSpreadMatchReference) {
     const auto w = RandomBytes(rng, n);
     for (int bpp : {3, 4}) {
       for (int level = 1; level <= 2; ++level) {
-        VectorLevel vl(level);
+        blit::SetVectorLevel(level);
         std::vector<u8> expected(bpp * n), actual(bpp * n);
         blit::ref::SpreadWeights(expected.data(), w.data(), n, bpp);
         blit::SpreadWeights(actual.data(), w.data(), n, bpp);

@@ -47,23 +47,12 @@ std::vector<u8> Spiky(std::mt19937& rng, std::size_t n, int bpp) {
   return v;
 }
 
-class Level {
- public:
-  explicit Level(int level) : m_old(blit::GetVectorLevel()), m_set(blit::SetVectorLevel(level)) {}
-  ~Level() { blit::SetVectorLevel(m_old); }
-  bool Available(int level) const { return m_set == level; }
-
- private:
-  int m_old, m_set;
-};
-
 constexpr u32 kFormats[] = {555, 565, 888, 8888, 0};
 
 TEST(ColorKernelsTest, VectorPathsMatchReference) {
   std::mt19937 rng(99);
   for (int level = 1; level <= 2; ++level) {
-    Level lv(level);
-    if (!lv.Available(level)) continue;
+    if (blit::SetVectorLevel(level) != level) continue;
     for (u32 format : kFormats) {
       const int bpp = format == 555 || format == 565 ? 2 : format == 8888 ? 4 : 3;
       for (int n = 0; n <= 70; ++n) {
@@ -106,8 +95,7 @@ TEST(ColorKernelsTest, VectorPathsMatchReference) {
 TEST(ZoomKernelsTest, VectorPathsMatchReference) {
   std::mt19937 rng(101);
   for (int level = 1; level <= 2; ++level) {
-    Level lv(level);
-    if (!lv.Available(level)) continue;
+    if (blit::SetVectorLevel(level) != level) continue;
     for (u32 format : {888u, 8888u, 0u, 565u, 555u}) {
       const int bpp = format == 8888 ? 4 : format == 888 || format == 0 ? 3 : 2;
       for (int n = 0; n <= 40; ++n) {

@@ -103,7 +103,6 @@ TEST(Draw, FullScreenMenuBandHidesTheTopAndCopiesTheRestWhole) {
     EXPECT_EQ(g_ErrorLog.GetLastMessage(), "menu off");
     SendMessageA(app.Hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(400, 5));
     EXPECT_EQ(g_ErrorLog.GetLastMessage(), "menu on");
-    ASSERT_EQ(draw->GetMenuOffset(), band);
     RECT client;
     GetClientRect(app.Hwnd(), &client);
     EXPECT_EQ(client.bottom, 600 - band);
@@ -122,7 +121,6 @@ TEST(Draw, FullScreenMenuBandHidesTheTopAndCopiesTheRestWhole) {
         Same(ShownAt(app.Hwnd(), 799, 599 - band), BackAt(draw->GetBackSurface(), 799, 599)));
     // A move in the client area hides the bar again.
     SendMessageA(app.Hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(400, 5));
-    EXPECT_EQ(draw->GetMenuOffset(), 0);
     GetClientRect(app.Hwnd(), &client);
     EXPECT_EQ(client.bottom, 600);
   });

@@ -37,7 +37,6 @@ std::vector<u32> ExpectedLengths(u32 fps, int frames) {
 TEST(FpsTimer, ThirtyFramesFollowTheFixedPointSchedule) {
   Pacing p;
   p.timer.SetFps(30);
-  EXPECT_EQ(p.timer.GetPeriod(), 0x215555u);
   const std::vector<u32> lengths = ExpectedLengths(30, 60);
   EXPECT_EQ((std::vector<u32>(lengths.begin(), lengths.begin() + 7)),
             (std::vector<u32>{33, 33, 33, 34, 33, 33, 34}));
@@ -53,10 +52,16 @@ TEST(FpsTimer, ThirtyFramesFollowTheFixedPointSchedule) {
 
 TEST(FpsTimer, SixtyAfterConstructionAndZeroNeverWaits) {
   Pacing p;
-  EXPECT_EQ(p.timer.GetFps(), 60u);
-  EXPECT_EQ(p.timer.GetPeriod(), 0x10AAAAu);
+  // The first wait starts the schedule; its fraction of a millisecond carries on.
+  EXPECT_EQ(p.Frame(0), 5000u);
+  const std::vector<u32> lengths = ExpectedLengths(60, 8);
+  u32 boundary = 5000;
+  for (std::size_t i = 1; i < lengths.size(); ++i) {
+    boundary += lengths[i];
+    EXPECT_EQ(p.Frame(0), boundary);
+  }
   p.timer.SetFps(0);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(p.Frame(0), 5000u);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(p.Frame(0), boundary);
 }
 
 TEST(FpsTimer, LateFrameCatchesUpWithoutSleepingThenKeepsTheSchedule) {
@@ -88,11 +93,19 @@ TEST(FpsTimer, FrameMoreThanACutOffLateRestartsTheSchedule) {
   const u32 stalled = p.Frame(33 + 300);
   // No catching up: the next frame sleeps a whole frame from the stall.
   EXPECT_EQ(p.Frame(0), stalled + 33);
-  // Just under the cut-off the schedule is kept.
+  // Just under the cut-off the schedule is kept: once caught up, a frame ends on a boundary of
+  // the original schedule.
   Pacing q;
   q.timer.SetFps(30);
-  const u32 end = q.Frame(33 + CFpsTimer::kLateLimit - 1);
-  EXPECT_EQ(q.timer.GetLast(), end - (CFpsTimer::kLateLimit - 1));
+  const std::vector<u32> lengths = ExpectedLengths(30, 12);
+  const u32 end = q.Frame(lengths[0] + CFpsTimer::kLateLimit - 1);
+  u32 boundary = 5000 + lengths[0];
+  std::size_t i = 1;
+  for (; boundary + lengths[i] <= end; ++i) {
+    boundary += lengths[i];
+    EXPECT_EQ(q.Frame(0), end);
+  }
+  EXPECT_EQ(q.Frame(0), boundary + lengths[i]);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/error_log.h"
 #include "engine/scoped_surface_format.h"
 #include "platform/backend/headless/headless_dialogs.h"
+#include "tests/probes/engine_probes.h"
 #include "tools/lib/arc_writer.h"
 #include "tools/lib/bmp_writer.h"
 
@@ -77,10 +78,10 @@ TEST_F(SurfaceTest, CreateInEveryFormat) {
     ASSERT_NE(bits, nullptr);
     for (int i = 0; i < s.GetPitch() * 7; ++i) ASSERT_EQ(bits[i], 0) << format << " " << i;
     s.Unlock();
-    EXPECT_EQ(CDirectDrawManager::GetSurfaces().size(), 1u);
+    EXPECT_EQ(CDirectDrawManagerProbe::Surfaces().size(), 1u);
     EXPECT_EQ(s.Create(7, 5, 0x800), 1u);
     s.Release();
-    EXPECT_TRUE(CDirectDrawManager::GetSurfaces().empty());
+    EXPECT_TRUE(CDirectDrawManagerProbe::Surfaces().empty());
     EXPECT_EQ(s.Create(3, 3, 0x800), 0u);
     EXPECT_EQ(s.Create(0, 3, 0x800), 1u);
   }
@@ -122,7 +123,7 @@ TEST_F(SurfaceTest, LoadConvertsIntoEveryFormat) {
 
     CDirectDrawSurface missing;
     EXPECT_EQ(missing.Load("nothing.bmp", &chr_), 1u);
-    EXPECT_EQ(CDirectDrawManager::GetSurfaces().size(), 1u);
+    EXPECT_EQ(CDirectDrawManagerProbe::Surfaces().size(), 1u);
   }
 }
 
@@ -173,9 +174,9 @@ TEST_F(SurfaceTest, ManagerRegistryAndClassification) {
   CDirectDrawManager::RegisterSurface(&a);
   CDirectDrawManager::RegisterSurface(&a);
   CDirectDrawManager::UnregisterSurface(&b);
-  EXPECT_EQ(CDirectDrawManager::GetSurfaces(), std::vector<CDirectDrawSurface*>{&a});
+  EXPECT_EQ(CDirectDrawManagerProbe::Surfaces(), std::vector<CDirectDrawSurface*>{&a});
   CDirectDrawManager::UnregisterSurface(&a);
-  EXPECT_TRUE(CDirectDrawManager::GetSurfaces().empty());
+  EXPECT_TRUE(CDirectDrawManagerProbe::Surfaces().empty());
 
   struct Case {
     plat::DDPIXELFORMAT pf;
@@ -242,7 +243,7 @@ TEST_F(SurfaceTest, ReloadBringsPicturesBackFromTheirOwnArchive) {
   EXPECT_EQ(character.GetAlphaPlane().GetRow(0)[0], 77);
   EXPECT_EQ(blank.GetWidth(), 3);
   EXPECT_EQ(PixelBytes(blank, 0, 0), (std::vector<u8>{0, 0}));
-  EXPECT_EQ(CDirectDrawManager::GetSurfaces().size(), 3u);
+  EXPECT_EQ(CDirectDrawManagerProbe::Surfaces().size(), 3u);
 }
 
 TEST_F(SurfaceTest, LostSurfacesAreRebuiltOnce) {
@@ -267,7 +268,7 @@ TEST_F(SurfaceTest, LostSurfacesAreRebuiltOnce) {
   EXPECT_NE(work.Lock(), nullptr);
   work.Unlock();
   const std::vector<CDirectDrawSurface*> order{&fine, &picture, &work};
-  EXPECT_EQ(CDirectDrawManager::GetSurfaces(), order);
+  EXPECT_EQ(CDirectDrawManagerProbe::Surfaces(), order);
 }
 
 TEST_F(SurfaceTest, RestoreNamesOnlyItsOwnFailures) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/probes/engine_probes.h"
+
 namespace {
 
 // A task that writes each handler call ("A0", "A1") and its destruction ("~A") to a trace, and
@@ -64,7 +66,7 @@ struct Tasks {
   }
   std::string Order() {
     std::string s;
-    for (CTask* t = manager.GetHead(); t; t = t->GetNext()) s += t->GetName() + " ";
+    for (CTask* t = CTaskProbe::Head(manager); t; t = CTaskProbe::Next(*t)) s += t->GetName() + " ";
     return s;
   }
 };
@@ -95,7 +97,7 @@ const Case kCases[] = {
        Probe* a = t.Add("A", N);
        t.Add("E", TASK_PRIORITY_EFFECT);
        t.trace += std::to_string(t.manager.AddTask(a, TASK_PRIORITY_SCREEN)) + " ";
-       t.trace += std::to_string(t.manager.AddTask(t.manager.GetHead(), N)) + " ";
+       t.trace += std::to_string(t.manager.AddTask(CTaskProbe::Head(t.manager), N)) + " ";
        t.trace += std::to_string(a->GetPriority() == N) + " " + t.Order();
      },
      "2 2 1 HeadTask A E TailTask "},
@@ -105,7 +107,7 @@ const Case kCases[] = {
        t.trace += std::to_string(t.manager.AddTask(a, 0xFFFFFFFF)) + " ";
        t.trace += std::to_string(t.manager.AddTask(a, 0)) + " ";
        t.trace += std::to_string(t.manager.AddOwnedTask(a, 0, 1)) + " ";
-       t.trace += std::to_string(a->GetOwned()) + " " + t.Order();
+       t.trace += std::to_string(CTaskProbe::Owned(*a)) + " " + t.Order();
      },
      "1 1 1 0 HeadTask TailTask "},
     {"PausedTaskGetsNeitherHandler",
@@ -126,10 +128,10 @@ const Case kCases[] = {
        t.Add("B", TASK_PRIORITY_EFFECT);
        a->on0 = [](Probe& self) {
          self.SetKill(1);
-         self.SetPause(1);
+         CTaskProbe::SetPause(self, 1);
        };
        t.Frame();
-       t.trace += std::to_string(a->GetKill()) + std::to_string(a->GetPause()) +
+       t.trace += std::to_string(a->GetKill()) + std::to_string(CTaskProbe::Pause(*a)) +
                   std::to_string(t.manager.Contains(a)) + " ";
        a->on0 = nullptr;
        t.trace += std::to_string(t.manager.AddTask(a, N)) + " ";
@@ -287,7 +289,7 @@ TEST(WaitLink, WaiterResumesTheFrameAfterTheWorkerEnds) {
   }
   EXPECT_EQ(trace, "w | w | W | W | ");
   EXPECT_EQ(manager.Contains(&worker), 0u);
-  EXPECT_EQ(manager.GetFrameDepth(), 0);
+  EXPECT_EQ(CTaskProbe::FrameDepth(manager), 0);
 }
 
 }  // namespace

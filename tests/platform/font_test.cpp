@@ -35,7 +35,6 @@ struct BlockSource : plat::GlyphSource {
 class InjectedFont : public ::testing::Test {
  protected:
   void SetUp() override { plat::SetGlyphSource(&source); }
-  void TearDown() override { plat::SetGlyphSource(nullptr); }
 
   plat::HFONT MakeFont(i32 height) {
     plat::LOGFONTA lf;

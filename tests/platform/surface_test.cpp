@@ -72,7 +72,9 @@ TEST(DirectDrawTest, SurfacesLoseAndRestore) {
   plat::ScopedScreenPixelFormat f(565);
   std::unique_ptr<plat::DirectDraw> dd;
   ASSERT_EQ(plat::DirectDraw::Create(&dd), plat::DD_OK);
-  EXPECT_EQ(dd->GetDisplayFormat(), 565u);
+  plat::DDPIXELFORMAT display;
+  dd->GetDisplayPixelFormat(&display);
+  EXPECT_EQ(display.dwGBitMask, 0x7E0u);
   plat::DDSURFACEDESC desc;
   desc.dwFlags = plat::DDSD_CAPS | plat::DDSD_WIDTH | plat::DDSD_HEIGHT;
   desc.dwWidth = 3;
@@ -88,8 +90,7 @@ TEST(DirectDrawTest, SurfacesLoseAndRestore) {
   EXPECT_EQ(locked.ddpfPixelFormat.dwRBitMask, 0xF800u);
   locked.lpSurface[0] = 9;
   dd->LoseAllSurfaces();
-  EXPECT_TRUE(video->IsLost());
-  EXPECT_FALSE(system->IsLost());
+  EXPECT_EQ(system->Lock(&locked), plat::DD_OK);
   EXPECT_EQ(video->Lock(&locked), plat::DDERR_SURFACELOST);
   EXPECT_EQ(video->Restore(), plat::DD_OK);
   ASSERT_EQ(video->Lock(&locked), plat::DD_OK);

@@ -45,7 +45,8 @@ CGameSeams::CGameSeams(CConfirmDialog& confirm)
 
 GameMainSeams CGameSeams::Seams(ISceneEffects& effects, IChoiceSaves& choiceSaves) {
   GameMainSeams s = m_NotBuiltYet.Seams();
-  return {effects, s.commands, s.choices, s.backlog, m_Channels, choiceSaves, m_Screens};
+  return {effects,    s.commands,  s.choices, s.backlog,
+          m_Channels, choiceSaves, m_Screens, s.dateCard};
 }
 
 void CGameSeams::BindChannels(CGameData& data, CTaskManager* tasks, CMessageChain* chain,

@@ -1,65 +1,9 @@
 // The executor: the presentation half of a script command. Its keywords, their order of
 // testing and the owner of each one's work come from the keyword list; the layer commands work
 // here, the others go to the effects and commands seams.
+#include "adv/scene/command_executor.h"
+
 #include <cstring>
-
-#include "adv/save/system_data.h"
-#include "adv/scene/game_main.h"
-#include "platform/sjis.h"
-
-class CommandExecutor {
- public:
-  CommandExecutor(CGameMain& screen, GameState& state) : g(screen), s(state) {}
-
-  int Run();
-
- private:
-  using Handler = int (CommandExecutor::*)();
-  static const Handler kHandlers[kKwCount];
-
-  i32 Value(int i) const { return g.m_Data.EvalValue(sjis::FieldText(args[i], kExecFieldSize)); }
-  bool Is(int i, const char* word) const { return sjis::EqualNoCase(args[i], word); }
-  // A character number's layer in a set, or null for a number outside 0-4.
-  static LayerRecord* Chr(LayerSet& set, i32 n) {
-    return n >= 0 && n <= 4 ? &set.layers[n + 1] : nullptr;
-  }
-  // The layer n + 1 of a character number that may also stand for the background (-1), or -1
-  // for a number outside -1 to 4.
-  static i32 LayerIndex(i32 n) { return n >= -1 && n <= 4 ? n + 1 : -1; }
-  LayerSet& Prepared() { return s.preparedSet; }
-  SystemData& Sys() { return g.GetSystem(); }
-
-  int None() { return 1; }
-  int Commands() { return g.m_Seams.commands.Exec(m_nKeyword, args, s); }
-  int Effects() { return g.m_Seams.effects.Exec(m_nKeyword, Call(), s); }
-  // What the effects seam works with for this command.
-  EffectCall Call() {
-    return EffectCall{args,          g.m_Data,          Sys().EffectMode,
-                      &g.m_WaitLink, g.m_pBack,         &g.m_PrevScene,
-                      &g.m_Scene,    &g.m_EffectSource, &g.m_WeatherMask.GetAlphaPlane(),
-                      g.m_pPict,     g.m_dwRecompose};
-  }
-  int BgSet();
-  int ChrSet();
-  int Move();
-  int BgSetColor();
-  int BgSetXY();
-  int ChrSetXY();
-  int BgSetRate();
-  int SetARGB();
-  int ChrSetPry();
-  int ChrDel();
-  int UpDate();
-  int Effect();
-  int VostiEffect();
-  int Reversal();
-  int TW();
-
-  CGameMain& g;
-  GameState& s;
-  ExecKeyword m_nKeyword = kKwNone;
-  ExecArgs args = {};
-};
 
 const CommandExecutor::Handler CommandExecutor::kHandlers[kKwCount] = {
 #define ZEL_EXEC_HANDLER(name, op, result, owner, handler) &CommandExecutor::handler,

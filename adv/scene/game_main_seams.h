@@ -6,6 +6,7 @@
 #include "adv/scene/channel_volumes.h"
 #include "adv/scene/choice_box.h"
 #include "adv/scene/choice_saves.h"
+#include "adv/scene/date_card.h"
 #include "adv/scene/game_screens.h"
 #include "adv/scene/scene_commands.h"
 #include "adv/scene/scene_effects.h"
@@ -18,4 +19,5 @@ struct GameMainSeams {
   IChannelVolumes& volumes;
   IChoiceSaves& choiceSaves;
   IGameScreens& screens;
+  IDateCard& dateCard;
 };

@@ -78,7 +78,7 @@
   X(TitleReturn, None, kLineWindowRedraw, Commands, Commands)    \
   X(WaitIcon, WaitIcon, kLineExec, None, None)                   \
   X(SysLock, SysLock, kLineExec, None, None)                     \
-  X(Date, None, kLineStopFrame, Commands, Commands)              \
+  X(Date, None, kLineStopFrame, Scene, Date)                      \
   X(PlayStart, None, kLineStopFrame, Commands, Commands)         \
   X(PlayEnd, None, kLineStopFrame, Commands, Commands)           \
   X(SltPlaceAdd, None, kLineExec, Commands, Commands)            \

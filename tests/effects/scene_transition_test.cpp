@@ -31,8 +31,7 @@ struct TransitionScene : scenario::GameMainFixture {
     c.tasks = &tasks;
     c.chain = &chain;
     c.back = &back;
-    screen = std::make_unique<CGameMain>(c, GameMainSeams{effectObjects->Seam(), commands, choices,
-                                                          backlog, volumes, choiceSaves, screens});
+    screen = std::make_unique<CGameMain>(c, Seams(effectObjects->Seam()));
   }
   // The screen stops the weather through the seam as it goes.
   ~TransitionScene() { screen.reset(); }

@@ -124,9 +124,28 @@ struct FakeScreens : IGameScreens {
   std::vector<std::string> questions, opened;
 };
 
+// The date card: what it was started with; it wakes the screen at once when `wakeAtOnce`.
+struct FakeDateCard : IDateCard {
+  struct Card {
+    u32 month, day, weekday, white;
+    CDirectDrawSurface* after;
+  };
+  void Start(u32 month, u32 day, u32 weekday, u32 white, CDirectDrawSurface* after,
+             CWaitLink* wake) override {
+    cards.push_back({month, day, weekday, white, after});
+    woken = wake;
+    if (wakeAtOnce && wake) wake->SetWoken(1);
+  }
+  bool wakeAtOnce = false;
+  CWaitLink* woken = nullptr;
+  std::vector<Card> cards;
+};
+
 struct FakeSeams {
-  GameMainSeams Seams() {
-    return {effects, commands, choices, backlog, volumes, choiceSaves, screens};
+  GameMainSeams Seams() { return Seams(effects); }
+  // The same with real transitions and effects.
+  GameMainSeams Seams(ISceneEffects& realEffects) {
+    return {realEffects, commands, choices, backlog, volumes, choiceSaves, screens, dateCard};
   }
   FakeEffects effects;
   FakeCommands commands;
@@ -135,6 +154,7 @@ struct FakeSeams {
   FakeChannelVolumes volumes;
   FakeChoiceSaves choiceSaves;
   FakeScreens screens;
+  FakeDateCard dateCard;
 };
 
 }  // namespace scenario

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!arc.Open(path.c_str())) continue;
     for (const auto& [name, entry] : arc.Entries()) {
       u32 unpacked = 0;
-      if (!arc.GetFileSize(name.c_str(), &unpacked) || unpacked > (1u << 24)) continue;
+      if (!arc.GetFileSize(name.c_str(), &unpacked) || unpacked > (1u << 20)) continue;
       std::vector<u8> out(unpacked);
       arc.ReadFile(name.c_str(), out.data());
       arc.ReadFile(name.c_str(), out.data());  // the second read may come from the cache

@@ -75,12 +75,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DrawPageInto(context, &panel, *window, x, y, 1);
   DrawString(context, &panel, text.c_str(), x, y, w, h, 255, 255, 255, 0);
   DrawString22(context, &opaque, text.c_str(), x, y, 255, 255, 255, 0);
+  // Each glyph drawn onto a device context goes through the GDI emulation pixel by pixel: a few
+  // glyphs reach every path of it, a long text only adds time.
+  const std::string dcText = text.substr(0, 8);
   plat::DeviceContext dc;
   if (opaque.GetDC(&dc) == 0) {
     for (int mode : {0, 2, 3, 4}) {
       font.SetMode(mode);
       font.SetPos(x, y);
-      font.DrawToDC(&dc, text.c_str());
+      font.DrawToDC(&dc, dcText.c_str());
     }
     opaque.ReleaseDC(dc);
   }

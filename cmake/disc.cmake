@@ -12,6 +12,7 @@ add_custom_command(
   COMMAND tool_mklayerpictures ${ZEL_SAMPLE_GEN_DIR}
   COMMAND tool_mktranspictures ${ZEL_SAMPLE_GEN_DIR}
   COMMAND tool_mksounds ${ZEL_SAMPLE_GEN_DIR}
+  COMMAND tool_mkinstpictures ${ZEL_SAMPLE_GEN_DIR}
   # An MP3 and an ADPCM WAVE from Debian's encoders, beside the tool's Ogg and PCM sounds.
   COMMAND lame --quiet -b 64 ${ZEL_SAMPLE_GEN_DIR}/Se/se_door.wav
           ${ZEL_SAMPLE_GEN_DIR}/Se/se_knock.mp3
@@ -20,7 +21,16 @@ add_custom_command(
   COMMAND tool_mkdisc --utf8 ${CMAKE_SOURCE_DIR}/sample ${ZEL_DISC_DIR} ${ZEL_SAMPLE_GEN_DIR}
   COMMAND ${CMAKE_COMMAND} -E touch ${ZEL_DISC_DIR}/.stamp
   DEPENDS tool_mkdisc tool_mkwinpictures tool_mklayerpictures tool_mktranspictures tool_mksounds
-          ${ZEL_SAMPLE_FILES}
+          tool_mkinstpictures ${ZEL_SAMPLE_FILES}
   COMMENT "Building the sample disc"
   VERBATIM)
-add_custom_target(disc ALL DEPENDS ${ZEL_DISC_DIR}/.stamp)
+# The disc carries the two programs, as the setup program installs the game from it.
+add_custom_command(
+  OUTPUT ${ZEL_DISC_DIR}/tovarek ${ZEL_DISC_DIR}/setup
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ZEL_DISC_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:tovarek> $<TARGET_FILE:setup> ${ZEL_DISC_DIR}
+  DEPENDS tovarek setup
+  COMMENT "Putting the programs on the sample disc"
+  VERBATIM)
+add_custom_target(disc ALL DEPENDS ${ZEL_DISC_DIR}/.stamp ${ZEL_DISC_DIR}/tovarek
+                                   ${ZEL_DISC_DIR}/setup)

@@ -2,12 +2,14 @@
 // Each folder of SOURCE_DIR (and of each EXTRA_DIR, where the build puts the pictures it draws)
 // named after one of the game's archives (Script, Pict, Pict2, Bgm, Se, Voice) becomes
 // OUT_DIR/<name>.arc, scrambled with the game archive key; an archive without sources is empty.
+// The folder Install becomes the setup program's instdata.arc, with the setup archive key.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "adv/script/archive_key.h"
+#include "setup/setup_program.h"
 #include "tools/lib/arc_writer.h"
 #include "tools/lib/cli.h"
 #include "tools/lib/sample_folder.h"
@@ -21,11 +23,23 @@ const std::string kUsage =
         "usage: mkdisc SOURCE_DIR OUT_DIR [EXTRA_DIR...] [--utf8]\n"
         "Packs the folders Script, Pict, Pict2, Bgm, Se and Voice of SOURCE_DIR and of each\n"
         "EXTRA_DIR into OUT_DIR/<folder>.arc, every file under its file name (UTF-8 on disk);\n"
-        "an archive without a folder is written empty, as the game needs all six.\n") +
+        "an archive without a folder is written empty, as the game needs all six. The folders\n"
+        "Install become OUT_DIR/instdata.arc, the setup program's archive.\n") +
     tools::kUtf8OptionHelp;
 const tools::Cli kCli("mkdisc", kUsage.c_str());
 
-constexpr const char* kArchives[] = {"Script", "Pict", "Pict2", "Bgm", "Se", "Voice"};
+struct DiscArchive {
+  const char* folder;
+  std::string file;
+  const char* key;
+};
+const DiscArchive kArchives[] = {{"Script", "Script.arc", kGameArchiveKey},
+                                 {"Pict", "Pict.arc", kGameArchiveKey},
+                                 {"Pict2", "Pict2.arc", kGameArchiveKey},
+                                 {"Bgm", "Bgm.arc", kGameArchiveKey},
+                                 {"Se", "Se.arc", kGameArchiveKey},
+                                 {"Voice", "Voice.arc", kGameArchiveKey},
+                                 {"Install", kSetupArchiveName, kSetupArchiveKey}};
 
 // The entries of one archive from its folders; false with a message.
 bool Gather(const std::vector<fs::path>& folders, tools::TextSources text, const fs::path& arc,
@@ -68,14 +82,14 @@ int main(int argc, char** argv) {
   }
   // Every archive is gathered and checked before the first is written.
   std::vector<std::pair<fs::path, std::vector<tools::ArcInput>>> archives;
-  for (const char* name : kArchives) {
+  for (const DiscArchive& a : kArchives) {
     std::vector<fs::path> found;
     for (const fs::path& source : folders) {
-      if (fs::is_directory(source / name)) found.push_back(source / name);
+      if (fs::is_directory(source / a.folder)) found.push_back(source / a.folder);
     }
     // The game opens all six archives at start and refuses to run without one: an archive the
     // sources have no folder for is written empty.
-    archives.emplace_back(out / (std::string(name) + ".arc"), std::vector<tools::ArcInput>());
+    archives.emplace_back(out / a.file, std::vector<tools::ArcInput>());
     if (!Gather(found, text, archives.back().first, archives.back().second)) {
       return tools::kExitFailure;
     }
@@ -83,9 +97,10 @@ int main(int argc, char** argv) {
   std::error_code ec;
   fs::create_directories(out, ec);
   if (ec) return kCli.Fail(out.string(), "cannot create: " + ec.message());
-  for (const auto& [arc, entries] : archives) {
+  for (std::size_t i = 0; i < archives.size(); ++i) {
+    const auto& [arc, entries] = archives[i];
     std::string error;
-    if (!tools::WriteArc(arc.string(), entries, kGameArchiveKey, true, &error)) {
+    if (!tools::WriteArc(arc.string(), entries, kArchives[i].key, true, &error)) {
       return kCli.Fail(arc.string(), error);
     }
   }

@@ -1,0 +1,158 @@
+#include "platform/backend/headless/headless_dialog_host.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/sjis.h"
+
+namespace plat {
+
+namespace {
+
+bool ReadCount(const std::string& word, int& out) {
+  if (word.empty() || word.size() > 9 ||
+      word.find_first_not_of("0123456789") != std::string::npos) {
+    return false;
+  }
+  out = std::stoi(word);
+  return true;
+}
+
+// One line of a script; false when it is no action.
+bool ParseAction(const std::string& line, ScriptedAction& a) {
+  std::istringstream words(line);
+  std::string verb, extra;
+  words >> verb;
+  if (verb == "close") {
+    a.verb = ScriptedAction::Verb::kClose;
+    return !(words >> extra);
+  }
+  if (verb == "folder") {
+    a.verb = ScriptedAction::Verb::kFolder;
+    std::getline(words >> std::ws, a.folder);
+    return !a.folder.empty() && a.folder[0] == '/';
+  }
+  std::string id, after, count;
+  int control = 0;
+  if (verb != "click" || !(words >> id) || !ReadCount(id, control) || control == 0) return false;
+  a.control = static_cast<u32>(control);
+  if (!(words >> after)) return true;
+  return after == "after" && words >> count && ReadCount(count, a.after) && a.after > 0 &&
+         !(words >> extra);
+}
+
+std::string OneLine(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '\n' ? std::string("\\n") : std::string(1, c);
+  return out;
+}
+
+}  // namespace
+
+bool ReadDialogScript(const std::string& path, std::deque<ScriptedAction>& out,
+                      std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  std::string line;
+  for (int n = 1; std::getline(in, line); ++n) {
+    std::size_t start = line.find_first_not_of(" \t\r");
+    if (start == std::string::npos || line[start] == '#') continue;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    ScriptedAction a;
+    a.line = n;
+    if (!ParseAction(line.substr(start), a)) {
+      error = path + ":" + std::to_string(n) + ": not an action: " + line;
+      return false;
+    }
+    out.push_back(std::move(a));
+  }
+  return true;
+}
+
+void HeadlessDialogHost::Report(std::span<DialogWindow* const> dialogs) {
+  std::string shown;
+  for (const DialogWindow* d : dialogs) {
+    if (d && d->shown) shown.append(" ").append(std::to_string(d->id));
+  }
+  if (shown != m_LastShown) {
+    m_LastShown = shown;
+    if (!shown.empty()) std::printf("dialog%s\n", shown.c_str());
+  }
+  for (const DialogWindow* d : dialogs) {
+    if (!d || !d->shown) continue;
+    for (const DialogControl& c : d->controls) {
+      if (c.kind == ControlKind::kProgress && c.position != m_nLastProgress) {
+        m_nLastProgress = c.position;
+        std::printf("progress %d\n", c.position);
+      }
+    }
+  }
+  std::fflush(stdout);
+}
+
+std::optional<DialogEvent> HeadlessDialogHost::PeekEvent(std::span<DialogWindow* const> dialogs,
+                                                         bool busy) {
+  Report(dialogs);
+  if (m_Script.empty() || m_Script.front().verb == ScriptedAction::Verb::kFolder) return {};
+  if (busy) {
+    if (m_Script.front().after == 0 || ++m_nLooks < m_Script.front().after) return {};
+  }
+  return Act(dialogs);
+}
+
+std::optional<DialogEvent> HeadlessDialogHost::Act(std::span<DialogWindow* const> dialogs) {
+  const ScriptedAction a = m_Script.front();
+  m_Script.pop_front();
+  m_nLooks = 0;
+  for (DialogWindow* d : dialogs) {
+    if (!d || !d->shown) continue;
+    if (a.verb == ScriptedAction::Verb::kClose) {
+      return DialogEvent{DialogEvent::Kind::kClose, d->id, 0};
+    }
+    DialogControl* c = d->Find(a.control);
+    if (c && c->visible && (c->kind == ControlKind::kButton || c->kind == ControlKind::kCheckBox)) {
+      ToggleCheckBox(*c);
+      return DialogEvent{DialogEvent::Kind::kCommand, d->id, a.control};
+    }
+  }
+  m_Failure = "line " + std::to_string(a.line) + ": the shown dialog has no such button";
+  m_Script.clear();
+  return {};
+}
+
+bool HeadlessDialogHost::WaitEvent(std::span<DialogWindow* const> dialogs) {
+  Report(dialogs);
+  if (!m_Failure.empty()) return false;
+  if (m_Script.empty()) {
+    m_Failure = "the answers ran out while a dialog waits";
+    return false;
+  }
+  if (m_Script.front().verb == ScriptedAction::Verb::kFolder) {
+    m_Failure = "line " + std::to_string(m_Script.front().line) + ": no folder browser is open";
+    m_Script.clear();
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::string> HeadlessDialogHost::BrowseForFolder(const std::string&,
+                                                               const std::string&) {
+  if (m_Script.empty() || m_Script.front().verb != ScriptedAction::Verb::kFolder) return {};
+  std::string folder = m_Script.front().folder;
+  m_Script.pop_front();
+  std::printf("folder %s\n", folder.c_str());
+  return folder;
+}
+
+int HeadlessDialogHost::MessageBox(void*, const char* text, const char* caption, u32 type) {
+  std::printf("box: %s: %s\n", OneLine(sjis::ToUtf8(caption ? caption : "")).c_str(),
+              OneLine(sjis::ToUtf8(text ? text : "")).c_str());
+  std::fflush(stdout);
+  return DefaultAnswer(type);
+}
+
+}  // namespace plat

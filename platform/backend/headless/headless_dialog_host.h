@@ -1,0 +1,54 @@
+#pragma once
+// Dialogs without a display, answered from a script, one action a line ('#' starts a comment):
+//   click ID [after N]  the control ID of the shown dialog is clicked; with "after N" only
+//                       while the program is busy, at the N-th look at the queue since the
+//                       previous action (a cancel in the middle of a copy)
+//   close               the shown dialog's close box
+//   folder PATH         the folder browser's answer (the next browser opened); without it the
+//                       browser is cancelled
+// Actions without "after" wait until the program is idle. Each dialog shown, each change of a
+// progress bar and each message box is printed to standard output.
+#include <deque>
+#include <string>
+
+#include "platform/dialog.h"
+#include "platform/dialog_host.h"
+
+namespace plat {
+
+struct ScriptedAction {
+  enum class Verb { kClick, kClose, kFolder } verb = Verb::kClick;
+  u32 control = 0;
+  int after = 0;  // 0: when idle
+  std::string folder;
+  int line = 0;
+};
+
+// Reads a script; false with error naming the file, the line and the reason.
+bool ReadDialogScript(const std::string& path, std::deque<ScriptedAction>& out, std::string& error);
+
+class HeadlessDialogHost : public DialogHost, public DialogService {
+ public:
+  explicit HeadlessDialogHost(std::deque<ScriptedAction> script) : m_Script(std::move(script)) {}
+
+  std::optional<DialogEvent> PeekEvent(std::span<DialogWindow* const> dialogs, bool busy) override;
+  bool WaitEvent(std::span<DialogWindow* const> dialogs) override;
+  std::optional<std::string> BrowseForFolder(const std::string& title,
+                                             const std::string& start) override;
+  int MessageBox(void* owner, const char* text, const char* caption, u32 type) override;
+
+  // Why the script could not go on (an action no shown dialog can take), empty otherwise.
+  const std::string& Failure() const { return m_Failure; }
+
+ private:
+  void Report(std::span<DialogWindow* const> dialogs);
+  std::optional<DialogEvent> Act(std::span<DialogWindow* const> dialogs);
+
+  std::deque<ScriptedAction> m_Script;
+  int m_nLooks = 0;
+  i32 m_nLastProgress = -1;
+  std::string m_LastShown;
+  std::string m_Failure;
+};
+
+}  // namespace plat

@@ -1,0 +1,52 @@
+#pragma once
+// The setup program's dialogs on a real display: one window of their own, showing the dialog
+// that is shown, drawn with Dear ImGui in a Japanese font (its picture, texts, buttons, check
+// boxes and progress bar), and a folder browser in the same window. Message boxes come up in
+// windows of their own.
+#include <memory>
+#include <string>
+
+#include "platform/backend/sdl/sdl_dialogs.h"
+#include "platform/dialog_host.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct ImGuiContext;
+
+namespace plat {
+
+class SdlDialogHost : public DialogHost, public DialogService {
+ public:
+  // Null when no display can be opened.
+  static std::unique_ptr<SdlDialogHost> Open();
+  ~SdlDialogHost() override;
+  SdlDialogHost(const SdlDialogHost&) = delete;
+  SdlDialogHost& operator=(const SdlDialogHost&) = delete;
+
+  std::optional<DialogEvent> PeekEvent(std::span<DialogWindow* const> dialogs, bool busy) override;
+  bool WaitEvent(std::span<DialogWindow* const> dialogs) override;
+  std::optional<std::string> BrowseForFolder(const std::string& title,
+                                             const std::string& start) override;
+  int MessageBox(void* owner, const char* text, const char* caption, u32 type) override;
+
+ private:
+  SdlDialogHost() = default;
+  // Feeds the window's input to Dear ImGui; true when its close box was pressed.
+  bool TakeInput();
+  void BeginFrame(i32 width, i32 height, const std::string& caption);
+  void EndFrame();
+  // Draws the dialog; the control clicked in this frame, else 0.
+  u32 DrawDialog(DialogWindow& dialog);
+  void DrawPicture(const DialogPicture& picture, i32 width, i32 height);
+
+  SDL_Window* m_window = nullptr;
+  SDL_Renderer* m_renderer = nullptr;
+  ImGuiContext* m_context = nullptr;
+  SDL_Texture* m_texture = nullptr;
+  DialogPicture m_shownPicture;
+  u32 m_lastDraw = 0;
+  SdlDialogs m_boxes{[](void*) {}};
+};
+
+}  // namespace plat

@@ -1,0 +1,20 @@
+#include "platform/dialog_host.h"
+
+namespace plat {
+
+DialogControl* DialogWindow::Find(u32 controlId) {
+  for (DialogControl& c : controls) {
+    if (c.id == controlId) return &c;
+  }
+  return nullptr;
+}
+
+const DialogControl* DialogWindow::Find(u32 controlId) const {
+  return const_cast<DialogWindow*>(this)->Find(controlId);
+}
+
+void ToggleCheckBox(DialogControl& control) {
+  if (control.kind == ControlKind::kCheckBox) control.checked = !control.checked;
+}
+
+}  // namespace plat

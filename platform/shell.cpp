@@ -1,0 +1,297 @@
+#include "platform/shell.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/file.h"
+
+extern char** environ;
+
+namespace plat {
+
+namespace {
+
+std::string AbsoluteEnv(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value == '/' ? value : "";
+}
+
+std::string DataHome() {
+  if (std::string data = AbsoluteEnv("XDG_DATA_HOME"); !data.empty()) return data;
+  std::string home = AbsoluteEnv("HOME");
+  return home.empty() ? "" : home + "/.local/share";
+}
+
+// XDG_DESKTOP_DIR from user-dirs.dirs: "$HOME/Desktop" or an absolute path.
+std::string DesktopFromUserDirs(const std::string& home) {
+  std::string config = AbsoluteEnv("XDG_CONFIG_HOME");
+  if (config.empty()) config = home + "/.config";
+  std::ifstream in(config + "/user-dirs.dirs");
+  for (std::string line; std::getline(in, line);) {
+    const std::string key = "XDG_DESKTOP_DIR=\"";
+    if (line.rfind(key, 0) != 0 || line.back() != '"') continue;
+    std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+    if (value.rfind("$HOME", 0) == 0) return home + value.substr(5);
+    if (!value.empty() && value[0] == '/') return value;
+  }
+  return "";
+}
+
+std::string Desktop() {
+  if (std::string desktop = AbsoluteEnv("XDG_DESKTOP_DIR"); !desktop.empty()) return desktop;
+  std::string home = AbsoluteEnv("HOME");
+  if (home.empty()) return "";
+  std::string fromFile = DesktopFromUserDirs(home);
+  return fromFile.empty() ? home + "/Desktop" : fromFile;
+}
+
+// A desktop entry's string value: backslashes and line breaks escaped.
+std::string EntryValue(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// One argument of Exec, double-quoted with the characters the quoting reserves escaped and '%'
+// doubled, so no path can add arguments or field codes.
+std::string ExecArgument(const std::string& arg) {
+  std::string out = "\"";
+  for (char c : arg) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+    if (c == '%') out += '%';
+    out += c;
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+std::string SpecialFolderPath(SpecialFolder folder) {
+  switch (folder) {
+    case SpecialFolder::kProgramFiles:
+      return DataHome();
+    case SpecialFolder::kPrograms: {
+      std::string data = DataHome();
+      return data.empty() ? "" : data + "/applications";
+    }
+    case SpecialFolder::kDesktop:
+      return Desktop();
+  }
+  return "";
+}
+
+std::string PrivateTempFolder() {
+  std::string folder = AbsoluteEnv("XDG_RUNTIME_DIR");
+  if (!folder.empty()) {
+    folder += "/tovarek-setup";
+  } else {
+    std::string temp = AbsoluteEnv("TMPDIR");
+    folder = (temp.empty() ? "/tmp" : temp) + "/tovarek-setup-" + std::to_string(getuid());
+  }
+  mkdir(folder.c_str(), 0700);
+  struct stat st;
+  if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
+      (st.st_mode & 077) != 0) {
+    return "";
+  }
+  return folder + "/";
+}
+
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  std::string here(4096, '\0');
+  if (!getcwd(here.data(), here.size())) return path;
+  return std::string(here.c_str()) + "/" + path;
+}
+
+std::string ModulePath() {
+  std::string path(4096, '\0');
+  ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return "";
+  path.resize(static_cast<std::size_t>(n));
+  return path;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+std::optional<u64> FreeBytes(const std::string& path) {
+  std::string probe = path;
+  for (;;) {
+    struct statvfs vfs;
+    if (statvfs(probe.c_str(), &vfs) == 0) return static_cast<u64>(vfs.f_bavail) * vfs.f_frsize;
+    while (probe.size() > 1 && probe.back() == '/') probe.pop_back();
+    const std::size_t slash = probe.rfind('/');
+    if (slash == std::string::npos || probe == "/") return std::nullopt;
+    probe.resize(slash == 0 ? 1 : slash);
+  }
+}
+
+long StartProgram(const std::vector<std::string>& argv, const std::string& workingFolder) {
+  if (argv.empty()) return -1;
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+int WaitForProgram(long pid) {
+  int status = 0;
+  while (waitpid(static_cast<pid_t>(pid), &status, 0) < 0) {
+    if (errno != EINTR) return 1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+bool CopyFileMode(const std::string& from, const std::string& to) {
+  struct stat st;
+  return stat(from.c_str(), &st) == 0 && chmod(to.c_str(), st.st_mode & 0777) == 0;
+}
+
+bool WriteShortcut(const std::string& file, const Shortcut& s) {
+  std::ostringstream entry;
+  entry << "[Desktop Entry]\nType=Application\nName=" << EntryValue(s.name) << "\n";
+  if (!s.comment.empty()) entry << "Comment=" << EntryValue(s.comment) << "\n";
+  std::string exec = ExecArgument(s.target);
+  if (!s.arguments.empty()) exec.append(" ").append(ExecArgument(s.arguments));
+  entry << "Exec=" << EntryValue(exec) << "\n";
+  if (!s.workingFolder.empty()) entry << "Path=" << EntryValue(s.workingFolder) << "\n";
+  entry << "Terminal=false\n";
+  const std::string text = entry.str();
+  return WriteHostFileAtomic(file, {reinterpret_cast<const u8*>(text.data()), text.size()});
+}
+
+bool CreateFolderChain(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  return !ec;
+}
+
+bool RemoveEmptyFolder(const std::string& path) { return rmdir(path.c_str()) == 0; }
+
+ConfinedFolder::ConfinedFolder(const std::string& root)
+    : m_fd(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) {}
+
+ConfinedFolder::~ConfinedFolder() {
+  if (m_fd >= 0) close(m_fd);
+}
+
+int ConfinedFolder::OpenParent(const std::string& rel, std::string& leaf) const {
+  if (m_fd < 0) return -1;
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : rel + "/") {
+    if (c != '/') {
+      part += c;
+    } else if (!part.empty()) {
+      parts.push_back(std::move(part));
+      part.clear();
+    }
+  }
+  if (parts.empty()) return -1;
+  for (const std::string& p : parts) {
+    if (p == "." || p == "..") return -1;
+  }
+  int fd = dup(m_fd);
+  for (std::size_t i = 0; fd >= 0 && i + 1 < parts.size(); ++i) {
+    int next = openat(fd, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    close(fd);
+    fd = next;
+  }
+  leaf = parts.back();
+  return fd;
+}
+
+bool ConfinedFolder::RemoveFile(const std::string& rel) const {
+  std::string leaf;
+  int fd = OpenParent(rel, leaf);
+  if (fd < 0) return false;
+  struct stat st;
+  bool removed = fstatat(fd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode) &&
+                 unlinkat(fd, leaf.c_str(), 0) == 0;
+  close(fd);
+  return removed;
+}
+
+bool ConfinedFolder::RemoveEmptyFolder(const std::string& rel) const {
+  std::string leaf;
+  int fd = OpenParent(rel, leaf);
+  if (fd < 0) return false;
+  // unlinkat with AT_REMOVEDIR refuses a link and a folder that is not empty.
+  bool removed = unlinkat(fd, leaf.c_str(), AT_REMOVEDIR) == 0;
+  close(fd);
+  return removed;
+}
+
+int ConfinedFolder::RemoveMatching(const std::string& folderRel, const std::string& pattern) const {
+  int fd = -1;
+  if (folderRel.empty()) {
+    fd = m_fd >= 0 ? dup(m_fd) : -1;
+  } else {
+    std::string leaf;
+    int parent = OpenParent(folderRel, leaf);
+    if (parent >= 0) {
+      fd = openat(parent, leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      close(parent);
+    }
+  }
+  if (fd < 0) return 0;
+  DIR* dir = fdopendir(fd);
+  if (!dir) {
+    close(fd);
+    return 0;
+  }
+  // Only '*' and '?' are wild: brackets and backslashes are plain characters of the name.
+  std::string glob;
+  for (char c : pattern) {
+    if (c == '[' || c == ']' || c == '\\') glob += '\\';
+    glob += c;
+  }
+  std::vector<std::string> names;
+  while (dirent* e = readdir(dir)) {
+    struct stat st;
+    if (fnmatch(glob.c_str(), e->d_name, FNM_CASEFOLD | FNM_PERIOD) == 0 &&
+        fstatat(dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode)) {
+      names.push_back(e->d_name);
+    }
+  }
+  int removed = 0;
+  for (const std::string& name : names) {
+    if (unlinkat(dirfd(dir), name.c_str(), 0) == 0) ++removed;
+  }
+  closedir(dir);
+  return removed;
+}
+
+}  // namespace plat

@@ -1,0 +1,96 @@
+#pragma once
+// The shell services of the setup program: special folders, the private temporary folder, the
+// running program's own file, free disk space, starting programs, shortcuts as desktop entries,
+// and deleting inside one folder without ever leaving it. Paths here are host paths (UTF-8,
+// slashes); the setup program converts at its edge.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace plat {
+
+// The folders the setup program asks the shell for; each is read from the XDG variables of the
+// environment at the time of the call.
+enum class SpecialFolder {
+  kProgramFiles,  // where programs are installed: $XDG_DATA_HOME (~/.local/share)
+  kPrograms,      // the start menu: $XDG_DATA_HOME/applications
+  kDesktop,       // the desktop: $XDG_DESKTOP_DIR, user-dirs.dirs, else ~/Desktop
+};
+// Without a trailing slash; empty when neither the variable nor HOME gives an absolute path.
+std::string SpecialFolderPath(SpecialFolder folder);
+
+// A temporary folder of this user alone, with a trailing slash: $XDG_RUNTIME_DIR/tovarek-setup,
+// else $TMPDIR (or /tmp)/tovarek-setup-UID. Created with mode 0700; refused (empty) when it is
+// a link, not a folder, another user's, or open to others, since programs are run from it.
+std::string PrivateTempFolder();
+
+// path made absolute against the current folder (nothing is resolved).
+std::string AbsolutePath(const std::string& path);
+
+// The running program's file, from /proc/self/exe; empty when unknown.
+std::string ModulePath();
+
+// True when both name the same existing file or folder.
+bool SameFile(const std::string& a, const std::string& b);
+
+// Free bytes for an unprivileged user on the file system that holds path, or on that of its
+// nearest existing parent (a folder not created yet).
+std::optional<u64> FreeBytes(const std::string& path);
+
+// Starts argv[0] with exactly these arguments (no shell reads them), in workingFolder when it is
+// not empty. The process id, or -1 when it cannot be started.
+long StartProgram(const std::vector<std::string>& argv, const std::string& workingFolder);
+// Waits for a started program; its exit status, 1 when it did not exit normally.
+int WaitForProgram(long pid);
+
+// Gives `to` the permission bits of `from`, so that a copied program stays runnable.
+bool CopyFileMode(const std::string& from, const std::string& to);
+
+// A shortcut: a desktop entry of type Application that runs `target` in `workingFolder`.
+struct Shortcut {
+  std::string name;
+  std::string comment;
+  std::string target;
+  std::string arguments;  // appended to Exec as one quoted argument when not empty
+  std::string workingFolder;
+};
+// Writes the entry to file (beside it first, then renamed); false when it cannot be written.
+bool WriteShortcut(const std::string& file, const Shortcut& shortcut);
+
+// Creates the folder and any missing folder above it.
+bool CreateFolderChain(const std::string& path);
+
+// Removes the folder when it is empty and not a link.
+bool RemoveEmptyFolder(const std::string& path);
+
+// Deletion confined to one folder: root must be a folder that is not a link; rel is resolved
+// component by component below it without following any link, so nothing outside root is ever
+// touched. A link found at the end is removed itself, never its target.
+class ConfinedFolder {
+ public:
+  explicit ConfinedFolder(const std::string& root);
+  ~ConfinedFolder();
+  ConfinedFolder(const ConfinedFolder&) = delete;
+  ConfinedFolder& operator=(const ConfinedFolder&) = delete;
+
+  bool IsOpen() const { return m_fd >= 0; }
+  // Deletes the file (not a folder) at rel; false when missing, a folder, or reached through a
+  // link.
+  bool RemoveFile(const std::string& rel) const;
+  // Removes the folder at rel when it is empty.
+  bool RemoveEmptyFolder(const std::string& rel) const;
+  // Deletes the files (not folders) of folder rel whose names match pattern ('*', '?', letters
+  // without regard to case); the number deleted.
+  int RemoveMatching(const std::string& folderRel, const std::string& pattern) const;
+
+ private:
+  // A descriptor of the folder holding rel's last component, and that component; -1 when a
+  // component is missing, a link, or "." / "..".
+  int OpenParent(const std::string& rel, std::string& leaf) const;
+
+  int m_fd = -1;
+};
+
+}  // namespace plat

@@ -1,0 +1,276 @@
+// Install settings and the copy: the disk space, the install folder, and the files copied one a
+// step with the progress shown.
+#include <cstdio>
+#include <cstring>
+
+#include "platform/dialog.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "platform/shell.h"
+#include "platform/sjis.h"
+#include "setup/setup_program.h"
+
+namespace {
+
+constexpr std::size_t kCopyBlock = 8192;
+constexpr u64 kBytesPerMB = 1 << 20;
+
+std::string Format(const char* format, u32 a, u32 b) {
+  char text[128];
+  std::snprintf(text, sizeof(text), format, a, b);
+  return text;
+}
+
+// Installing into the folder the files come from would replace each file with itself.
+bool InstallsOntoSource(SetupProgram& s) {
+  return plat::SameFile(plat::HostPath(s.szSourceFolder.empty() ? "." : s.szSourceFolder),
+                        plat::HostPath(s.szInstallPath));
+}
+
+void StartInstall(SetupProgram& s, plat::DialogWindow& dialog) {
+  if (InstallsOntoSource(s)) {
+    MessageBox(&dialog, "インストール元とインストール先が同じです。", "ERROR", MB_OK);
+    return;
+  }
+  if (s.szInstallPath.size() >= kInstallLineSize) {
+    MessageBox(&dialog, "インストール先情報をレジストリに書き込めませんでした", "ERROR", MB_OK);
+    return;
+  }
+  const u64 requiredMB = static_cast<u64>(s.dwRequiredGB) * 1024 + s.dwRequiredMBRest;
+  const u64 freeMB = static_cast<u64>(s.dwFreeGB) * 1024 + s.dwFreeMBRest;
+  if (requiredMB > freeMB) {
+    MessageBox(&dialog,
+               "インストール容量が足りません。\nインストールを取り消して\n"
+               "空き容量のあるドライブを指定してください。",
+               "インストール", MB_OK);
+  }
+  // The registry values are written when every file is there, so that a broken install never
+  // looks installed.
+  // The default base, the user's data folder, may not exist yet on a new system.
+  plat::CreateFolderChain(plat::HostPath(s.szInstallBase));
+  plat::CreateFolder(s.szInstallBase + kSetupMaker + "\\");
+  plat::CreateFolder(s.szInstallPath);
+  const InstallRecord& r = s.Record();
+  for (i32 i = 0; i < r.nFolderCount; ++i) plat::CreateFolder(s.szInstallPath + r.szFolders[i]);
+  s.createdFiles.clear();
+  s.keyCreated = false;
+  ShowSetupDialog(s, IDD_PROGRESS, true);
+  CloseSetupDialog(s, IDD_INSTALL_SETTINGS);
+  s.dwState = kStateCopying;
+}
+
+// The compact install plays its voices from the disc.
+void PointVoicesAtSource(SetupProgram& s) {
+  const InstallRecord& compact = (*s.records)[1];
+  if (s.dwInstallType != 1 || s.dwVoicePathsWritten ||
+      !sjis::EqualNoCase(std::string_view(compact.szMediaType).substr(0, 2), "CD")) {
+    return;
+  }
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kSetupInstallKey, 0, KEY_ALL_ACCESS, &key) !=
+      ERROR_SUCCESS) {
+    MessageBox(nullptr, "レジストリ情報がありません", "ERROR", MB_OK);
+  } else {
+    for (auto [name, arc] : {std::pair{"VOICE_ARC", compact.szVoiceArc},
+                             std::pair{"VOICE2_ARC", compact.szVoice2Arc}}) {
+      const std::string value = s.szSourceFolder + arc;
+      RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const u8*>(value.c_str()),
+                     static_cast<u32>(value.size() + 1));
+    }
+    RegCloseKey(key);
+  }
+  s.dwVoicePathsWritten = 1;
+}
+
+// Takes back what this install made (a cancel or a failure) and returns to the settings.
+void TakeBackInstall(SetupProgram& s) {
+  s.nCopyIndex = 0;
+  s.qwCopiedBytes = 0;
+  s.source.reset();
+  s.destination.reset();
+  if (!s.partFile.empty()) plat::RemoveFile(s.partFile);
+  s.partFile.clear();
+  for (u32 box : {IDC_ALL_DATA, IDC_GAME_DATA, IDC_SYSTEM_DATA, IDC_READ_FLAGS, IDC_SAVE_DATA}) {
+    SetChecked(s, IDD_UNINSTALL, box, true);
+  }
+  SetControlText(s, IDD_PROGRESS, IDC_PERCENT, "0％");
+  SetProgress(s, 0);
+  SetControlText(s, IDD_PROGRESS, IDC_SOURCE_FILE, "");
+  SetControlText(s, IDD_PROGRESS, IDC_DEST_FILE, "");
+  Uninstall(s, {true, true, true, true}, true);
+  s.createdFiles.clear();
+  s.keyCreated = false;
+  ShowSetupDialog(s, IDD_INSTALL_SETTINGS, true);
+  CloseSetupDialog(s, IDD_PROGRESS);
+  s.dwState = kStateInstallSettings;
+}
+
+void FailInstall(SetupProgram& s, const std::string& why) {
+  MessageBox(&s.Dialog(IDD_PROGRESS), why.c_str(), "ERROR", MB_OK);
+  TakeBackInstall(s);
+}
+
+void FinishInstall(SetupProgram& s) {
+  s.dwState = kStateMenu;
+  SetProgress(s, 100);
+  SetControlText(s, IDD_PROGRESS, IDC_PERCENT, "100％");
+  if (!WriteInstallRegistry(s)) {
+    TakeBackInstall(s);
+    return;
+  }
+  CreateShortcuts(s);
+  RegisterUninstall(s);
+  ShowSetupDialog(s, IDD_MENU, true);
+  CloseSetupDialog(s, IDD_PROGRESS);
+  s.completed = true;
+}
+
+void ShowPercentage(SetupProgram& s) {
+  const i32 percent = CopyPercentage(s.qwCopiedBytes, s.Record().nRequiredMB);
+  if (percent == s.nLastPercent) return;
+  s.nLastPercent = percent;
+  SetProgress(s, percent);
+  char text[16];
+  std::snprintf(text, sizeof(text), "%d％", percent);
+  SetControlText(s, IDD_PROGRESS, IDC_PERCENT, text);
+}
+
+// The end of a copy, whole or not; the part written is removed unless it became the file.
+CopyResult EndCopy(SetupProgram& s, CopyResult result, const std::string& source,
+                   const std::string& destination) {
+  s.source.reset();
+  const bool closed = s.destination && std::fclose(s.destination.release()) == 0;
+  if (result == CopyResult::kCopied &&
+      !(closed && plat::CopyFileMode(plat::HostPath(source), plat::HostPath(s.partFile)) &&
+        plat::RenameFile(s.partFile, destination))) {
+    result = CopyResult::kFailed;
+  }
+  if (result != CopyResult::kCopied) plat::RemoveFile(s.partFile);
+  s.partFile.clear();
+  return result;
+}
+
+}  // namespace
+
+i32 CopyPercentage(u64 copiedBytes, i32 requiredMB) {
+  const u64 mb = copiedBytes / kBytesPerMB;
+  if (mb < 1 || requiredMB < 1) return 0;
+  const u64 percent = mb * 100 / static_cast<u64>(requiredMB);
+  return percent > 100 ? 100 : static_cast<i32>(percent);
+}
+
+std::string GigabyteText(u32 gb, u32 mbRest) { return Format("%d．%03d", gb, mbRest); }
+
+bool ShowDiskSpace(SetupProgram& s) {
+  const std::optional<u64> free = plat::FreeBytes(plat::HostPath(s.szInstallPath));
+  if (!free) MessageBox(nullptr, "ディスク容量取得失敗", "ERROR", MB_OK);
+  const u64 freeMB = free.value_or(0) >> 20;
+  s.dwFreeGB = static_cast<u32>(freeMB >> 10);
+  s.dwFreeMBRest = static_cast<u32>(freeMB & 1023);
+  const u32 required = static_cast<u32>(s.Record().nRequiredMB);
+  s.dwRequiredGB = required >> 10;
+  s.dwRequiredMBRest = required & 1023;
+  SetControlText(s, IDD_INSTALL_SETTINGS, IDC_SPACE,
+                 GigabyteText(s.dwRequiredGB, s.dwRequiredMBRest) + " / " +
+                     GigabyteText(s.dwFreeGB, s.dwFreeMBRest) + " GB");
+  SetControlText(s, IDD_INSTALL_SETTINGS, IDC_REQUIRED,
+                 Format("%d．%03d ＧＢの空き容量が必要です。", s.dwRequiredGB, s.dwRequiredMBRest));
+  return true;
+}
+
+bool SelectInstallFolder(SetupProgram& s, std::string& path) {
+  std::optional<std::string> chosen = s.host->BrowseForFolder(
+      "インストール先のフォルダを選択してください", plat::HostPath(s.szInstallBase));
+  if (!chosen) return false;
+  path = sjis::FromUtf8(*chosen);
+  return true;
+}
+
+void SetInstallBase(SetupProgram& s, std::string base) {
+  s.szInstallBase = std::move(base);
+  s.szInstallPath = s.szInstallBase + kSetupMaker + "\\" + kSetupTitle + "\\";
+  SetControlText(s, IDD_INSTALL_SETTINGS, IDC_INSTALL_PATH, s.szInstallPath);
+}
+
+void InstallSettingsDlgProc(SetupProgram& s, const plat::DialogEvent& e) {
+  std::string chosen;
+  switch (e.control) {
+    case IDC_CHANGE:
+      if (SelectInstallFolder(s, chosen)) {
+        // A root ("/") already ends with its separator.
+        if (chosen.back() != '/' && chosen.back() != '\\') chosen += "\\";
+        SetInstallBase(s, chosen);
+        ShowDiskSpace(s);
+      }
+      break;
+    case IDC_BACK:
+      ShowSetupDialog(s, IDD_INSTALL_QUERY, true);
+      CloseSetupDialog(s, IDD_INSTALL_SETTINGS);
+      s.dwState = kStateInstallQuery;
+      break;
+    case IDC_START:
+      StartInstall(s, s.Dialog(IDD_INSTALL_SETTINGS));
+      break;
+  }
+}
+
+void CopyStep(SetupProgram& s) {
+  const InstallRecord& r = s.Record();
+  const char* entry = r.szFiles[s.nCopyIndex];
+  if (std::strncmp(entry, "CDCHANGE", 8) == 0) {
+    ++s.nCopyIndex;
+  } else if (s.nCopyIndex < r.nFileCount) {
+    const std::string source = s.szSourceFolder + entry;
+    const std::string destination = s.szInstallPath + entry;
+    SetControlText(s, IDD_PROGRESS, IDC_SOURCE_FILE, source);
+    SetControlText(s, IDD_PROGRESS, IDC_DEST_FILE, destination);
+    PointVoicesAtSource(s);
+    const bool existed = plat::FileExists(destination);
+    std::string why;
+    switch (CopyFileWithProgress(s, source, destination, why)) {
+      case CopyResult::kCopied:
+        if (!existed) s.createdFiles.insert(entry);
+        ++s.nCopyIndex;
+        break;
+      case CopyResult::kCancelled:
+        return;
+      case CopyResult::kFailed:
+        FailInstall(s, why);
+        return;
+    }
+  }
+  if (s.nCopyIndex >= r.nFileCount) FinishInstall(s);
+}
+
+CopyResult CopyFileWithProgress(SetupProgram& s, const std::string& source,
+                                const std::string& destination, std::string& why) {
+  // A missing or unreadable file, a full disk or a file copied onto itself stops the install
+  // with its reason; nothing is retried for ever.
+  why = "ファイルのコピーに失敗しました\n" + source;
+  if (plat::SameFile(plat::HostPath(source), plat::HostPath(destination)))
+    return CopyResult::kFailed;
+  s.source = plat::OpenFile(source, "rb");
+  if (!s.source) return CopyResult::kFailed;
+  s.partFile = destination + ".part";
+  s.destination = plat::OpenFile(s.partFile, "wb");
+  if (!s.destination) return EndCopy(s, CopyResult::kFailed, source, destination);
+  const bool pump = s.host && s.Created(IDD_PROGRESS);
+  u8 block[kCopyBlock];
+  u64 count = 0;
+  for (;;) {
+    const std::size_t got = std::fread(block, 1, sizeof(block), s.source.get());
+    if (std::fwrite(block, 1, got, s.destination.get()) != got) {
+      return EndCopy(s, CopyResult::kFailed, source, destination);
+    }
+    s.qwCopiedBytes += got;
+    count += got;
+    if (count > 0 && pump) ShowPercentage(s);
+    if (pump) PumpOneEvent(s, true);
+    // A cancel or the end of the program closed the source meanwhile.
+    if (!s.source || s.quit) return EndCopy(s, CopyResult::kCancelled, source, destination);
+    if (std::feof(s.source.get())) return EndCopy(s, CopyResult::kCopied, source, destination);
+    if (std::ferror(s.source.get())) return EndCopy(s, CopyResult::kFailed, source, destination);
+  }
+}
+
+void CancelInstall(SetupProgram& s) { TakeBackInstall(s); }

@@ -1,0 +1,174 @@
+#pragma once
+// The setup program: installer, launcher menu and uninstaller in one. Its state is one record
+// that free functions work on, as the program has no classes of its own; its five dialogs are
+// shown and hidden as the user moves between them, and the message loop copies the game's files
+// one at a time while no event waits.
+#include <array>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "engine/arc_file.h"
+#include "engine/dib.h"
+#include "platform/dialog_host.h"
+#include "platform/file.h"
+#include "platform/lock.h"
+#include "setup/install_record.h"
+
+// Names shared with the game program.
+inline constexpr const char* kSetupInstallKey = "Software\\Orvel\\TOVAREK";
+inline constexpr const char* kSetupMakerKey = "Software\\Orvel\\";
+inline constexpr const char* kSetupGameMutex = "TOVAREK_app";
+inline constexpr const char* kSetupMenuMutex = "TOVAREK_menu";
+inline constexpr const char* kSetupMaker = "Orvel";
+inline constexpr const char* kSetupTitle = "トヴァレク";
+// The key of instdata.arc; the sample disc is built with it.
+inline constexpr char kSetupArchiveKey[] = "Ins4";
+static_assert(sizeof(kSetupArchiveKey) == 5, "the setup archive key has 4 characters");
+inline constexpr const char* kSetupArchiveName = "instdata.arc";
+inline constexpr const char* kSetupProgramName = "setup";
+
+enum SetupState : u32 {
+  kStateMenu = 0,
+  kStateInstallQuery = 1,
+  kStateInstallSettings = 2,
+  kStateCopying = 3,
+};
+
+// Dialogs and controls.
+enum : u32 {
+  IDD_INSTALL_QUERY = 132,
+  IDD_MENU = 133,
+  IDD_INSTALL_SETTINGS = 134,
+  IDD_PROGRESS = 135,
+  IDD_UNINSTALL = 136,
+};
+enum : u32 {
+  IDC_CHANGE = 1023,
+  IDC_CANCEL_INSTALL = 1024,
+  IDC_BACK = 1025,  // also the progress bar of dialog 135
+  IDC_PROGRESS_BAR = 1025,
+  IDC_INSTALL = 1026,
+  IDC_NO_INSTALL = 1027,
+  IDC_COMPACT = 1028,  // dialog 132
+  IDC_PLAY = 1028,     // dialog 133
+  IDC_UNINSTALL = 1029,
+  IDC_QUIT = 1030,
+  IDC_START = 1031,
+  IDC_INSTALL_PATH = 1032,
+  IDC_SPACE = 1033,
+  IDC_PERCENT = 1034,
+  IDC_SOURCE_FILE = 1035,
+  IDC_DEST_FILE = 1036,
+  IDC_REMOVE = 1038,
+  IDC_GAME_DATA = 1039,
+  IDC_DESKTOP = 1040,      // dialog 134
+  IDC_SYSTEM_DATA = 1040,  // dialog 136
+  IDC_START_MENU = 1041,   // dialog 134
+  IDC_READ_FLAGS = 1041,   // dialog 136
+  IDC_SAVE_DATA = 1042,
+  IDC_PICTURE_132 = 1043,
+  IDC_ALL_DATA = 1044,  // dialog 136
+  IDC_PICTURE_133 = 1044,
+  IDC_PICTURE_135 = 1045,
+  IDC_PICTURE_136 = 1046,
+  IDC_REQUIRED = 1047,
+};
+
+inline constexpr u32 kFirstDialog = IDD_INSTALL_QUERY;
+inline constexpr std::size_t kDialogCount = 5;
+
+struct SetupProgram {
+  std::string szSourceFolder;  // the command line as received
+  HANDLE hMenuMutex = nullptr;
+  u32 dwState = kStateMenu;
+  std::array<plat::DialogWindow, kDialogCount> dialogs;
+  std::array<bool, kDialogCount> created = {};  // false: no handle (never made, or forgotten)
+  CArcFile setupArc;
+  CDIB dialogPicture;
+  std::unique_ptr<std::array<InstallRecord, 2>> records =
+      std::make_unique<std::array<InstallRecord, 2>>();
+  u32 dwInstallType = 0;
+  std::string szInstallBase;
+  std::string szInstallPath;
+  u32 dwFreeGB = 0, dwFreeMBRest = 0, dwRequiredGB = 0, dwRequiredMBRest = 0;
+  i32 nCopyIndex = 0;
+  // The whole install can pass 4 GB: counted in 64 bits.
+  u64 qwCopiedBytes = 0;
+  i32 nLastPercent = -1;
+  plat::FilePtr source;
+  plat::FilePtr destination;
+  u32 dwVoicePathsWritten = 0;
+
+  // What the host shows and the user does.
+  plat::DialogHost* host = nullptr;
+  bool quit = false;
+  // An install or an uninstall finished in this run.
+  bool completed = false;
+  // What this install created, so that a cancel or a failure takes back nothing older: the
+  // files copied where none was (install-relative names), and whether the install key is new.
+  std::set<std::string> createdFiles;
+  bool keyCreated = false;
+  std::string partFile;  // host path of the file being written, renamed into place when whole
+
+  plat::DialogWindow& Dialog(u32 id) { return dialogs[id - kFirstDialog]; }
+  bool Created(u32 id) const { return created[id - kFirstDialog]; }
+  InstallRecord& Record() { return (*records)[dwInstallType]; }
+};
+
+// Program flow and dialogs.
+bool GetTempDir(std::string& out);
+bool RelaunchFromTemp(SetupProgram& s, const std::vector<std::string>& passOn, long* started);
+// Steps 4 to 10 of the program's start: archive, descriptions, dialogs, the install folder, the
+// first dialog, and the message loop until the program ends. The exit code.
+int RunSetup(SetupProgram& s);
+void ShowSetupDialog(SetupProgram& s, u32 dialog, bool show);
+bool LoadDialogPicture(SetupProgram& s, const char* name);
+void CloseSetupDialog(SetupProgram& s, u32 dialog);
+void CloseAllDialogs(SetupProgram& s);
+void QuitSetup(SetupProgram& s);
+// Takes at most one waiting event and hands it to its dialog; false when none waited.
+bool PumpOneEvent(SetupProgram& s, bool busy);
+void DispatchDialogEvent(SetupProgram& s, const plat::DialogEvent& e);
+// Sets a control's text, check mark or position.
+void SetControlText(SetupProgram& s, u32 dialog, u32 control, const std::string& text);
+void SetChecked(SetupProgram& s, u32 dialog, u32 control, bool checked);
+bool IsChecked(SetupProgram& s, u32 dialog, u32 control);
+void SetProgress(SetupProgram& s, i32 position);
+
+// Install settings and copying.
+bool ShowDiskSpace(SetupProgram& s);
+bool SelectInstallFolder(SetupProgram& s, std::string& path);
+void SetInstallBase(SetupProgram& s, std::string base);
+void InstallSettingsDlgProc(SetupProgram& s, const plat::DialogEvent& e);
+void CopyStep(SetupProgram& s);
+enum class CopyResult { kCopied, kCancelled, kFailed };
+CopyResult CopyFileWithProgress(SetupProgram& s, const std::string& source,
+                                const std::string& destination, std::string& why);
+void CancelInstall(SetupProgram& s);
+// The percentage shown after copied bytes of an install of requiredMB.
+i32 CopyPercentage(u64 copiedBytes, i32 requiredMB);
+// The "%d．%03d" figure of a size in MB.
+std::string GigabyteText(u32 gb, u32 mbRest);
+
+// Registry read-back, shortcuts, uninstall.
+bool ReadInstallRegistry(SetupProgram& s);
+bool WriteInstallRegistry(SetupProgram& s);
+bool RegisterUninstall(SetupProgram& s);
+bool UnregisterUninstall();
+void CreateShortcuts(SetupProgram& s);
+void DeleteShortcuts();
+// boxes: game data, system data, read flags, save data (1039 to 1042). onlyCreated: a cancelled
+// or failed install, which takes back only what it created.
+struct UninstallChoice {
+  bool gameData = false;
+  bool systemData = false;
+  bool readFlags = false;
+  bool saveData = false;
+};
+bool Uninstall(SetupProgram& s, const UninstallChoice& choice, bool onlyCreated = false);
+// The shortcut files (host paths): the start-menu game shortcut, Setup, and the desktop one.
+std::string StartMenuFolder();
+std::string StartMenuShortcut();
+std::string SetupShortcut();
+std::string DesktopShortcut();

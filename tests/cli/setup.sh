@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The setup program as a user runs it from the sample disc, headless with scripted answers: its
+# exit codes, the install into a folder of the user's choice through its copy in the temporary
+# folder, desktop entries that desktop-file-validate accepts, the refusal while the game runs,
+# and the uninstall that leaves the folder tree as it was.
+set -uo pipefail
+DISC="$1/disc"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/home/.config"
+export XDG_DATA_HOME="$work/home/share" XDG_DESKTOP_DIR="$work/home/Desktop"
+unset ZEL_BACKEND
+mkdir -p "$HOME/Desktop" "$work/run" "$work/games"
+chmod 700 "$work/run"
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# run STATUS ANSWERS...: setup from the disc with these answers; its output in $work/out.
+run() {
+  local want=$1 status=0
+  shift
+  printf '%s\n' "$@" >"$work/answers.txt"
+  "$DISC/setup" --headless --answers "$work/answers.txt" >"$work/out" 2>"$work/err" || status=$?
+  [[ $status == "$want" ]] || { fail "answers $* -> status $status, wanted $want"; cat "$work/err"; }
+}
+
+# Usage and failures.
+"$DISC/setup" --help | grep -q 'click ID' || fail "--help"
+for args in "--bogus" "--headless" "--answers x" "--headless --answers x a b"; do
+  # shellcheck disable=SC2086
+  "$DISC/setup" $args >/dev/null 2>&1
+  [[ $? == 2 ]] || fail "setup $args is no usage error"
+done
+"$DISC/setup" --headless --answers "$work/missing.txt" 2>"$work/err"
+[[ $? == 1 ]] && grep -q "missing.txt: cannot be read" "$work/err" || fail "missing answers file"
+printf 'click\n' >"$work/bad.txt"
+"$DISC/setup" --headless --answers "$work/bad.txt" 2>"$work/err"
+[[ $? == 1 ]] && grep -q "bad.txt:1: not an action" "$work/err" || fail "bad answers file"
+
+before=$(cd "$work" && find games home | sort)
+# Install: the query, the folder, start; then quit from the menu.
+run 0 "click 1026" "click 1023" "folder $work/games" "click 1031" "click 1030"
+INSTALLED="$work/games/Orvel/トヴァレク"
+for f in tovarek setup instdata.arc Script.arc Pict.arc Pict2.arc Bgm.arc Se.arc Voice.arc; do
+  cmp -s "$DISC/$f" "$INSTALLED/$f" || fail "$f was not installed whole"
+done
+[[ -x "$INSTALLED/tovarek" ]] || fail "the installed game cannot be run"
+[[ -x "$XDG_RUNTIME_DIR/tovarek-setup/setup" ]] || fail "no copy in the temporary folder"
+grep -q '^progress 100$\|^dialog 133$' "$work/out" || fail "no progress shown"
+entries=("$XDG_DESKTOP_DIR/トヴァレク.desktop" "$XDG_DATA_HOME/applications/Orvel/トヴァレク/"*.desktop)
+[[ ${#entries[@]} == 3 ]] || fail "shortcuts: ${entries[*]}"
+desktop-file-validate "${entries[@]}" || fail "desktop entries"
+
+# Refused while the game runs, without touching anything.
+flock -s "$XDG_RUNTIME_DIR/TOVAREK_app.lock" "$DISC/setup" --headless --answers "$work/answers.txt" \
+  >/dev/null 2>&1
+[[ $? == 1 ]] || fail "setup ran beside the game"
+
+# Uninstall everything: the tree is as before the install.
+run 0 "click 1029" "click 1044" "click 1038"
+grep -q 'ゲームの削除が終了しました' "$work/out" || fail "no completion message"
+after=$(cd "$work" && find games home | grep -v '^home/share/applications$' | sort)
+[[ "$before" == "$(echo "$after" | grep -v '^home/share$\|^home/.config')" ]] ||
+  fail "the uninstall left: $(diff <(echo "$before") <(echo "$after"))"
+
+# An uninstall that did not run exits 1.
+run 1 "click 1029" "click 1038"
+exit $((failures > 0))

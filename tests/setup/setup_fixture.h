@@ -1,0 +1,183 @@
+#pragma once
+// A disc folder with instdata.arc and the files its description lists, a home of its own (XDG
+// folders, registry), and the setup program run on it with scripted answers.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/backend/headless/headless_dialog_host.h"
+#include "platform/backend/headless/headless_dialogs.h"
+#include "platform/registry.h"
+#include "platform/sjis.h"
+#include "setup/setup_program.h"
+#include "tools/lib/arc_writer.h"
+#include "tools/lib/bmp_writer.h"
+
+namespace fs = std::filesystem;
+
+struct InstallDescription {
+  std::string requiredMB = "3";
+  std::vector<std::string> folders = {"data", "save", "sys"};
+  // Shift-JIS names, backslashes.
+  std::vector<std::string> files = {"data\\a.arc", "game.bin", "CDCHANGE 2", "b.arc"};
+
+  std::string Text() const {
+    std::vector<std::string> lines = {
+        "【タイトル】", "トヴァレク", "【実行ファイル】",     "game.bin",
+        "【必要容量】", requiredMB,   "【アンインストーラ】", "setup",
+        "【フォルダ】"};
+    lines.insert(lines.end(), folders.begin(), folders.end());
+    lines.push_back("【ファイル】");
+    lines.insert(lines.end(), files.begin(), files.end());
+    lines.insert(lines.end(),
+                 {"【アーカイブ】", "script.arc", "pict.arc", "bgm.arc", "se.arc", "voice.arc",
+                  "HDD", "【セーブ】", "save\\*.sav", "【既読】", "sys\\kidoku.dat",
+                  "【システム1】", "sys\\system.dat", "【システム2】", "sys\\setting.ini"});
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+  }
+};
+
+class SetupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zel_setup_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root = pattern;
+    disc = root / "disc";
+    base = root / "programs";
+    home = root / "home";
+    fs::create_directories(disc);
+    fs::create_directories(base);
+    fs::create_directories(home / "Desktop");
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / "share").c_str(), 1);
+    setenv("XDG_DESKTOP_DIR", (home / "Desktop").c_str(), 1);
+    registry = std::make_unique<plat::ScopedRegistryFolder>((root / "registry").string());
+    install = base / "Orvel" / sjis::ToUtf8(kSetupTitle);
+    WriteDisc(InstallDescription());
+  }
+  void TearDown() override {
+    registry.reset();
+    std::error_code ec;
+    fs::permissions(root, fs::perms::owner_all, ec);
+    fs::remove_all(root, ec);
+  }
+
+  // The disc's files: small ones, and game.bin over many 8 KB blocks.
+  std::map<std::string, std::string> DiscFiles() const {
+    return {{"data/a.arc", "archive a"},
+            {"game.bin", std::string(3 << 20, 'g')},
+            {"b.arc", "archive b"}};
+  }
+
+  void WriteDisc(const InstallDescription& d) {
+    const std::string f = d.Text();
+    fs::create_directories(disc);
+    const tools::Picture picture{4, 2, std::vector<u8>(4 * 2 * 3, 0x80), {}};
+    ASSERT_TRUE(tools::WriteArc((disc / kSetupArchiveName).string(),
+                                {{"instdata_f.txt", {f.begin(), f.end()}},
+                                 {"instdata_c.txt", {f.begin(), f.end()}},
+                                 {"inst1.bmp", tools::WriteBmp24(picture)},
+                                 {"inst2.bmp", tools::WriteBmp24(picture)}},
+                                kSetupArchiveKey, true));
+    for (const auto& [name, data] : DiscFiles()) WriteFile(disc / name, data);
+  }
+
+  static void WriteFile(const fs::path& path, const std::string& data) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << data;
+  }
+  static std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  // Runs the program from the disc with these answers; the message boxes it showed.
+  struct Outcome {
+    int rc = -1;
+    bool completed = false;
+    std::vector<std::string> boxes;
+    std::string failure;
+    SetupState state = kStateMenu;
+    bool uninstallBoxesTicked = false;
+  };
+  Outcome Run(const std::vector<std::string>& answers) {
+    const fs::path script = root / "answers.txt";
+    {
+      std::ofstream out(script);
+      for (const std::string& a : answers) out << a << "\n";
+    }
+    std::deque<plat::ScriptedAction> actions;
+    std::string error;
+    EXPECT_TRUE(plat::ReadDialogScript(script.string(), actions, error)) << error;
+    plat::HeadlessDialogHost host(std::move(actions));
+    plat::ScopedHeadlessDialogs boxes;
+    SetupProgram s;
+    s.host = &host;
+    s.szSourceFolder = sjis::FromUtf8(disc.string() + "/");
+    Outcome o;
+    o.rc = RunSetup(s);
+    o.completed = s.completed;
+    o.failure = host.Failure();
+    o.state = static_cast<SetupState>(s.dwState);
+    o.uninstallBoxesTicked = true;
+    for (u32 box : {1039, 1040, 1041, 1042, 1044}) {
+      o.uninstallBoxesTicked = o.uninstallBoxesTicked && IsChecked(s, IDD_UNINSTALL, box);
+    }
+    for (const plat::MessageBoxRecord& r : boxes.Records()) o.boxes.push_back(r.text);
+    return o;
+  }
+
+  // Installs into base with the shortcuts the boxes say, then quits from the menu.
+  Outcome Install(bool desktop = true, bool startMenu = true) {
+    std::vector<std::string> a = {"click 1026", "click 1023", "folder " + base.string()};
+    if (!desktop) a.push_back("click 1040");
+    if (!startMenu) a.push_back("click 1041");
+    a.insert(a.end(), {"click 1031", "click 1030"});
+    return Run(a);
+  }
+
+  // A registry value of the install key: its bytes, empty when missing.
+  static std::string Value(HKEY hive, const std::string& key, const char* name) {
+    HKEY k = nullptr;
+    if (RegOpenKeyExA(hive, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return "";
+    u32 size = 0;
+    std::string data;
+    if (RegQueryValueExA(k, name, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS) {
+      data.resize(size);
+      RegQueryValueExA(k, name, nullptr, nullptr, reinterpret_cast<u8*>(data.data()), &size);
+    }
+    RegCloseKey(k);
+    return data;
+  }
+  static bool KeyExists(HKEY hive, const std::string& key) {
+    HKEY k = nullptr;
+    if (RegOpenKeyExA(hive, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
+    RegCloseKey(k);
+    return true;
+  }
+
+  // Every path under folder, relative, sorted.
+  static std::vector<std::string> Tree(const fs::path& folder) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      out.push_back(fs::relative(it->path(), folder).string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  fs::path root, disc, base, home, install;
+  std::unique_ptr<plat::ScopedRegistryFolder> registry;
+};

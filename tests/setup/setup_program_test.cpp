@@ -1,0 +1,307 @@
+// The setup program run on a disc folder with scripted answers: the install, its registry
+// values and shortcuts, a cancel, the failures that stop an install, and the uninstall with
+// each choice of data, which must never delete outside the install folder.
+#include <algorithm>
+#include <functional>
+
+#include "setup/setup_dialogs.h"
+#include "tests/setup/setup_fixture.h"
+
+namespace {
+
+const std::string kKey = kSetupInstallKey;
+const std::string kUninstallEntry =
+    std::string("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + kSetupTitle;
+
+std::string Text(const std::string& value) { return value.substr(0, value.find('\0')); }
+
+TEST_F(SetupTest, InstallCopiesEveryFileThenRegistersAndMakesShortcuts) {
+  const Outcome o = Install();
+  EXPECT_EQ(o.rc, 0) << o.failure;
+  EXPECT_TRUE(o.completed);
+  EXPECT_TRUE(o.boxes.empty());
+  for (const auto& [name, data] : DiscFiles())
+    EXPECT_TRUE(ReadFile(install / name) == data) << name;
+  EXPECT_EQ(Tree(install),
+            (std::vector<std::string>{"b.arc", "data", "data/a.arc", "game.bin", "save", "sys"}));
+
+  const std::string path = sjis::FromUtf8(base.string()) + "\\Orvel\\トヴァレク\\";
+  const std::string installPath = Value(HKEY_CURRENT_USER, kKey, "INSTALL_PATH");
+  EXPECT_EQ(installPath.size(), 260u);  // the game reads it into 260 bytes
+  EXPECT_EQ(Text(installPath), path);
+  EXPECT_EQ(Value(HKEY_CURRENT_USER, kKey, "INSTALL_TYPE"), std::string(4, '\0'));
+  EXPECT_EQ(Value(HKEY_CURRENT_USER, kKey, "SCRIPT_ARC"), path + "script.arc" + '\0');
+  EXPECT_EQ(Value(HKEY_CURRENT_USER, kKey, "VOICE_ARC"), path + "voice.arc" + '\0');
+  EXPECT_EQ(Value(HKEY_CURRENT_USER, kKey, "VOICE2_ARC"), path + '\0');
+  EXPECT_EQ(Value(HKEY_CURRENT_USER, kKey, "MEDIA_TYPE"), std::string("HDD") + '\0');
+  EXPECT_EQ(Text(Value(HKEY_LOCAL_MACHINE, kUninstallEntry, "DisplayName")), kSetupTitle);
+  EXPECT_EQ(Text(Value(HKEY_LOCAL_MACHINE, kUninstallEntry, "UninstallString")),
+            "\"" + path + "setup\"");
+
+  const std::string game = ReadFile(DesktopShortcut());
+  EXPECT_NE(game.find("Exec=\"" + (install / "game.bin").string() + "\"\n"), std::string::npos)
+      << game;
+  EXPECT_NE(game.find("Path=" + install.string() + "\n"), std::string::npos) << game;
+  EXPECT_EQ(ReadFile(StartMenuShortcut()), game);
+  EXPECT_NE(ReadFile(SetupShortcut()).find("Exec=\"" + (install / "setup").string() + "\""),
+            std::string::npos);
+}
+
+TEST_F(SetupTest, ShortcutsFollowTheirBoxes) {
+  EXPECT_EQ(Install(true, false).rc, 0);
+  EXPECT_TRUE(fs::exists(DesktopShortcut()));
+  EXPECT_FALSE(fs::exists(StartMenuFolder()));
+  EXPECT_FALSE(fs::exists(SetupShortcut()));
+}
+
+TEST_F(SetupTest, CancelTakesBackOnlyWhatThisInstallCreated) {
+  // Older data in the install folder: a file the install would write later, and a save.
+  WriteFile(install / "b.arc", "older b");
+  WriteFile(install / "save" / "File1.sav", "older save");
+  // a.arc takes one block, so the cancel comes in the middle of game.bin.
+  const Outcome o = Run({"click 1026", "click 1023", "folder " + base.string(), "click 1031",
+                         "click 1024 after 5", "close"});
+  EXPECT_EQ(o.rc, 0) << o.failure;
+  EXPECT_FALSE(o.completed);
+  EXPECT_EQ(Tree(install), (std::vector<std::string>{"b.arc", "save", "save/File1.sav"}));
+  EXPECT_EQ(ReadFile(install / "b.arc"), "older b");
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kKey));
+  EXPECT_FALSE(fs::exists(DesktopShortcut()));
+}
+
+TEST_F(SetupTest, CancelReturnsToTheSettingsWithEveryUninstallBoxTicked) {
+  const Outcome o = Run({"click 1026", "click 1031", "click 1024 after 3"});
+  EXPECT_EQ(o.rc, 1);  // the answers ran out in dialog 134
+  EXPECT_EQ(o.state, kStateInstallSettings);
+  EXPECT_TRUE(o.uninstallBoxesTicked);
+  EXPECT_EQ(o.failure, "the answers ran out while a dialog waits");
+}
+
+TEST_F(SetupTest, AFailedCopyStopsTheInstallAndRegistersNothing) {
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+  };
+  const Case cases[] = {
+      {"missing source", [&] { fs::remove(disc / "b.arc"); }},
+      {"destination cannot be written",
+       [&] { WriteFile(install / "b.arc" / "inside", "a folder where the file goes"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.spoil();
+    const Outcome o =
+        Run({"click 1026", "click 1023", "folder " + base.string(), "click 1031", "close"});
+    EXPECT_FALSE(o.completed);
+    ASSERT_EQ(o.boxes.size(), 1u);
+    EXPECT_EQ(o.boxes[0], "ファイルのコピーに失敗しました\n" + disc.string() + "/b.arc");
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kKey));
+    EXPECT_FALSE(fs::exists(install / "game.bin"));
+    EXPECT_FALSE(fs::exists(install / "b.arc.part"));
+    WriteDisc(InstallDescription());
+    fs::remove_all(install / "b.arc");
+  }
+}
+
+TEST_F(SetupTest, InstallingOntoTheDiscIsRefusedBeforeAnythingIsWritten) {
+  disc = install;
+  WriteDisc(InstallDescription());
+  const Outcome o =
+      Run({"click 1026", "click 1023", "folder " + base.string(), "click 1031", "close"});
+  EXPECT_EQ(o.boxes, std::vector<std::string>{"インストール元とインストール先が同じです。"});
+  EXPECT_FALSE(o.completed);
+  for (const auto& [name, data] : DiscFiles())
+    EXPECT_TRUE(ReadFile(install / name) == data) << name;
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kKey));
+}
+
+TEST_F(SetupTest, TooLittleSpaceWarnsAndTheInstallGoesOn) {
+  InstallDescription d;
+  d.requiredMB = "2147483647";
+  WriteDisc(d);
+  const Outcome o = Install();
+  EXPECT_EQ(o.boxes, std::vector<std::string>{"インストール容量が足りません。\nインストールを取"
+                                              "り消して\n空き容量のあるドライブを指定してください"
+                                              "。"});
+  EXPECT_TRUE(o.completed);
+}
+
+TEST_F(SetupTest, ARefusedDescriptionEndsTheProgramBeforeAnyDialog) {
+  InstallDescription d;
+  d.files = {"..\\..\\outside.txt"};
+  WriteDisc(d);
+  const Outcome o = Run({"click 1026"});
+  EXPECT_EQ(o.rc, 1);
+  ASSERT_EQ(o.boxes.size(), 1u);
+  EXPECT_NE(o.boxes[0].find("instdata_f.txt"), std::string::npos) << o.boxes[0];
+  EXPECT_FALSE(fs::exists(base / "Orvel"));
+}
+
+TEST_F(SetupTest, UninstallRemovesWhatTheBoxesSay) {
+  const struct Case {
+    std::vector<u32> boxes;
+    std::vector<std::string> left;  // in the install folder
+    bool keyLeft;
+  } cases[] = {
+      {{1042},
+       {"b.arc", "data", "data/a.arc", "game.bin", "sys", "sys/kidoku.dat", "sys/setting.ini",
+        "sys/system.dat"},
+       true},
+      {{1039},
+       {"save", "save/File1.sav", "save/File2.SAV", "sys", "sys/kidoku.dat", "sys/setting.ini",
+        "sys/system.dat"},
+       false},
+      {{1040, 1041},
+       {"b.arc", "data", "data/a.arc", "game.bin", "save", "save/File1.sav", "save/File2.SAV"},
+       true},
+      {{1044}, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.boxes.front());
+    ASSERT_EQ(Install().rc, 0);
+    for (const char* f : {"save/File1.sav", "save/File2.SAV", "sys/kidoku.dat", "sys/system.dat",
+                          "sys/setting.ini"}) {
+      WriteFile(install / f, "player");
+    }
+    std::vector<std::string> answers = {"click 1029"};
+    for (u32 box : c.boxes) answers.push_back("click " + std::to_string(box));
+    answers.push_back("click 1038");
+    const Outcome o = Run(answers);
+    EXPECT_EQ(o.rc, 0) << o.failure;
+    EXPECT_EQ(o.boxes, std::vector<std::string>{"ゲームの削除が終了しました"});
+    EXPECT_EQ(Tree(install), c.left);
+    EXPECT_EQ(KeyExists(HKEY_CURRENT_USER, kKey), c.keyLeft);
+    EXPECT_EQ(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntry), c.keyLeft);
+    EXPECT_EQ(fs::exists(DesktopShortcut()), c.keyLeft);
+    if (c.left.empty()) {
+      EXPECT_FALSE(fs::exists(base / "Orvel"));
+      EXPECT_FALSE(fs::exists(StartMenuFolder()));
+      EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, "Software\\Orvel"));
+    }
+    fs::remove_all(base / "Orvel");
+    RegDeleteKeyA(HKEY_CURRENT_USER, kKey.c_str());
+  }
+}
+
+TEST_F(SetupTest, UninstallWithoutABoxRemovesNothingAndSaysNothing) {
+  ASSERT_EQ(Install().rc, 0);
+  const Outcome o = Run({"click 1029", "click 1038"});
+  EXPECT_EQ(o.rc, 0);
+  EXPECT_FALSE(o.completed);
+  EXPECT_TRUE(o.boxes.empty());
+  EXPECT_TRUE(fs::exists(install / "game.bin"));
+}
+
+TEST_F(SetupTest, UninstallNeverFollowsALinkOutOfTheInstallFolder) {
+  ASSERT_EQ(Install().rc, 0);
+  const fs::path outside = root / "outside";
+  WriteFile(outside / "File1.sav", "someone else's");
+  WriteFile(outside / "a.arc", "someone else's");
+  WriteFile(outside / "game.bin", "someone else's");
+  fs::remove_all(install / "save");
+  fs::remove_all(install / "data");
+  fs::remove(install / "game.bin");
+  fs::create_directory_symlink(outside, install / "save");
+  fs::create_directory_symlink(outside, install / "data");
+  fs::create_symlink(outside / "game.bin", install / "game.bin");
+  const Outcome o = Run({"click 1029", "click 1044", "click 1038"});
+  EXPECT_EQ(o.rc, 0) << o.failure;
+  EXPECT_EQ(Tree(outside), (std::vector<std::string>{"File1.sav", "a.arc", "game.bin"}));
+  // The link named in the file list goes itself; the folder links stay, as nothing is removed
+  // through them.
+  EXPECT_FALSE(fs::is_symlink(install / "game.bin"));
+  EXPECT_TRUE(fs::is_symlink(install / "save"));
+}
+
+TEST_F(SetupTest, AnInstallFolderThatIsALinkIsNotEmptied) {
+  ASSERT_EQ(Install().rc, 0);
+  const fs::path moved = root / "elsewhere";
+  fs::rename(install, moved);
+  fs::create_directory_symlink(moved, install);
+  EXPECT_EQ(Run({"click 1029", "click 1044", "click 1038"}).rc, 0);
+  EXPECT_TRUE(fs::exists(moved / "game.bin"));
+}
+
+TEST_F(SetupTest, ReinstallingReplacesTheUninstallEntry) {
+  ASSERT_EQ(Install().rc, 0);
+  HKEY entry = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallEntry.c_str(), 0, KEY_ALL_ACCESS, &entry),
+            ERROR_SUCCESS);
+  RegSetValueExA(entry, "Stale", 0, REG_SZ, reinterpret_cast<const u8*>("x"), 2);
+  RegCloseKey(entry);
+  // With the key there, the program opens on the menu: uninstall nothing, install again.
+  RegDeleteKeyA(HKEY_CURRENT_USER, kKey.c_str());
+  ASSERT_EQ(Install().rc, 0);
+  EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, kUninstallEntry, "Stale"), "");
+  EXPECT_FALSE(Text(Value(HKEY_LOCAL_MACHINE, kUninstallEntry, "UninstallString")).empty());
+}
+
+TEST_F(SetupTest, MenuLeadsToTheUninstallChoicesAndBack) {
+  ASSERT_EQ(Install().rc, 0);
+  const Outcome o = Run({"click 1029", "click 1025", "click 1030"});
+  EXPECT_EQ(o.rc, 0) << o.failure;
+  EXPECT_TRUE(fs::exists(install / "game.bin"));
+}
+
+TEST(SetupDialogs, AllDataFollowsTheFourBoxes) {
+  SetupProgram s;
+  s.Dialog(IDD_UNINSTALL) = MakeSetupDialog(IDD_UNINSTALL);
+  s.created[IDD_UNINSTALL - kFirstDialog] = true;
+  auto click = [&](u32 box) {
+    plat::ToggleCheckBox(*s.Dialog(IDD_UNINSTALL).Find(box));
+    DispatchDialogEvent(s, {plat::DialogEvent::Kind::kCommand, IDD_UNINSTALL, box});
+  };
+  for (u32 box : {IDC_GAME_DATA, IDC_SYSTEM_DATA, IDC_READ_FLAGS}) {
+    click(box);
+    EXPECT_FALSE(IsChecked(s, IDD_UNINSTALL, IDC_ALL_DATA));
+  }
+  click(IDC_SAVE_DATA);
+  EXPECT_TRUE(IsChecked(s, IDD_UNINSTALL, IDC_ALL_DATA));
+  click(IDC_READ_FLAGS);
+  EXPECT_FALSE(IsChecked(s, IDD_UNINSTALL, IDC_ALL_DATA));
+  click(IDC_ALL_DATA);
+  for (u32 box : {IDC_GAME_DATA, IDC_SYSTEM_DATA, IDC_READ_FLAGS, IDC_SAVE_DATA}) {
+    EXPECT_TRUE(IsChecked(s, IDD_UNINSTALL, box));
+  }
+  click(IDC_ALL_DATA);
+  EXPECT_FALSE(IsChecked(s, IDD_UNINSTALL, IDC_SAVE_DATA));
+}
+
+TEST(SetupDialogs, AFolderAtTheRootGetsNoDoubleSeparator) {
+  std::deque<plat::ScriptedAction> script = {{plat::ScriptedAction::Verb::kFolder, 0, 0, "/"}};
+  plat::HeadlessDialogHost host(std::move(script));
+  SetupProgram s;
+  s.host = &host;
+  s.Dialog(IDD_INSTALL_SETTINGS) = MakeSetupDialog(IDD_INSTALL_SETTINGS);
+  s.created[IDD_INSTALL_SETTINGS - kFirstDialog] = true;
+  DispatchDialogEvent(s, {plat::DialogEvent::Kind::kCommand, IDD_INSTALL_SETTINGS, IDC_CHANGE});
+  EXPECT_EQ(s.szInstallPath, "/Orvel\\トヴァレク\\");
+  EXPECT_EQ(s.Dialog(IDD_INSTALL_SETTINGS).Find(IDC_INSTALL_PATH)->text, s.szInstallPath);
+}
+
+TEST(SetupArithmetic, PercentageCountsMegabytesOfTheWholeInstall) {
+  const struct {
+    u64 bytes;
+    i32 requiredMB;
+    i32 percent;
+  } cases[] = {
+      {500'000, 2000, 0},       {(1u << 20) - 1, 1, 0},    {1u << 20, 1, 100},
+      {20ull << 20, 2000, 1},   {1000ull << 20, 2000, 50}, {3000ull << 20, 2000, 100},
+      {5ull << 30, 6000, 85},   {1u << 20, 0, 0},          {100ull << 20, 2147483647, 0},
+      {~0ull, 2147483647, 100},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CopyPercentage(c.bytes, c.requiredMB), c.percent) << c.bytes << " " << c.requiredMB;
+  }
+}
+
+TEST(SetupArithmetic, GigabyteFiguresKeepTheRestInMegabytes) {
+  const struct {
+    u32 mb;
+    const char* text;
+  } cases[] = {
+      {1500, "1．476"}, {1024, "1．000"}, {2047, "1．1023"}, {0, "0．000"}, {999, "0．999"}};
+  for (const auto& c : cases) EXPECT_EQ(GigabyteText(c.mb >> 10, c.mb & 1023), c.text);
+}
+
+}  // namespace

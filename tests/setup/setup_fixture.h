@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,14 +59,17 @@ class SetupTest : public ::testing::Test {
     fs::create_directories(disc);
     fs::create_directories(base);
     fs::create_directories(home / "Desktop");
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / "share").c_str(), 1);
-    setenv("XDG_DESKTOP_DIR", (home / "Desktop").c_str(), 1);
+    SetEnv("HOME", home);
+    SetEnv("XDG_DATA_HOME", home / "share");
+    SetEnv("XDG_DESKTOP_DIR", home / "Desktop");
     registry = std::make_unique<plat::ScopedRegistryFolder>((root / "registry").string());
     install = base / "Orvel" / sjis::ToUtf8(kSetupTitle);
     WriteDisc(InstallDescription());
   }
   void TearDown() override {
+    for (const auto& [name, value] : savedEnv) {
+      value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+    }
     registry.reset();
     std::error_code ec;
     fs::permissions(root, fs::perms::owner_all, ec);
@@ -178,6 +182,14 @@ class SetupTest : public ::testing::Test {
     return out;
   }
 
+  // The shell's folders come from the environment: set for the test, put back after it.
+  void SetEnv(const std::string& name, const fs::path& value) {
+    const char* old = std::getenv(name.c_str());
+    savedEnv.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    setenv(name.c_str(), value.c_str(), 1);
+  }
+
+  std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv;
   fs::path root, disc, base, home, install;
   std::unique_ptr<plat::ScopedRegistryFolder> registry;
 };

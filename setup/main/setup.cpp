@@ -25,7 +25,7 @@ constexpr const char* kUsage =
     "--headless runs without a display, the dialogs answered from FILE, one action a line:\n"
     "  click ID [after N]  click control ID of the shown dialog; with \"after N\", during the\n"
     "                      copy, at the N-th block (a cancel); otherwise once the program waits\n"
-    "  close               close the shown dialog\n"
+    "  close [after N]     close the shown dialog (\"after N\" as for click)\n"
     "  folder PATH         the folder chosen in the next folder browser\n"
     "  # ...               a comment\n"
     "Controls: 132 install query: 1026 install, 1027 do not install; 133 menu: 1028 play,\n"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The setup program as a user runs it from the sample disc, headless with scripted answers: its
 # exit codes, the install into a folder of the user's choice through its copy in the temporary
-# folder, desktop entries that desktop-file-validate accepts, the refusal while the game runs,
-# and the uninstall that leaves the folder tree as it was.
+# folder, desktop entries that desktop-file-validate accepts, the refusal while the game or
+# another setup runs, and the uninstall that leaves the folder tree as it was.
 set -uo pipefail
 DISC="$1/disc"
 work=$(mktemp -d)
@@ -54,10 +54,12 @@ entries=("$XDG_DESKTOP_DIR/トヴァレク.desktop" "$XDG_DATA_HOME/applications
 [[ ${#entries[@]} == 3 ]] || fail "shortcuts: ${entries[*]}"
 desktop-file-validate "${entries[@]}" || fail "desktop entries"
 
-# Refused while the game runs, without touching anything.
-flock -s "$XDG_RUNTIME_DIR/TOVAREK_app.lock" "$DISC/setup" --headless --answers "$work/answers.txt" \
-  >/dev/null 2>&1
-[[ $? == 1 ]] || fail "setup ran beside the game"
+# Refused while the game or another setup runs, without touching anything.
+for mutex in TOVAREK_app TOVAREK_menu; do
+  flock -s "$XDG_RUNTIME_DIR/$mutex.lock" "$DISC/setup" --headless --answers "$work/answers.txt" \
+    >/dev/null 2>&1
+  [[ $? == 1 ]] || fail "setup ran while $mutex was held"
+done
 
 # Uninstall everything: the tree is as before the install.
 run 0 "click 1029" "click 1044" "click 1038"

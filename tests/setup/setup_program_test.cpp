@@ -77,6 +77,15 @@ TEST_F(SetupTest, CancelReturnsToTheSettingsWithEveryUninstallBoxTicked) {
   EXPECT_EQ(o.failure, "the answers ran out while a dialog waits");
 }
 
+TEST_F(SetupTest, ClosingTheProgressDialogEndsTheProgramWithoutAHalfFile) {
+  const Outcome o =
+      Run({"click 1026", "click 1023", "folder " + base.string(), "click 1031", "close after 5"});
+  EXPECT_EQ(o.rc, 0) << o.failure;
+  EXPECT_FALSE(o.completed);
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kKey));
+  EXPECT_EQ(Tree(install), (std::vector<std::string>{"data", "data/a.arc", "save", "sys"}));
+}
+
 TEST_F(SetupTest, AFailedCopyStopsTheInstallAndRegistersNothing) {
   struct Case {
     const char* what;

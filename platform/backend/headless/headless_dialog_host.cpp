@@ -19,27 +19,33 @@ bool ReadCount(const std::string& word, int& out) {
   return true;
 }
 
+// The rest of an action's line: nothing, or "after N".
+bool ReadAfter(std::istringstream& words, ScriptedAction& a) {
+  std::string after, count, extra;
+  if (!(words >> after)) return true;
+  return after == "after" && words >> count && ReadCount(count, a.after) && a.after > 0 &&
+         !(words >> extra);
+}
+
 // One line of a script; false when it is no action.
 bool ParseAction(const std::string& line, ScriptedAction& a) {
   std::istringstream words(line);
-  std::string verb, extra;
+  std::string verb;
   words >> verb;
   if (verb == "close") {
     a.verb = ScriptedAction::Verb::kClose;
-    return !(words >> extra);
+    return ReadAfter(words, a);
   }
   if (verb == "folder") {
     a.verb = ScriptedAction::Verb::kFolder;
     std::getline(words >> std::ws, a.folder);
     return !a.folder.empty() && a.folder[0] == '/';
   }
-  std::string id, after, count;
+  std::string id;
   int control = 0;
   if (verb != "click" || !(words >> id) || !ReadCount(id, control) || control == 0) return false;
   a.control = static_cast<u32>(control);
-  if (!(words >> after)) return true;
-  return after == "after" && words >> count && ReadCount(count, a.after) && a.after > 0 &&
-         !(words >> extra);
+  return ReadAfter(words, a);
 }
 
 std::string OneLine(const std::string& text) {

@@ -3,7 +3,7 @@
 //   click ID [after N]  the control ID of the shown dialog is clicked; with "after N" only
 //                       while the program is busy, at the N-th look at the queue since the
 //                       previous action (a cancel in the middle of a copy)
-//   close               the shown dialog's close box
+//   close [after N]     the shown dialog's close box
 //   folder PATH         the folder browser's answer (the next browser opened); without it the
 //                       browser is cancelled
 // Actions without "after" wait until the program is idle. Each dialog shown, each change of a

@@ -8,6 +8,7 @@
 #include "adv/scene/game_main_seams.h"
 #include "adv/scene/image_slot_table.h"
 #include "adv/scene/layer_mover.h"
+#include "adv/scene/select.h"
 #include "adv/script/game_data.h"
 #include "adv/text/mes_win_draw.h"
 #include "adv/text/text_layer.h"
@@ -76,6 +77,15 @@ class CGameMain : public CTask,
   void ResetButtonState() override { m_nButtonHover = -1, m_nButtonPress = 0; }
   CDirectDrawSurface* GetWorkSurface(i32 i);
   void Redraw();
+
+  // Choice and mask selections (game_main_select.cpp).
+  // The current window emptied and the choice box filled from the state's choice records; their
+  // number becomes the state's choice count.
+  void SetupSelect(GameState& state);
+  // The mask keys from the state's mask-area records; their number becomes the state's mask
+  // count.
+  void SetupMaskSelect(GameState& state);
+  CSelect& GetSelect() { return m_Select; }
 
   // The return chain of the window menu's "return to title" and the title button: asks the
   // question; 1 when it was asked (the logic acts on the answer), 0 when this screen is not
@@ -260,6 +270,7 @@ class CGameMain : public CTask,
 
   CImageSlotTable m_Slots;
   CTextLayerSlot m_TextLayerSlot;
+  CSelect m_Select;
   CMesWinDraw m_WinDraw;
 
   u32 m_dwScriptEnded = 0;

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "adv/save/system_data.h"
 #include "adv/scene/game_main.h"
@@ -283,6 +284,13 @@ int CGameMain::RestoreScene(GameState& state) {
   m_PlaceParts.Load("場所選択パーツ.bmp", m_pPict);
   ComposeScene(m_Scene, state.shownSet);
   ComposeScene(m_PrevScene, state.preparedSet);
+  if (state.selectionMode == 1) SetupSelect(state);
+  if (state.selectionMode == 2) {
+    // A game loaded in a new run has no mask picture yet: without it no area could be hit and
+    // the selection would never end.
+    m_Select.LoadMask(std::string(sjis::FieldText(state.maskPicture, 32)).c_str(), m_pPict);
+    SetupMaskSelect(state);
+  }
   DrawSpeakerFrame(state);
   if (state.weatherMask[0]) {
     CPlane8 mask;

@@ -24,7 +24,7 @@ int CSelect::Init(CArcFile* pict) {
   return 1;
 }
 
-u32 CSelect::AddChoice(u32 i, u32 id, const char* text) {
+u32 CSelect::AddChoice(u32 i, u32 id, std::string_view text) {
   if (i >= kChoices) return 0;
   m_dwIds[i] = id;
   m_szTexts[i].fill(0);

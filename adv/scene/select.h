@@ -3,6 +3,7 @@
 // mouse highlighted, the texts centred on the strips; and the sixteen colour keys of the mask
 // selection, where the colour of a full-screen picture under the mouse tells the area hit.
 #include <array>
+#include <string_view>
 
 #include "adv/script/game_state.h"
 #include "engine/direct_draw_surface.h"
@@ -21,7 +22,7 @@ class CSelect {
   // Every choice slot emptied; the box's picture loaded again.
   int Init(CArcFile* pict);
   // 0 for i past the last slot; else choice i takes `id` (non-zero) and its text: 1.
-  u32 AddChoice(u32 i, u32 id, const char* text);
+  u32 AddChoice(u32 i, u32 id, std::string_view text);
   i32 ChoiceY(i32 i) const;
   int GetChoiceRect(i32 i, RECT* rect) const;
   // The choice under (x, y) that can be picked, or -1; `rect` takes its rectangle.

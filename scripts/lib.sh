@@ -1,7 +1,7 @@
 # Shared by scripts/test and scripts/play: installs missing packages, configures and builds.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-JOBS=$(nproc 2>/dev/null || echo 2)
+JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # install_packages [PACKAGE...]: those of scripts/packages.txt and the ones named.
 install_packages() {

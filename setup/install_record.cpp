@@ -33,8 +33,6 @@ bool IsDotsOnly(std::string_view part) { return part == "." || part == ".."; }
 
 bool IsEndLine(const char* line) { return std::strncmp(line, "【", 2) == 0; }
 
-bool IsDiscChange(const char* line) { return std::strncmp(line, "CDCHANGE", 8) == 0; }
-
 // Decimal digits from the start of the line, held at the i32 maximum.
 i32 ReadMegabytes(const char* line) {
   i64 value = 0;
@@ -80,7 +78,8 @@ class InstallParser {
         count = i;
         return true;
       }
-      if (!IsDiscChange(slots[i]) && !IsInstallRelativePath(slots[i])) return Refuse(slots[i]);
+      // A disc-change line ("CDCHANGE 2") is a plain name and passes like any other.
+      if (!IsInstallRelativePath(slots[i])) return Refuse(slots[i]);
     }
     return Fail(std::string("the ") + what + " list has more than " +
                 std::to_string(slotCount - 1) + " entries or no end line");

@@ -157,6 +157,14 @@ TEST_F(InstallRecordTest, MaliciousDescriptionsAreRefusedWhole) {
          d.files = {"a", "save\\..\\..\\.bashrc"};
        },
        "line 14:"},
+      // A disc-change line copies nothing, but the uninstaller deletes every line of the list
+      // and the folder list is created: the word is no pass for a path that leaves the folder.
+      {"disc change escaping",
+       [](Description& d) {
+         d.files = {"a", "CDCHANGE\\..\\..\\.bashrc"};
+       },
+       "line 14:"},
+      {"disc change folder", [](Description& d) { d.folders = {"CDCHANGE/../../x"}; }, "line 10:"},
       {"archive name", [](Description& d) { d.archives[1] = "\\pict.arc"; }, "is not a path"},
       {"save pattern", [](Description& d) { d.savePattern = "..\\*"; }, "is not a path"},
       {"empty save pattern", [](Description& d) { d.savePattern.clear(); }, "is not a path"},

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace plat {
@@ -41,8 +42,19 @@ void WriteToMemory(png_structp png, png_bytep data, std::size_t length) {
 }
 void FlushMemory(png_structp) {}
 
+// libpng's own allocations (row buffers, the inflate window, chunk data) are small for any
+// picture we read; one larger than this comes from a chunk length the file cannot hold, and
+// libpng would zero all of it before finding the file short.
+constexpr png_alloc_size_t kMaxLibpngAllocation = 4 << 20;
+
+png_voidp BoundedMalloc(png_structp, png_alloc_size_t size) {
+  return size <= kMaxLibpngAllocation ? std::malloc(size) : nullptr;
+}
+void Free(png_structp, png_voidp p) { std::free(p); }
+
 struct ReadStruct {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &Fail, &Ignore);
+  png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, &Fail, &Ignore,
+                                             nullptr, &BoundedMalloc, &Free);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   ~ReadStruct() { png_destroy_read_struct(&png, &info, nullptr); }
 };

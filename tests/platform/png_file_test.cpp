@@ -61,6 +61,15 @@ std::vector<u8> HandMade(u32 width, u32 height, u8 depth, u8 colour, u8 interlac
   return out;
 }
 
+// A good header, then a text chunk whose length claims far more than the file holds.
+std::vector<u8> TextChunkClaiming(u32 length) {
+  std::vector<u8> out = HandMade(8, 4, 8, 2, 0, 0);
+  out.resize(33);  // the signature and the header chunk
+  Put32(out, length);
+  out.insert(out.end(), {'t', 'E', 'X', 't', 'k', 0, 'v'});
+  return out;
+}
+
 plat::PngImage Sample(i32 width, i32 height, int channels) {
   plat::PngImage image{width, height, channels, {}};
   for (int i = 0; i < width * height * channels; ++i) image.data.push_back(static_cast<u8>(i * 37));
@@ -115,6 +124,7 @@ TEST(PngFile, RefusesWhatItDoesNotRead) {
       {"zeros for data", HandMade(2, 2, 8, 2, 0, 16)},
       {"65536 square", HandMade(65536, 65536, 8, 6, 0, 100)},
       {"largest side, tiny data", HandMade(16384, 16384, 8, 6, 0, 100)},
+      {"text chunk longer than the file", TextChunkClaiming(0x4D000025)},
   };
   for (const auto& c : cases) {
     plat::PngImage out = Sample(1, 1, 3);

@@ -67,7 +67,9 @@ void PlayGame(SetupProgram& s) {
   ReadInstallRegistry(s);
   const std::string program = s.szInstallPath + s.Record().szGameProgram;
   ReleaseMenuMutex(s);
-  plat::StartProgram({plat::HostPath(program)}, "");
+  // The game keeps its saves and settings relative to its working folder: started from the
+  // temporary folder it would write them there, away from the install.
+  plat::StartProgram({plat::HostPath(program)}, plat::HostPath(s.szInstallPath));
 }
 
 void MenuDlgProc(SetupProgram& s, u32 control) {

@@ -1,0 +1,89 @@
+// The shell services the setup program relies on: programs started with their arguments as
+// given, in their working folder; free space of a folder not made yet; a temporary folder only
+// this user can use; desktop entries whose Exec line no path can add arguments to.
+#include "platform/shell.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zel_shell_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  static std::string Read(const fs::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  fs::path root;
+};
+
+TEST_F(ShellTest, AProgramGetsItsArgumentsAsGivenInItsWorkingFolder) {
+  const std::string tricky = "a b; touch injected $(touch injected2) \"q\"";
+  const long pid = plat::StartProgram(
+      {"/bin/sh", "-c", "pwd > where; printf %s \"$1\" > arg", "sh", tricky}, root.string());
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(plat::WaitForProgram(pid), 0);
+  EXPECT_EQ(Read(root / "where"), root.string() + "\n");
+  EXPECT_EQ(Read(root / "arg"), tricky);
+  EXPECT_FALSE(fs::exists(root / "injected"));
+  EXPECT_FALSE(fs::exists(root / "injected2"));
+  EXPECT_EQ(plat::StartProgram({(root / "missing").string()}, ""), -1);
+}
+
+TEST_F(ShellTest, FreeSpaceOfAFolderNotMadeYetIsThatOfItsParent) {
+  const std::optional<u64> here = plat::FreeBytes(root.string());
+  ASSERT_TRUE(here);
+  EXPECT_GT(*here, 0u);
+  EXPECT_TRUE(plat::FreeBytes((root / "not" / "yet").string()));
+}
+
+TEST_F(ShellTest, TheTemporaryFolderIsThisUsersAlone) {
+  const char* old = std::getenv("XDG_RUNTIME_DIR");
+  const std::string saved = old ? old : "";
+  setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+  const std::string temp = plat::PrivateTempFolder();
+  EXPECT_EQ(temp, (root / "tovarek-setup").string() + "/");
+  struct stat st;
+  ASSERT_EQ(stat(temp.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // Open to others, or a link planted in its place: refused.
+  chmod(temp.c_str(), 0777);
+  EXPECT_EQ(plat::PrivateTempFolder(), "");
+  fs::remove(temp);
+  fs::create_directory(root / "elsewhere");
+  fs::create_directory_symlink(root / "elsewhere", root / "tovarek-setup");
+  EXPECT_EQ(plat::PrivateTempFolder(), "");
+  old ? setenv("XDG_RUNTIME_DIR", saved.c_str(), 1) : unsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST_F(ShellTest, AShortcutQuotesItsTarget) {
+  const fs::path file = root / "game.desktop";
+  ASSERT_TRUE(plat::WriteShortcut(
+      file.string(), {"Game", "", "/opt/my \"game\" $HOME\\100%/run", "", "/opt/my game"}));
+  const std::string entry = Read(file);
+  EXPECT_NE(entry.find("Exec=\"/opt/my \\\\\"game\\\\\" \\\\$HOME\\\\\\\\100%%/run\"\n"),
+            std::string::npos)
+      << entry;
+  EXPECT_NE(entry.find("Path=/opt/my game\n"), std::string::npos) << entry;
+  if (std::system("command -v desktop-file-validate >/dev/null") == 0) {
+    EXPECT_EQ(std::system(("desktop-file-validate " + file.string()).c_str()), 0);
+  }
+}
+
+}  // namespace

@@ -40,9 +40,9 @@ u32 ArgDuration(const EffectCall& call, int i) {
 const CEffectCommands::Entry CEffectCommands::kTable[] = {
     {kKwUpDate, "Cross", "CTransCross", &CEffectCommands::Cross},
     {kKwUpDate, "Cross2", "CTransCross2", &CEffectCommands::Cross2},
-    {kKwUpDate, "Waip", "CTransWaip"},
-    {kKwUpDate, "Blind", "CTransWaip"},
-    {kKwUpDate, "Circle", "CTransCircle"},
+    {kKwUpDate, "Waip", "CTransWaip", &CEffectCommands::Waip},
+    {kKwUpDate, "Blind", "CTransWaip", &CEffectCommands::Blind},
+    {kKwUpDate, "Circle", "CTransCircle", &CEffectCommands::Circle},
     {kKwUpDate, "Zoom", "CTransZoom"},
     {kKwUpDate, "ZoomR", "CTransZoomR"},
     {kKwUpDate, "Raster", "CTransRaster"},
@@ -144,6 +144,25 @@ CTransition* CEffectCommands::Pattern(const EffectCall& c) {
   CTransPattern& t = m_Objects.pattern;
   return Started(t, t.Start(ArgDuration(c, 1), ArgText(c, 2).c_str(), ArgValue(c, 3),
                             ArgValue(c, 4), ArgValue(c, 5), c.back, c.scene, 1));
+}
+
+// The strips run along x for "x", along y for any other word.
+CTransition* CEffectCommands::Waip(const EffectCall& c) {
+  CTransWaip& t = m_Objects.waip;
+  return Started(
+      t, t.Start(ArgDuration(c, 2), ArgIs(c, 1, "x") ? 0 : 1, 1, c.back, c.previous, c.scene, 1));
+}
+
+CTransition* CEffectCommands::Blind(const EffectCall& c) {
+  CTransWaip& t = m_Objects.waip;
+  return Started(
+      t, t.Start(ArgDuration(c, 2), ArgIs(c, 1, "x") ? 0 : 1, 0, c.back, c.previous, c.scene, 1));
+}
+
+CTransition* CEffectCommands::Circle(const EffectCall& c) {
+  CTransCircle& t = m_Objects.circle;
+  return Started(
+      t, t.Start(ArgDuration(c, 2), ArgIs(c, 1, "Inside") ? 0 : 1, c.back, c.previous, c.scene, 1));
 }
 
 // --- Weather ---------------------------------------------------------------------------------

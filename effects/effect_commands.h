@@ -6,10 +6,12 @@
 #include <string>
 
 #include "adv/scene/scene_effects.h"
+#include "effects/trans_circle.h"
 #include "effects/trans_cross.h"
 #include "effects/trans_image_cross.h"
 #include "effects/trans_noise_c.h"
 #include "effects/trans_pattern.h"
+#include "effects/trans_waip.h"
 #include "effects/weather_stand_in.h"
 
 // The application's transition and effect objects that the script uses.
@@ -20,6 +22,8 @@ struct EffectObjects {
   CTransImageCross& imageCross;
   CTransImageCross2& imageCross2;
   CTransPattern& pattern;
+  CTransWaip& waip;
+  CTransCircle& circle;
   CRainEffect& rain;
   CSnowEffect& snow;
   CLeafEffect& leaf;
@@ -70,6 +74,9 @@ class CEffectCommands : public ISceneEffects {
   CTransition* ImageCross(const EffectCall& c);
   CTransition* ImageCross2(const EffectCall& c);
   CTransition* Pattern(const EffectCall& c);
+  CTransition* Waip(const EffectCall& c);
+  CTransition* Blind(const EffectCall& c);
+  CTransition* Circle(const EffectCall& c);
 
   void WeatherMask(const EffectCall& c, GameState& s);
   void Rain(const EffectCall& c, GameState& s);

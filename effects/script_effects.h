@@ -14,8 +14,10 @@ class CScriptEffects {
         m_ImageCross(m_Env),
         m_ImageCross2(m_Env),
         m_Pattern(m_Env),
-        m_Commands({m_Cross, m_Cross2, m_NoiseC, m_ImageCross, m_ImageCross2, m_Pattern, m_Rain,
-                    m_Snow, m_Leaf},
+        m_Waip(m_Env),
+        m_Circle(m_Env),
+        m_Commands({m_Cross, m_Cross2, m_NoiseC, m_ImageCross, m_ImageCross2, m_Pattern, m_Waip,
+                    m_Circle, m_Rain, m_Snow, m_Leaf},
                    *m_Env.busy) {}
   CScriptEffects(const CScriptEffects&) = delete;
   CScriptEffects& operator=(const CScriptEffects&) = delete;
@@ -32,6 +34,8 @@ class CScriptEffects {
   CTransImageCross m_ImageCross;
   CTransImageCross2 m_ImageCross2;
   CTransPattern m_Pattern;
+  CTransWaip m_Waip;
+  CTransCircle m_Circle;
   CRainEffect m_Rain{"CRainEffect"};
   CSnowEffect m_Snow{"CSnowEffect"};
   CLeafEffect m_Leaf{"CLeafEffect"};

@@ -23,6 +23,8 @@ class CTransPattern : public CTransition {
 
  private:
   void Close();
+  // The row of tiles as one picture: cell k repeated across the covered width.
+  void BuildStrip(i32 k);
 
   StepTimer m_Timer;  // levels per step count cells
   i32 m_nCells = 0;
@@ -31,6 +33,9 @@ class CTransPattern : public CTransition {
   CDirectDrawSurface* m_pTarget = nullptr;
   CDirectDrawSurface* m_pNew = nullptr;
   CDirectDrawSurface m_Pattern;
+  CDirectDrawSurface m_Strip;
+  i32 m_nStripCell = -1;  // the cell the strip holds
+  i32 m_nStripWidth = 0;
   i32 m_nColumns = 0;
   i32 m_nRows = 0;
 };

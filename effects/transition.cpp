@@ -16,7 +16,9 @@ void StepTimer::Start(u32 ms, u32 range) {
 
 void StepTimer::Restart() { start = GetTime(); }
 
-u32 StepTimer::Steps() const { return (GetTime() - start) / msPerStep; }
+u32 StepTimer::Elapsed() const { return GetTime() - start; }
+
+u32 StepTimer::Steps() const { return Elapsed() / msPerStep; }
 
 u32 StepTimer::Level(u32 steps, u32 last) const {
   return static_cast<u32>(std::min<u64>(u64{steps} * levelsPerStep, last));

@@ -46,8 +46,9 @@ struct StepTimer {
   // Stores the duration (0 as 1), the two quotients and now as the start time.
   void Start(u32 ms, u32 range);
   void Restart();
-  // Whole steps since the start; the elapsed time is taken modulo 2^32, so the clock's wrap
-  // does not matter.
+  // Milliseconds since the start, modulo 2^32, so the clock's wrap does not matter.
+  u32 Elapsed() const;
+  // Whole steps since the start.
   u32 Steps() const;
   // steps × levels per step, at most `last`.
   u32 Level(u32 steps, u32 last) const;

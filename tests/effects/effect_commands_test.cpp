@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -48,11 +49,14 @@ struct Commands : TransitionFixture {
   CTransImageCross imageCross{env};
   CTransImageCross2 imageCross2{env};
   CTransPattern pattern{env};
+  CTransWaip waip{env};
+  CTransCircle circle{env};
   CRainEffect rain{"CRainEffect"};
   CSnowEffect snow{"CSnowEffect"};
   CLeafEffect leaf{"CLeafEffect"};
   CEffectCommands commands{
-      {cross, cross2, noiseC, imageCross, imageCross2, pattern, rain, snow, leaf}, busy};
+      {cross, cross2, noiseC, imageCross, imageCross2, pattern, waip, circle, rain, snow, leaf},
+      busy};
   CGameData data;
   ExecArgs args = {};
   CDirectDrawSurface source;
@@ -69,7 +73,7 @@ TEST(EffectCommands, UpDateNamesStartTheirObjects) {
     std::initializer_list<const char*> words;
     u32 mode;
     int result;
-    int object;  // index into the six transitions; -1 none
+    int object;  // index into the transitions; -1 none
     u32 endsAt;  // ms after the start
   } cases[] = {
       {{"Cross", "1000"}, 1, 1, 0, 765},
@@ -81,18 +85,22 @@ TEST(EffectCommands, UpDateNamesStartTheirObjects) {
       {{"ImageCross2", "6", "mask.bmp", "left"}, 1, 1, 4, 6},  // 6 steps over 16 pixels
       {{"Pattern", "400", "pattern.bmp", "4", "16", "8"}, 1, 1, 5, 300},
       {{"Pattern", "400", "pattern.bmp", "0", "16", "8"}, 1, -1, -1, 0},
-      {{"Waip", "x", "500"}, 1, -1, -1, 0},
+      {{"Waip", "x", "17"}, 1, 1, 6, 17},     // 17 strip steps across 16 pixels
+      {{"Blind", "y", "500"}, 1, 1, 6, 496},  // 16 steps of 31 ms down 8 pixels
+      {{"Circle", "Inside", "1000"}, 1, 1, 7, 1000},
+      {{"Circle", "Outside", "1000"}, 1, 1, 7, 1500},
       {{"InstantChange", "seq", "2"}, 1, -1, -1, 0},
       {{"Normal"}, 1, 0, -1, 0},
       {{"Fade", "500"}, 1, 0, -1, 0},
   };
   for (const Case& c : cases) {
     Commands f(arc.Get());
-    CTransition* objects[] = {&f.cross,      &f.cross2,      &f.noiseC,
-                              &f.imageCross, &f.imageCross2, &f.pattern};
+    CTransition* objects[] = {&f.cross,       &f.cross2,  &f.noiseC, &f.imageCross,
+                              &f.imageCross2, &f.pattern, &f.waip,   &f.circle};
     const std::string name = *c.words.begin();
     ASSERT_EQ(f.commands.StartUpdateTransition(f.Call(c.words, c.mode)), c.result) << name;
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(f.Listed(*objects[i]), i == c.object) << name << i;
+    for (int i = 0; i < std::ssize(objects); ++i)
+      EXPECT_EQ(f.Listed(*objects[i]), i == c.object) << name << i;
     if (c.object < 0) {
       EXPECT_EQ(f.busy.Get(), 0u) << name;
       continue;

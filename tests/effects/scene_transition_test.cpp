@@ -11,6 +11,7 @@
 #include "adv/save/system_data.h"
 #include "effects/script_effects.h"
 #include "engine/error_log.h"
+#include "engine/math_tables.h"
 #include "engine/message_chain.h"
 #include "engine/task_manager.h"
 #include "platform/png_file.h"
@@ -22,6 +23,8 @@ namespace {
 // The sample disc's in-game screen, its effects seam the real one over the script's objects.
 struct TransitionScene : scenario::GameMainFixture {
   TransitionScene() {
+    // The application builds the maths tables for its screen at start-up.
+    if (g_MathTables.Width() != 800 || g_MathTables.Height() != 600) g_MathTables.Build(800, 600);
     transitionEnv = TransitionEnv{&tasks, &chain, pict.get(), 800, 600, &busy};
     effectObjects = std::make_unique<CScriptEffects>(transitionEnv);
     GameMainContext c;
@@ -79,7 +82,7 @@ TEST(SceneTransitions, UpDateHandOffAndEveryWayNothingStarts) {
       {"<UpDate Cross,500>", 0, false, 1, false},
       {"<UpDate Cross,500>", 1, true, 1, false},
       {"<UpDate Pattern,500,pattern_squares.bmp,0,50,50>", 1, false, 1, false},
-      {"<UpDate Waip,x,500>", 1, false, 1, false},
+      {"<UpDate Waip,x,500>", 1, false, 1, true},
       {"<UpDate InstantChange,seq,2>", 1, false, 0, false},
       {"<UpDate Nothing,500>", 1, false, 1, false},
       {"<UpDate Normal>", 1, false, 1, false},
@@ -140,17 +143,27 @@ TEST(SceneTransitions, EverySampleTransitionRunsAndTheScriptGoesOn) {
     return false;
   };
   ASSERT_TRUE(toKeyWait());
-  const char* names[] = {"cross",
-                         "cross2",
-                         "noisec",
-                         "imagecross_radial",
-                         "imagecross_stripes",
-                         "imagecross2_left",
-                         "imagecross2_right",
-                         "imagecross2_top",
-                         "imagecross2_bottom",
-                         "pattern"};
-  for (const char* name : names) {
+  // Each UpDate of the script in order; a duration of 0 ends on the transition's first frame.
+  const struct {
+    const char* name;
+    bool instant;
+  } runs[] = {{"cross", false},
+              {"cross2", false},
+              {"noisec", false},
+              {"imagecross_radial", false},
+              {"imagecross_stripes", false},
+              {"imagecross2_left", false},
+              {"imagecross2_right", false},
+              {"imagecross2_top", false},
+              {"imagecross2_bottom", false},
+              {"pattern", false},
+              {"waip_x", false},
+              {"waip_y", false},
+              {"blind_x", false},
+              {"blind_y_0ms", true},
+              {"circle_inside", false},
+              {"circle_outside", false}};
+  for (const auto& [name, instant] : runs) {
     SCOPED_TRACE(name);
     f.Probe().Click();
     // The script runs on to the UpDate, which starts the transition.
@@ -170,12 +183,18 @@ TEST(SceneTransitions, EverySampleTransitionRunsAndTheScriptGoesOn) {
       between |= f.Running() && f.BackPixel(400, 300) != first;
     }
     EXPECT_EQ(f.Running(), 0);
-    EXPECT_TRUE(between);
+    EXPECT_NE(between, instant);
     ASSERT_TRUE(toKeyWait());
-    // The fade to white stays white; every other ends on the new scene.
-    const bool white = std::string(name) == "cross2";
-    EXPECT_EQ(f.BackPixel(400, 300),
-              white ? 0xFFFFFFu : scenario::Pixel(*f.screen->GetSceneImage(), 400, 300));
+    // The fade to white stays white; every other ends on the new scene, the circle on its last
+    // mask-blended frame (at mask 255 the MMX arithmetic is within one level of it).
+    const std::string n = name;
+    const u32 want =
+        n == "cross2" ? 0xFFFFFFu : scenario::Pixel(*f.screen->GetSceneImage(), 400, 300);
+    const u32 got = f.BackPixel(400, 300);
+    const int slack = n.starts_with("circle") ? 1 : 0;
+    for (int shift : {0, 8, 16}) {
+      EXPECT_NEAR((got >> shift) & 255, (want >> shift) & 255, slack) << shift;
+    }
     EXPECT_EQ(f.busy.Get(), 0u);
   }
 }

@@ -13,10 +13,10 @@
 #include "engine/direct_draw_surface.h"
 #include "engine/message_chain.h"
 #include "engine/pixel/blend_tables.h"
+#include "engine/scoped_surface_format.h"
 #include "engine/task_manager.h"
 #include "platform/backend/headless/headless_dialogs.h"
 #include "platform/clock.h"
-#include "engine/scoped_surface_format.h"
 #include "tools/lib/arc_writer.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/grey_picture.h"
@@ -61,6 +61,17 @@ struct TransitionFixture {
     const u32 b = plat::ReadPixel(p, s.GetPixelFormat()).b;
     s.Unlock();
     return b;
+  }
+  // The blue byte of the old and the new grey mixed at `level` by the format's cross-fade.
+  u32 Mixed(u8 level) {
+    CDirectDrawSurface a, b, out;
+    for (CDirectDrawSurface* s : {&a, &b, &out}) s->Create(1, 1, plat::DDSCAPS_SYSTEMMEMORY);
+    Fill(a, 0);
+    Fill(b, 255);
+    Fill(out, 0);
+    i32 rect[4];
+    out.BlendBlt(rect, &a, 0, 0, 1, 1, &b, 0, 0, level);
+    return At(out, 0, 0);
   }
   // The transition's task waits on `waiter` as the in-game screen does.
   void Wait(CTransition& t) {

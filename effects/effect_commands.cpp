@@ -50,8 +50,8 @@ const CEffectCommands::Entry CEffectCommands::kTable[] = {
     {kKwUpDate, "AlphaC", "CTransAlphaC"},
     {kKwUpDate, "Water", "CTransWater"},
     {kKwUpDate, "NoiseC", "CTransNoiseC", &CEffectCommands::NoiseC},
-    {kKwUpDate, "Scroll", "CTransScroll"},
-    {kKwUpDate, "Scroll2", "CTransScroll2"},
+    {kKwUpDate, "Scroll", "CTransScroll", &CEffectCommands::Scroll},
+    {kKwUpDate, "Scroll2", "CTransScroll2", &CEffectCommands::Scroll2},
     {kKwUpDate, "ImageCross", "CTransImageCross", &CEffectCommands::ImageCross},
     {kKwUpDate, "ImageCross2", "CTransImageCross2", &CEffectCommands::ImageCross2},
     {kKwUpDate, "Pattern", "CTransPattern", &CEffectCommands::Pattern},
@@ -163,6 +163,20 @@ CTransition* CEffectCommands::Circle(const EffectCall& c) {
   CTransCircle& t = m_Objects.circle;
   return Started(
       t, t.Start(ArgDuration(c, 2), ArgIs(c, 1, "Inside") ? 0 : 1, c.back, c.previous, c.scene, 1));
+}
+
+// The pans move over the canvas the screen composed; the end view stays in its screen image.
+CTransition* CEffectCommands::Scroll(const EffectCall& c) {
+  CTransScroll& t = m_Objects.scroll;
+  return Started(t, t.Start(ArgDuration(c, 5), ArgValue(c, 1), ArgValue(c, 2), ArgValue(c, 3),
+                            ArgValue(c, 4), c.back, c.scrollCanvas, 1, c.screenImage));
+}
+
+CTransition* CEffectCommands::Scroll2(const EffectCall& c) {
+  CTransScroll2& t = m_Objects.scroll2;
+  return Started(t, t.Start(ArgDuration(c, 5), ArgValue(c, 1), ArgValue(c, 2), ArgValue(c, 3),
+                            ArgValue(c, 4), c.back, c.scrollCanvas, 1, ArgValue(c, 7),
+                            ArgValue(c, 8), c.character, c.screenImage));
 }
 
 // --- Weather ---------------------------------------------------------------------------------

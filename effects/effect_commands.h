@@ -11,6 +11,7 @@
 #include "effects/trans_image_cross.h"
 #include "effects/trans_noise_c.h"
 #include "effects/trans_pattern.h"
+#include "effects/trans_scroll2.h"
 #include "effects/trans_waip.h"
 #include "effects/weather_stand_in.h"
 
@@ -24,6 +25,8 @@ struct EffectObjects {
   CTransPattern& pattern;
   CTransWaip& waip;
   CTransCircle& circle;
+  CTransScroll& scroll;
+  CTransScroll2& scroll2;
   CRainEffect& rain;
   CSnowEffect& snow;
   CLeafEffect& leaf;
@@ -77,6 +80,8 @@ class CEffectCommands : public ISceneEffects {
   CTransition* Waip(const EffectCall& c);
   CTransition* Blind(const EffectCall& c);
   CTransition* Circle(const EffectCall& c);
+  CTransition* Scroll(const EffectCall& c);
+  CTransition* Scroll2(const EffectCall& c);
 
   void WeatherMask(const EffectCall& c, GameState& s);
   void Rain(const EffectCall& c, GameState& s);

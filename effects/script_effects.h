@@ -16,8 +16,10 @@ class CScriptEffects {
         m_Pattern(m_Env),
         m_Waip(m_Env),
         m_Circle(m_Env),
+        m_Scroll(m_Env),
+        m_Scroll2(m_Env),
         m_Commands({m_Cross, m_Cross2, m_NoiseC, m_ImageCross, m_ImageCross2, m_Pattern, m_Waip,
-                    m_Circle, m_Rain, m_Snow, m_Leaf},
+                    m_Circle, m_Scroll, m_Scroll2, m_Rain, m_Snow, m_Leaf},
                    *m_Env.busy) {}
   CScriptEffects(const CScriptEffects&) = delete;
   CScriptEffects& operator=(const CScriptEffects&) = delete;
@@ -36,6 +38,8 @@ class CScriptEffects {
   CTransPattern m_Pattern;
   CTransWaip m_Waip;
   CTransCircle m_Circle;
+  CTransScroll m_Scroll;
+  CTransScroll2 m_Scroll2;
   CRainEffect m_Rain{"CRainEffect"};
   CSnowEffect m_Snow{"CSnowEffect"};
   CLeafEffect m_Leaf{"CLeafEffect"};

@@ -5,7 +5,8 @@
 // wipe; grad_left.bmp, grad_right.bmp, grad_top.bmp and grad_bottom.bmp, each white on the side
 // the gradient wipe enters from and black on the far side; pattern_squares.bmp, a sheet of
 // eight 50 × 50 black cells whose alpha opens a square hole growing from nothing to the whole
-// cell.
+// cell; bg_wide.bmp, a 1200 × 900 colour panorama (dusk sky, hills and numbered posts) for the
+// pans.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -43,6 +44,24 @@ int SquareHole(int x, int y) {
   return std::max(cx, cy) < half ? 0 : 255;
 }
 
+// Sky darkening upwards, rolling hills, and a post every 100 pixels with a band per hundred of
+// y, so that every view of a pan looks different.
+tools::Picture Panorama() {
+  constexpr int w = 1200, h = 900;
+  tools::Picture p{w, h, {}, {}};
+  p.bgr.reserve(static_cast<std::size_t>(w) * h * 3);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const double hill = 600 + 80 * std::sin(x / 140.0) + 40 * std::sin(x / 37.0);
+      int b = 120 + y * 100 / h, g = 60 + y * 120 / h, r = 40 + y * 200 / h;
+      if (y > hill) b = 40, g = 110 + (x + y) % 40, r = 50;
+      if (x % 100 < 6) b = 230, g = 230 - y / 100 * 25, r = 250;
+      p.bgr.insert(p.bgr.end(), {static_cast<u8>(b), static_cast<u8>(g), static_cast<u8>(r)});
+    }
+  }
+  return p;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,6 +84,7 @@ int main(int argc, char** argv) {
       {"grad_top.bmp", tools::GreyPicture(kW, kH, [](int, int y) { return 255 - y * 255 / kH; })},
       {"grad_bottom.bmp", tools::GreyPicture(kW, kH, [](int, int y) { return y * 255 / kH; })},
       {"pattern_squares.bmp", pattern},
+      {"bg_wide.bmp", Panorama()},
   };
   for (const auto& f : files) {
     std::string error;

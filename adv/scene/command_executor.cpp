@@ -152,7 +152,15 @@ int CommandExecutor::UpDate() {
     effects.SetTransitionBusy(0);
     return 1;
   }
-  const int started = effects.StartUpdateTransition(Call());
+  const bool scroll2 = Is(0, "Scroll2");
+  EffectCall call = Call();
+  if (scroll || scroll2) {
+    call.character = g.PrepareScroll(s, args, scroll2);
+    call.screenImage = &g.m_ScreenImage;
+    call.scrollCanvas = &g.m_ScrollCanvas;
+  }
+  const int started = effects.StartUpdateTransition(call);
+  if (scroll) g.ShowScrollStart(Value(1), Value(2));
   if (started == 1) {
     g.WaitFor(nullptr, 1);
     return 1;

@@ -137,6 +137,11 @@ class CGameMain : public CTask,
 
   // Scene composition, restore and clear.
   void ComposeScene(CDirectDrawSurface& target, const LayerSet& set);
+  // The pans of UpDate Scroll and Scroll2: the canvas composed from the shown set and, for
+  // Scroll2, the character set in place; the character's image, or null.
+  CDirectDrawSurface* PrepareScroll(GameState& state, const ExecArgs& args, bool withCharacter);
+  // The first view of a pan shown at once, with the message windows.
+  void ShowScrollStart(i32 x0, i32 y0);
   void ComposeSavedScene(CDirectDrawSurface& target, const LayerSet& set) override;
   int RestoreScene(GameState& state) override;
   int ReloadAfterScreen();

@@ -13,7 +13,9 @@ class CWaitLink;
 
 // One command: its words, what evaluates them, the effect mode, who waits, the in-game screen's
 // images (back: the target; previous and scene: the old and the new picture; source: what an
-// effect plays on; the weather mask), the picture archive and the screen's recompose flag.
+// effect plays on; the weather mask), the picture archive and the screen's recompose flag; for
+// the pans also the picture the screen keeps showing, the canvas panned over and the character
+// that stays in place.
 struct EffectCall {
   const ExecArgs& args;
   const CGameData& data;
@@ -26,6 +28,9 @@ struct EffectCall {
   CPlane8* weatherMask;
   CArcFile* pict;
   u32& recompose;
+  CDirectDrawSurface* screenImage = nullptr;
+  CDirectDrawSurface* scrollCanvas = nullptr;
+  CDirectDrawSurface* character = nullptr;
 };
 
 class ISceneEffects {

@@ -51,12 +51,14 @@ struct Commands : TransitionFixture {
   CTransPattern pattern{env};
   CTransWaip waip{env};
   CTransCircle circle{env};
+  CTransScroll scroll{env};
+  CTransScroll2 scroll2{env};
   CRainEffect rain{"CRainEffect"};
   CSnowEffect snow{"CSnowEffect"};
   CLeafEffect leaf{"CLeafEffect"};
-  CEffectCommands commands{
-      {cross, cross2, noiseC, imageCross, imageCross2, pattern, waip, circle, rain, snow, leaf},
-      busy};
+  CEffectCommands commands{{cross, cross2, noiseC, imageCross, imageCross2, pattern, waip, circle,
+                            scroll, scroll2, rain, snow, leaf},
+                           busy};
   CGameData data;
   ExecArgs args = {};
   CDirectDrawSurface source;

@@ -143,29 +143,43 @@ TEST(SceneTransitions, EverySampleTransitionRunsAndTheScriptGoesOn) {
     return false;
   };
   ASSERT_TRUE(toKeyWait());
-  // Each UpDate of the script in order; a duration of 0 ends on the transition's first frame.
+  // Each UpDate of the script in order: one that runs, one that ends on its first frame (a
+  // duration of 0), or one that starts nothing (no name, a pan of no distance).
+  enum Kind { kRuns, kInstant, kNone };
   const struct {
     const char* name;
-    bool instant;
-  } runs[] = {{"cross", false},
-              {"cross2", false},
-              {"noisec", false},
-              {"imagecross_radial", false},
-              {"imagecross_stripes", false},
-              {"imagecross2_left", false},
-              {"imagecross2_right", false},
-              {"imagecross2_top", false},
-              {"imagecross2_bottom", false},
-              {"pattern", false},
-              {"waip_x", false},
-              {"waip_y", false},
-              {"blind_x", false},
-              {"blind_y_0ms", true},
-              {"circle_inside", false},
-              {"circle_outside", false}};
-  for (const auto& [name, instant] : runs) {
+    Kind kind;
+  } runs[] = {{"cross", kRuns},
+              {"cross2", kRuns},
+              {"noisec", kRuns},
+              {"imagecross_radial", kRuns},
+              {"imagecross_stripes", kRuns},
+              {"imagecross2_left", kRuns},
+              {"imagecross2_right", kRuns},
+              {"imagecross2_top", kRuns},
+              {"imagecross2_bottom", kRuns},
+              {"pattern", kRuns},
+              {"waip_x", kRuns},
+              {"waip_y", kRuns},
+              {"blind_x", kRuns},
+              {"blind_y_0ms", kInstant},
+              {"circle_inside", kRuns},
+              {"circle_outside", kRuns},
+              {"plain", kNone},
+              {"scroll_diagonal", kRuns},
+              {"scroll_back", kRuns},
+              {"scroll2", kRuns},
+              {"scroll_still", kNone}};
+  for (const auto& [name, kind] : runs) {
     SCOPED_TRACE(name);
     f.Probe().Click();
+    if (kind == kNone) {
+      f.Frame();  // the click read, the script run on to its next key wait
+      ASSERT_TRUE(toKeyWait());
+      EXPECT_EQ(f.Running(), 0);
+      EXPECT_EQ(f.busy.Get(), 0u);
+      continue;
+    }
     // The script runs on to the UpDate, which starts the transition.
     for (int i = 0; i < 5 && !f.Running(); ++i) f.Frame();
     ASSERT_EQ(f.Running(), 1);
@@ -183,7 +197,7 @@ TEST(SceneTransitions, EverySampleTransitionRunsAndTheScriptGoesOn) {
       between |= f.Running() && f.BackPixel(400, 300) != first;
     }
     EXPECT_EQ(f.Running(), 0);
-    EXPECT_NE(between, instant);
+    EXPECT_NE(between, kind == kInstant);
     ASSERT_TRUE(toKeyWait());
     // The fade to white stays white; every other ends on the new scene, the circle on its last
     // mask-blended frame (at mask 255 the MMX arithmetic is within one level of it).

@@ -43,11 +43,11 @@ const CEffectCommands::Entry CEffectCommands::kTable[] = {
     {kKwUpDate, "Waip", "CTransWaip", &CEffectCommands::Waip},
     {kKwUpDate, "Blind", "CTransWaip", &CEffectCommands::Blind},
     {kKwUpDate, "Circle", "CTransCircle", &CEffectCommands::Circle},
-    {kKwUpDate, "Zoom", "CTransZoom"},
-    {kKwUpDate, "ZoomR", "CTransZoomR"},
+    {kKwUpDate, "Zoom", "CTransZoom", &CEffectCommands::Zoom},
+    {kKwUpDate, "ZoomR", "CTransZoomR", &CEffectCommands::ZoomR},
     {kKwUpDate, "Raster", "CTransRaster"},
     {kKwUpDate, "Whirl", "CTransWhirl"},
-    {kKwUpDate, "AlphaC", "CTransAlphaC"},
+    {kKwUpDate, "AlphaC", "CTransAlphaC", &CEffectCommands::AlphaC},
     {kKwUpDate, "Water", "CTransWater"},
     {kKwUpDate, "NoiseC", "CTransNoiseC", &CEffectCommands::NoiseC},
     {kKwUpDate, "Scroll", "CTransScroll", &CEffectCommands::Scroll},
@@ -57,10 +57,10 @@ const CEffectCommands::Entry CEffectCommands::kTable[] = {
     {kKwUpDate, "Pattern", "CTransPattern", &CEffectCommands::Pattern},
     {kKwUpDate, "InstantChange", "CTransInstantChange"},
     {kKwEffect, "Water", "CTransWater"},
-    {kKwEffect, "Rotate", "CTransRotate"},
+    {kKwEffect, "Rotate", "CTransRotate", &CEffectCommands::Rotate},
     {kKwEffect, "Shake", "CTransShake"},
-    {kKwEffect, "Blur", "CTransBlur"},
-    {kKwEffect, "Blur2", "CTransBlur2"},
+    {kKwEffect, "Blur", "CTransBlur", &CEffectCommands::Blur},
+    {kKwEffect, "Blur2", "CTransBlur2", &CEffectCommands::Blur2},
     // The weather effects' own stand-ins say whether they are built (weather_stand_in.h).
     {kKwWeatherMask, "", "CRainEffect, CSnowEffect, CLeafEffect", nullptr,
      &CEffectCommands::WeatherMask},
@@ -177,6 +177,45 @@ CTransition* CEffectCommands::Scroll2(const EffectCall& c) {
   return Started(t, t.Start(ArgDuration(c, 5), ArgValue(c, 1), ArgValue(c, 2), ArgValue(c, 3),
                             ArgValue(c, 4), c.back, c.scrollCanvas, 1, ArgValue(c, 7),
                             ArgValue(c, 8), c.character, c.screenImage));
+}
+
+namespace {
+// A scale argument: the script's integer as a float.
+float ArgScale(const EffectCall& c, int i) { return static_cast<float>(ArgValue(c, i)); }
+}  // namespace
+
+CTransition* CEffectCommands::Zoom(const EffectCall& c) {
+  CTransZoom& t = m_Objects.zoom;
+  return Started(t, t.Start(ArgDuration(c, 3), ArgScale(c, 1), ArgScale(c, 2), c.back, c.scene, 1));
+}
+
+CTransition* CEffectCommands::ZoomR(const EffectCall& c) {
+  CTransZoomR& t = m_Objects.zoomR;
+  return Started(t, t.Start(ArgDuration(c, 3), ArgScale(c, 1), ArgScale(c, 2), c.back, c.scene, 1));
+}
+
+CTransition* CEffectCommands::AlphaC(const EffectCall& c) {
+  CTransAlphaC& t = m_Objects.alphaC;
+  return Started(
+      t, t.Start(ArgDuration(c, 5), ArgText(c, 1).c_str(), ArgScale(c, 2), ArgScale(c, 3), c.back,
+                 c.previous, c.scene, ArgIs(c, 4, "ON") ? 1 : 0, 1));
+}
+
+CTransition* CEffectCommands::Rotate(const EffectCall& c) {
+  CTransRotate& t = m_Objects.rotate;
+  return Started(t, t.Start(ArgDuration(c, 2), ArgIs(c, 1, "WatchR") ? 1 : 0, c.back, c.source, 1));
+}
+
+CTransition* CEffectCommands::Blur(const EffectCall& c) {
+  CTransBlur& t = m_Objects.blur;
+  return Started(t, t.Start(ArgDuration(c, 5), ArgScale(c, 2), ArgScale(c, 3), c.back, c.source,
+                            ArgValue(c, 4), ArgIs(c, 1, "ON") ? 1 : 0, 1));
+}
+
+CTransition* CEffectCommands::Blur2(const EffectCall& c) {
+  CTransBlur2& t = m_Objects.blur2;
+  return Started(
+      t, t.Start(ArgDuration(c, 3), c.back, c.source, ArgIs(c, 1, "x") ? 0 : 1, ArgValue(c, 2), 1));
 }
 
 // --- Weather ---------------------------------------------------------------------------------

@@ -6,13 +6,18 @@
 #include <string>
 
 #include "adv/scene/scene_effects.h"
+#include "effects/trans_alpha_c.h"
+#include "effects/trans_blur.h"
+#include "effects/trans_blur2.h"
 #include "effects/trans_circle.h"
 #include "effects/trans_cross.h"
 #include "effects/trans_image_cross.h"
 #include "effects/trans_noise_c.h"
 #include "effects/trans_pattern.h"
+#include "effects/trans_rotate.h"
 #include "effects/trans_scroll2.h"
 #include "effects/trans_waip.h"
+#include "effects/trans_zoom.h"
 #include "effects/weather_stand_in.h"
 
 // The application's transition and effect objects that the script uses.
@@ -27,6 +32,12 @@ struct EffectObjects {
   CTransCircle& circle;
   CTransScroll& scroll;
   CTransScroll2& scroll2;
+  CTransZoom& zoom;
+  CTransZoomR& zoomR;
+  CTransRotate& rotate;
+  CTransAlphaC& alphaC;
+  CTransBlur& blur;
+  CTransBlur2& blur2;
   CRainEffect& rain;
   CSnowEffect& snow;
   CLeafEffect& leaf;
@@ -82,6 +93,12 @@ class CEffectCommands : public ISceneEffects {
   CTransition* Circle(const EffectCall& c);
   CTransition* Scroll(const EffectCall& c);
   CTransition* Scroll2(const EffectCall& c);
+  CTransition* Zoom(const EffectCall& c);
+  CTransition* ZoomR(const EffectCall& c);
+  CTransition* Rotate(const EffectCall& c);
+  CTransition* AlphaC(const EffectCall& c);
+  CTransition* Blur(const EffectCall& c);
+  CTransition* Blur2(const EffectCall& c);
 
   void WeatherMask(const EffectCall& c, GameState& s);
   void Rain(const EffectCall& c, GameState& s);

@@ -18,8 +18,15 @@ class CScriptEffects {
         m_Circle(m_Env),
         m_Scroll(m_Env),
         m_Scroll2(m_Env),
+        m_Zoom(m_Env),
+        m_ZoomR(m_Env),
+        m_Rotate(m_Env),
+        m_AlphaC(m_Env),
+        m_Blur(m_Env),
+        m_Blur2(m_Env),
         m_Commands({m_Cross, m_Cross2, m_NoiseC, m_ImageCross, m_ImageCross2, m_Pattern, m_Waip,
-                    m_Circle, m_Scroll, m_Scroll2, m_Rain, m_Snow, m_Leaf},
+                    m_Circle, m_Scroll, m_Scroll2, m_Zoom, m_ZoomR, m_Rotate, m_AlphaC, m_Blur,
+                    m_Blur2, m_Rain, m_Snow, m_Leaf},
                    *m_Env.busy) {}
   CScriptEffects(const CScriptEffects&) = delete;
   CScriptEffects& operator=(const CScriptEffects&) = delete;
@@ -40,6 +47,12 @@ class CScriptEffects {
   CTransCircle m_Circle;
   CTransScroll m_Scroll;
   CTransScroll2 m_Scroll2;
+  CTransZoom m_Zoom;
+  CTransZoomR m_ZoomR;
+  CTransRotate m_Rotate;
+  CTransAlphaC m_AlphaC;
+  CTransBlur m_Blur;
+  CTransBlur2 m_Blur2;
   CRainEffect m_Rain{"CRainEffect"};
   CSnowEffect m_Snow{"CSnowEffect"};
   CLeafEffect m_Leaf{"CLeafEffect"};

@@ -53,12 +53,19 @@ struct Commands : TransitionFixture {
   CTransCircle circle{env};
   CTransScroll scroll{env};
   CTransScroll2 scroll2{env};
+  CTransZoom zoom{env};
+  CTransZoomR zoomR{env};
+  CTransRotate rotate{env};
+  CTransAlphaC alphaC{env};
+  CTransBlur blur{env};
+  CTransBlur2 blur2{env};
   CRainEffect rain{"CRainEffect"};
   CSnowEffect snow{"CSnowEffect"};
   CLeafEffect leaf{"CLeafEffect"};
-  CEffectCommands commands{{cross, cross2, noiseC, imageCross, imageCross2, pattern, waip, circle,
-                            scroll, scroll2, rain, snow, leaf},
-                           busy};
+  CEffectCommands commands{
+      {cross, cross2, noiseC, imageCross, imageCross2, pattern, waip, circle, scroll, scroll2, zoom,
+       zoomR, rotate, alphaC, blur, blur2, rain, snow, leaf},
+      busy};
   CGameData data;
   ExecArgs args = {};
   CDirectDrawSurface source;
@@ -67,40 +74,57 @@ struct Commands : TransitionFixture {
   std::unique_ptr<GameState> state;
 };
 
-// Each UpDate name: the object it starts and the time at which that ends (fast mode halves the
-// duration), or why nothing started.
-TEST(EffectCommands, UpDateNamesStartTheirObjects) {
+// Each UpDate and Effect name: the object it starts and the time at which that ends (fast mode
+// halves the duration), or why nothing started.
+TEST(EffectCommands, UpDateAndEffectNamesStartTheirObjects) {
   PictureArchive arc = Pictures();
   struct Case {
+    bool effect;
     std::initializer_list<const char*> words;
     u32 mode;
     int result;
     int object;  // index into the transitions; -1 none
     u32 endsAt;  // ms after the start
   } cases[] = {
-      {{"Cross", "1000"}, 1, 1, 0, 765},
-      {{"cross", "1000"}, 2, 1, 0, 255},  // 500 ms: 1 ms a level
-      {{"Cross2", "100"}, 1, 1, 1, 128},
-      {{"NoiseC", "1000"}, 1, 1, 2, 510},  // two halves of 255 ms
-      {{"ImageCross", "1000", "mask.bmp"}, 1, 1, 3, 511},
-      {{"ImageCross", "2000", "mask.bmp"}, 2, 1, 3, 511},
-      {{"ImageCross2", "6", "mask.bmp", "left"}, 1, 1, 4, 6},  // 6 steps over 16 pixels
-      {{"Pattern", "400", "pattern.bmp", "4", "16", "8"}, 1, 1, 5, 300},
-      {{"Pattern", "400", "pattern.bmp", "0", "16", "8"}, 1, -1, -1, 0},
-      {{"Waip", "x", "17"}, 1, 1, 6, 17},     // 17 strip steps across 16 pixels
-      {{"Blind", "y", "500"}, 1, 1, 6, 496},  // 16 steps of 31 ms down 8 pixels
-      {{"Circle", "Inside", "1000"}, 1, 1, 7, 1000},
-      {{"Circle", "Outside", "1000"}, 1, 1, 7, 1500},
-      {{"InstantChange", "seq", "2"}, 1, -1, -1, 0},
-      {{"Normal"}, 1, 0, -1, 0},
-      {{"Fade", "500"}, 1, 0, -1, 0},
+      {false, {"Cross", "1000"}, 1, 1, 0, 765},
+      {false, {"cross", "1000"}, 2, 1, 0, 255},  // 500 ms: 1 ms a level
+      {false, {"Cross2", "100"}, 1, 1, 1, 128},
+      {false, {"NoiseC", "1000"}, 1, 1, 2, 510},  // two halves of 255 ms
+      {false, {"ImageCross", "1000", "mask.bmp"}, 1, 1, 3, 511},
+      {false, {"ImageCross", "2000", "mask.bmp"}, 2, 1, 3, 511},
+      {false, {"ImageCross2", "6", "mask.bmp", "left"}, 1, 1, 4, 6},  // 6 steps over 16 pixels
+      {false, {"Pattern", "400", "pattern.bmp", "4", "16", "8"}, 1, 1, 5, 300},
+      {false, {"Pattern", "400", "pattern.bmp", "0", "16", "8"}, 1, -1, -1, 0},
+      {false, {"Waip", "x", "17"}, 1, 1, 6, 17},     // 17 strip steps across 16 pixels
+      {false, {"Blind", "y", "500"}, 1, 1, 6, 496},  // 16 steps of 31 ms down 8 pixels
+      {false, {"Circle", "Inside", "1000"}, 1, 1, 7, 1000},
+      {false, {"Circle", "Outside", "1000"}, 1, 1, 7, 1500},
+      {false, {"InstantChange", "seq", "2"}, 1, -1, -1, 0},
+      {false, {"Normal"}, 1, 0, -1, 0},
+      {false, {"Fade", "500"}, 1, 0, -1, 0},
+      {false, {"Zoom", "1024", "512", "512"}, 1, 1, 10, 512},  // 1 ms and 1 scale unit a step
+      {false, {"ZoomR", "512", "1024", "512"}, 1, 1, 11, 512},
+      {false, {"AlphaC", "mask.bmp", "0", "2048", "ON", "1000"}, 1, 1, 13, 1024},  // 2 a step
+      {false, {"Zoom", "100", "100", "500"}, 1, -1, -1, 0},
+      {false, {"ZoomR", "-5", "100", "500"}, 1, -1, -1, 0},
+      {false, {"AlphaC", "mask.bmp", "0", "0", "ON", "500"}, 1, -1, -1, 0},
+      {true, {"Rotate", "WatchR", "1024"}, 1, 1, 12, 1023},
+      {true, {"Rotate", "", "2048"}, 2, 1, 12, 1023},
+      {true, {"Blur", "ON", "1024", "2048", "100", "1024"}, 1, 1, 14, 1024},
+      {true, {"Blur", "", "50", "50", "100", "1024"}, 1, -1, -1, 0},
+      {true, {"Blur2", "x", "128", "100"}, 1, 1, 15, 62},  // 1000 over 16 pixels: 62 ms a pixel
   };
   for (const Case& c : cases) {
     Commands f(arc.Get());
     CTransition* objects[] = {&f.cross,       &f.cross2,  &f.noiseC, &f.imageCross,
-                              &f.imageCross2, &f.pattern, &f.waip,   &f.circle};
+                              &f.imageCross2, &f.pattern, &f.waip,   &f.circle,
+                              &f.scroll,      &f.scroll2, &f.zoom,   &f.zoomR,
+                              &f.rotate,      &f.alphaC,  &f.blur,   &f.blur2};
     const std::string name = *c.words.begin();
-    ASSERT_EQ(f.commands.StartUpdateTransition(f.Call(c.words, c.mode)), c.result) << name;
+    const EffectCall call = f.Call(c.words, c.mode);
+    ASSERT_EQ(c.effect ? f.commands.StartEffect(call) : f.commands.StartUpdateTransition(call),
+              c.result)
+        << name;
     for (int i = 0; i < std::ssize(objects); ++i)
       EXPECT_EQ(f.Listed(*objects[i]), i == c.object) << name << i;
     if (c.object < 0) {
@@ -146,7 +170,7 @@ TEST(EffectCommands, DurationMinusOneIsUnsignedAndSkippable) {
 TEST(EffectCommands, EffectNamesAreKnownButNotBuiltYet) {
   PictureArchive arc = Pictures();
   Commands f(arc.Get());
-  for (const char* name : {"Water", "Rotate", "shake", "Blur", "Blur2"}) {
+  for (const char* name : {"Water", "shake"}) {
     EXPECT_EQ(f.commands.StartEffect(f.Call({name, "1", "500"})), -1) << name;
     EXPECT_NE(g_ErrorLog.GetLastMessage().find("not built yet"), std::string::npos) << name;
   }

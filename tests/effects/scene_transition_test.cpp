@@ -144,8 +144,9 @@ TEST(SceneTransitions, EverySampleTransitionRunsAndTheScriptGoesOn) {
   };
   ASSERT_TRUE(toKeyWait());
   // Each UpDate of the script in order: one that runs, one that ends on its first frame (a
-  // duration of 0), or one that starts nothing (no name, a pan of no distance).
-  enum Kind { kRuns, kInstant, kNone };
+  // duration of 0), one that starts nothing (no name, a pan of no distance), or an effect, whose
+  // last frame stays until the scene is drawn again.
+  enum Kind { kRuns, kInstant, kNone, kEffect };
   const struct {
     const char* name;
     Kind kind;
@@ -169,7 +170,17 @@ TEST(SceneTransitions, EverySampleTransitionRunsAndTheScriptGoesOn) {
               {"scroll_diagonal", kRuns},
               {"scroll_back", kRuns},
               {"scroll2", kRuns},
-              {"scroll_still", kNone}};
+              {"scroll_still", kNone},
+              {"zoom_from_nothing", kRuns},
+              {"zoom_down", kRuns},
+              {"zoomr", kRuns},
+              {"alphac_spin_grow", kRuns},
+              {"alphac_shrink_to_nothing", kRuns},
+              {"rotate_back", kEffect},
+              {"rotate", kEffect},
+              {"blur_spin", kEffect},
+              {"blur2_x", kEffect},
+              {"blur2_y_0ms", kInstant}};
   for (const auto& [name, kind] : runs) {
     SCOPED_TRACE(name);
     f.Probe().Click();
@@ -183,7 +194,9 @@ TEST(SceneTransitions, EverySampleTransitionRunsAndTheScriptGoesOn) {
     // The script runs on to the UpDate, which starts the transition.
     for (int i = 0; i < 5 && !f.Running(); ++i) f.Frame();
     ASSERT_EQ(f.Running(), 1);
-    const u32 first = f.BackPixel(400, 300);
+    // The centre and a point off it (a turn keeps the centre where it is).
+    auto probe = [&]() { return u64{f.BackPixel(400, 300)} << 32 | f.BackPixel(100, 100); };
+    const u64 first = probe();
     bool between = false;
     for (int frame = 0; f.Running() && frame < 60; ++frame) {
       f.Frame();
@@ -194,11 +207,13 @@ TEST(SceneTransitions, EverySampleTransitionRunsAndTheScriptGoesOn) {
         EXPECT_TRUE(plat::SavePng((out / file).string(), map));
         f.back.Unlock();
       }
-      between |= f.Running() && f.BackPixel(400, 300) != first;
+      between |= f.Running() && probe() != first;
     }
     EXPECT_EQ(f.Running(), 0);
     EXPECT_NE(between, kind == kInstant);
     ASSERT_TRUE(toKeyWait());
+    EXPECT_EQ(f.busy.Get(), 0u);
+    if (kind == kEffect || std::string(name).starts_with("blur2")) continue;
     // The fade to white stays white; every other ends on the new scene, the circle on its last
     // mask-blended frame (at mask 255 the MMX arithmetic is within one level of it).
     const std::string n = name;

@@ -5,7 +5,6 @@
 
 #include "platform/dialog.h"
 #include "platform/paths.h"
-#include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/sjis.h"
 #include "setup/setup_program.h"
@@ -57,29 +56,6 @@ void StartInstall(SetupProgram& s, plat::DialogWindow& dialog) {
   ShowSetupDialog(s, IDD_PROGRESS, true);
   CloseSetupDialog(s, IDD_INSTALL_SETTINGS);
   s.dwState = kStateCopying;
-}
-
-// The compact install plays its voices from the disc.
-void PointVoicesAtSource(SetupProgram& s) {
-  const InstallRecord& compact = (*s.records)[1];
-  if (s.dwInstallType != 1 || s.dwVoicePathsWritten ||
-      !sjis::EqualNoCase(std::string_view(compact.szMediaType).substr(0, 2), "CD")) {
-    return;
-  }
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, kSetupInstallKey, 0, KEY_ALL_ACCESS, &key) !=
-      ERROR_SUCCESS) {
-    MessageBox(nullptr, "レジストリ情報がありません", "ERROR", MB_OK);
-  } else {
-    for (auto [name, arc] : {std::pair{"VOICE_ARC", compact.szVoiceArc},
-                             std::pair{"VOICE2_ARC", compact.szVoice2Arc}}) {
-      const std::string value = s.szSourceFolder + arc;
-      RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const u8*>(value.c_str()),
-                     static_cast<u32>(value.size() + 1));
-    }
-    RegCloseKey(key);
-  }
-  s.dwVoicePathsWritten = 1;
 }
 
 // Takes back what this install made (a cancel or a failure) and returns to the settings.
@@ -224,7 +200,6 @@ void CopyStep(SetupProgram& s) {
     const std::string destination = s.szInstallPath + entry;
     SetControlText(s, IDD_PROGRESS, IDC_SOURCE_FILE, source);
     SetControlText(s, IDD_PROGRESS, IDC_DEST_FILE, destination);
-    PointVoicesAtSource(s);
     const bool existed = plat::FileExists(destination);
     std::string why;
     switch (CopyFileWithProgress(s, source, destination, why)) {

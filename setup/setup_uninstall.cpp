@@ -118,6 +118,15 @@ bool WriteInstallRegistry(SetupProgram& s) {
       {"SE_ARC", r.szSeArc},         {"VOICE_ARC", r.szVoiceArc}, {"VOICE2_ARC", r.szVoice2Arc}};
   for (const auto& [name, arc] : archives) SetText(key, name, s.szInstallPath + arc);
   SetText(key, "MEDIA_TYPE", r.szMediaType);
+  // The compact install from a CD plays its voices from the disc. The values are written with
+  // the others once the copy is done, so they point at the disc after it too.
+  const InstallRecord& compact = (*s.records)[1];
+  if (s.dwInstallType == 1 &&
+      sjis::EqualNoCase(std::string_view(compact.szMediaType).substr(0, 2), "CD")) {
+    SetText(key, "VOICE_ARC", s.szSourceFolder + compact.szVoiceArc);
+    SetText(key, "VOICE2_ARC", s.szSourceFolder + compact.szVoice2Arc);
+    s.dwVoicePathsWritten = 1;
+  }
   RegCloseKey(key);
   return true;
 }

@@ -2,6 +2,7 @@
 // values and shortcuts, a cancel, the failures that stop an install, and the uninstall with
 // each choice of data, which must never delete outside the install folder.
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "setup/setup_dialogs.h"
@@ -250,6 +251,25 @@ TEST_F(SetupTest, MenuLeadsToTheUninstallChoicesAndBack) {
   const Outcome o = Run({"click 1029", "click 1025", "click 1030"});
   EXPECT_EQ(o.rc, 0) << o.failure;
   EXPECT_TRUE(fs::exists(install / "game.bin"));
+}
+
+TEST_F(SetupTest, ACompactInstallFromACdKeepsItsVoicesOnTheDisc) {
+  SetupProgram s;
+  s.szSourceFolder = "/media/cd/";
+  s.szInstallPath = "/games/";
+  s.dwInstallType = 1;
+  InstallRecord& compact = (*s.records)[1];
+  std::strcpy(compact.szVoiceArc, "voice.arc");
+  std::strcpy(compact.szPictArc, "pict.arc");
+  for (const char* media : {"cd-rom", "HDD"}) {
+    std::strcpy(compact.szMediaType, media);
+    ASSERT_TRUE(WriteInstallRegistry(s));
+    const bool cd = media[0] == 'c';
+    EXPECT_EQ(Text(Value(HKEY_CURRENT_USER, kKey, "VOICE_ARC")),
+              cd ? "/media/cd/voice.arc" : "/games/voice.arc");
+    EXPECT_EQ(Text(Value(HKEY_CURRENT_USER, kKey, "VOICE2_ARC")), cd ? "/media/cd/" : "/games/");
+    EXPECT_EQ(Text(Value(HKEY_CURRENT_USER, kKey, "PICT_ARC")), "/games/pict.arc");
+  }
 }
 
 TEST(SetupDialogs, AllDataFollowsTheFourBoxes) {

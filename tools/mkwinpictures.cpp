@@ -1,9 +1,13 @@
 // mkwinpictures: draws the message-window pictures of the sample disc.
 //   mkwinpictures OUT_DIR
 // Writes into OUT_DIR (the sample's Pict folder) the parts image WIN_PARTS.BMP (bottom-bar
-// buttons, the right-hand menu and the seven frames of the click-wait icon), the window frames
-// M_frame_A/B/C.bmp and M_frame_NVL.bmp, the speaker-name frame M_frame_name.bmp and the inline
-// icons of iconlist.csv, all 24-bit with an alpha plane and drawn from simple shapes.
+// buttons, the right-hand menu and the seven frames of the click-wait icon) and its twin
+// SYSTEM.BMP in other colours (the parts after a sub-screen), the window frames M_frame_A/B/C.bmp
+// and M_frame_NVL.bmp, the speaker-name frame M_frame_name.bmp, the inline icons of
+// iconlist.csv and the choice box SELECT_BASE.BMP, all 24-bit with an alpha plane and drawn from
+// simple shapes; and the mask selection's map: map_view.bmp, the picture the player sees, and
+// mask_map.bmp, the same areas in their key colours (north red, south blue, the road between
+// them black, which selects nothing).
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -19,8 +23,8 @@ namespace {
 
 const tools::Cli kCli("mkwinpictures",
                       "usage: mkwinpictures OUT_DIR\n"
-                      "Draws the sample disc's message-window parts, frames and inline icons into\n"
-                      "OUT_DIR as 24-bit BMP files with an alpha plane.\n");
+                      "Draws the sample disc's message-window parts, frames, inline icons, choice\n"
+                      "box and mask-selection map into OUT_DIR as 24-bit BMP files.\n");
 
 struct Rgba {
   int r, g, b, a;
@@ -63,6 +67,8 @@ class Canvas {
       }
     }
   }
+  // The picture without its alpha plane.
+  void DropAlpha() { m_pic.alpha.clear(); }
   const tools::Picture& Picture() const { return m_pic; }
 
  private:
@@ -80,14 +86,24 @@ Canvas Frame(int w, int h, int px, int py, int pw, int ph, Rgba tint) {
   return c;
 }
 
-Canvas Parts() {
+// The face colours of the parts image's buttons: at rest (top, bottom of the gradient) and
+// pressed.
+struct PartsColours {
+  Rgba face, faceDark, pressed, pressedDark;
+};
+constexpr PartsColours kWinParts{
+    {90, 110, 170, 230}, {40, 50, 100, 230}, {200, 120, 60, 240}, {120, 60, 20, 240}};
+constexpr PartsColours kSystemParts{
+    {60, 140, 110, 230}, {20, 70, 50, 230}, {220, 190, 70, 240}, {130, 100, 20, 240}};
+
+Canvas Parts(const PartsColours& k) {
   Canvas c(906, 423);
   // Bottom-bar buttons: voice, quick save, quick load, auto, skip, hide; face at y 0, pressed at
   // y 26.
   const int buttons[][2] = {{16, 72}, {105, 72}, {200, 80}, {308, 64}, {401, 64}, {490, 72}};
   for (const auto& b : buttons) {
-    c.Panel(b[0], 0, b[1], 26, Rgba{90, 110, 170, 230}, Rgba{40, 50, 100, 230}, kEdge);
-    c.Panel(b[0], 26, b[1], 26, Rgba{200, 120, 60, 240}, Rgba{120, 60, 20, 240}, kEdge);
+    c.Panel(b[0], 0, b[1], 26, k.face, k.faceDark, kEdge);
+    c.Panel(b[0], 26, b[1], 26, k.pressed, k.pressedDark, kEdge);
   }
   // The click-wait icon: seven frames of 48 × 42 at (48k, 52), a diamond that turns.
   for (int k = 0; k < 7; ++k) {
@@ -98,11 +114,52 @@ Canvas Parts() {
   }
   // The right-hand menu: eight buttons of 96 × 47 at x 576 (pressed at x 672), and its panel of
   // 136 × 423 at x 770.
-  for (int k = 0; k < 8; ++k) {
-    c.Panel(576, 47 * k, 96, 47, Rgba{80, 100, 160, 230}, Rgba{30, 40, 90, 230}, kEdge);
-    c.Panel(672, 47 * k, 96, 47, Rgba{200, 130, 70, 240}, Rgba{110, 60, 20, 240}, kEdge);
+  for (int i = 0; i < 8; ++i) {
+    c.Panel(576, 47 * i, 96, 47, k.face, k.faceDark, kEdge);
+    c.Panel(672, 47 * i, 96, 47, k.pressed, k.pressedDark, kEdge);
   }
   c.Panel(770, 0, 136, 423, Rgba{20, 30, 60, 200}, Rgba{10, 15, 30, 220}, kEdge);
+  return c;
+}
+
+// The choice box: the panel (800 x 205) with the five strip places marked, then the highlight
+// of the choice under the mouse and the one of a choice held down (540 x 33 each).
+Canvas SelectBase() {
+  Canvas c(800, 271);
+  c.Panel(0, 0, 800, 205, Rgba{10, 20, 50, 150}, Rgba{20, 30, 70, 170}, kEdge);
+  for (int i = 0; i < 5; ++i) {
+    c.Panel(130, 24 + 33 * i, 540, 33, Rgba{40, 60, 110, 120}, Rgba{30, 45, 90, 120},
+            Rgba{120, 140, 190, 160});
+  }
+  c.Panel(0, 205, 540, 33, Rgba{120, 170, 255, 170}, Rgba{60, 100, 200, 170}, kEdge);
+  c.Panel(0, 238, 540, 33, Rgba{255, 170, 80, 200}, Rgba{200, 100, 30, 200}, kEdge);
+  return c;
+}
+
+// The areas of the mask selection's map: 1 north, 2 south, 0 the road between them.
+int MapArea(int y) { return y < 270 ? 1 : y >= 330 ? 2 : 0; }
+
+Canvas MapView() {
+  Canvas c(800, 600);
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 800; ++x) {
+      const int area = MapArea(y);
+      const Rgba field = area == 1   ? Rgba{90, 150 + (x + y) % 40, 70, 255}
+                         : area == 2 ? Rgba{40, 90, 170 + (x / 8 + y / 8) % 2 * 30, 255}
+                                     : Rgba{150, 140, 120, 255};
+      c.Put(x, y, field);
+    }
+  }
+  return c;
+}
+
+Canvas MapMask() {
+  Canvas c(800, 600);
+  constexpr Rgba kKeys[] = {{0, 0, 0, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}};
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 800; ++x) c.Put(x, y, kKeys[MapArea(y)]);
+  }
+  c.DropAlpha();
   return c;
 }
 
@@ -122,7 +179,11 @@ int main(int argc, char** argv) {
   fs::create_directories(out, ec);
   if (ec) return kCli.Fail(out.string(), "cannot create: " + ec.message());
   const std::pair<const char*, Canvas> pictures[] = {
-      {"WIN_PARTS.BMP", Parts()},
+      {"WIN_PARTS.BMP", Parts(kWinParts)},
+      {"SYSTEM.BMP", Parts(kSystemParts)},
+      {"SELECT_BASE.BMP", SelectBase()},
+      {"map_view.bmp", MapView()},
+      {"mask_map.bmp", MapMask()},
       {"M_frame_A.bmp", Frame(800, 171, 10, 8, 780, 160, Rgba{30, 40, 90, 0})},
       {"M_frame_B.bmp", Frame(800, 171, 10, 8, 780, 160, Rgba{80, 30, 50, 0})},
       {"M_frame_C.bmp", Frame(800, 171, 10, 8, 780, 160, Rgba{30, 70, 40, 0})},

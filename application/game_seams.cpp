@@ -45,8 +45,7 @@ CGameSeams::CGameSeams(CConfirmDialog& confirm)
 
 GameMainSeams CGameSeams::Seams(ISceneEffects& effects, IChoiceSaves& choiceSaves) {
   GameMainSeams s = m_NotBuiltYet.Seams();
-  return {effects,    s.commands,  s.choices, s.backlog,
-          m_Channels, choiceSaves, m_Screens, s.dateCard};
+  return {effects, s.commands, s.backlog, m_Channels, choiceSaves, m_Screens, s.dateCard};
 }
 
 void CGameSeams::BindChannels(CGameData& data, CTaskManager* tasks, CMessageChain* chain,

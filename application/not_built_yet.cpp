@@ -42,13 +42,6 @@ int NotBuiltYetCommands::Exec(ExecKeyword, const ExecArgs&, GameState&) {
   return 1;
 }
 
-bool NotBuiltYetChoiceBox::OnSelectionClick(GameState&, i32, i32) {
-  Say();
-  return false;
-}
-void NotBuiltYetChoiceBox::TrackSelection(GameState&) { Say(); }
-void NotBuiltYetChoiceBox::DrawChoiceBox(CDirectDrawSurface*) { Say(); }
-
 bool NotBuiltYetBacklog::HasPages() {
   Say();
   return false;

@@ -38,14 +38,6 @@ class NotBuiltYetCommands : public ISceneCommands, NotBuiltYetPart {
   int Exec(ExecKeyword keyword, const ExecArgs& args, GameState& state) override;
 };
 
-class NotBuiltYetChoiceBox : public IChoiceBox, NotBuiltYetPart {
- public:
-  NotBuiltYetChoiceBox() : NotBuiltYetPart("the choice box is") {}
-  bool OnSelectionClick(GameState& state, i32 x, i32 y) override;
-  void TrackSelection(GameState& state) override;
-  void DrawChoiceBox(CDirectDrawSurface* target) override;
-};
-
 class NotBuiltYetBacklog : public IBacklog, NotBuiltYetPart {
  public:
   NotBuiltYetBacklog() : NotBuiltYetPart("the backlog is") {}
@@ -109,7 +101,6 @@ class NotBuiltYetDateCard : public IDateCard, NotBuiltYetPart {
 struct NotBuiltYet {
   NotBuiltYetEffects effects;
   NotBuiltYetCommands commands;
-  NotBuiltYetChoiceBox choices;
   NotBuiltYetBacklog backlog;
   NotBuiltYetChannelVolumes volumes;
   NotBuiltYetChoiceSaves choiceSaves;
@@ -117,6 +108,6 @@ struct NotBuiltYet {
   NotBuiltYetDateCard dateCard;
 
   GameMainSeams Seams() {
-    return {effects, commands, choices, backlog, volumes, choiceSaves, screens, dateCard};
+    return {effects, commands, backlog, volumes, choiceSaves, screens, dateCard};
   }
 };

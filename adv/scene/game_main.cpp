@@ -415,8 +415,8 @@ bool CGameMain::HandleWindowsShownClick(GameState& state) {
       } else {
         m_nRevealState = 0;
       }
-    } else if (state.selectionMode != 0) {
-      if (m_Seams.choices.OnSelectionClick(state, pos.x, pos.y)) m_dwScriptWait = 0;
+    } else {
+      OnSelectionClick(state, static_cast<i32>(pos.x), static_cast<i32>(pos.y));
     }
   }
   if (m_dwRightClick) {
@@ -427,7 +427,8 @@ bool CGameMain::HandleWindowsShownClick(GameState& state) {
     }
     return true;
   }
-  if (state.selectionMode == 1 || state.selectionMode == 3) m_Seams.choices.TrackSelection(state);
+  if (state.selectionMode == 1) TrackChoice(state);
+  if (state.selectionMode == 3) TrackPlace(state);
   return false;
 }
 

@@ -184,7 +184,7 @@ class CGameMain : public CTask,
   CDirectDrawSurface* GetScreenImage() override { return &m_ScreenImage; }
   CDirectDrawSurface* GetPartsImage() override { return &m_Parts; }
   CDirectDrawSurface* GetSlotImage(i32 slot) override { return m_Slots.GetSurface(slot); }
-  void DrawChoiceBox(CDirectDrawSurface* target) override { m_Seams.choices.DrawChoiceBox(target); }
+  void DrawChoiceBox(CDirectDrawSurface* target) override;
   bool HasSelectedChoice() const override { return m_nSelected >= 0; }
   void DrawSystemButtons(CDirectDrawSurface* target) override;
 
@@ -216,6 +216,22 @@ class CGameMain : public CTask,
   void DrawPlaceHighlight(CDirectDrawSurface& target, const GameState& state);
   void CreateWorkImages();
   void ApplyBufferVolumes();
+
+  // Selections (game_main_select.cpp): a click takes the selected choice, the mask area or the
+  // place under the mouse; the choice box follows the keys and the mouse, the place panels the
+  // mouse.
+  void OnSelectionClick(GameState& state, i32 x, i32 y);
+  void TakeChoice(GameState& state);
+  void TakeMaskArea(GameState& state, i32 x, i32 y);
+  void TakePlace(GameState& state, i32 x, i32 y);
+  void RestoreModesAfterChoice();
+  // The next choice that can be picked after `from` in direction `step`, wrapping round (without
+  // a selection the first one); -1 when none can be.
+  i32 NextChoice(const GameState& state, i32 from, i32 step) const;
+  void PlaceCursorOnChoice(i32 i);
+  void SelectChoiceByKey(i32 i);
+  void TrackChoice(GameState& state);
+  void TrackPlace(GameState& state);
 
   // Input and requests.
   void RaiseRequest(i32 code);

@@ -378,8 +378,7 @@ void CGameMain::OnKeyUp(WPARAM key) {
   switch (key) {
     case VK_RETURN:
       if (state.selectionMode == 1 && m_nSelected < 0) {
-        // As a keyboard move: the first choice that can be taken.
-        m_nKeyMove = 1;
+        SelectChoiceByKey(0);
       } else if (m_dwMenuOpen && (m_nFocusButton < kMenuFirst || m_nFocusButton > kMenuLast)) {
         FocusMenuButton(kMenuFirst);
       } else {

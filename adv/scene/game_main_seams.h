@@ -4,7 +4,6 @@
 // subsystem is not built yet); tests hand in their own fakes.
 #include "adv/scene/backlog.h"
 #include "adv/scene/channel_volumes.h"
-#include "adv/scene/choice_box.h"
 #include "adv/scene/choice_saves.h"
 #include "adv/scene/date_card.h"
 #include "adv/scene/game_screens.h"
@@ -14,7 +13,6 @@
 struct GameMainSeams {
   ISceneEffects& effects;
   ISceneCommands& commands;
-  IChoiceBox& choices;
   IBacklog& backlog;
   IChannelVolumes& volumes;
   IChoiceSaves& choiceSaves;

@@ -1,12 +1,48 @@
-// The in-game screen's choice and mask selections: the choice box filled from the play state's
-// records.
+// The in-game screen's selections: the choice box filled from the play state's records, followed
+// by the mouse and the keys and picked by a click; the mask selection picked by the colour under
+// the mouse; the place selection's panels followed and picked.
+#include <string>
+
+#include "adv/save/system_data.h"
 #include "adv/scene/game_main.h"
+#include "adv/text/message_draw.h"
+#include "engine/draw.h"
+#include "engine/mouse.h"
 #include "platform/sjis.h"
 
-void CGameMain::SetupSelect(GameState& state) {
-  if (state.currentWindow >= 0 && state.currentWindow < kWindowCount) {
-    ClearWindowText(state.windows[state.currentWindow]);
+namespace {
+
+// The place panels: 320 x 109, panel k at (341 + 30k, 73 + 122k).
+constexpr i32 kPanelW = 320;
+constexpr i32 kPanelH = 109;
+
+// Whether (x, y) lies on place panel k, right and bottom edges inside.
+bool OnPanel(i32 k, i32 x, i32 y) {
+  const i32 left = 341 + 30 * k, top = 73 + 122 * k;
+  return x >= left && x <= left + kPanelW && y >= top && y <= top + kPanelH;
+}
+
+// The registered place panel at (x, y): the last one hit, or -1.
+i32 PlacePanelAt(const GameState& state, i32 x, i32 y) {
+  i32 hit = -1;
+  for (i32 k = 0; k < kPlaceRecords; ++k) {
+    if (state.places[k].inUse == 1 && OnPanel(k, x, y)) hit = k;
   }
+  return hit;
+}
+
+bool ValidWindow(const GameState& state) {
+  return state.currentWindow >= 0 && state.currentWindow < kWindowCount;
+}
+
+std::string Field(const char* field, std::size_t size) {
+  return std::string(sjis::FieldText(field, size));
+}
+
+}  // namespace
+
+void CGameMain::SetupSelect(GameState& state) {
+  if (ValidWindow(state)) ClearWindowText(state.windows[state.currentWindow]);
   m_Select.Init(m_pPict);
   i32 added = 0;
   for (i32 i = 0; i < kChoiceCount; ++i) {
@@ -18,6 +54,12 @@ void CGameMain::SetupSelect(GameState& state) {
     ++added;
   }
   state.choicesShown = added;
+  // The cursor goes to the first choice at once (no glide).
+  if (added > 0 && GetSystem().CursorToChoice == 1) {
+    RECT r;
+    m_Select.GetChoiceRect(0, &r);
+    PlaceCursor(r.left + 220, r.top + 20);
+  }
 }
 
 void CGameMain::SetupMaskSelect(GameState& state) {
@@ -31,4 +73,154 @@ void CGameMain::SetupMaskSelect(GameState& state) {
     ++added;
   }
   state.maskAreasShown = added;
+}
+
+void CGameMain::DrawChoiceBox(CDirectDrawSurface* target) {
+  m_Select.Draw(target, m_nSelected, m_dwMouseDown ? 1 : 0, m_pText);
+}
+
+// ---- Picking --------------------------------------------------------------------------------
+
+void CGameMain::OnSelectionClick(GameState& state, i32 x, i32 y) {
+  switch (state.selectionMode) {
+    case 1:
+      if (m_nSelected < 0) return;
+      if (m_dwClickIgnore) {
+        m_dwClickIgnore = 0;
+        return;
+      }
+      TakeChoice(state);
+      return;
+    case 2:
+      TakeMaskArea(state, x, y);
+      return;
+    case 3:
+      TakePlace(state, x, y);
+      return;
+    default:
+      return;
+  }
+}
+
+void CGameMain::TakeChoice(GameState& state) {
+  // Enter can select choice 0 whatever it holds; a line that cannot be picked is not taken.
+  if (!m_Select.CanPick(state, m_nSelected)) return;
+  const ChoiceRecord& choice = state.choices[m_nSelected];
+  const std::string script = Field(choice.script, sizeof(choice.script));
+  const std::string label = Field(choice.label, sizeof(choice.label));
+  const u32 push = choice.rFlag;
+  state.selectionMode = 0;
+  m_nSelected = -1;
+  state.windowLayers[kChoiceBarLayer].shown = 0;
+  if (ValidWindow(state)) {
+    ClearWindowText(state.windows[state.currentWindow]);
+    DrawCurrentPage(state, 1);
+  }
+  JumpR(state, script.c_str(), label.c_str(), push);
+  RestoreModesAfterChoice();
+  m_Seams.choiceSaves.CommitChoiceSave();
+}
+
+void CGameMain::TakeMaskArea(GameState& state, i32 x, i32 y) {
+  m_nSelected = m_Select.HitTestMask(x, y);
+  if (m_nSelected < 0 || m_nSelected >= kMaskAreaCount) return;
+  const ChoiceRecord& area = state.maskAreas[m_nSelected];
+  const std::string label = Field(area.label, sizeof(area.label));
+  m_nSelected = -1;
+  state.selectionMode = 0;
+  m_Data.JumpToLabel(state, label);
+  RestoreModesAfterChoice();
+}
+
+void CGameMain::TakePlace(GameState& state, i32 x, i32 y) {
+  const i32 k = PlacePanelAt(state, x, y);
+  if (k < 0) return;
+  const PlaceRecord& place = state.places[k];
+  const std::string script = Field(place.script, sizeof(place.script));
+  const std::string label = Field(place.label, sizeof(place.label));
+  JumpR(state, script.c_str(), label.c_str(), place.rFlag);
+  // The panels were drawn into the background when the selection began and stay there.
+  state.selectionMode = 0;
+  if (ValidWindow(state)) state.windowLayers[state.currentWindow].shown = state.savedFrameShown;
+  for (i32 i = 0; i < kPlaceRecords; ++i) {
+    state.preparedSet.layers[1 + i].priority = state.savedPriorities[i];
+  }
+  for (i32 i = 0; i < kPlaceRecords; ++i) ClearImageSlot(state.preparedSet.layers[1 + i]);
+}
+
+void CGameMain::RestoreModesAfterChoice() {
+  SystemData& sys = GetSystem();
+  if (!sys.KeepModesAfterChoice) return;
+  sys.AutoMode = m_dwSavedAuto;
+  m_dwSkip = m_dwSavedSkip;
+  m_dwReadSkip = m_dwSavedReadSkip;
+  if (!m_dwSkip && !m_dwReadSkip) return;
+  m_dwSkip = 1;
+  if (m_pDraw) m_pDraw->SetFrameRate(0);
+}
+
+// ---- Following the mouse and the keys -------------------------------------------------------
+
+i32 CGameMain::NextChoice(const GameState& state, i32 from, i32 step) const {
+  if (from < 0 || from >= kChoiceCount) {
+    for (i32 i = 0; i < kChoiceCount; ++i) {
+      if (m_Select.CanPick(state, i)) return i;
+    }
+    return -1;
+  }
+  // One turn at most: when no choice can be picked the walk ends instead of circling for ever.
+  for (i32 k = 1; k <= kChoiceCount; ++k) {
+    const i32 i = ((from + step * k) % kChoiceCount + kChoiceCount) % kChoiceCount;
+    if (m_Select.CanPick(state, i)) return i;
+  }
+  return -1;
+}
+
+void CGameMain::PlaceCursorOnChoice(i32 i) {
+  if (i < 0) return;
+  RECT r;
+  m_Select.GetChoiceRect(i, &r);
+  PlaceCursor(r.left + 200, r.top + 20);
+}
+
+void CGameMain::SelectChoiceByKey(i32 i) {
+  m_nSelected = i;
+  PlaceCursorOnChoice(i);
+}
+
+void CGameMain::TrackChoice(GameState& state) {
+  if (m_nKeyMove != 0) {
+    SelectChoiceByKey(NextChoice(state, m_nSelected, m_nKeyMove));
+    m_nKeyMove = 0;
+    return;
+  }
+  const MousePos pos = g_Mouse.GetPos();
+  RECT r{};
+  i32 hit = m_Select.HitTest(state, static_cast<i32>(pos.x), static_cast<i32>(pos.y), &r);
+  LayerRecord& bar = state.windowLayers[kChoiceBarLayer];
+  bar.shown = 1;
+  if (ValidWindow(state)) {
+    const LayerRecord& frame = state.windowLayers[state.currentWindow];
+    SetRecordPos(bar, frame.x + r.left, frame.y + r.top);
+  }
+  if (m_dwMenuOpen) hit = -1;
+  if (hit != m_nSelected) m_dwRecompose = 1;
+  m_nSelected = hit;
+}
+
+void CGameMain::TrackPlace(GameState& state) {
+  if (m_dwMenuOpen) return;
+  const MousePos pos = g_Mouse.GetPos();
+  const i32 x = static_cast<i32>(pos.x), y = static_cast<i32>(pos.y);
+  i32 hovered = -1;
+  for (i32 k = 0; k < kPlaceRecords; ++k) {
+    if (state.places[k].inUse != 1) continue;
+    const bool on = OnPanel(k, x, y);
+    state.preparedSet.layers[1 + k].priority = on ? 100 : -1;
+    if (on) hovered = k;
+  }
+  if (hovered == state.hoveredPanel) return;
+  state.hoveredPanel = hovered;
+  ComposeScene(m_Scene, state.preparedSet);
+  m_dwRecompose = 1;
 }

@@ -36,6 +36,11 @@ i32 CSelect::Count() const {
   return static_cast<i32>(std::count_if(m_dwIds.begin(), m_dwIds.end(), [](u32 id) { return id; }));
 }
 
+bool CSelect::CanPick(const GameState& state, i32 i) const {
+  return i >= 0 && i < kChoices && m_dwIds[i] != 0 && ChoiceY(i) >= 0 &&
+         state.choices[i].noLabel == 0;
+}
+
 i32 CSelect::ChoiceY(i32 i) const {
   const i32 n = Count();
   if (i < 0 || i >= n) return -1;

@@ -37,6 +37,8 @@ class CSelect {
 
   // The number of filled choice slots.
   i32 Count() const;
+  // Whether choice i has a strip in the box and can be picked (a text-only line cannot).
+  bool CanPick(const GameState& state, i32 i) const;
 
  private:
   std::array<std::array<char, 260>, kChoices> m_szTexts = {};

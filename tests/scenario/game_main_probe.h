@@ -18,6 +18,7 @@ class CGameMainProbe {
   u32 MenuOpen() const { return g.m_dwMenuOpen; }
   i32 FocusButton() const { return g.m_nFocusButton; }
   i32 KeyMove() const { return g.m_nKeyMove; }
+  i32 Selected() const { return g.m_nSelected; }
   u32 BacklogRequest() const { return g.m_dwBacklogRequest; }
   // The pending request, 0 for none.
   i32 PendingRequest() const { return g.m_dwRequestPending ? g.m_nPendingRequest : 0; }

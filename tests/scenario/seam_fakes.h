@@ -1,6 +1,7 @@
 #pragma once
 // Fakes of the in-game screen's seams: each records what the screen asked of it and answers what
 // the test set.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,18 +46,14 @@ struct FakeEffects : ISceneEffects {
 };
 
 struct FakeCommands : ISceneCommands {
-  int Exec(ExecKeyword keyword, const ExecArgs&, GameState&) override {
+  int Exec(ExecKeyword keyword, const ExecArgs&, GameState& state) override {
     keywords.push_back(keyword);
+    if (work) work(keyword, state);
     return 1;
   }
   std::vector<ExecKeyword> keywords;
-};
-
-struct FakeChoiceBox : IChoiceBox {
-  bool OnSelectionClick(GameState&, i32, i32) override { return takes; }
-  void TrackSelection(GameState&) override {}
-  void DrawChoiceBox(CDirectDrawSurface*) override {}
-  bool takes = false;
+  // The part of the commands' work a test needs (the choice set-up), or none.
+  std::function<void(ExecKeyword, GameState&)> work;
 };
 
 struct FakeBacklog : IBacklog {
@@ -83,9 +80,9 @@ struct FakeChannelVolumes : IChannelVolumes {
 
 struct FakeChoiceSaves : IChoiceSaves {
   void AutoSaveAtChoice() override { ++autoSaves; }
-  void CommitChoiceSave() override {}
+  void CommitChoiceSave() override { ++commits; }
   void DeleteChoiceSaves() override {}
-  int autoSaves = 0;
+  int autoSaves = 0, commits = 0;
 };
 
 // The screens: the answer the player gives and the screens opened, in order.
@@ -145,11 +142,10 @@ struct FakeSeams {
   GameMainSeams Seams() { return Seams(effects); }
   // The same with real transitions and effects.
   GameMainSeams Seams(ISceneEffects& realEffects) {
-    return {realEffects, commands, choices, backlog, volumes, choiceSaves, screens, dateCard};
+    return {realEffects, commands, backlog, volumes, choiceSaves, screens, dateCard};
   }
   FakeEffects effects;
   FakeCommands commands;
-  FakeChoiceBox choices;
   FakeBacklog backlog;
   FakeChannelVolumes volumes;
   FakeChoiceSaves choiceSaves;

@@ -45,10 +45,10 @@ const CEffectCommands::Entry CEffectCommands::kTable[] = {
     {kKwUpDate, "Circle", "CTransCircle", &CEffectCommands::Circle},
     {kKwUpDate, "Zoom", "CTransZoom", &CEffectCommands::Zoom},
     {kKwUpDate, "ZoomR", "CTransZoomR", &CEffectCommands::ZoomR},
-    {kKwUpDate, "Raster", "CTransRaster"},
-    {kKwUpDate, "Whirl", "CTransWhirl"},
+    {kKwUpDate, "Raster", "CTransRaster", &CEffectCommands::Raster},
+    {kKwUpDate, "Whirl", "CTransWhirl", &CEffectCommands::Whirl},
     {kKwUpDate, "AlphaC", "CTransAlphaC", &CEffectCommands::AlphaC},
-    {kKwUpDate, "Water", "CTransWater"},
+    {kKwUpDate, "Water", "CTransWater", &CEffectCommands::Water},
     {kKwUpDate, "NoiseC", "CTransNoiseC", &CEffectCommands::NoiseC},
     {kKwUpDate, "Scroll", "CTransScroll", &CEffectCommands::Scroll},
     {kKwUpDate, "Scroll2", "CTransScroll2", &CEffectCommands::Scroll2},
@@ -56,9 +56,9 @@ const CEffectCommands::Entry CEffectCommands::kTable[] = {
     {kKwUpDate, "ImageCross2", "CTransImageCross2", &CEffectCommands::ImageCross2},
     {kKwUpDate, "Pattern", "CTransPattern", &CEffectCommands::Pattern},
     {kKwUpDate, "InstantChange", "CTransInstantChange"},
-    {kKwEffect, "Water", "CTransWater"},
+    {kKwEffect, "Water", "CTransWater", &CEffectCommands::WaterEffect},
     {kKwEffect, "Rotate", "CTransRotate", &CEffectCommands::Rotate},
-    {kKwEffect, "Shake", "CTransShake"},
+    {kKwEffect, "Shake", "CTransShake", &CEffectCommands::Shake},
     {kKwEffect, "Blur", "CTransBlur", &CEffectCommands::Blur},
     {kKwEffect, "Blur2", "CTransBlur2", &CEffectCommands::Blur2},
     // The weather effects' own stand-ins say whether they are built (weather_stand_in.h).
@@ -216,6 +216,33 @@ CTransition* CEffectCommands::Blur2(const EffectCall& c) {
   CTransBlur2& t = m_Objects.blur2;
   return Started(
       t, t.Start(ArgDuration(c, 3), c.back, c.source, ArgIs(c, 1, "x") ? 0 : 1, ArgValue(c, 2), 1));
+}
+
+CTransition* CEffectCommands::Raster(const EffectCall& c) {
+  CTransRaster& t = m_Objects.raster;
+  return Started(t, t.Start(ArgDuration(c, 1), c.back, c.previous, c.scene, 2, 1));
+}
+
+CTransition* CEffectCommands::Water(const EffectCall& c) {
+  CTransWater& t = m_Objects.water;
+  return Started(t, t.StartTransition(ArgDuration(c, 1), c.back, c.previous, c.scene, 3, 1));
+}
+
+CTransition* CEffectCommands::Whirl(const EffectCall& c) {
+  CTransWhirl& t = m_Objects.whirl;
+  return Started(t, t.Start(ArgDuration(c, 1), c.back, c.previous, c.scene, 1));
+}
+
+CTransition* CEffectCommands::WaterEffect(const EffectCall& c) {
+  CTransWater& t = m_Objects.water;
+  return Started(t, t.StartEffect(ArgDuration(c, 2), ArgValue(c, 1), c.back, c.source, 1));
+}
+
+// The repeat count is halved in fast mode as a duration is; below 1 it counts as 1.
+CTransition* CEffectCommands::Shake(const EffectCall& c) {
+  const i32 mode = ArgIs(c, 1, "X") ? 0 : ArgIs(c, 1, "Y") ? 1 : 2;
+  CTransShake& t = m_Objects.shake;
+  return Started(t, t.Start(mode, static_cast<i32>(ArgDuration(c, 2)), c.back, c.source, 1));
 }
 
 // --- Weather ---------------------------------------------------------------------------------

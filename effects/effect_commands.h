@@ -14,9 +14,13 @@
 #include "effects/trans_image_cross.h"
 #include "effects/trans_noise_c.h"
 #include "effects/trans_pattern.h"
+#include "effects/trans_raster.h"
 #include "effects/trans_rotate.h"
 #include "effects/trans_scroll2.h"
+#include "effects/trans_shake.h"
 #include "effects/trans_waip.h"
+#include "effects/trans_water.h"
+#include "effects/trans_whirl.h"
 #include "effects/trans_zoom.h"
 #include "effects/weather_stand_in.h"
 
@@ -38,6 +42,10 @@ struct EffectObjects {
   CTransAlphaC& alphaC;
   CTransBlur& blur;
   CTransBlur2& blur2;
+  CTransRaster& raster;
+  CTransWater& water;
+  CTransWhirl& whirl;
+  CTransShake& shake;
   CRainEffect& rain;
   CSnowEffect& snow;
   CLeafEffect& leaf;
@@ -99,6 +107,11 @@ class CEffectCommands : public ISceneEffects {
   CTransition* AlphaC(const EffectCall& c);
   CTransition* Blur(const EffectCall& c);
   CTransition* Blur2(const EffectCall& c);
+  CTransition* Raster(const EffectCall& c);
+  CTransition* Water(const EffectCall& c);
+  CTransition* Whirl(const EffectCall& c);
+  CTransition* WaterEffect(const EffectCall& c);
+  CTransition* Shake(const EffectCall& c);
 
   void WeatherMask(const EffectCall& c, GameState& s);
   void Rain(const EffectCall& c, GameState& s);

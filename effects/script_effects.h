@@ -24,9 +24,14 @@ class CScriptEffects {
         m_AlphaC(m_Env),
         m_Blur(m_Env),
         m_Blur2(m_Env),
-        m_Commands({m_Cross, m_Cross2, m_NoiseC, m_ImageCross, m_ImageCross2, m_Pattern, m_Waip,
-                    m_Circle, m_Scroll, m_Scroll2, m_Zoom, m_ZoomR, m_Rotate, m_AlphaC, m_Blur,
-                    m_Blur2, m_Rain, m_Snow, m_Leaf},
+        m_Raster(m_Env),
+        m_Water(m_Env),
+        m_Whirl(m_Env),
+        m_Shake(m_Env),
+        m_Commands({m_Cross,  m_Cross2, m_NoiseC, m_ImageCross, m_ImageCross2, m_Pattern,
+                    m_Waip,   m_Circle, m_Scroll, m_Scroll2,    m_Zoom,        m_ZoomR,
+                    m_Rotate, m_AlphaC, m_Blur,   m_Blur2,      m_Raster,      m_Water,
+                    m_Whirl,  m_Shake,  m_Rain,   m_Snow,       m_Leaf},
                    *m_Env.busy) {}
   CScriptEffects(const CScriptEffects&) = delete;
   CScriptEffects& operator=(const CScriptEffects&) = delete;
@@ -53,6 +58,10 @@ class CScriptEffects {
   CTransAlphaC m_AlphaC;
   CTransBlur m_Blur;
   CTransBlur2 m_Blur2;
+  CTransRaster m_Raster;
+  CTransWater m_Water;
+  CTransWhirl m_Whirl;
+  CTransShake m_Shake;
   CRainEffect m_Rain{"CRainEffect"};
   CSnowEffect m_Snow{"CSnowEffect"};
   CLeafEffect m_Leaf{"CLeafEffect"};

@@ -70,3 +70,8 @@ void CTransCircle::Frame() {
   m_pTarget->MaskBlend(m_pOld, m_pNew, m_Mask.data());
   if (offset == kLastOffset) End();
 }
+
+void CTransCircle::Finish() {
+  m_pTarget->Blt(0, 0, ScreenWidth(), ScreenHeight(), m_pNew, 0, 0, 0);
+  End();
+}

@@ -22,6 +22,8 @@ class CTransCircle : public CTransition {
 
  protected:
   void Frame() override;
+  // A skip shows the new picture, as the last frame of a completed run does.
+  void Finish() override;
 
  private:
   // The table value of the block at (x, y); 0 where the table does not reach.

@@ -59,13 +59,17 @@ struct Commands : TransitionFixture {
   CTransAlphaC alphaC{env};
   CTransBlur blur{env};
   CTransBlur2 blur2{env};
+  CTransRaster raster{env};
+  CTransWater water{env};
+  CTransWhirl whirl{env};
+  CTransShake shake{env};
   CRainEffect rain{"CRainEffect"};
   CSnowEffect snow{"CSnowEffect"};
   CLeafEffect leaf{"CLeafEffect"};
-  CEffectCommands commands{
-      {cross, cross2, noiseC, imageCross, imageCross2, pattern, waip, circle, scroll, scroll2, zoom,
-       zoomR, rotate, alphaC, blur, blur2, rain, snow, leaf},
-      busy};
+  CEffectCommands commands{{cross,  cross2,  noiseC, imageCross, imageCross2, pattern, waip, circle,
+                            scroll, scroll2, zoom,   zoomR,      rotate,      alphaC,  blur, blur2,
+                            raster, water,   whirl,  shake,      rain,        snow,    leaf},
+                           busy};
   CGameData data;
   ExecArgs args = {};
   CDirectDrawSurface source;
@@ -113,13 +117,17 @@ TEST(EffectCommands, UpDateAndEffectNamesStartTheirObjects) {
       {true, {"Blur", "ON", "1024", "2048", "100", "1024"}, 1, 1, 14, 1024},
       {true, {"Blur", "", "50", "50", "100", "1024"}, 1, -1, -1, 0},
       {true, {"Blur2", "x", "128", "100"}, 1, 1, 15, 62},  // 1000 over 16 pixels: 62 ms a pixel
+      {false, {"Water", "256"}, 1, 1, 17, 255},
+      {false, {"Whirl", "1000"}, 1, 1, 18, 997},  // level 255 at progress 1020
+      {true, {"Water", "300", "500"}, 1, 1, 17, 501},
+      {true, {"Water", "999", "1000"}, 2, 1, 17, 501},
   };
   for (const Case& c : cases) {
     Commands f(arc.Get());
-    CTransition* objects[] = {&f.cross,       &f.cross2,  &f.noiseC, &f.imageCross,
-                              &f.imageCross2, &f.pattern, &f.waip,   &f.circle,
-                              &f.scroll,      &f.scroll2, &f.zoom,   &f.zoomR,
-                              &f.rotate,      &f.alphaC,  &f.blur,   &f.blur2};
+    CTransition* objects[] = {&f.cross,   &f.cross2, &f.noiseC, &f.imageCross, &f.imageCross2,
+                              &f.pattern, &f.waip,   &f.circle, &f.scroll,     &f.scroll2,
+                              &f.zoom,    &f.zoomR,  &f.rotate, &f.alphaC,     &f.blur,
+                              &f.blur2,   &f.raster, &f.water,  &f.whirl,      &f.shake};
     const std::string name = *c.words.begin();
     const EffectCall call = f.Call(c.words, c.mode);
     ASSERT_EQ(c.effect ? f.commands.StartEffect(call) : f.commands.StartUpdateTransition(call),
@@ -167,13 +175,9 @@ TEST(EffectCommands, DurationMinusOneIsUnsignedAndSkippable) {
   }
 }
 
-TEST(EffectCommands, EffectNamesAreKnownButNotBuiltYet) {
+TEST(EffectCommands, AnEffectNameThatIsNoneStartsNothing) {
   PictureArchive arc = Pictures();
   Commands f(arc.Get());
-  for (const char* name : {"Water", "shake"}) {
-    EXPECT_EQ(f.commands.StartEffect(f.Call({name, "1", "500"})), -1) << name;
-    EXPECT_NE(g_ErrorLog.GetLastMessage().find("not built yet"), std::string::npos) << name;
-  }
   EXPECT_EQ(f.commands.StartEffect(f.Call({"Cross", "500"})), 0);
   EXPECT_EQ(CTaskProbe::Next(*CTaskProbe::Head(f.tasks)), CTaskProbe::Tail(f.tasks));
 }

@@ -109,7 +109,9 @@ TEST(SceneTransitions, UpDateHandOffAndEveryWayNothingStarts) {
   }
 }
 
-TEST(SceneTransitions, EffectShowsThePreparedSceneAndStartsNothingBuilt) {
+// Effect shows the prepared scene at once; with effects off nothing starts, else the shake
+// takes the screen and its first frame already moves the scene 20 pixels right.
+TEST(SceneTransitions, EffectShowsThePreparedSceneThenPlaysOnIt) {
   for (u32 mode : {0u, 1u}) {
     TransitionScene f;
     f.screen->StartScript("transitions.txt");
@@ -118,11 +120,12 @@ TEST(SceneTransitions, EffectShowsThePreparedSceneAndStartsNothingBuilt) {
     f.Exec("<BgSet bg_sky.bmp>");
     EXPECT_EQ(f.Exec("<Effect Shake,X,5>"), 1);
     EXPECT_EQ(f.BackPixel(600, 150), 0xFFF0B4u) << mode;  // the sun of the prepared sky
-    EXPECT_FALSE(f.screen->IsWaiting());
-    EXPECT_EQ(f.busy.Get(), 0u);
-    if (mode == 1) {
-      EXPECT_NE(g_ErrorLog.GetLastMessage().find("CTransShake"), std::string::npos);
-    }
+    EXPECT_EQ(f.screen->IsWaiting(), mode == 1);
+    EXPECT_EQ(f.busy.Get(), mode);
+    if (mode == 0) continue;
+    f.Frame();
+    EXPECT_EQ(f.BackPixel(620, 150), 0xFFF0B4u);
+    EXPECT_EQ(f.BackPixel(10, 150), 0u);
   }
 }
 
@@ -145,8 +148,8 @@ TEST(SceneTransitions, EverySampleTransitionRunsAndTheScriptGoesOn) {
   ASSERT_TRUE(toKeyWait());
   // Each UpDate of the script in order: one that runs, one that ends on its first frame (a
   // duration of 0), one that starts nothing (no name, a pan of no distance), or an effect, whose
-  // last frame stays until the scene is drawn again.
-  enum Kind { kRuns, kInstant, kNone, kEffect };
+  // last frame stays until the scene is drawn again (one of strength 0 changes nothing).
+  enum Kind { kRuns, kInstant, kNone, kEffect, kStill };
   const struct {
     const char* name;
     Kind kind;
@@ -180,7 +183,16 @@ TEST(SceneTransitions, EverySampleTransitionRunsAndTheScriptGoesOn) {
               {"rotate", kEffect},
               {"blur_spin", kEffect},
               {"blur2_x", kEffect},
-              {"blur2_y_0ms", kInstant}};
+              {"blur2_y_0ms", kInstant},
+              {"raster", kRuns},
+              {"water", kRuns},
+              {"whirl", kRuns},
+              {"water_effect", kEffect},
+              {"water_effect_still", kStill},
+              {"water_effect_beyond", kEffect},
+              {"shake_x", kEffect},
+              {"shake_y", kEffect},
+              {"shake_both_0", kEffect}};
   for (const auto& [name, kind] : runs) {
     SCOPED_TRACE(name);
     f.Probe().Click();
@@ -194,8 +206,15 @@ TEST(SceneTransitions, EverySampleTransitionRunsAndTheScriptGoesOn) {
     // The script runs on to the UpDate, which starts the transition.
     for (int i = 0; i < 5 && !f.Running(); ++i) f.Frame();
     ASSERT_EQ(f.Running(), 1);
-    // The centre and a point off it (a turn keeps the centre where it is).
-    auto probe = [&]() { return u64{f.BackPixel(400, 300)} << 32 | f.BackPixel(100, 100); };
+    // A grid of points over the screen (a turn keeps the centre, a sideways move a vertical
+    // gradient).
+    auto probe = [&]() {
+      u64 h = 0;
+      for (i32 y = 5; y < 600; y += 37) {
+        for (i32 x = 3; x < 800; x += 41) h = h * 1000003 + f.BackPixel(x, y);
+      }
+      return h;
+    };
     const u64 first = probe();
     bool between = false;
     for (int frame = 0; f.Running() && frame < 60; ++frame) {
@@ -210,10 +229,10 @@ TEST(SceneTransitions, EverySampleTransitionRunsAndTheScriptGoesOn) {
       between |= f.Running() && probe() != first;
     }
     EXPECT_EQ(f.Running(), 0);
-    EXPECT_NE(between, kind == kInstant);
+    EXPECT_NE(between, kind == kInstant || kind == kStill);
     ASSERT_TRUE(toKeyWait());
     EXPECT_EQ(f.busy.Get(), 0u);
-    if (kind == kEffect || std::string(name).starts_with("blur2")) continue;
+    if (kind == kEffect || kind == kStill || std::string(name).starts_with("blur2")) continue;
     // The fade to white stays white; every other ends on the new scene, the circle on its last
     // mask-blended frame (at mask 255 the MMX arithmetic is within one level of it).
     const std::string n = name;

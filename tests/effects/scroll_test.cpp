@@ -9,19 +9,11 @@
 
 namespace {
 
+using transtest::Raw;
 using transtest::TransitionFixture;
 
 constexpr i32 kW = 16, kH = 8;     // the screen
 constexpr i32 kSW = 60, kSH = 50;  // the picture panned over
-
-// The raw bytes of a pixel.
-u32 Raw(CDirectDrawSurface& s, i32 x, i32 y) {
-  const int bpp = plat::BytesPerPixel(s.GetPixelFormat());
-  u32 v = 0;
-  std::memcpy(&v, s.Lock() + y * s.GetPitch() + x * bpp, bpp);
-  s.Unlock();
-  return v;
-}
 
 // A picture whose every pixel is its own value, y × 64 + x, so a view shows where it lies.
 void Numbered(CDirectDrawSurface& s) {

@@ -4,6 +4,7 @@
 // test, and a waiter whose link the transition wakes.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -41,6 +42,15 @@ class PictureArchive {
   std::filesystem::path m_dir;
   CArcFile m_arc;
 };
+
+// The raw bytes of a pixel.
+inline u32 Raw(CDirectDrawSurface& s, i32 x, i32 y) {
+  const int bpp = plat::BytesPerPixel(s.GetPixelFormat());
+  u32 v = 0;
+  std::memcpy(&v, s.Lock() + y * s.GetPitch() + x * bpp, bpp);
+  s.Unlock();
+  return v;
+}
 
 struct TransitionFixture {
   TransitionFixture(i32 w, i32 h, CArcFile* pict = nullptr, u32 format = plat::kFormat8888)

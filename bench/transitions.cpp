@@ -1,4 +1,4 @@
-// One frame of each cross-fade and mask transition at 800 × 600, at levels 0, 64, 128 and 255
+// One frame of each transition and effect at 800 × 600, at levels 0, 64, 128 and 255
 // of its range, in 8888 and 565, beside memcpy of the same bytes and pixman's nearest composite
 // (OVER through a solid mask for the fades, through an a8 mask for the mask wipes); and the
 // start cost of the transitions that load a picture.
@@ -13,11 +13,24 @@
 #include <string>
 #include <vector>
 
+#include "effects/trans_alpha_c.h"
+#include "effects/trans_blur.h"
+#include "effects/trans_blur2.h"
+#include "effects/trans_circle.h"
 #include "effects/trans_cross.h"
 #include "effects/trans_image_cross.h"
 #include "effects/trans_noise_c.h"
 #include "effects/trans_pattern.h"
+#include "effects/trans_raster.h"
+#include "effects/trans_rotate.h"
+#include "effects/trans_scroll.h"
+#include "effects/trans_shake.h"
+#include "effects/trans_waip.h"
+#include "effects/trans_water.h"
+#include "effects/trans_whirl.h"
+#include "effects/trans_zoom.h"
 #include "engine/arc_file.h"
+#include "engine/math_tables.h"
 #include "engine/message_chain.h"
 #include "engine/pixel/blend_tables.h"
 #include "engine/scoped_surface_format.h"
@@ -55,6 +68,7 @@ CArcFile* Archive() {
 
 struct Stage {
   explicit Stage(u32 format) : screen(format) {
+    if (g_MathTables.Width() != kW || g_MathTables.Height() != kH) g_MathTables.Build(kW, kH);
     env = TransitionEnv{&tasks, &chain, Archive(), kW, kH, &busy};
     std::mt19937 rng(3);
     for (CDirectDrawSurface* s : {&back, &old, &next}) {
@@ -112,6 +126,42 @@ const Subject kSubjects[] = {
                       [](Stage& s, CTransPattern& t) {
                         t.Start(16, "pattern.bmp", 16, 50, 50, &s.back, &s.next, 0);
                       }),
+    Of<CTransWaip>("waip", 66,
+                   [](Stage& s, CTransWaip& t) { t.Start(66, 0, 1, &s.back, &s.old, &s.next, 0); }),
+    Of<CTransWaip>("blind", 53,
+                   [](Stage& s, CTransWaip& t) { t.Start(53, 1, 0, &s.back, &s.old, &s.next, 0); }),
+    Of<CTransCircle>(
+        "circle", 1024,
+        [](Stage& s, CTransCircle& t) { t.Start(1024, 0, &s.back, &s.old, &s.next, 0); }),
+    Of<CTransZoom>("zoom", 512,
+                   [](Stage& s, CTransZoom& t) { t.Start(512, 1024, 512, &s.back, &s.next, 0); }),
+    Of<CTransZoomR>("zoomr", 512,
+                    [](Stage& s, CTransZoomR& t) { t.Start(512, 512, 1024, &s.back, &s.next, 0); }),
+    Of<CTransRotate>("rotate", 1024,
+                     [](Stage& s, CTransRotate& t) { t.Start(1024, 0, &s.back, &s.next, 0); }),
+    Of<CTransAlphaC>("alphac", 1024,
+                     [](Stage& s, CTransAlphaC& t) {
+                       t.Start(1024, "mask.bmp", 0, 1024, &s.back, &s.old, &s.next, 1, 0);
+                     }),
+    Of<CTransBlur>(
+        "blur", 1024,
+        [](Stage& s, CTransBlur& t) { t.Start(1024, 1024, 2048, &s.back, &s.next, 128, 0, 0); }),
+    Of<CTransBlur2>("blur2", 80,
+                    [](Stage& s, CTransBlur2& t) { t.Start(80, &s.back, &s.next, 0, 128, 0); }),
+    Of<CTransRaster>(
+        "raster", 256,
+        [](Stage& s, CTransRaster& t) { t.Start(768, &s.back, &s.old, &s.next, 2, 0); }),
+    Of<CTransWater>(
+        "water", 256,
+        [](Stage& s, CTransWater& t) { t.StartTransition(256, &s.back, &s.old, &s.next, 3, 0); }),
+    Of<CTransWhirl>("whirl", 1021,
+                    [](Stage& s, CTransWhirl& t) { t.Start(1024, &s.back, &s.old, &s.next, 0); }),
+    Of<CTransShake>("shake", 765,
+                    [](Stage& s, CTransShake& t) { t.Start(2, 1, &s.back, &s.next, 0); }),
+    Of<CTransScroll>("scroll", 400,
+                     [](Stage& s, CTransScroll& t) {
+                       t.Start(400, 0, 0, 400, 0, &s.back, &s.next, 0, nullptr);
+                     }),
 };
 
 // The frame at `level` of 255 of the class's range. The last level ends the transition (or, for
@@ -181,6 +231,38 @@ void Pixman(benchmark::State& state, u32 format, bool a8) {
   state.SetBytesProcessed(state.iterations() * i64{kW} * kH * bpp);
 }
 
+// pixman SRC of a picture turned by 30° and scaled by 0.75 about the centre, nearest or bilinear:
+// the nearest equivalent of the zooms and the turn.
+void PixmanTransformed(benchmark::State& state, u32 format, bool bilinear) {
+  const int bpp = plat::BytesPerPixel(format);
+  const pixman_format_code_t pf = format == 8888 ? PIXMAN_x8r8g8b8 : PIXMAN_r5g6b5;
+  const int pitch = (kW * bpp + 3) & ~3;
+  std::vector<u8> a(pitch * kH), b(pitch * kH);
+  std::mt19937 rng(7);
+  for (auto& x : b) x = static_cast<u8>(rng());
+  auto bits = [](std::vector<u8>& v) { return reinterpret_cast<uint32_t*>(v.data()); };
+  pixman_image_t* dst = pixman_image_create_bits(pf, kW, kH, bits(a), pitch);
+  pixman_image_t* src = pixman_image_create_bits(pf, kW, kH, bits(b), pitch);
+  pixman_transform_t t;
+  pixman_transform_init_identity(&t);
+  pixman_transform_translate(&t, nullptr, pixman_int_to_fixed(-kW / 2),
+                             pixman_int_to_fixed(-kH / 2));
+  pixman_transform_rotate(&t, nullptr, pixman_double_to_fixed(0.8660254),
+                          pixman_double_to_fixed(0.5));
+  pixman_transform_scale(&t, nullptr, pixman_double_to_fixed(1 / 0.75),
+                         pixman_double_to_fixed(1 / 0.75));
+  pixman_transform_translate(&t, nullptr, pixman_int_to_fixed(kW / 2), pixman_int_to_fixed(kH / 2));
+  pixman_image_set_transform(src, &t);
+  pixman_image_set_filter(src, bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr,
+                          0);
+  for (auto _ : state) {
+    pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH);
+    benchmark::ClobberMemory();
+  }
+  for (pixman_image_t* i : {dst, src}) pixman_image_unref(i);
+  state.SetBytesProcessed(state.iterations() * i64{kW} * kH * bpp);
+}
+
 const bool g_registered = [] {
   for (u32 format : {8888u, 565u}) {
     const std::string f = std::to_string(format);
@@ -189,6 +271,12 @@ const bool g_registered = [] {
     benchmark::RegisterBenchmark(("pixman_over_solid/" + f).c_str(), Pixman, format, false)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("pixman_over_a8/" + f).c_str(), Pixman, format, true)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("pixman_src_transformed_nearest/" + f).c_str(), PixmanTransformed,
+                                 format, false)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("pixman_src_transformed_bilinear/" + f).c_str(),
+                                 PixmanTransformed, format, true)
         ->Unit(benchmark::kMicrosecond);
     for (const Subject& s : kSubjects) {
       for (u32 level : {0u, 64u, 128u, 255u}) {

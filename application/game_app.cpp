@@ -50,7 +50,19 @@ CGameApp::CGameApp()
   c.window = &GetWindow();
   m_pGameData->SetReadFlags(&SaveData());
   m_pEffects = std::make_unique<CScriptEffects>(GetTransitionEnv());
-  m_pGameMain = std::make_unique<CGameMain>(c, m_Seams.Seams(m_pEffects->Seam(), *m_pSaveSlots));
+  HistoryContext h;
+  h.tasks = c.tasks;
+  h.chain = c.chain;
+  h.back = c.back;
+  h.pict = c.pict;
+  h.voice = m_Archives[kArcVoice].get();
+  h.sound = m_Seams.SoundManager();
+  h.text = c.text;
+  h.system = &GetSystemData();
+  h.window = c.window;
+  m_pHistory = std::make_unique<CHistory>(h);
+  m_pGameMain =
+      std::make_unique<CGameMain>(c, m_Seams.Seams(m_pEffects->Seam(), *m_pSaveSlots, *m_pHistory));
 }
 
 // In the order the objects depend on each other: the screen before the data it works on, the
@@ -61,6 +73,8 @@ CGameApp::~CGameApp() {
   m_WorkSurface1.Release();
   m_WorkSurface2.Release();
   m_pGameMain.reset();
+  // Its replay buffers go before the sound device.
+  m_pHistory.reset();
   m_pEffects.reset();
   m_pFontDraw.reset();
   m_pGameData.reset();

@@ -8,6 +8,7 @@
 
 #include "adv/save/save_slots.h"
 #include "adv/scene/game_main.h"
+#include "adv/scene/history.h"
 #include "adv/script/game_data.h"
 #include "adv/text/font_draw.h"
 #include "adv/text/message_draw.h"
@@ -75,6 +76,7 @@ class CGameApp : public CZELApp {
   CArcFile& GetArchive(GameArchive a) { return *m_Archives[a]; }
   CGameMain& GetGameMain() { return *m_pGameMain; }
   CGameData& GetGameData() { return *m_pGameData; }
+  CHistory& GetHistory() { return *m_pHistory; }
   SystemData& GetSystemData() { return m_pGameData->GetSaveData().GetSystemData(); }
   CConfirmDialog& GetConfirm() { return *m_pConfirm; }
   u32 IsStartedFromExtras() const { return m_dwStartedFromExtras; }
@@ -107,6 +109,7 @@ class CGameApp : public CZELApp {
   std::unique_ptr<CGameData> m_pGameData;
   std::unique_ptr<CSaveSlots> m_pSaveSlots;
   std::unique_ptr<CScriptEffects> m_pEffects;
+  std::unique_ptr<CHistory> m_pHistory;
   std::unique_ptr<CGameMain> m_pGameMain;
   std::unique_ptr<CConfirmDialog> m_pConfirm;
   CGameSeams m_Seams;

@@ -140,8 +140,8 @@ void CGameApp::ToggleSystemWord(u32& word, u32 mark) {
 
 void CGameApp::ToggleVoiceRepeat(u32 mark, bool stopBacklogVoices) {
   ToggleSystemWord(GetSystemData().VoiceRepeatLoop, mark);
-  if (stopBacklogVoices) m_Requests.StopBacklogVoices();
-  m_Requests.StopReplayedVoices();
+  if (stopBacklogVoices) m_pHistory->StopVoices();
+  m_pGameMain->StopReplayedVoices();
 }
 
 void CGameApp::OnCommand(u32 id) {

@@ -43,9 +43,10 @@ CGameSeams::CGameSeams(CConfirmDialog& confirm)
     : NotBuiltYetPart("the extras tables, picture sequences, movies and system screen are"),
       m_Screens(confirm, m_NotBuiltYet.screens, m_Title) {}
 
-GameMainSeams CGameSeams::Seams(ISceneEffects& effects, IChoiceSaves& choiceSaves) {
-  GameMainSeams s = m_NotBuiltYet.Seams();
-  return {effects, s.commands, s.backlog, m_Channels, choiceSaves, m_Screens, s.dateCard};
+GameMainSeams CGameSeams::Seams(ISceneEffects& effects, IChoiceSaves& choiceSaves,
+                                IBacklog& backlog) {
+  GameMainSeams s = m_NotBuiltYet.Seams(backlog);
+  return {effects, s.commands, backlog, m_Channels, choiceSaves, m_Screens, s.dateCard};
 }
 
 void CGameSeams::BindChannels(CGameData& data, CTaskManager* tasks, CMessageChain* chain,

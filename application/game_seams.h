@@ -38,9 +38,6 @@ class NotBuiltYetRequests : NotBuiltYetPart {
   void RequestSkip(bool) { Say(); }
   // In the game without the mini-game: `request`; otherwise the options dialog on `page`.
   void RequestOptions(bool, i32, i32) { Say(); }
-  void StopBacklogVoices() { Say(); }
-  // The voices replayed from the backlog stop and the replay flag clears.
-  void StopReplayedVoices() { Say(); }
 };
 
 // The other screens as the in-game screen reaches them: the question is the application's own,
@@ -85,8 +82,9 @@ class CGameSeams : NotBuiltYetPart {
  public:
   explicit CGameSeams(CConfirmDialog& confirm);
   void SetApp(CGameApp* app) { m_Screens.SetApp(app); }
-  // The in-game screen's seams, with the script's transitions and weather and the choice saves.
-  GameMainSeams Seams(ISceneEffects& effects, IChoiceSaves& choiceSaves);
+  // The in-game screen's seams, with the script's transitions and weather, the choice saves and
+  // the backlog.
+  GameMainSeams Seams(ISceneEffects& effects, IChoiceSaves& choiceSaves, IBacklog& backlog);
 
   // Channels 0-1 from the music archive, 2-4 from the sound-effect archive (the voice archive
   // second), 5-13 from the voice archive.
@@ -99,6 +97,7 @@ class CGameSeams : NotBuiltYetPart {
   void StoreSystemScreenSettings();
   bool MoviePlaying();
   CTitleNotBuiltYet& Title() { return m_Title; }
+  CSoundManager* SoundManager() { return m_Channels.GetManager(); }
 
  private:
   NotBuiltYet m_NotBuiltYet;

@@ -42,13 +42,6 @@ int NotBuiltYetCommands::Exec(ExecKeyword, const ExecArgs&, GameState&) {
   return 1;
 }
 
-bool NotBuiltYetBacklog::HasPages() {
-  Say();
-  return false;
-}
-void NotBuiltYetBacklog::Open(CWaitLink*) { Say(); }
-void NotBuiltYetBacklog::Add(const GameState&) { Say(); }
-void NotBuiltYetBacklog::Clear() { Say(); }
 
 bool NotBuiltYetChannelVolumes::IsLooping(i32) {
   Say();

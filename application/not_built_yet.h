@@ -2,7 +2,7 @@
 // The named stand-ins for the subsystems the in-game screen reaches that are not built yet, all
 // in one place. Each says once, in the error log and on stderr, that its part is not built yet,
 // and answers as if nothing happened: no transition (the new scene shows at once), no weather,
-// an empty backlog, no choice taken, "no" to every question. Each is replaced by the real one as
+// no choice taken, "no" to every question. Each is replaced by the real one as
 // its subsystem lands.
 #include "adv/scene/game_main_seams.h"
 
@@ -38,13 +38,6 @@ class NotBuiltYetCommands : public ISceneCommands, NotBuiltYetPart {
   int Exec(ExecKeyword keyword, const ExecArgs& args, GameState& state) override;
 };
 
-class NotBuiltYetBacklog : public IBacklog, NotBuiltYetPart {
- public:
-  NotBuiltYetBacklog() : NotBuiltYetPart("the backlog is") {}
-  bool HasPages() override;
-  void Open(CWaitLink* wake) override;
-  void Add(const GameState& state) override;
-  void Clear() override;
 };
 
 class NotBuiltYetChannelVolumes : public IChannelVolumes, NotBuiltYetPart {
@@ -101,13 +94,12 @@ class NotBuiltYetDateCard : public IDateCard, NotBuiltYetPart {
 struct NotBuiltYet {
   NotBuiltYetEffects effects;
   NotBuiltYetCommands commands;
-  NotBuiltYetBacklog backlog;
   NotBuiltYetChannelVolumes volumes;
   NotBuiltYetChoiceSaves choiceSaves;
   NotBuiltYetScreens screens;
   NotBuiltYetDateCard dateCard;
 
-  GameMainSeams Seams() {
+  GameMainSeams Seams(IBacklog& backlog) {
     return {effects, commands, backlog, volumes, choiceSaves, screens, dateCard};
   }
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "adv/scene/game_main.h"
+#include "adv/scene/history.h"
 #include "adv/script/archive_key.h"
 #include "application/not_built_yet.h"
 #include "engine/arc_file.h"
@@ -57,7 +58,7 @@ struct Scene {
     c.data = &data;
     c.pict = &pict;
     c.pict2 = &pict;
-    game = std::make_unique<CGameMain>(c, notBuilt.Seams());
+    game = std::make_unique<CGameMain>(c, notBuilt.Seams(history));
     target.Create(800, 600, plat::DDSCAPS_SYSTEMMEMORY);
     LayerSet& set = data.GetSaveData().GetState()->preparedSet;
     data.InitState(*data.GetSaveData().GetState());
@@ -82,6 +83,7 @@ struct Scene {
   CArcFile pict;
   CGameData data;
   NotBuiltYet notBuilt;
+  CHistory history{HistoryContext{}};
   std::unique_ptr<CGameMain> game;
   CDirectDrawSurface target;
 };

@@ -4,8 +4,8 @@
 // buttons, the right-hand menu and the seven frames of the click-wait icon) and its twin
 // SYSTEM.BMP in other colours (the parts after a sub-screen), the window frames M_frame_A/B/C.bmp
 // and M_frame_NVL.bmp, the speaker-name frame M_frame_name.bmp, the inline icons of
-// iconlist.csv and the choice box SELECT_BASE.BMP, all 24-bit with an alpha plane and drawn from
-// simple shapes; and the mask selection's map: map_view.bmp, the picture the player sees, and
+// iconlist.csv, the choice box SELECT_BASE.BMP and the backlog's LOG_BASE.BMP and LOG_PARTS.BMP,
+// all 24-bit with an alpha plane and drawn from simple shapes; and the mask selection's map: map_view.bmp, the picture the player sees, and
 // mask_map.bmp, the same areas in their key colours (north red, south blue, the road between
 // them black, which selects nothing).
 #include <cmath>
@@ -160,6 +160,56 @@ Canvas MapMask() {
     for (int x = 0; x < 800; ++x) c.Put(x, y, kKeys[MapArea(y)]);
   }
   c.DropAlpha();
+// A scrollbar button of 24 × 30 with a triangle pointing up or down (two for a page step).
+void ScrollButton(Canvas& c, int x, int y, Rgba face, bool up, bool page) {
+  c.Panel(x, y, 24, 30, face, Rgba{face.r / 2, face.g / 2, face.b / 2, face.a}, kEdge);
+  const auto triangle = [up](double u, double v) { return std::fabs(u) <= (up ? v : -v) + 0.2; };
+  if (page) {
+    c.Shape(x + 6, y + 5, 12, 10, kEdge, triangle);
+    c.Shape(x + 6, y + 15, 12, 10, kEdge, triangle);
+  } else {
+    c.Shape(x + 6, y + 9, 12, 12, kEdge, triangle);
+  }
+}
+
+// The backlog's backdrop: a dark veil over the scene, the five rows' rules, and the idle
+// scrollbar (buttons at y 0, 30, 540 and 570, the track between them) on the right edge.
+Canvas LogBase() {
+  Canvas c(800, 600);
+  c.Panel(0, 0, 800, 600, Rgba{10, 15, 35, 200}, Rgba{5, 5, 20, 220}, Rgba{10, 15, 35, 200});
+  for (int k = 0; k < 5; ++k) c.Panel(20, 25 + 110 * k + 112, 720, 1, kEdge, kEdge, kEdge);
+  const Rgba idle{70, 80, 120, 230};
+  ScrollButton(c, 750, 0, idle, true, true);
+  ScrollButton(c, 750, 30, idle, true, false);
+  ScrollButton(c, 750, 540, idle, false, false);
+  ScrollButton(c, 750, 570, idle, false, true);
+  c.Panel(750, 60, 24, 480, Rgba{30, 35, 60, 230}, Rgba{30, 35, 60, 230}, Rgba{90, 90, 120, 230});
+  return c;
+}
+
+// The backlog's parts: the four scrollbar buttons hovered (x 0) and pressed (x 24) at y 0, 30,
+// 60 and 90; the short thumb (24 × 40) at y 120 and the tall one (24 × 100) at y 159, idle at
+// x 0 and hovered at x 24; the voice button (40 × 29) idle at y 258 and lit at y 286.
+Canvas LogParts() {
+  Canvas c(48, 315);
+  const Rgba hover{90, 110, 190, 240}, pressed{200, 130, 70, 240};
+  const bool up[] = {true, true, false, false}, page[] = {true, false, false, true};
+  for (int i = 0; i < 4; ++i) {
+    ScrollButton(c, 0, 30 * i, hover, up[i], page[i]);
+    ScrollButton(c, 24, 30 * i, pressed, up[i], page[i]);
+  }
+  for (int x : {0, 24}) {
+    const Rgba face = x ? Rgba{220, 200, 120, 240} : Rgba{150, 160, 200, 240};
+    c.Panel(x, 120, 24, 40, face, face, kEdge);
+    c.Panel(x, 159, 24, 100, face, face, kEdge);
+  }
+  const auto speaker = [](double u, double v) {
+    return (u < -0.2 && std::fabs(v) < 0.3) || (u >= -0.2 && u < 0.3 && std::fabs(v) < u + 0.5);
+  };
+  c.Panel(0, 258, 40, 28, Rgba{60, 90, 150, 230}, Rgba{30, 45, 90, 230}, kEdge);
+  c.Shape(10, 262, 20, 20, kEdge, speaker);
+  c.Panel(0, 286, 40, 29, Rgba{230, 150, 70, 240}, Rgba{150, 80, 30, 240}, kEdge);
+  c.Shape(10, 290, 20, 20, Rgba{255, 255, 255, 255}, speaker);
   return c;
 }
 
@@ -184,6 +234,8 @@ int main(int argc, char** argv) {
       {"SELECT_BASE.BMP", SelectBase()},
       {"map_view.bmp", MapView()},
       {"mask_map.bmp", MapMask()},
+      {"LOG_BASE.BMP", LogBase()},
+      {"LOG_PARTS.BMP", LogParts()},
       {"M_frame_A.bmp", Frame(800, 171, 10, 8, 780, 160, Rgba{30, 40, 90, 0})},
       {"M_frame_B.bmp", Frame(800, 171, 10, 8, 780, 160, Rgba{80, 30, 50, 0})},
       {"M_frame_C.bmp", Frame(800, 171, 10, 8, 780, 160, Rgba{30, 70, 40, 0})},

@@ -509,7 +509,7 @@ void CGameMain::EventProc1() {
     m_dwBacklogRequest = 0;
     if (m_Seams.backlog.HasPages()) {
       StopVoices();
-      if (m_WinDraw.GetWindowsShown()) m_Seams.backlog.Open(&m_WaitLink);
+      if (m_WinDraw.GetWindowsShown()) m_Seams.backlog.Open(*this);
     }
   }
   UpdateBgmDucking();
@@ -578,6 +578,15 @@ void CGameMain::ReplayVoices() {
   }
   m_dwVoiceReplay = 1;
   m_dwRecompose = 1;
+}
+
+void CGameMain::StopReplayedVoices() {
+  if (!m_dwVoiceReplay) return;
+  for (i32 ch = kFirstVoice; ch <= kLastVoice; ++ch) {
+    ISoundChannel* s = m_Data.GetSoundChannel(ch);
+    if (s && s->IsPlaying()) s->Stop();
+  }
+  m_dwVoiceReplay = 0;
 }
 
 int CGameMain::VoicesPlaying() {

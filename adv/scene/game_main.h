@@ -56,7 +56,8 @@ class CGameMain : public CTask,
                   public CMessageHandler,
                   public IScriptHost,
                   public IMessageWindowHost,
-                  public ISaveScene {
+                  public ISaveScene,
+                  public IBacklogOpener {
  public:
   CGameMain(const GameMainContext& context, const GameMainSeams& seams);
   ~CGameMain() override;
@@ -100,7 +101,7 @@ class CGameMain : public CTask,
 
   // In-game input and requests (game_main_input.cpp).
   // Carries out a pending request; 1 when one was handled (the frame ends there).
-  int DoRequest();
+  int DoRequest() override;
   // The system button at (x, y), 0 for none; a click on one.
   i32 HitTestSystemButton(i32 x, i32 y);
   void OnSystemButton(i32 code);
@@ -161,6 +162,8 @@ class CGameMain : public CTask,
   void UpdateBgmDucking();
   void PlayRememberedVoices();
   void ReplayVoices();
+  // While voices replayed from the page play, they stop and the replay ends.
+  void StopReplayedVoices();
   int VoicesPlaying();
   void ApplySoundVolumes();
   void ApplyVolumesAndRefresh();
@@ -187,6 +190,12 @@ class CGameMain : public CTask,
   void DrawChoiceBox(CDirectDrawSurface* target) override;
   bool HasSelectedChoice() const override { return m_nSelected >= 0; }
   void DrawSystemButtons(CDirectDrawSurface* target) override;
+
+  // IBacklogOpener.
+  CTask* GetOpenerTask() override { return this; }
+  CMessageHandler* GetOpenerHandler() override { return this; }
+  void SetWindowsDrawn(u32 drawn) override { m_WinDraw.SetWindowsShown(drawn); }
+  bool IsStartedFromExtras() override { return m_Seams.screens.IsStartedFromExtras(); }
 
   // The link a task this screen waits on wakes.
   CWaitLink& GetWaitLink() { return m_WaitLink; }

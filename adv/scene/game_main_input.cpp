@@ -296,7 +296,7 @@ int CGameMain::DoRequest() {
       break;
     case 8:
       Redraw();
-      m_Seams.backlog.Open(&m_WaitLink);
+      m_Seams.backlog.Open(*this);
       break;
     case 9:
       LeaveForScreen();

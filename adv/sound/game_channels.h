@@ -17,6 +17,8 @@ class CGameChannels : public IChannelVolumes {
   // Hands the channels to the script engine.
   void Attach(CGameData& data);
   CSoundChannel& Channel(i32 i) { return m_Channels[static_cast<std::size_t>(i)]; }
+  // Other users of the game's sound device create their buffers through it.
+  CSoundManager* GetManager() { return &m_Manager; }
 
   bool IsLooping(i32 channel) override;
   void SetVolume(i32 channel, u32 mute, i32 volume, bool alsoChannel) override;

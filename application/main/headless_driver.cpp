@@ -18,15 +18,15 @@ const std::map<std::string, u32>& KeyNames() {
       {"F5", VK_F5},         {"F6", VK_F6},       {"F7", VK_F7},         {"F8", VK_F8},
       {"F9", VK_F9},         {"F10", VK_F10},     {"F11", VK_F11},       {"F12", VK_F12},
       {"RETURN", VK_RETURN}, {"SPACE", VK_SPACE}, {"ESCAPE", VK_ESCAPE}, {"UP", VK_UP},
-      {"DOWN", VK_DOWN}};
+      {"DOWN", VK_DOWN},     {"PRIOR", VK_PRIOR}, {"NEXT", VK_NEXT}};
   return keys;
 }
 
 // The number of arguments each action takes.
 const std::map<std::string, std::size_t>& Verbs() {
   static const std::map<std::string, std::size_t> verbs = {
-      {"click", 2}, {"key", 1},    {"altenter", 0}, {"command", 1},
-      {"close", 0}, {"answer", 1}, {"shot", 1},     {"end", 0}};
+      {"click", 2},   {"rclick", 2}, {"wheel", 3},  {"key", 1},  {"altenter", 0},
+      {"command", 1}, {"close", 0},  {"answer", 1}, {"shot", 1}, {"end", 0}};
   return verbs;
 }
 
@@ -35,7 +35,11 @@ bool IsNumber(const std::string& s) {
 }
 
 bool ValidArgs(const HeadlessAction& a) {
-  if (a.verb == "click") return IsNumber(a.args[0]) && IsNumber(a.args[1]);
+  if (a.verb == "click" || a.verb == "rclick") return IsNumber(a.args[0]) && IsNumber(a.args[1]);
+  if (a.verb == "wheel") {
+    const std::string& n = a.args[0];
+    return IsNumber(n[0] == '-' ? n.substr(1) : n) && IsNumber(a.args[1]) && IsNumber(a.args[2]);
+  }
   if (a.verb == "key") return KeyNames().count(a.args[0]) != 0;
   if (a.verb == "command") return IsNumber(a.args[0]);
   if (a.verb == "answer") return a.args[0] == "ok" || a.args[0] == "cancel";
@@ -115,12 +119,18 @@ void HeadlessDriver::Act(const HeadlessAction& a) {
     return;
   }
   if (!m_hWnd) return;
-  if (a.verb == "click") {
+  if (a.verb == "click" || a.verb == "rclick") {
     const i32 x = std::stoi(a.args[0]), y = std::stoi(a.args[1]);
+    const int button = a.verb == "click" ? 0 : 1;
     const plat::WindowView v = plat::ViewOf(m_hWnd);
     plat::InputMouseMove(m_hWnd, v.clientX + x, v.clientY + y);
-    plat::InputMouseButton(m_hWnd, 0, true, v.clientX + x, v.clientY + y);
-    plat::InputMouseButton(m_hWnd, 0, false, v.clientX + x, v.clientY + y);
+    plat::InputMouseButton(m_hWnd, button, true, v.clientX + x, v.clientY + y);
+    plat::InputMouseButton(m_hWnd, button, false, v.clientX + x, v.clientY + y);
+  } else if (a.verb == "wheel") {
+    const i32 x = std::stoi(a.args[1]), y = std::stoi(a.args[2]);
+    const plat::WindowView v = plat::ViewOf(m_hWnd);
+    plat::InputMouseMove(m_hWnd, v.clientX + x, v.clientY + y);
+    plat::InputWheel(m_hWnd, std::stoi(a.args[0]), v.clientX + x, v.clientY + y);
   } else if (a.verb == "key") {
     const u32 vk = KeyNames().at(a.args[0]);
     plat::InputKey(m_hWnd, vk, true, false);

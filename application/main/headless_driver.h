@@ -6,7 +6,10 @@
 // Script lines (blank lines and lines starting with "#" are skipped): "<ms> <action>", the
 // virtual time from start and one of
 //   click X Y        a left click at client position (X, Y)
-//   key NAME         a key pressed and released: F1-F12, RETURN, SPACE, ESCAPE, UP, DOWN
+//   rclick X Y       a right click there
+//   wheel N X Y      the wheel turned N notches there (up for N above 0)
+//   key NAME         a key pressed and released: F1-F12, RETURN, SPACE, ESCAPE, UP, DOWN, PRIOR
+//                    (Page Up), NEXT (Page Down)
 //   altenter         Alt+Enter
 //   command ID       a window-menu command
 //   close            the window's close box

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "adv/scene/game_main.h"
+#include "adv/scene/history.h"
 #include "application/not_built_yet.h"
 #include "engine/arc_file.h"
 #include "engine/scoped_surface_format.h"
@@ -17,12 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static CArcFile none;  // never opened: no picture is found
   static CGameData gameData;
   static NotBuiltYet notBuilt;
+  static CHistory history{HistoryContext{}};
   static std::unique_ptr<CGameMain> screen = [] {
     GameMainContext c;
     c.data = &gameData;
     c.pict = &none;
     c.pict2 = &none;
-    return std::make_unique<CGameMain>(c, notBuilt.Seams());
+    return std::make_unique<CGameMain>(c, notBuilt.Seams(history));
   }();
   GameState& state = *gameData.GetSaveData().GetState();
   if (size >= kGameStateSize) {

@@ -58,7 +58,7 @@ struct FakeCommands : ISceneCommands {
 
 struct FakeBacklog : IBacklog {
   bool HasPages() override { return pages > 0; }
-  void Open(CWaitLink*) override { ++opened; }
+  u32 Open(IBacklogOpener&) override { return pages > 0 ? (++opened, 1) : 0; }
   void Add(const GameState&) override { ++pages; }
   void Clear() override { pages = 0; }
   int pages = 0, opened = 0;

@@ -1,0 +1,134 @@
+#pragma once
+// The backlog: a ring of the last pages the player left behind (and of the text-only lines of
+// each set of choices), and the full-screen view that shows them five at a time, with a
+// scrollbar, and plays a page's voices again.
+#include <array>
+#include <vector>
+
+#include "adv/scene/backlog.h"
+#include "adv/sound/sound_channel.h"
+#include "engine/direct_draw_surface.h"
+#include "engine/message_handler.h"
+#include "engine/task.h"
+
+class CArcFile;
+class CMessageChain;
+class CSoundManager;
+class CTaskManager;
+class CZELWindow;
+struct MessageDrawContext;
+struct SystemData;
+
+inline constexpr i32 kHistoryRing = 100;
+// The ring has 100 slots but holds at most 99 pages.
+inline constexpr i32 kHistoryMaxCount = 99;
+inline constexpr i32 kHistoryRows = 5;
+
+struct HistoryEntry {
+  MessageWindow window;  // rubies are not carried over
+  WindowStyle style;
+  i32 windowNumber;
+};
+
+struct HistoryRow {
+  i32 slot;  // ring index of the entry shown
+  i32 x, y, width, height;
+  u32 used;
+  char voices[kVoiceNames][32];
+  i32 lastVoice;  // the last non-empty voice name, 0 when none
+};
+
+// The hit codes of the view.
+enum HistoryHit : i32 {
+  kHitNone = 0,
+  kHitPageUp = 1,
+  kHitLineUp = 2,
+  kHitPageDown = 3,
+  kHitLineDown = 4,
+  kHitThumb = 5,
+  kHitTrackAbove = 6,
+  kHitTrackBelow = 7,
+  kHitVoice = 8,
+};
+
+// The objects the view works with, owned by the application.
+struct HistoryContext {
+  CTaskManager* tasks = nullptr;
+  CMessageChain* chain = nullptr;
+  CDirectDrawSurface* back = nullptr;
+  CArcFile* pict = nullptr;   // Pict.arc: the view's pictures
+  CArcFile* voice = nullptr;  // Voice.arc: the replayed voices
+  CSoundManager* sound = nullptr;
+  const MessageDrawContext* text = nullptr;  // null: pages are not drawn
+  const SystemData* system = nullptr;
+  CZELWindow* window = nullptr;  // its menu; null in tests
+};
+
+class CHistory : public CTask, public CMessageHandler, public IBacklog {
+ public:
+  explicit CHistory(const HistoryContext& context);
+  ~CHistory() override;
+
+  // IBacklog.
+  bool HasPages() override { return m_nCount > 0; }
+  u32 Open(IBacklogOpener& opener) override;
+  void Add(const GameState& state) override { AddBacklog(state); }
+  void Clear() override;
+
+  // Adds the state's current window as the newest entry. Returns 1.
+  int AddBacklog(const GameState& state);
+  u32 Close();
+  void ReleaseImages();
+  i32 HitTest(i32 x, i32 y);
+  LRESULT WndProc(HWND hwnd, u32 msg, WPARAM wParam, LPARAM lParam) override;
+  void EventProc();
+  void EventProc1();
+  void BuildPage();
+  void DrawScrollbar(CDirectDrawSurface* target);
+  // After the voice settings changed: the replay channels follow them.
+  void ApplyVoiceSettings();
+  void StopVoices();
+
+  i32 GetPosition() const { return m_nPosition; }
+  i32 GetEntriesShown() const { return m_nEntriesShown; }
+  i32 GetHead() const { return m_nHead; }
+  i32 GetCount() const { return m_nCount; }
+  const HistoryEntry& GetEntry(i32 i) const { return m_Ring[static_cast<std::size_t>(i)]; }
+  const HistoryRow& GetRow(i32 k) const { return m_Rows[static_cast<std::size_t>(k)]; }
+  i32 GetRowCount() const { return m_nRowCount; }
+  CSoundChannel& GetVoiceChannel(i32 k) { return m_Voices[static_cast<std::size_t>(k)]; }
+  CDirectDrawSurface& GetRowImage(i32 k) { return m_RowImages[static_cast<std::size_t>(k)]; }
+
+ private:
+  // The thumb's top and height as the hit test sees it, uncapped.
+  void ThumbPlace(i32* top, i32* height) const;
+  i32 Pages() const { return (m_nEntriesShown - 1) / 5; }
+  void ClampPosition();
+  void MoveBy(i32 delta);
+  void DragThumb(i32 x, i32 y);
+  void ReplayHoveredVoices();
+  void EnableMenus(bool open);
+
+  CDirectDrawSurface m_ScreenCopy;
+  CDirectDrawSurface m_Backdrop;
+  std::array<CDirectDrawSurface, kHistoryRows> m_RowImages;
+  CDirectDrawSurface m_Parts;
+  std::array<HistoryRow, kHistoryRows> m_Rows{};
+  i32 m_nRowCount = 0;
+  std::array<CSoundChannel, kVoiceNames> m_Voices;
+  u32 m_dwClose = 0, m_dwRedraw = 0, m_dwClick = 0, m_dwThumbDrag = 0, m_dwButtonDown = 0;
+  IBacklogOpener* m_pOpener = nullptr;
+  i32 m_nPosition = 0;
+  i32 m_nEntriesShown = 0;
+  i32 m_nHoverCode = 0;
+  i32 m_nHoveredVoiceRow = -1;
+  i32 m_nPlayingRow = -1;
+  char m_szHoveredVoices[kVoiceNames][32] = {};
+  i32 m_nHoveredLastVoice = 0;
+  u32 m_dwVoicesPlaying = 0;
+  std::vector<HistoryEntry> m_Ring;
+  i32 m_nHead = 0;
+  i32 m_nCount = 0;
+
+  HistoryContext m_Context;
+};

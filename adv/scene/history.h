@@ -89,17 +89,11 @@ class CHistory : public CTask, public CMessageHandler, public IBacklog {
   void ApplyVoiceSettings();
   void StopVoices();
 
-  i32 GetPosition() const { return m_nPosition; }
-  i32 GetEntriesShown() const { return m_nEntriesShown; }
-  i32 GetHead() const { return m_nHead; }
-  i32 GetCount() const { return m_nCount; }
-  const HistoryEntry& GetEntry(i32 i) const { return m_Ring[static_cast<std::size_t>(i)]; }
-  const HistoryRow& GetRow(i32 k) const { return m_Rows[static_cast<std::size_t>(k)]; }
-  i32 GetRowCount() const { return m_nRowCount; }
-  CSoundChannel& GetVoiceChannel(i32 k) { return m_Voices[static_cast<std::size_t>(k)]; }
-  CDirectDrawSurface& GetRowImage(i32 k) { return m_RowImages[static_cast<std::size_t>(k)]; }
-
  private:
+  // Tests look at the view's inner state through it.
+  friend struct CHistoryProbe;
+
+  CDirectDrawSurface& GetRowImage(i32 k) { return m_RowImages[static_cast<std::size_t>(k)]; }
   // The thumb's top and height as the hit test sees it, uncapped.
   void ThumbPlace(i32* top, i32* height) const;
   i32 Pages() const { return (m_nEntriesShown - 1) / 5; }

@@ -14,7 +14,9 @@
 #include "engine/scoped_surface_format.h"
 #include "engine/task_manager.h"
 #include "tests/adv/adv_fixture.h"
+#include "tests/adv/history_probe.h"
 #include "tests/engine/sound_test_env.h"
+#include "tests/probes/engine_probes.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/sound_writer.h"
 
@@ -119,8 +121,8 @@ class HistoryTest : public SoundTestEnv {
   std::vector<i32> Shown() {
     m_History->BuildPage();
     std::vector<i32> pages;
-    for (i32 k = 0; k < m_History->GetRowCount(); ++k) {
-      pages.push_back(m_History->GetEntry(m_History->GetRow(k).slot).window.speakerIndex);
+    for (i32 k = 0; k < Probe().RowCount(); ++k) {
+      pages.push_back(Probe().Entry(Probe().Row(k).slot).window.speakerIndex);
     }
     return pages;
   }
@@ -142,7 +144,8 @@ class HistoryTest : public SoundTestEnv {
     Send(WM_LBUTTONUP, 0, At(x, y));
     m_History->EventProc();
   }
-  i32 Position() const { return m_History->GetPosition(); }
+  CHistoryProbe Probe() { return CHistoryProbe(*m_History); }
+  i32 Position() { return Probe().Position(); }
 
   ScopedSurfaceFormat m_Format{plat::kFormat8888};
   std::unique_ptr<CArcFile> m_Pict, m_Voice;
@@ -164,8 +167,8 @@ TEST_F(HistoryTest, RingKeepsTheNewest99PagesInOrderAcrossItsWrap) {
     SCOPED_TRACE(c.pages);
     m_History->Clear();
     AddPages(1, c.pages);
-    EXPECT_EQ(m_History->GetHead(), c.head);
-    EXPECT_EQ(m_History->GetCount(), c.count);
+    EXPECT_EQ(Probe().Head(), c.head);
+    EXPECT_EQ(Probe().Count(), c.count);
     ASSERT_EQ(m_History->Open(m_Opener), 1u);
     // Every position shows consecutive pages ending no later than the newest; together the
     // positions show each of the newest pages once, and nothing older.
@@ -188,7 +191,7 @@ TEST_F(HistoryTest, AfterThe150thPageTheViewShowsPages52To150) {
   for (int i = 0; i < 30; ++i) Key(VK_PRIOR);
   EXPECT_EQ(Shown(), (std::vector<i32>{52, 53, 54, 55, 56}));
   // The 51st page is still held in the slot the next page overwrites.
-  EXPECT_EQ(m_History->GetEntry(m_History->GetHead()).window.speakerIndex, 51);
+  EXPECT_EQ(Probe().Entry(Probe().Head()).window.speakerIndex, 51);
 }
 
 TEST_F(HistoryTest, KeptPageIsRelaidWithBacklogCellsAndDropsRubies) {
@@ -201,7 +204,7 @@ TEST_F(HistoryTest, KeptPageIsRelaidWithBacklogCellsAndDropsRubies) {
   s.styles[1].originX = 40;
   s.styles[1].originY = 20;
   m_History->Add(s);
-  const HistoryEntry& e = m_History->GetEntry(0);
+  const HistoryEntry& e = Probe().Entry(0);
   EXPECT_EQ(e.windowNumber, 1);
   EXPECT_EQ(e.style.originX, 40);
   EXPECT_STREQ(e.window.speakerName, "name");
@@ -224,10 +227,10 @@ TEST_F(HistoryTest, PageCountOutsideTheWindowIsCutAtItsCells) {
   GameState s = PageState(1);
   s.windows[1].cellCount = 100000;
   m_History->Add(s);
-  EXPECT_EQ(m_History->GetEntry(0).window.cellCount, kMessageCells);
+  EXPECT_EQ(Probe().Entry(0).window.cellCount, kMessageCells);
   s.currentWindow = 3;
   m_History->Add(s);
-  EXPECT_EQ(m_History->GetCount(), 1);
+  EXPECT_EQ(Probe().Count(), 1);
 }
 
 TEST_F(HistoryTest, EmptyRecordDoesNotOpen) {
@@ -242,12 +245,12 @@ TEST_F(HistoryTest, ViewTakesTheOpenersPlaceAndGivesItBackOnRightClick) {
   m_Back.FillRect(0, 0, 800, 600, 0, 120, 0);
   ASSERT_EQ(m_History->Open(m_Opener), 1u);
   EXPECT_TRUE(m_Tasks.Contains(m_History.get()));
-  EXPECT_EQ(m_Opener.task.GetKill(), 1u);
-  EXPECT_EQ(m_Opener.handler.IsRemovePending(), 1u);
   EXPECT_EQ(m_Opener.windowsDrawn, 0u);
-  EXPECT_EQ(m_Weather.GetPause(), 1u);
+  EXPECT_EQ(CTaskProbe::Pause(m_Weather), 1u);
   m_Tasks.RemoveKilled();
   m_Chain.Purge();
+  EXPECT_FALSE(m_Tasks.Contains(&m_Opener.task));
+  EXPECT_EQ(m_Chain.GetHandlers(), std::vector<CMessageHandler*>{m_History.get()});
 
   // The first frame draws the backdrop (the opener's scene: no LOG_BASE.BMP here).
   m_History->EventProc();
@@ -259,7 +262,7 @@ TEST_F(HistoryTest, ViewTakesTheOpenersPlaceAndGivesItBackOnRightClick) {
   EXPECT_EQ(PixelAt(m_Back, 400, 590), 0x007800u);  // the screen as it was
   EXPECT_TRUE(m_Tasks.Contains(&m_Opener.task));
   EXPECT_EQ(m_Opener.windowsDrawn, 1u);
-  EXPECT_EQ(m_Weather.GetPause(), 0u);
+  EXPECT_EQ(CTaskProbe::Pause(m_Weather), 0u);
   EXPECT_EQ(m_History->GetKill(), 1u);
   m_Tasks.RemoveKilled();
   m_Chain.Purge();
@@ -435,10 +438,10 @@ class HistoryVoiceTest : public HistoryTest {
   }
   i32 BufferVolume(i32 k) {
     i32 v = 1;
-    if (auto* b = m_History->GetVoiceChannel(k).GetBuffer().GetBuffer()) b->GetVolume(&v);
+    if (auto* b = Probe().Voice(k).GetBuffer().GetBuffer()) b->GetVolume(&v);
     return v;
   }
-  bool Playing(i32 k) { return m_History->GetVoiceChannel(k).GetBuffer().IsPlaying() != 0; }
+  bool Playing(i32 k) { return Probe().Voice(k).GetBuffer().IsPlaying() != 0; }
   // The voice button of row k.
   static i32 ButtonY(i32 k) { return 25 + 110 * k + 40; }
 };
@@ -456,13 +459,13 @@ TEST_F(HistoryVoiceTest, ReplayPlaysThePagesVoicesAtTheLastVoicesLevel) {
   EXPECT_TRUE(Playing(2));
   // Channels 5 and 7 both take VoiceVolume[2]: the buffer as well as the channel.
   for (i32 k : {0, 2}) {
-    EXPECT_EQ(m_History->GetVoiceChannel(k).GetVolume(), -1400) << k;
+    EXPECT_EQ(Probe().Voice(k).GetVolume(), -1400) << k;
     EXPECT_EQ(BufferVolume(k), -1400) << k;
   }
   // The settings applied afterwards give each channel its own level.
   m_History->ApplyVoiceSettings();
   EXPECT_EQ(BufferVolume(0), 0);
-  EXPECT_EQ(m_History->GetVoiceChannel(2).GetVolume(), -1400);
+  EXPECT_EQ(Probe().Voice(2).GetVolume(), -1400);
   EXPECT_EQ(BufferVolume(2), -1400);
   m_System.VoiceMute = 1;
   m_History->ApplyVoiceSettings();

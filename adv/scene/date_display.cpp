@@ -1,0 +1,166 @@
+#include "adv/scene/date_display.h"
+
+#include <cstdio>
+
+#include "adv/save/system_data.h"
+#include "adv/scene/scene_effects.h"
+#include "adv/text/font_draw.h"
+#include "engine/message_chain.h"
+#include "engine/task_manager.h"
+#include "platform/clock.h"
+#include "platform/sjis.h"
+
+namespace {
+
+constexpr const char* kWeekdays[7] = {"日曜日", "月曜日", "火曜日", "水曜日",
+                                      "木曜日", "金曜日", "土曜日"};
+constexpr u32 kFadeMs = 1000;
+constexpr u32 kHoldMs = 1000;
+constexpr i32 kCell = 48;
+
+void CopyScreen(CDirectDrawSurface* to, CDirectDrawSurface* from) {
+  if (to && from) to->Blt(0, 0, 800, 600, from, 0, 0, 0);
+}
+
+}  // namespace
+
+CDateDisplay::CDateDisplay(const DateDisplayContext& context) : m_Context(context) {
+  SetHandler(0, static_cast<CTask::Handler>(&CDateDisplay::EventProc));
+}
+
+CDateDisplay::~CDateDisplay() {
+  m_After.Release();
+  m_Old.Release();
+  m_Card.Release();
+}
+
+u32 CDateDisplay::Start() {
+  m_Context.chain->Register(this, MESSAGE_KIND_SCREEN);
+  m_Context.tasks->AddTask(this, TASK_PRIORITY_NORMAL);
+  m_WaitLink.SetWaiting(0);
+  m_After.Create(800, 600, plat::DDSCAPS_SYSTEMMEMORY);
+  m_Old.Create(800, 600, plat::DDSCAPS_SYSTEMMEMORY);
+  const u32 result = m_Card.Create(800, 600, plat::DDSCAPS_SYSTEMMEMORY);
+  m_dwClicked = 0;
+  m_dwState = 0;
+  return result;
+}
+
+void CDateDisplay::SetDate(u32 month, u32 day, u32 weekday, u32 white) {
+  m_dwMonth = month;
+  m_dwDay = day;
+  // A weekday worked out from a day 0 comes as -1, and any other number would index past the
+  // seven names: it counts on (or back) from Sunday instead.
+  const i32 w = static_cast<i32>(weekday);
+  m_dwWeekday = static_cast<u32>((w % 7 + 7) % 7);
+  m_dwWhite = white;
+}
+
+void CDateDisplay::SetAfterPicture(CDirectDrawSurface* surface) { CopyScreen(&m_After, surface); }
+
+void CDateDisplay::DrawText(CDirectDrawSurface* surface, const char* text, i32 x, i32 y) {
+  plat::DeviceContext dc;
+  if (surface->GetDC(&dc) != 0) return;
+  CFontDraw& font = *m_Context.font;
+  for (const char* p = text; *p;) {
+    const bool wide = sjis::IsLead(*p) && p[1] != '\0';
+    const char cell[3] = {p[0], wide ? p[1] : '\0', '\0'};
+    font.SetPos(x, y);
+    font.DrawToDC(&dc, cell);
+    x += wide ? kCell : kCell / 2;
+    p += wide ? 2 : 1;
+  }
+  surface->ReleaseDC(dc);
+}
+
+u32 CDateDisplay::Render(CDirectDrawSurface* surface) {
+  const u8 paper = m_dwWhite == 1 ? 255 : 0;
+  const i32 ink = 255 - paper;
+  surface->FillRect(0, 0, 800, 600, paper, paper, paper);
+  if (!m_Context.font) return 1;
+  CFontDraw& font = *m_Context.font;
+  font.SetColor(ink, ink, ink);
+  font.SetSize(kCell, kCell);
+  font.SetMode(2);
+  char date[32];
+  std::snprintf(date, sizeof(date), "%2d月%2d日", static_cast<int>(m_dwMonth),
+                static_cast<int>(m_dwDay));
+  DrawText(surface, date, 240, 180);
+  DrawText(surface, kWeekdays[m_dwWeekday], 264, 230);
+  return 1;
+}
+
+bool CDateDisplay::Quick() const {
+  return m_Context.system->QuickScreens == 1 || (m_Context.isSkipping && m_Context.isSkipping());
+}
+
+void CDateDisplay::Fade(CDirectDrawSurface* from, CDirectDrawSurface* to) {
+  const u32 ms = Quick() ? 0 : kFadeMs;
+  if (m_Context.effects &&
+      m_Context.effects->CrossFade(ms, m_Context.back, from, to, &m_WaitLink)) {
+    m_WaitLink.SetWaiting(1);
+    return;
+  }
+  CopyScreen(m_Context.back, to);
+}
+
+void CDateDisplay::EventProc() {
+  if (m_WaitLink.IsWoken()) {
+    m_WaitLink.SetWaiting(0);
+    m_WaitLink.SetWoken(0);
+  }
+  if (m_WaitLink.IsWaiting()) return;
+  switch (m_dwState) {
+    case 0:
+      m_dwState = 1;
+      break;
+    case 1:
+      CopyScreen(&m_Old, m_Context.back);
+      Render(&m_Card);
+      Fade(&m_Old, &m_Card);
+      m_dwState = 2;
+      break;
+    case 2:
+      m_dwHoldStart = timeGetTime();
+      m_dwState = 3;
+      break;
+    case 3:
+      if (Quick() || m_dwClicked == 1 || timeGetTime() - m_dwHoldStart >= kHoldMs) m_dwState = 4;
+      break;
+    case 4:
+      CopyScreen(&m_Old, m_Context.back);
+      CopyScreen(&m_Card, &m_After);
+      Fade(&m_Old, &m_Card);
+      m_dwState = 5;
+      break;
+    case 5:
+      End();
+      break;
+    default:
+      break;
+  }
+}
+
+LRESULT CDateDisplay::WndProc(HWND, u32 msg, WPARAM wParam, LPARAM) {
+  if (m_WaitLink.IsWaiting()) return 0;
+  const bool hold = m_dwState == 3;
+  if (msg == WM_KEYUP) {
+    if (hold && wParam == VK_RETURN) m_dwClicked = 1;
+    return 1;
+  }
+  if (msg == WM_LBUTTONUP) {
+    if (hold) m_dwClicked = 1;
+    return 1;
+  }
+  return 0;
+}
+
+void CDateDisplay::End() {
+  SetKill(1);
+  SetRemovePending(1);
+  m_WaitLink.SetWaiting(1);
+  m_WaitLink.WakeTarget();
+  m_After.Release();
+  m_Old.Release();
+  m_Card.Release();
+}

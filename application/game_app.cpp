@@ -61,8 +61,17 @@ CGameApp::CGameApp()
   h.system = &GetSystemData();
   h.window = c.window;
   m_pHistory = std::make_unique<CHistory>(h);
-  m_pGameMain =
-      std::make_unique<CGameMain>(c, m_Seams.Seams(m_pEffects->Seam(), *m_pSaveSlots, *m_pHistory));
+  DateDisplayContext d;
+  d.tasks = c.tasks;
+  d.chain = c.chain;
+  d.back = c.back;
+  d.font = m_pFontDraw.get();
+  d.system = &GetSystemData();
+  d.effects = &m_pEffects->Seam();
+  d.isSkipping = [this] { return m_pGameMain->IsSkipping(); };
+  m_pDateCard = std::make_unique<CDateDisplay>(d);
+  m_pGameMain = std::make_unique<CGameMain>(
+      c, m_Seams.Seams(m_pEffects->Seam(), *m_pSaveSlots, *m_pHistory, *m_pDateCard));
 }
 
 // In the order the objects depend on each other: the screen before the data it works on, the
@@ -75,6 +84,7 @@ CGameApp::~CGameApp() {
   m_pGameMain.reset();
   // Its replay buffers go before the sound device.
   m_pHistory.reset();
+  m_pDateCard.reset();
   m_pEffects.reset();
   m_pFontDraw.reset();
   m_pGameData.reset();

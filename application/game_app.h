@@ -7,6 +7,7 @@
 #include <string>
 
 #include "adv/save/save_slots.h"
+#include "adv/scene/date_display.h"
 #include "adv/scene/game_main.h"
 #include "adv/scene/history.h"
 #include "adv/script/game_data.h"
@@ -110,6 +111,7 @@ class CGameApp : public CZELApp {
   std::unique_ptr<CSaveSlots> m_pSaveSlots;
   std::unique_ptr<CScriptEffects> m_pEffects;
   std::unique_ptr<CHistory> m_pHistory;
+  std::unique_ptr<CDateDisplay> m_pDateCard;
   std::unique_ptr<CGameMain> m_pGameMain;
   std::unique_ptr<CConfirmDialog> m_pConfirm;
   CGameSeams m_Seams;

@@ -44,9 +44,9 @@ CGameSeams::CGameSeams(CConfirmDialog& confirm)
       m_Screens(confirm, m_NotBuiltYet.screens, m_Title) {}
 
 GameMainSeams CGameSeams::Seams(ISceneEffects& effects, IChoiceSaves& choiceSaves,
-                                IBacklog& backlog) {
-  GameMainSeams s = m_NotBuiltYet.Seams(backlog);
-  return {effects, s.commands, backlog, m_Channels, choiceSaves, m_Screens, s.dateCard};
+                                IBacklog& backlog, IDateCard& dateCard) {
+  GameMainSeams s = m_NotBuiltYet.Seams(backlog, dateCard);
+  return {effects, s.commands, backlog, m_Channels, choiceSaves, m_Screens, dateCard};
 }
 
 void CGameSeams::BindChannels(CGameData& data, CTaskManager* tasks, CMessageChain* chain,

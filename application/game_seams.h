@@ -82,9 +82,10 @@ class CGameSeams : NotBuiltYetPart {
  public:
   explicit CGameSeams(CConfirmDialog& confirm);
   void SetApp(CGameApp* app) { m_Screens.SetApp(app); }
-  // The in-game screen's seams, with the script's transitions and weather, the choice saves and
-  // the backlog.
-  GameMainSeams Seams(ISceneEffects& effects, IChoiceSaves& choiceSaves, IBacklog& backlog);
+  // The in-game screen's seams, with the script's transitions and weather, the choice saves, the
+  // backlog and the date card.
+  GameMainSeams Seams(ISceneEffects& effects, IChoiceSaves& choiceSaves, IBacklog& backlog,
+                      IDateCard& dateCard);
 
   // Channels 0-1 from the music archive, 2-4 from the sound-effect archive (the voice archive
   // second), 5-13 from the voice archive.

@@ -109,9 +109,3 @@ bool NotBuiltYetScreens::IsMoviePlaying() {
   Say();
   return false;
 }
-
-// No card: the script goes on at once.
-void NotBuiltYetDateCard::Start(u32, u32, u32, u32, CDirectDrawSurface*, CWaitLink* wake) {
-  Say();
-  if (wake) wake->SetWoken(1);
-}

@@ -82,13 +82,6 @@ class NotBuiltYetScreens : public IGameScreens, NotBuiltYetPart {
   bool IsMoviePlaying() override;
 };
 
-class NotBuiltYetDateCard : public IDateCard, NotBuiltYetPart {
- public:
-  NotBuiltYetDateCard() : NotBuiltYetPart("the date card is") {}
-  void Start(u32 month, u32 day, u32 weekday, u32 white, CDirectDrawSurface* after,
-             CWaitLink* wake) override;
-};
-
 // One of each, for the in-game screen of the application (and of the fuzz targets and benches
 // that run the screen without the rest of the game).
 struct NotBuiltYet {
@@ -97,9 +90,8 @@ struct NotBuiltYet {
   NotBuiltYetChannelVolumes volumes;
   NotBuiltYetChoiceSaves choiceSaves;
   NotBuiltYetScreens screens;
-  NotBuiltYetDateCard dateCard;
 
-  GameMainSeams Seams(IBacklog& backlog) {
+  GameMainSeams Seams(IBacklog& backlog, IDateCard& dateCard) {
     return {effects, commands, backlog, volumes, choiceSaves, screens, dateCard};
   }
 };

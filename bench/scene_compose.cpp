@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "adv/scene/date_display.h"
 #include "adv/scene/game_main.h"
 #include "adv/scene/history.h"
 #include "adv/script/archive_key.h"
@@ -58,7 +59,7 @@ struct Scene {
     c.data = &data;
     c.pict = &pict;
     c.pict2 = &pict;
-    game = std::make_unique<CGameMain>(c, notBuilt.Seams(history));
+    game = std::make_unique<CGameMain>(c, notBuilt.Seams(history, dateCard));
     target.Create(800, 600, plat::DDSCAPS_SYSTEMMEMORY);
     LayerSet& set = data.GetSaveData().GetState()->preparedSet;
     data.InitState(*data.GetSaveData().GetState());
@@ -84,6 +85,7 @@ struct Scene {
   CGameData data;
   NotBuiltYet notBuilt;
   CHistory history{HistoryContext{}};
+  CDateDisplay dateCard{DateDisplayContext{}};
   std::unique_ptr<CGameMain> game;
   CDirectDrawSurface target;
 };

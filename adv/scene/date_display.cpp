@@ -46,6 +46,14 @@ u32 CDateDisplay::Start() {
   return result;
 }
 
+void CDateDisplay::Start(u32 month, u32 day, u32 weekday, u32 white, CDirectDrawSurface* after,
+                         CWaitLink* wake) {
+  Start();
+  m_WaitLink.SetTarget(wake);
+  SetDate(month, day, weekday, white);
+  SetAfterPicture(after);
+}
+
 void CDateDisplay::SetDate(u32 month, u32 day, u32 weekday, u32 white) {
   m_dwMonth = month;
   m_dwDay = day;

@@ -4,6 +4,7 @@
 // the picture that follows. The script waits on it.
 #include <functional>
 
+#include "adv/scene/date_card.h"
 #include "engine/direct_draw_surface.h"
 #include "engine/message_handler.h"
 #include "engine/task.h"
@@ -27,10 +28,14 @@ struct DateDisplayContext {
   std::function<bool()> isSkipping;
 };
 
-class CDateDisplay : public CTask, public CMessageHandler {
+class CDateDisplay : public CTask, public CMessageHandler, public IDateCard {
  public:
   explicit CDateDisplay(const DateDisplayContext& context);
   ~CDateDisplay() override;
+
+  // IDateCard: started, pointed at `wake`, dated and given the picture to fade out to.
+  void Start(u32 month, u32 day, u32 weekday, u32 white, CDirectDrawSurface* after,
+             CWaitLink* wake) override;
 
   // Lists and registers the card and makes its pictures: 0, or the failure of the last one.
   u32 Start();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "adv/scene/date_display.h"
 #include "adv/scene/game_main.h"
 #include "adv/scene/history.h"
 #include "application/not_built_yet.h"
@@ -19,12 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static CGameData gameData;
   static NotBuiltYet notBuilt;
   static CHistory history{HistoryContext{}};
+  static CDateDisplay dateCard{DateDisplayContext{}};
   static std::unique_ptr<CGameMain> screen = [] {
     GameMainContext c;
     c.data = &gameData;
     c.pict = &none;
     c.pict2 = &none;
-    return std::make_unique<CGameMain>(c, notBuilt.Seams(history));
+    return std::make_unique<CGameMain>(c, notBuilt.Seams(history, dateCard));
   }();
   GameState& state = *gameData.GetSaveData().GetState();
   if (size >= kGameStateSize) {

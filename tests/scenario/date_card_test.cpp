@@ -35,7 +35,11 @@ struct DateCardFixture : GameMainFixture {
     screen->StartScript("date.txt");
     screen->Open();
   }
-  ~DateCardFixture() { tasks.RemoveAll(); }
+  // The screen goes first: its end stops the weather through this fixture's effects.
+  ~DateCardFixture() {
+    tasks.RemoveAll();
+    screen.reset();
+  }
 
   // One frame of the game's loop, then 33 ms.
   void Step() {

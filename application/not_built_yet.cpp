@@ -42,7 +42,6 @@ int NotBuiltYetCommands::Exec(ExecKeyword, const ExecArgs&, GameState&) {
   return 1;
 }
 
-
 bool NotBuiltYetChannelVolumes::IsLooping(i32) {
   Say();
   return false;

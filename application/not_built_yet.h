@@ -38,8 +38,6 @@ class NotBuiltYetCommands : public ISceneCommands, NotBuiltYetPart {
   int Exec(ExecKeyword keyword, const ExecArgs& args, GameState& state) override;
 };
 
-};
-
 class NotBuiltYetChannelVolumes : public IChannelVolumes, NotBuiltYetPart {
  public:
   NotBuiltYetChannelVolumes() : NotBuiltYetPart("the sound channels are") {}

@@ -160,6 +160,9 @@ Canvas MapMask() {
     for (int x = 0; x < 800; ++x) c.Put(x, y, kKeys[MapArea(y)]);
   }
   c.DropAlpha();
+  return c;
+}
+
 // A scrollbar button of 24 × 30 with a triangle pointing up or down (two for a page step).
 void ScrollButton(Canvas& c, int x, int y, Rgba face, bool up, bool page) {
   c.Panel(x, y, 24, 30, face, Rgba{face.r / 2, face.g / 2, face.b / 2, face.a}, kEdge);

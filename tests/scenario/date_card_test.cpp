@@ -28,9 +28,8 @@ struct DateCardFixture : GameMainFixture {
     c.back = &back;
     c.tasks = &tasks;
     c.chain = &chain;
-    screen =
-        std::make_unique<CGameMain>(c, GameMainSeams{effects.Seam(), commands, choices, backlog,
-                                                     volumes, choiceSaves, screens, *card});
+    screen = std::make_unique<CGameMain>(
+        c, GameMainSeams{effects.Seam(), commands, backlog, volumes, choiceSaves, screens, *card});
     System().EffectMode = 1;
     screen->StartScript("date.txt");
     screen->Open();

@@ -93,6 +93,8 @@ class CGameApp : public CZELApp {
   void ReturnToTitleChain();
   LRESULT OnKeyUp(HWND hwnd, WPARAM key);
   void OnCommand(u32 id);
+  // The options items: in the game without the mini-game `request`, else the dialog on `page`.
+  void RequestOptions(bool running, i32 request, i32 page);
   void ToggleSystemWord(u32& word, u32 mark);
   void ToggleVoiceRepeat(u32 mark, bool stopBacklogVoices);
   void PlayOnChannel(i32 channel, char* last, const char* name, u32 loop, u32 force);
@@ -115,7 +117,6 @@ class CGameApp : public CZELApp {
   std::unique_ptr<CGameMain> m_pGameMain;
   std::unique_ptr<CConfirmDialog> m_pConfirm;
   CGameSeams m_Seams;
-  NotBuiltYetRequests m_Requests;
   i32 m_nWidth = 0, m_nHeight = 0;
   std::array<std::unique_ptr<CArcFile>, kArcCount> m_Archives;
   u32 m_dwInstallType = 0;

@@ -118,7 +118,7 @@ LRESULT CGameApp::OnKeyUp(HWND hwnd, WPARAM key) {
       info.fMask = MIIM_STATE;
       GetMenuItemInfoA(GetMenu(hwnd), IDM_LOAD, 0, &info);
       if (!(info.fState & (MFS_GRAYED | MFS_DISABLED)) && CanAcceptMenuCommand() == 1) {
-        m_Requests.RequestLoad();
+        m_pGameMain->RequestLoad();
       }
       return 0;
     }
@@ -144,16 +144,24 @@ void CGameApp::ToggleVoiceRepeat(u32 mark, bool stopBacklogVoices) {
   m_pGameMain->StopReplayedVoices();
 }
 
+void CGameApp::RequestOptions(bool running, i32 request, i32 page) {
+  if (running && !m_Seams.MiniGameOpen()) {
+    m_pGameMain->RequestCommand(request);
+  } else {
+    m_Seams.OpenOptions(page);
+  }
+}
+
 void CGameApp::OnCommand(u32 id) {
   SystemData& s = GetSystemData();
   const bool running = m_pGameMain->IsRunning();
   const bool movie = m_Seams.MoviePlaying();
   switch (id) {
     case IDM_SAVE:
-      if (!movie && CanAcceptMenuCommand() == 1) m_Requests.RequestSave();
+      if (!movie && CanAcceptMenuCommand() == 1) m_pGameMain->RequestSave();
       return;
     case IDM_LOAD:
-      if (!movie && CanAcceptMenuCommand() == 1) m_Requests.RequestLoad();
+      if (!movie && CanAcceptMenuCommand() == 1) m_pGameMain->RequestLoad();
       return;
     case IDM_RETURN_TO_TITLE:
       ReturnToTitleChain();
@@ -162,7 +170,7 @@ void CGameApp::OnCommand(u32 id) {
       QueryQuit();
       return;
     case IDM_SYSTEM:
-      if (!movie) m_Requests.RequestSystem();
+      if (!movie) m_pGameMain->RequestSystem();
       return;
     case IDM_ABOUT:
       MessageBox(GetWindow().GetHandle(), "『トヴァレク』\nVersion 1.0", "『トヴァレク』",
@@ -178,23 +186,23 @@ void CGameApp::OnCommand(u32 id) {
       return;
     case 40010:
     case 40069:
-      if (running) m_Requests.RequestSkip(id == 40069);
+      if (running) m_pGameMain->RequestSkip(id == 40069 ? 1 : 0);
       return;
     case 40076:
       if (running) m_pGameMain->RequestCommand(5);
       return;
     case 40114:
     case 40034:
-      m_Requests.RequestOptions(running, 1, 1);
+      RequestOptions(running, 1, 1);
       return;
     case 40118:
     case 40032:
     case 40033:
-      m_Requests.RequestOptions(running, 2, 2);
+      RequestOptions(running, 2, 2);
       return;
     case 40035:
     case 40119:
-      m_Requests.RequestOptions(running, 4, 3);
+      RequestOptions(running, 4, 3);
       return;
     case 40037:
     case 40038:

@@ -37,6 +37,8 @@ bool CGameScreens::IsConfirmListed() { return m_pApp->GetTaskManager()->Contains
 
 void CGameScreens::QueryQuit() { m_pApp->QueryQuit(); }
 
+bool CGameScreens::IsTitleActive() { return m_pApp->GetTaskManager()->Contains(&m_Title) != 0; }
+
 bool CGameScreens::IsStartedFromExtras() { return m_pApp->IsStartedFromExtras() != 0; }
 
 CGameSeams::CGameSeams(CConfirmDialog& confirm)

@@ -27,19 +27,6 @@ class CTitleNotBuiltYet : public CTask, NotBuiltYetPart {
   CGameApp* m_pApp = nullptr;
 };
 
-// The in-game screen's requests that the window commands raise, while they are not built yet.
-class NotBuiltYetRequests : NotBuiltYetPart {
- public:
-  NotBuiltYetRequests() : NotBuiltYetPart("the in-game requests are") {}
-  void RequestSave() { Say(); }
-  void RequestLoad() { Say(); }
-  void RequestSystem() { Say(); }
-  // Request 14 with its mode flag.
-  void RequestSkip(bool) { Say(); }
-  // In the game without the mini-game: `request`; otherwise the options dialog on `page`.
-  void RequestOptions(bool, i32, i32) { Say(); }
-};
-
 // The other screens as the in-game screen reaches them: the question is the application's own,
 // the title, extras and system screen their stand-ins.
 class CGameScreens : public IGameScreens {
@@ -68,6 +55,11 @@ class CGameScreens : public IGameScreens {
   bool QuickLoad() override { return m_Rest.QuickLoad(); }
   void QueryQuit() override;
   bool IsMoviePlaying() override { return m_Rest.IsMoviePlaying(); }
+  // The title stand-in is listed only while it starts the game, and never waits.
+  bool IsTitleActive() override;
+  void OpenLoadFromMenu() override { m_Rest.OpenLoadFromMenu(); }
+  void OpenConfigFromMenu() override { m_Rest.OpenConfigFromMenu(); }
+  bool IsSaveLoadOrSystemListed() override { return m_Rest.IsSaveLoadOrSystemListed(); }
 
  private:
   CConfirmDialog& m_Confirm;
@@ -97,6 +89,10 @@ class CGameSeams : NotBuiltYetPart {
   void FinishMovie(u32 backSurfaceFormat);
   void StoreSystemScreenSettings();
   bool MoviePlaying();
+  // The mini-game command screen is not built yet: never open.
+  bool MiniGameOpen() { return false; }
+  // The options dialog on page 1, 2 or 3.
+  void OpenOptions(i32 page) { m_Screens.OpenOptions(page); }
   CTitleNotBuiltYet& Title() { return m_Title; }
   CSoundManager* SoundManager() { return m_Channels.GetManager(); }
 

@@ -108,3 +108,14 @@ bool NotBuiltYetScreens::IsMoviePlaying() {
   Say();
   return false;
 }
+bool NotBuiltYetScreens::IsTitleActive() {
+  Say();
+  return false;
+}
+void NotBuiltYetScreens::OpenLoadFromMenu() { Say(); }
+void NotBuiltYetScreens::OpenConfigFromMenu() { Say(); }
+bool NotBuiltYetScreens::IsSaveLoadOrSystemListed() {
+  Say();
+  return false;
+}
+

@@ -78,6 +78,10 @@ class NotBuiltYetScreens : public IGameScreens, NotBuiltYetPart {
   bool QuickLoad() override;
   void QueryQuit() override;
   bool IsMoviePlaying() override;
+  bool IsTitleActive() override;
+  void OpenLoadFromMenu() override;
+  void OpenConfigFromMenu() override;
+  bool IsSaveLoadOrSystemListed() override;
 };
 
 // One of each, for the in-game screen of the application (and of the fuzz targets and benches

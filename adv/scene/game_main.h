@@ -112,6 +112,14 @@ class CGameMain : public CTask,
   int RequestCommand(i32 code);
   // With the screen listed and its windows hidden, request 17 shows them again: 1; else 0.
   u32 RequestShowWindows();
+  // The window menu's Save, Load and System items: skipping ends; over the title Load and System
+  // open its own items; else, with no save, load or system screen up, requests 6, 7 (not in a
+  // game from the extras) and 9.
+  void RequestSave() { RequestFromMenu(6); }
+  void RequestLoad() { RequestFromMenu(7); }
+  void RequestSystem() { RequestFromMenu(9); }
+  // The menu's skip items: request 14, in read-skip mode (1) or not (0).
+  void RequestSkip(u32 readSkip);
   // The window menu's return item reads "back to title" (0), "back to menu" (1) or `text`.
   void SetReturnMenuText(i32 v, const char* text = nullptr);
 
@@ -244,6 +252,7 @@ class CGameMain : public CTask,
 
   // Input and requests.
   void RaiseRequest(i32 code);
+  void RequestFromMenu(i32 code);
   void OnKeyUp(WPARAM key);
   void OnWheel(i32 delta);
   void StartSkipUnlessMenu();

@@ -110,6 +110,24 @@ u32 CGameMain::RequestShowWindows() {
   return 1;
 }
 
+void CGameMain::RequestFromMenu(i32 code) {
+  EndSkipAndReload();
+  IGameScreens& screens = m_Seams.screens;
+  if (screens.IsTitleActive()) {
+    if (code == 7) screens.OpenLoadFromMenu();
+    if (code == 9) screens.OpenConfigFromMenu();
+    return;
+  }
+  if (screens.IsSaveLoadOrSystemListed()) return;
+  if (code != 9 && screens.IsStartedFromExtras()) return;
+  RaiseRequest(code);
+}
+
+void CGameMain::RequestSkip(u32 readSkip) {
+  m_dwReadSkip = readSkip;
+  RequestCommand(14);
+}
+
 void CGameMain::SetReturnMenuText(i32 v, const char* text) {
   if (!m_pWindow) return;
   const char* s = v == 0 ? "タイトル画面に戻る(&T)" : v == 1 ? "メニューに戻る(&T)" : text;

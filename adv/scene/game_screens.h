@@ -50,4 +50,11 @@ class IGameScreens {
   virtual void QueryQuit() = 0;
   // Whether a movie plays (the keys that open screens wait for its end).
   virtual bool IsMoviePlaying() = 0;
+  // For the window menu's Save, Load and System items: whether the title is listed and not
+  // waiting; the title's own load and settings items; whether the save and load screen or the
+  // system screen is listed.
+  virtual bool IsTitleActive() = 0;
+  virtual void OpenLoadFromMenu() = 0;
+  virtual void OpenConfigFromMenu() = 0;
+  virtual bool IsSaveLoadOrSystemListed() = 0;
 };

@@ -15,6 +15,7 @@ class CGameMainProbe {
 
   u32 Clicked() const { return g.m_dwClick; }
   u32 Skipping() const { return g.m_dwSkip; }
+  u32 ReadSkip() const { return g.m_dwReadSkip; }
   u32 MenuOpen() const { return g.m_dwMenuOpen; }
   i32 FocusButton() const { return g.m_nFocusButton; }
   i32 KeyMove() const { return g.m_nKeyMove; }

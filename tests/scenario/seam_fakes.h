@@ -114,10 +114,14 @@ struct FakeScreens : IGameScreens {
   bool QuickLoad() override { return opened.emplace_back("quick load"), quickSave; }
   void QueryQuit() override { opened.emplace_back("quit"); }
   bool IsMoviePlaying() override { return moviePlaying; }
+  bool IsTitleActive() override { return titleActive; }
+  void OpenLoadFromMenu() override { opened.emplace_back("title load"); }
+  void OpenConfigFromMenu() override { opened.emplace_back("title config"); }
+  bool IsSaveLoadOrSystemListed() override { return screenListed; }
 
   u32 answer = 1, lastAnswer = 0;
   bool confirmListed = false, fromExtras = false, choiceSave = false, quickSave = false,
-       moviePlaying = false;
+       moviePlaying = false, titleActive = false, screenListed = false;
   std::vector<std::string> questions, opened;
 };
 

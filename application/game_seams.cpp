@@ -48,7 +48,8 @@ CGameSeams::CGameSeams(CConfirmDialog& confirm)
 GameMainSeams CGameSeams::Seams(ISceneEffects& effects, IChoiceSaves& choiceSaves,
                                 IBacklog& backlog, IDateCard& dateCard) {
   GameMainSeams s = m_NotBuiltYet.Seams(backlog, dateCard);
-  return {effects, s.commands, backlog, m_Channels, choiceSaves, m_Screens, dateCard};
+  return {effects,   s.commands, backlog, m_Channels,  choiceSaves,
+          m_Screens, dateCard,   s.movie, s.playSelect};
 }
 
 void CGameSeams::BindChannels(CGameData& data, CTaskManager* tasks, CMessageChain* chain,

@@ -37,6 +37,7 @@ class CGameScreens : public IGameScreens {
 
   u32 Ask(const char* text) override;
   u32 GetAnswer() override { return m_Confirm.GetAnswer(); }
+  void SetAnswer(u32 answer) override { m_Confirm.SetAnswer(answer); }
   bool IsConfirmListed() override;
   bool IsStartedFromExtras() override;
   void ReturnToExtras() override { m_Rest.ReturnToExtras(); }

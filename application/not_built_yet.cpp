@@ -42,12 +42,6 @@ int NotBuiltYetCommands::Exec(ExecKeyword, const ExecArgs&, GameState&) {
   return 1;
 }
 
-bool NotBuiltYetChannelVolumes::IsLooping(i32) {
-  Say();
-  return false;
-}
-void NotBuiltYetChannelVolumes::SetVolume(i32, u32, i32, bool) { Say(); }
-
 void NotBuiltYetChoiceSaves::AutoSaveAtChoice() { Say(); }
 void NotBuiltYetChoiceSaves::CommitChoiceSave() { Say(); }
 void NotBuiltYetChoiceSaves::DeleteChoiceSaves() { Say(); }
@@ -61,6 +55,7 @@ u32 NotBuiltYetScreens::GetAnswer() {
   Say();
   return 0;
 }
+void NotBuiltYetScreens::SetAnswer(u32) { Say(); }
 bool NotBuiltYetScreens::IsConfirmListed() {
   Say();
   return false;
@@ -119,3 +114,19 @@ bool NotBuiltYetScreens::IsSaveLoadOrSystemListed() {
   return false;
 }
 
+// No movie plays: nothing opens, so nothing waits.
+bool NotBuiltYetMovie::SkipMovies() {
+  Say();
+  return false;
+}
+std::string NotBuiltYetMovie::InstallFolder() { return {}; }
+CWaitLink* NotBuiltYetMovie::Open(const std::string&) {
+  Say();
+  return nullptr;
+}
+
+// No screen: the script goes on at once.
+void NotBuiltYetPlaySelect::Open(const PlaySelectSetup&, CWaitLink* wake) {
+  Say();
+  if (wake) wake->SetWoken(1);
+}

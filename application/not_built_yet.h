@@ -5,6 +5,7 @@
 // no choice taken, "no" to every question. Each is replaced by the real one as
 // its subsystem lands.
 #include "adv/scene/game_main_seams.h"
+#include "adv/sound/game_channels.h"
 
 // Says "<what> is not built yet" the first time it is used.
 class NotBuiltYetPart {
@@ -38,13 +39,6 @@ class NotBuiltYetCommands : public ISceneCommands, NotBuiltYetPart {
   int Exec(ExecKeyword keyword, const ExecArgs& args, GameState& state) override;
 };
 
-class NotBuiltYetChannelVolumes : public IChannelVolumes, NotBuiltYetPart {
- public:
-  NotBuiltYetChannelVolumes() : NotBuiltYetPart("the sound channels are") {}
-  bool IsLooping(i32 channel) override;
-  void SetVolume(i32 channel, u32 mute, i32 volume, bool alsoChannel) override;
-};
-
 class NotBuiltYetChoiceSaves : public IChoiceSaves, NotBuiltYetPart {
  public:
   NotBuiltYetChoiceSaves() : NotBuiltYetPart("the choice saves are") {}
@@ -60,6 +54,7 @@ class NotBuiltYetScreens : public IGameScreens, NotBuiltYetPart {
             "the title, extras, system screen, save and load screen, options and movies are") {}
   u32 Ask(const char* text) override;
   u32 GetAnswer() override;
+  void SetAnswer(u32 answer) override;
   bool IsConfirmListed() override;
   bool IsStartedFromExtras() override;
   void ReturnToExtras() override;
@@ -84,16 +79,33 @@ class NotBuiltYetScreens : public IGameScreens, NotBuiltYetPart {
   bool IsSaveLoadOrSystemListed() override;
 };
 
+class NotBuiltYetMovie : public IMoviePlayer, NotBuiltYetPart {
+ public:
+  NotBuiltYetMovie() : NotBuiltYetPart("the movie players are") {}
+  bool SkipMovies() override;
+  std::string InstallFolder() override;
+  CWaitLink* Open(const std::string& path) override;
+};
+
+class NotBuiltYetPlaySelect : public IPlaySelect, NotBuiltYetPart {
+ public:
+  NotBuiltYetPlaySelect() : NotBuiltYetPart("the mini-game's command screen is") {}
+  void Open(const PlaySelectSetup& setup, CWaitLink* wake) override;
+};
+
 // One of each, for the in-game screen of the application (and of the fuzz targets and benches
 // that run the screen without the rest of the game).
 struct NotBuiltYet {
   NotBuiltYetEffects effects;
   NotBuiltYetCommands commands;
-  NotBuiltYetChannelVolumes volumes;
+  // The real channels, bound to no archive: they play nothing.
+  CGameChannels volumes;
   NotBuiltYetChoiceSaves choiceSaves;
   NotBuiltYetScreens screens;
+  NotBuiltYetMovie movie;
+  NotBuiltYetPlaySelect playSelect;
 
   GameMainSeams Seams(IBacklog& backlog, IDateCard& dateCard) {
-    return {effects, commands, backlog, volumes, choiceSaves, screens, dateCard};
+    return {effects, commands, backlog, volumes, choiceSaves, screens, dateCard, movie, playSelect};
   }
 };

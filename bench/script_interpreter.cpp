@@ -63,6 +63,7 @@ struct Fixture {
     archive.Open(path.c_str());
     data->SetScriptArchive(&archive);
     data->SetScriptHost(&host);
+    tools::BindSilentChannels(*data);
     data->LoadVariableCsv("num.csv");
     data->InitState(*data->GetSaveData().GetState());
     data->LoadScript(*data->GetSaveData().GetState(), "main.txt");

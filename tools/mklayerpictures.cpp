@@ -2,14 +2,18 @@
 //   mklayerpictures SAMPLE_DIR
 // Writes into SAMPLE_DIR/Pict the backgrounds bg_room.bmp and bg_sky.bmp, the screen-blend
 // overlay vosti.bmp (pure green where it adds nothing), the highlight mask bg_room_mask.bmp
-// (blue channel = mask) and chr_rumei.bmp (so that a tint, which reloads from the picture
-// archive, finds it); into SAMPLE_DIR/Pict2 the characters chr_rumei.bmp and chr_kana.bmp,
-// 24-bit with an alpha plane.
+// (blue channel = mask), chr_rumei.bmp (so that a tint, which reloads from the picture
+// archive, finds it), the place selection's 300 × 500 characters place_chr0-3.bmp, its 320 × 109
+// panels place_panel0-3.bmp and its highlight frames 場所選択パーツ.bmp (326 × 230: plain, then
+// pressed); into SAMPLE_DIR/Pict2 the characters chr_rumei.bmp and chr_kana.bmp, 24-bit with an
+// alpha plane.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/cli.h"
@@ -98,6 +102,25 @@ Shader Character(int r, int g, int b) {
   };
 }
 
+// A place panel: a frame in the place's colour around a lighter field with a door.
+Shader Panel(int r, int g, int b) {
+  return [=](int x, int y, u8* bgr, u8*) {
+    const bool frame = x < 6 || x >= 314 || y < 6 || y >= 103;
+    const bool door = x >= 30 && x < 70 && y >= 25 && y < 95;
+    if (frame) return Set(bgr, r / 2, g / 2, b / 2);
+    if (door) return Set(bgr, r / 3, g / 3, b / 3);
+    Set(bgr, (r + 255) / 2, (g + 255) / 2, (b + 255) / 2);
+  };
+}
+
+// The highlight around a panel (326 × 115): a 3-pixel frame, opaque; the pressed one below.
+void PlaceParts(int x, int y, u8* bgr, u8* alpha) {
+  const int py = y % 115;
+  if (x >= 3 && x < 323 && py >= 3 && py < 112) return;
+  y < 115 ? Set(bgr, 255, 230, 60) : Set(bgr, 255, 120, 30);
+  *alpha = 255;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,12 +144,23 @@ int main(int argc, char** argv) {
       {dir / "Pict" / "chr_rumei.bmp", rumei},
       {dir / "Pict2" / "chr_rumei.bmp", rumei},
       {dir / "Pict2" / "chr_kana.bmp", Draw(240, 480, true, Character(60, 90, 200))},
+      // The name on disk is UTF-8; the disc builder turns it into Shift-JIS.
+      {dir / "Pict" / fs::path(u8"場所選択パーツ.bmp"), Draw(326, 230, true, PlaceParts)},
   };
-  for (const auto& f : files) {
+  std::vector<std::pair<fs::path, tools::Picture>> places;
+  const int colours[4][3] = {{200, 80, 60}, {60, 160, 80}, {70, 90, 210}, {190, 150, 40}};
+  for (int i = 0; i < 4; ++i) {
+    const auto [r, g, b] = colours[i];
+    const std::string n = std::to_string(i);
+    places.push_back(
+        {dir / "Pict" / ("place_chr" + n + ".bmp"), Draw(300, 500, true, Character(r, g, b))});
+    places.push_back(
+        {dir / "Pict" / ("place_panel" + n + ".bmp"), Draw(320, 109, false, Panel(r, g, b))});
+  }
+  for (const auto& f : files) places.push_back({f.path, f.picture});
+  for (const auto& [path, picture] : places) {
     std::string error;
-    if (!tools::SaveBmp24(f.path.string(), f.picture, &error)) {
-      return kCli.Fail(f.path.string(), error);
-    }
+    if (!tools::SaveBmp24(path.string(), picture, &error)) return kCli.Fail(path.string(), error);
   }
   return tools::kExitOk;
 }

@@ -35,20 +35,6 @@ bool WriteWhole(std::string_view path, std::span<const u8> bytes) {
   return plat::WriteFileAtomic(path, bytes);
 }
 
-const char* FramePicture(const GameState& state) {
-  if (state.novel == 1) return "M_frame_NVL.bmp";
-  switch (state.frameType) {
-    case 0:
-      return "M_frame_A.bmp";
-    case 1:
-      return "M_frame_B.bmp";
-    case 2:
-      return "M_frame_C.bmp";
-    default:
-      return nullptr;
-  }
-}
-
 }  // namespace
 
 CSaveData::CSaveData()

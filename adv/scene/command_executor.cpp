@@ -1,6 +1,5 @@
-// The executor: the presentation half of a script command. Its keywords, their order of
-// testing and the owner of each one's work come from the keyword list; the layer commands work
-// here, the others go to the effects and commands seams.
+// The executor's dispatch and its layer, transition and effect commands; the weather keywords go
+// to the effects seam.
 #include "adv/scene/command_executor.h"
 
 #include <cstring>
@@ -30,16 +29,19 @@ int CommandExecutor::BgSet() {
   return 1;
 }
 
+void CommandExecutor::Tint(LayerRecord& layer) {
+  if (layer.tintLevel == 0) return;
+  if (CDirectDrawSurface* image = g.m_Slots.GetSurface(layer.slot)) {
+    image->FadeToColor(layer.tintLevel, layer.tint[0], layer.tint[1], layer.tint[2]);
+  }
+}
+
 int CommandExecutor::ChrSet() {
   // The character number is checked before anything is written.
   LayerRecord* layer = Chr(Prepared(), Value(0));
   if (!layer) return 1;
   g.SetImageSlotFromFile(*layer, args[1], g.m_pPict2);
-  if (layer->tintLevel > 0) {
-    if (CDirectDrawSurface* image = g.m_Slots.GetSurface(layer->slot)) {
-      image->FadeToColor(layer->tintLevel, layer->tint[0], layer->tint[1], layer->tint[2]);
-    }
-  }
+  Tint(*layer);
   g.SetSeenFlag(args[1]);
   return 1;
 }
@@ -192,16 +194,6 @@ int CommandExecutor::VostiEffect() {
 
 int CommandExecutor::Reversal() {
   Prepared().invert = Is(0, "ON") ? 1 : 0;
-  return 1;
-}
-
-// A timed wait. An empty argument, a text that is no number (-1) or any negative value would be
-// a wait of up to 49 days as an unsigned duration; no timer starts for them and the line waits
-// like a click wait, which a click or auto mode ends.
-int CommandExecutor::TW() {
-  if (!args[0][0] || g.m_dwSkip) return 1;
-  const i32 ms = Value(0);
-  if (ms >= 0) StartTimer(g.m_WaitTimer, static_cast<u32>(ms));
   return 1;
 }
 

@@ -59,8 +59,36 @@ class CommandExecutor {
   int Effect();
   int VostiEffect();
   int Reversal();
+  // Layers (command_executor.cpp).
+  void Tint(LayerRecord& layer);
+  // Windows (command_executor_windows.cpp); the current window must be 0-2 for the window's
+  // own commands.
+  bool HasWindow() const { return s.currentWindow >= 0 && s.currentWindow < kWindowCount; }
+  LayerRecord& Frame();
+  LayerRecord& TextPanel();
+  int SetFrame();
+  int WinFrame();
+  int WinClear();
+  int WinPos();
+  int WinCurrent();
+  int WinSetPry();
+  int WinImage();
+  int WinType();
+  int WinFrameType();
+  int KW();
+  // Waits, sound and other screens (command_executor_screens.cpp).
+  void StartWaitTimer(int i);
   int TW();
+  int Sound();
+  int MoviePlay();
+  int SystemIcon();
+  int TitleReturn();
   int Date();
+  int PlaySelect();
+  // Place selection (game_main_place.cpp).
+  int SltPlaceAdd();
+  int SltPlaceDel();
+  int SltPlaceRun();
 
   CGameMain& g;
   GameState& s;

@@ -108,7 +108,7 @@ int CGameMain::StartScript(std::string_view name) {
   m_Parts.Load("WIN_PARTS.BMP", m_pPict);
   m_Frame.Load("M_frame_A.bmp", m_pPict);
   m_PlaceParts.Load("場所選択パーツ.bmp", m_pPict);
-  m_nSlideState = 0;
+  m_PlaceSlide = {};
   std::memset(state.reserved104392, 0, sizeof(state.reserved104392));
   const SystemData& sys = GetSystem();
   for (i32 k = 0; k < kWindowCount; ++k) {
@@ -478,6 +478,11 @@ void CGameMain::EventProc1() {
     if (state.selectionMode == 3) ComposeScene(m_Scene, state.preparedSet);
     m_dwRecompose = 1;
   }
+  if (StepPlacePanels()) {
+    ComposeScene(m_Scene, state.preparedSet);
+    m_dwRecompose = 1;
+    return;
+  }
   if (m_WinDraw.GetWindowsShown()) VoicesPlaying();
   if (m_dwScriptEnded) {
     Close();
@@ -597,9 +602,6 @@ int CGameMain::VoicesPlaying() {
   return 0;
 }
 
-namespace {
-
-// Mute flag and attenuation of channel ch by the settings.
 void ChannelSetting(const SystemData& sys, i32 ch, u32& mute, i32& volume) {
   if (ch < 2) {
     mute = sys.BgmMute, volume = -70 * static_cast<i32>(sys.BgmVolume);
@@ -609,8 +611,6 @@ void ChannelSetting(const SystemData& sys, i32 ch, u32& mute, i32& volume) {
     mute = sys.VoiceMute, volume = -70 * static_cast<i32>(sys.VoiceVolume[ch - kFirstVoice]);
   }
 }
-
-}  // namespace
 
 void CGameMain::ApplySoundVolumes() {
   for (i32 ch = 0; ch < kSoundChannels; ++ch) {

@@ -35,6 +35,25 @@ void StartTimer(TimerRecord& record, u32 ms);
 // 0 while not running or not yet past its duration; once past, clears the record and answers 1.
 int TimerExpired(TimerRecord& record);
 
+// Where the current window's frame, text panel and speaker-name frame stand in a layout. The
+// window commands and the scene restore place the novel layout differently.
+struct WindowPlaces {
+  i32 frameX, frameY, textX, textY, nameX, nameY;
+};
+inline constexpr WindowPlaces kNormalPlaces{0, 429, 125, 476, 0, 423};
+inline constexpr WindowPlaces kNovelCommandPlaces{0, 0, 115, 248, 91, 214};
+inline constexpr WindowPlaces kNovelRestorePlaces{0, 0, 128, 252, 128, 202};
+
+// The place panels' slide in (never started: the panels appear at once).
+struct PlaceSlide {
+  u32 active = 0;
+  i32 frame = 0;
+  std::array<i32, 4> delays{}, offsets{};
+};
+
+// Mute flag and volume of channel 0-13 by the settings.
+void ChannelSetting(const SystemData& sys, i32 ch, u32& mute, i32& volume);
+
 // Lines RunScript reads in one frame before it lets the frame end: a script that loops without
 // a line that waits goes on in the next frame instead of holding the frame for ever.
 inline constexpr int kMaxLinesPerFrame = 10000;
@@ -143,6 +162,15 @@ class CGameMain : public CTask,
   int StartMove(i32 index, i32 duration, i32 x0, i32 y0, i32 x1, i32 y1, i32 easeX, i32 easeY);
   int StepMovers();
   void StopMovers();
+
+  // The current window's frame picture for the state's layout, loaded in place into its frame
+  // layer's slot, and the window placed in the normal layout or at `novel`.
+  void SetWindowFrame(GameState& state, const WindowPlaces& novel);
+  // Place selection (game_main_place.cpp). The registered places' panels loaded (and with
+  // draw 1 drawn into `target`), their characters hidden; 1.
+  int ShowPlacePanels(CDirectDrawSurface* target, GameState& state, i32 draw);
+  // One step of the panels' slide; whether it runs.
+  int StepPlacePanels();
 
   // Scene composition, restore and clear.
   void ComposeScene(CDirectDrawSurface& target, const LayerSet& set);
@@ -315,7 +343,7 @@ class CGameMain : public CTask,
   u32 m_dwScriptEnded = 0;
   u32 m_dwRecompose = 0;
   i32 m_nWaitKind = 0;
-  i32 m_nSlideState = 0;
+  PlaceSlide m_PlaceSlide;
   u32 m_dwScriptWait = 0;
   u32 m_dwClick = 0;
   u32 m_dwRightClick = 0;

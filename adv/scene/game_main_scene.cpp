@@ -275,13 +275,13 @@ int CGameMain::RestoreScene(GameState& state) {
     if (l.slot != -1) l.blitMode = image && image->HasAlpha() ? 2 : 0;
   }
   RedrawWindowPages(state);
-  const i32 c = state.currentWindow;
-  const bool novel = state.novel != 0;
-  SetRecordPos(state.windowLayers[c], 0, novel ? 0 : 429);
-  SetRecordPos(state.windowLayers[c + 3], novel ? 128 : 125, novel ? 252 : 476);
-  SetRecordPos(state.windowLayers[7], novel ? 128 : 0, novel ? 202 : 423);
+  SetWindowFrame(state, kNovelRestorePlaces);
   m_PlaceParts.Release();
   m_PlaceParts.Load("場所選択パーツ.bmp", m_pPict);
+  if (state.selectionMode == 3) {
+    ShowPlacePanels(m_Slots.GetSurface(state.preparedSet.layers[0].slot), state, 1);
+    ShowPlacePanels(m_Slots.GetSurface(state.shownSet.layers[0].slot), state, 1);
+  }
   ComposeScene(m_Scene, state.shownSet);
   ComposeScene(m_PrevScene, state.preparedSet);
   if (state.selectionMode == 1) SetupSelect(state);
@@ -317,6 +317,20 @@ int CGameMain::RestoreScene(GameState& state) {
   m_dwVoiceReplay = m_dwSkip = m_dwReadSkip = m_dwRunThrough = 0;
   StopMovers();
   return 1;
+}
+
+void CGameMain::SetWindowFrame(GameState& state, const WindowPlaces& novel) {
+  const i32 c = state.currentWindow;
+  LayerRecord& frame = state.windowLayers[c];
+  // The slot keeps its record (name and size); only its image changes.
+  if (CDirectDrawSurface* image = m_Slots.GetSurface(frame.slot)) {
+    image->Release();
+    if (const char* name = FramePicture(state)) image->Load(name, m_pPict);
+  }
+  const WindowPlaces& p = state.novel == 1 ? novel : kNormalPlaces;
+  SetRecordPos(frame, p.frameX, p.frameY);
+  SetRecordPos(state.windowLayers[c + 3], p.textX, p.textY);
+  SetRecordPos(state.windowLayers[7], p.nameX, p.nameY);
 }
 
 void CGameMain::StoreSlotRecords(GameState& state) {

@@ -7,6 +7,8 @@
 #include "adv/scene/choice_saves.h"
 #include "adv/scene/date_card.h"
 #include "adv/scene/game_screens.h"
+#include "adv/scene/movie_player.h"
+#include "adv/scene/play_select.h"
 #include "adv/scene/scene_commands.h"
 #include "adv/scene/scene_effects.h"
 
@@ -18,4 +20,6 @@ struct GameMainSeams {
   IChoiceSaves& choiceSaves;
   IGameScreens& screens;
   IDateCard& dateCard;
+  IMoviePlayer& movie;
+  IPlaySelect& playSelect;
 };

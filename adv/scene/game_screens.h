@@ -14,6 +14,7 @@ class IGameScreens {
   virtual u32 Ask(const char* text) = 0;
   // The answer of the last question: 0 none, 1 no, 2 yes. The TitleReturn command sets 2.
   virtual u32 GetAnswer() = 0;
+  virtual void SetAnswer(u32 answer) = 0;
   // Whether the question's own task is listed.
   virtual bool IsConfirmListed() = 0;
   // Whether the running game was started from the extras screen (a scene memory).

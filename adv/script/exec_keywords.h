@@ -48,19 +48,19 @@
   X(Inc, Inc, kLineExec, None, None)                             \
   X(Dec, Dec, kLineExec, None, None)                             \
   X(Rnd, Rnd, kLineExec, None, None)                             \
-  X(WinFrame, WinFrame, kLineWindowRedraw, Commands, Commands)   \
-  X(WinClear, WinClear, kLineExec, Commands, Commands)           \
-  X(WinPos, None, kLineWindowRedraw, Commands, Commands)         \
+  X(WinFrame, WinFrame, kLineWindowRedraw, Scene, WinFrame)      \
+  X(WinClear, WinClear, kLineExec, Scene, WinClear)              \
+  X(WinPos, None, kLineWindowRedraw, Scene, WinPos)              \
   X(WinFontColor, WinFontColor, kLineExec, None, None)           \
   X(WinFontSize, WinFontSize, kLineExec, None, None)             \
-  X(WinCurrent, WinCurrent, kLineExec, Commands, Commands)       \
-  X(WinSetPry, WinSetPry, kLineWindowRedraw, Commands, Commands) \
+  X(WinCurrent, WinCurrent, kLineExec, Scene, WinCurrent)        \
+  X(WinSetPry, WinSetPry, kLineWindowRedraw, Scene, WinSetPry)   \
   X(WinDisplay, WinDisplay, kLineExec, None, None)               \
-  X(WinImage, WinImage, kLineWindowImage, Commands, Commands)    \
-  X(WinType, None, kLineWindowImage, Commands, Commands)         \
-  X(WinFrameType, None, kLineWindowImage, Commands, Commands)    \
+  X(WinImage, WinImage, kLineWindowImage, Scene, WinImage)       \
+  X(WinType, None, kLineWindowImage, Scene, WinType)             \
+  X(WinFrameType, None, kLineWindowImage, Scene, WinFrameType)   \
   X(CR, CR, kLineExec, None, None)                               \
-  X(KW, KW, kLineKeyWait, Commands, Commands)                    \
+  X(KW, KW, kLineKeyWait, Scene, KW)                             \
   X(TW, None, kLineTimedWait, Scene, TW)                         \
   X(SltAdd, SltAdd, kLineExec, None, None)                       \
   X(SltDel, SltDel, kLineExec, None, None)                       \
@@ -70,21 +70,21 @@
   X(SltMaskRun, SltMaskRun, kLineMaskSelect, Commands, Commands) \
   X(SltMaskSet, SltMaskSet, kLineExec, Commands, Commands)       \
   X(SndLoad, SndLoad, kLineExec, None, None)                     \
-  X(SndPlay, SndPlay, kLineSound, Commands, Commands)            \
-  X(SndStop, SndStop, kLineSound, Commands, Commands)            \
-  X(MoviePlay, None, kLineExec, Commands, Commands)              \
+  X(SndPlay, SndPlay, kLineSound, Scene, Sound)                  \
+  X(SndStop, SndStop, kLineSound, Scene, Sound)                  \
+  X(MoviePlay, None, kLineExec, Scene, MoviePlay)                \
   X(CursorSet, None, kLineExec, None, None)                      \
-  X(SystemIcon, None, kLineWindowRedraw, Commands, Commands)     \
-  X(TitleReturn, None, kLineWindowRedraw, Commands, Commands)    \
+  X(SystemIcon, None, kLineWindowRedraw, Scene, SystemIcon)      \
+  X(TitleReturn, None, kLineWindowRedraw, Scene, TitleReturn)    \
   X(WaitIcon, WaitIcon, kLineExec, None, None)                   \
   X(SysLock, SysLock, kLineExec, None, None)                     \
-  X(Date, None, kLineStopFrame, Scene, Date)                      \
-  X(PlayStart, None, kLineStopFrame, Commands, Commands)         \
-  X(PlayEnd, None, kLineStopFrame, Commands, Commands)           \
-  X(SltPlaceAdd, None, kLineExec, Commands, Commands)            \
-  X(SltPlaceAddR, None, kLineExec, Commands, Commands)           \
-  X(SltPlaceDel, None, kLineExec, Commands, Commands)            \
-  X(SltPlaceRun, None, kLinePlaceSelect, Commands, Commands)
+  X(Date, None, kLineStopFrame, Scene, Date)                     \
+  X(PlayStart, None, kLineStopFrame, Scene, PlaySelect)          \
+  X(PlayEnd, None, kLineStopFrame, Scene, PlaySelect)            \
+  X(SltPlaceAdd, None, kLineExec, Scene, SltPlaceAdd)            \
+  X(SltPlaceAddR, None, kLineExec, Scene, SltPlaceAdd)           \
+  X(SltPlaceDel, None, kLineExec, Scene, SltPlaceDel)            \
+  X(SltPlaceRun, None, kLinePlaceSelect, Scene, SltPlaceRun)
 
 // Executor keyword numbers, 1-based in the list's order.
 enum ExecKeyword : i32 {

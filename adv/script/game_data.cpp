@@ -10,19 +10,6 @@
 
 namespace {
 
-// A channel that plays nothing, for slots the owner has not bound.
-class SilentChannel : public ISoundChannel {
- public:
-  bool IsPlaying() const override { return false; }
-  void Load(std::string_view) override {}
-  void Play(std::string_view, bool) override {}
-  void PlayLoaded(bool) override {}
-  void PlayFadeIn(std::string_view, bool, u32) override {}
-  void FadeOut(u32) override {}
-  void Stop() override {}
-};
-SilentChannel g_SilentChannel;
-
 void ShowError(const char* text) { MessageBox(nullptr, text, "ERROR", MB_OK); }
 
 // Full-width forms, lead byte first.
@@ -56,17 +43,27 @@ std::string FormatWinNumber(i32 value, bool full, bool comma) {
   return wide;
 }
 
+int SoundChannelOf(std::string_view name) {
+  static constexpr const char* kNames[kSoundChannels] = {
+      "bgm01",   "bgm02",   "se01",    "se02",    "se03",    "voice01", "voice02",
+      "voice03", "voice04", "voice05", "voice06", "voice07", "voice08", "voice09"};
+  for (int i = 0; i < kSoundChannels; ++i) {
+    if (sjis::EqualNoCase(name, kNames[i])) return i;
+  }
+  return -1;
+}
+
 CGameData::CGameData() {
   std::memset(m_Highlight, 0, sizeof(m_Highlight));
   std::memset(m_szBasePath, 0, sizeof(m_szBasePath));
   std::memset(m_szCommand, 0, sizeof(m_szCommand));
   std::memset(m_szArgs, 0, sizeof(m_szArgs));
-  m_pChannels.fill(&g_SilentChannel);
+  m_pChannels.fill(nullptr);
   m_SaveData.Bind(this);
 }
 
 void CGameData::SetSoundChannel(int i, ISoundChannel* channel) {
-  if (i >= 0 && i < kSoundChannels) m_pChannels[i] = channel ? channel : &g_SilentChannel;
+  if (i >= 0 && i < kSoundChannels) m_pChannels[i] = channel;
 }
 
 void CGameData::SetBasePath(std::string_view folder) {

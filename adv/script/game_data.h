@@ -18,6 +18,9 @@ class CArcFile;
 
 inline constexpr int kHighlightRows = 365;
 inline constexpr int kSoundChannels = 14;
+// The channel number (0-13) of a script's channel name ("bgm01", "se01", "voice01"...), any case;
+// -1 for another name.
+int SoundChannelOf(std::string_view name);
 inline constexpr int kCommandArgs = 40;
 inline constexpr int kCommandFieldSize = 260;
 
@@ -43,7 +46,8 @@ class CGameData {
   CArcFile* GetScriptArchive() const { return m_pScriptArchive; }
   void SetReadFlags(IReadFlags* readFlags) { m_pReadFlags = readFlags; }
   void SetScriptHost(IScriptHost* host) { m_pHost = host; }
-  // Channel i plays through the given channel; nullptr gives a silent channel.
+  // Channel i plays through the given channel; every channel must be bound before a script
+  // plays sound (runs without sound bind silent channels of their own).
   void SetSoundChannel(int i, ISoundChannel* channel);
 
   void SetBasePath(std::string_view folder);

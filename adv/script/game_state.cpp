@@ -84,3 +84,17 @@ void ClearWindowText(MessageWindow& window) {
   std::memset(&window, 0, sizeof(window));
   window.speakerIndex = -1;
 }
+
+const char* FramePicture(const GameState& state) {
+  if (state.novel == 1) return "M_frame_NVL.bmp";
+  switch (state.frameType) {
+    case 0:
+      return "M_frame_A.bmp";
+    case 1:
+      return "M_frame_B.bmp";
+    case 2:
+      return "M_frame_C.bmp";
+    default:
+      return nullptr;
+  }
+}

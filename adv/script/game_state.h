@@ -335,3 +335,7 @@ bool DeserializeState(std::span<const u8> data, GameState& state);
 // Zeroes the record.
 void ClearRecord(GameState& state);
 void ClearWindowText(MessageWindow& window);
+
+// The picture of the current window's frame for the state's layout: the novel frame, else frame
+// A, B or C for frame type 0, 1 or 2; null for any other type.
+const char* FramePicture(const GameState& state);

@@ -143,17 +143,6 @@ const Keyword* FindKeyword(std::string_view name) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Channel number of a channel name, or -1.
-int ChannelOf(std::string_view name) {
-  static constexpr const char* kNames[kSoundChannels] = {
-      "bgm01",   "bgm02",   "se01",    "se02",    "se03",    "voice01", "voice02",
-      "voice03", "voice04", "voice05", "voice06", "voice07", "voice08", "voice09"};
-  for (int i = 0; i < kSoundChannels; ++i) {
-    if (sjis::EqualNoCase(name, kNames[i])) return i;
-  }
-  return -1;
-}
-
 // 32-bit arithmetic that wraps, as the scripts expect, without overflow in C++.
 i32 Wrap(i64 v) { return static_cast<i32>(static_cast<u32>(static_cast<u64>(v))); }
 i32 WrapMul(i32 a, i32 b) { return static_cast<i32>(static_cast<u32>(a) * static_cast<u32>(b)); }
@@ -560,7 +549,7 @@ class CGameData::Interpreter {
   }
 
   LineResult Sound(const Keyword& k) {
-    int ch = ChannelOf(Arg(0));
+    int ch = SoundChannelOf(Arg(0));
     if (ch < 0) return kLineError;
     SoundRecord& record = s.sounds[ch];
     ISoundChannel* channel = g.GetSoundChannel(ch);

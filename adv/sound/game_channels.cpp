@@ -26,3 +26,9 @@ void CGameChannels::SetVolume(i32 channel, u32 mute, i32 volume, bool alsoChanne
   c.GetBuffer().SetVolume(volume);
   if (alsoChannel) c.SetVolume(volume);
 }
+
+void CGameChannels::ResetVolume(i32 channel, i32 volume) {
+  if (channel < 0 || channel >= kSoundChannels) return;
+  Channel(channel).SetVolume(volume);
+  Channel(channel).GetBuffer().SetVolume(volume);
+}

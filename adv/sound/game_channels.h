@@ -22,6 +22,7 @@ class CGameChannels : public IChannelVolumes {
 
   bool IsLooping(i32 channel) override;
   void SetVolume(i32 channel, u32 mute, i32 volume, bool alsoChannel) override;
+  void ResetVolume(i32 channel, i32 volume) override;
 
  private:
   // The game's own manager: the channels create their buffers through it. Declared first, so the

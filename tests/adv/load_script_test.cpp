@@ -94,7 +94,8 @@ TEST(CommandLine, IndexesAreChecked) {
   EXPECT_EQ(data.GetCommandArg(out, 39), 1);
   EXPECT_EQ(data.GetSoundChannel(14), nullptr);
   EXPECT_EQ(data.GetSoundChannel(-1), nullptr);
-  EXPECT_NE(data.GetSoundChannel(13), nullptr);
+  // Unbound until the owner binds it.
+  EXPECT_EQ(data.GetSoundChannel(13), nullptr);
 }
 
 TEST(SampleDisc, ScriptArchiveLoads) {

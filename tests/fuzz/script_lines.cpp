@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     d->GetVariables().SetCount(1);
     d->SetReadFlags(&flags);
     d->SetScriptHost(&host);
+    tools::BindSilentChannels(*d);
     flags.m_Scripts = {"main.txt"};
     std::strcpy(d->GetSaveData().GetSystemData().SpeakerNames[0], "a");
     return d;

@@ -29,7 +29,8 @@ struct DateCardFixture : GameMainFixture {
     c.tasks = &tasks;
     c.chain = &chain;
     screen = std::make_unique<CGameMain>(
-        c, GameMainSeams{effects.Seam(), commands, backlog, volumes, choiceSaves, screens, *card});
+        c, GameMainSeams{effects.Seam(), commands, backlog, volumes, choiceSaves, screens, *card,
+                         movie, playSelect});
     System().EffectMode = 1;
     screen->StartScript("date.txt");
     screen->Open();

@@ -14,13 +14,7 @@ namespace {
 
 using scenario::GameMainFixture;
 
-struct ExecFixture : GameMainFixture {
-  ExecFixture() { screen->StartScript("layers.txt"); }
-  // Parses one command line and runs the executor on it.
-  int Exec(const std::string& line) {
-    data->ParseLine(State(), line.data(), static_cast<int>(line.size()));
-    return screen->ExecCommand(State());
-  }
+struct ExecFixture : scenario::CommandFixture {
   LayerSet& Set() { return State().preparedSet; }
 };
 
@@ -170,7 +164,9 @@ TEST(Executor, EveryKeywordDispatchesToItsOwner) {
     std::string line = "<";
     line += sjis::Lower(e.name);
     line += " Cross,1,1>";
-    EXPECT_EQ(f.Exec(line), 1);
+    // "Cross" is no channel name: the sound commands answer 0.
+    const bool sound = keyword == kKwSndPlay || keyword == kKwSndStop;
+    EXPECT_EQ(f.Exec(line), sound ? 0 : 1);
     const std::vector<ExecKeyword> mine{keyword}, none;
     EXPECT_EQ(f.effects.keywords, e.owner == ExecOwner::Effects ? mine : none);
     EXPECT_EQ(f.commands.keywords, e.owner == ExecOwner::Commands ? mine : none);

@@ -98,6 +98,16 @@ struct GameMainFixture : FakeSeams {
   std::unique_ptr<CGameMain> screen;
 };
 
+// The screen started on the sample's layers.txt; Exec runs one command line through the
+// interpreter and the executor.
+struct CommandFixture : GameMainFixture {
+  CommandFixture() { screen->StartScript("layers.txt"); }
+  int Exec(const std::string& line) {
+    data->ParseLine(State(), line.data(), static_cast<int>(line.size()));
+    return screen->ExecCommand(State());
+  }
+};
+
 // The colour at (x, y) of an image as 0xRRGGBB, whatever its format.
 inline u32 Pixel(CDirectDrawSurface& s, i32 x, i32 y) {
   const u32 format = s.GetPixelFormat();

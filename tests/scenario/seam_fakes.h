@@ -75,7 +75,10 @@ struct FakeChannelVolumes : IChannelVolumes {
   void SetVolume(i32 channel, u32 mute, i32 volume, bool alsoChannel) override {
     volumes.push_back({channel, mute, volume, alsoChannel});
   }
-  std::vector<Volume> volumes;
+  void ResetVolume(i32 channel, i32 volume) override {
+    resets.push_back({channel, 0, volume, true});
+  }
+  std::vector<Volume> volumes, resets;
 };
 
 struct FakeChoiceSaves : IChoiceSaves {
@@ -93,6 +96,7 @@ struct FakeScreens : IGameScreens {
     return answer;
   }
   u32 GetAnswer() override { return lastAnswer; }
+  void SetAnswer(u32 a) override { lastAnswer = a; }
   bool IsConfirmListed() override { return confirmListed; }
   bool IsStartedFromExtras() override { return fromExtras; }
   void ReturnToExtras() override {
@@ -142,11 +146,35 @@ struct FakeDateCard : IDateCard {
   std::vector<Card> cards;
 };
 
+// The movie player: the paths it was asked to open; it opens them when `opens`.
+struct FakeMovie : IMoviePlayer {
+  bool SkipMovies() override { return skip; }
+  std::string InstallFolder() override { return "C:\\Game\\"; }
+  CWaitLink* Open(const std::string& path) override {
+    paths.push_back(path);
+    return opens ? &link : nullptr;
+  }
+  bool skip = false, opens = true;
+  CWaitLink link;
+  std::vector<std::string> paths;
+};
+
+// The mini-game's screen: what it was opened with.
+struct FakePlaySelect : IPlaySelect {
+  void Open(const PlaySelectSetup& setup, CWaitLink* wake) override {
+    setups.push_back(setup);
+    woken = wake;
+  }
+  CWaitLink* woken = nullptr;
+  std::vector<PlaySelectSetup> setups;
+};
+
 struct FakeSeams {
   GameMainSeams Seams() { return Seams(effects); }
   // The same with real transitions and effects.
   GameMainSeams Seams(ISceneEffects& realEffects) {
-    return {realEffects, commands, backlog, volumes, choiceSaves, screens, dateCard};
+    return {realEffects, commands, backlog, volumes,   choiceSaves,
+            screens,     dateCard, movie,   playSelect};
   }
   FakeEffects effects;
   FakeCommands commands;
@@ -155,6 +183,8 @@ struct FakeSeams {
   FakeChoiceSaves choiceSaves;
   FakeScreens screens;
   FakeDateCard dateCard;
+  FakeMovie movie;
+  FakePlaySelect playSelect;
 };
 
 }  // namespace scenario

@@ -4,6 +4,11 @@
 
 namespace tools {
 
+void BindSilentChannels(CGameData& data) {
+  static SilentSoundChannel silent;
+  for (int i = 0; i < kSoundChannels; ++i) data.SetSoundChannel(i, &silent);
+}
+
 int MemoryReadFlags::FindScript(std::string_view name) {
   for (std::size_t i = 0; i < m_Scripts.size(); ++i) {
     if (m_Scripts[i] == name) return static_cast<int>(i);

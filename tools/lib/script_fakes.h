@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "adv/script/game_data.h"
 #include "adv/script/game_state.h"
 #include "adv/script/script_ports.h"
 
@@ -22,6 +23,21 @@ class MemoryReadFlags : public IReadFlags {
   std::map<std::pair<int, int>, int> m_Flags;
   std::vector<std::pair<int, int>> m_Sets;  // every SetReadFlag, in order
 };
+
+// A channel that plays nothing, for runs without sound (the script runner, fuzz targets and
+// benchmarks).
+class SilentSoundChannel : public ISoundChannel {
+ public:
+  bool IsPlaying() const override { return false; }
+  void Load(std::string_view) override {}
+  void Play(std::string_view, bool) override {}
+  void PlayLoaded(bool) override {}
+  void PlayFadeIn(std::string_view, bool, u32) override {}
+  void FadeOut(u32) override {}
+  void Stop() override {}
+};
+// Every channel of `data` bound to one silent channel.
+void BindSilentChannels(CGameData& data);
 
 // A channel that writes each call as one line ("Play a.ogg loop").
 class RecordingSoundChannel : public ISoundChannel {

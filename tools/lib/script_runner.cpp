@@ -52,6 +52,7 @@ std::string Tag(std::string_view command) {
 ScriptRunner::ScriptRunner() : m_ScopedClock(&m_Clock), m_pData(std::make_unique<CGameData>()) {
   m_pData->SetReadFlags(&m_ReadFlags);
   m_pData->SetScriptHost(&m_Host);
+  BindSilentChannels(*m_pData);
 }
 
 ScriptRunner::~ScriptRunner() {

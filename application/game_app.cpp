@@ -29,7 +29,8 @@ CGameApp::CGameApp()
       m_pGameData(std::make_unique<CGameData>()),
       m_pSaveSlots(std::make_unique<CSaveSlots>(m_pGameData->GetSaveData())),
       m_pConfirm(std::make_unique<CConfirmDialog>()),
-      m_Seams(*m_pConfirm) {
+      m_pWaitTask(std::make_unique<CWaitTask>(GetTaskManager(), &GetWindow().GetMessageChain())),
+      m_Seams(*this, *m_pConfirm) {
   m_Seams.SetApp(this);
   for (auto& archive : m_Archives) archive = std::make_unique<CArcFile>();
   m_TextContext.font = m_pFontDraw.get();
@@ -88,6 +89,7 @@ CGameApp::~CGameApp() {
   m_pEffects.reset();
   m_pFontDraw.reset();
   m_pGameData.reset();
+  m_pWaitTask.reset();
   m_pConfirm.reset();
   for (auto& archive : m_Archives) archive.reset();
 }
@@ -172,7 +174,7 @@ void CGameApp::ReadSettingFile() {
 }
 
 u32 CGameApp::Run() {
-  std::srand(GetTickCount());
+  plat::Srand(GetTickCount());
   GetScreenSize(&m_nWidth, &m_nHeight);
   m_pGameData->SetBasePath(m_strInstallFolder);
   if (OpenResources() != 1 || m_Seams.LoadExtrasTables() != 1 ||
@@ -198,7 +200,7 @@ u32 CGameApp::Run() {
   ReadSettingFile();
   m_WorkSurface1.Create(800, 600, plat::DDSCAPS_SYSTEMMEMORY);
   m_WorkSurface2.Create(800, 600, plat::DDSCAPS_SYSTEMMEMORY);
-  m_Seams.Title().Start(this);
+  m_Seams.Title().StartWithLogo();
   ForceForeground(GetWindow().GetHandle());
   m_pGameMain->ApplySoundVolumes();
   m_bStarted = true;

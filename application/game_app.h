@@ -15,6 +15,7 @@
 #include "adv/text/message_draw.h"
 #include "application/confirm_dialog.h"
 #include "application/game_seams.h"
+#include "application/wait_task.h"
 #include "effects/script_effects.h"
 #include "effects/transition.h"
 #include "engine/arc_file.h"
@@ -81,6 +82,13 @@ class CGameApp : public CZELApp {
   SystemData& GetSystemData() { return m_pGameData->GetSaveData().GetSystemData(); }
   CConfirmDialog& GetConfirm() { return *m_pConfirm; }
   u32 IsStartedFromExtras() const { return m_dwStartedFromExtras; }
+  void SetStartedFromExtras(u32 value) { m_dwStartedFromExtras = value; }
+  // The two 800 × 600 scratch pictures of the title and the extras screens (n = 1 or 2).
+  CDirectDrawSurface* GetWorkSurface(i32 n) { return n == 1 ? &m_WorkSurface1 : &m_WorkSurface2; }
+  CWaitTask& GetWaitTask() { return *m_pWaitTask; }
+  // The cross-fade the title shares with the script.
+  CTransCross& GetTitleCross() { return m_pEffects->GetCross(); }
+  CTitle& GetTitle() { return m_Seams.Title(); }
 
  private:
   // One pass of the frame loop: false once the loop ends.
@@ -116,6 +124,7 @@ class CGameApp : public CZELApp {
   std::unique_ptr<CDateDisplay> m_pDateCard;
   std::unique_ptr<CGameMain> m_pGameMain;
   std::unique_ptr<CConfirmDialog> m_pConfirm;
+  std::unique_ptr<CWaitTask> m_pWaitTask;
   CGameSeams m_Seams;
   i32 m_nWidth = 0, m_nHeight = 0;
   std::array<std::unique_ptr<CArcFile>, kArcCount> m_Archives;

@@ -53,7 +53,7 @@ u32 CGameApp::EnableMenuCommand(u32 id, u32 enable) {
 u32 CGameApp::CanAcceptMenuCommand() {
   CTaskManager* tasks = GetTaskManager();
   const bool game = tasks->Contains(m_pGameMain.get()) && !m_pGameMain->GetWaitLink().IsWaiting();
-  const bool title = tasks->Contains(&m_Seams.Title()) != 0;
+  const bool title = m_Seams.Title().IsActive();
   return game || title ? 1 : 0;
 }
 

@@ -2,32 +2,6 @@
 
 #include "adv/script/game_data.h"
 #include "application/game_app.h"
-#include "resources/game_resources.h"
-
-CTitleNotBuiltYet::CTitleNotBuiltYet() : NotBuiltYetPart("the title is") {
-  SetName("CTitle");
-  SetHandler(0, static_cast<CTask::Handler>(&CTitleNotBuiltYet::EventProc));
-}
-
-void CTitleNotBuiltYet::Start(CGameApp* app) {
-  Say();
-  m_pApp = app;
-  app->GetTaskManager()->AddTask(this, TASK_PRIORITY_SCREEN);
-}
-
-// The new game starts once the in-game screen has left the task list (a return to the title
-// closes it in the same frame that asks for the title).
-void CTitleNotBuiltYet::EventProc() {
-  CGameMain& game = m_pApp->GetGameMain();
-  if (m_pApp->GetTaskManager()->Contains(&game)) return;
-  m_pApp->StopSe();
-  game.StartScript("main.txt");
-  game.Open();
-  for (u32 id : {IDM_RETURN_TO_TITLE, IDM_SAVE, IDM_LOAD, IDM_SYSTEM}) {
-    m_pApp->EnableMenuCommand(id, 1);
-  }
-  SetKill(1);
-}
 
 u32 CGameScreens::Ask(const char* text) {
   return m_Confirm.Ask(m_pApp->GetDraw()->GetBackSurface(), 1, text, 0), m_Confirm.GetAnswer();
@@ -37,12 +11,11 @@ bool CGameScreens::IsConfirmListed() { return m_pApp->GetTaskManager()->Contains
 
 void CGameScreens::QueryQuit() { m_pApp->QueryQuit(); }
 
-bool CGameScreens::IsTitleActive() { return m_pApp->GetTaskManager()->Contains(&m_Title) != 0; }
-
 bool CGameScreens::IsStartedFromExtras() { return m_pApp->IsStartedFromExtras() != 0; }
 
-CGameSeams::CGameSeams(CConfirmDialog& confirm)
+CGameSeams::CGameSeams(CGameApp& app, CConfirmDialog& confirm)
     : NotBuiltYetPart("the extras tables, picture sequences, movies and system screen are"),
+      m_Title(app, m_TitleScreens),
       m_Screens(confirm, m_NotBuiltYet.screens, m_Title) {}
 
 GameMainSeams CGameSeams::Seams(ISceneEffects& effects, IChoiceSaves& choiceSaves,

@@ -1,6 +1,6 @@
 #pragma once
 // Where the application meets the subsystems it hands to the in-game screen, and the stand-ins
-// for those not built yet (the title among them: until it exists, a new game starts at once).
+// for those not built yet.
 #include <array>
 
 #include "adv/scene/game_main_seams.h"
@@ -8,6 +8,7 @@
 #include "adv/sound/game_channels.h"
 #include "application/confirm_dialog.h"
 #include "application/not_built_yet.h"
+#include "application/title.h"
 #include "engine/task.h"
 
 class CArcFile;
@@ -15,23 +16,11 @@ class CGameApp;
 class CGameData;
 class CGameMain;
 
-// The title is not built yet: listed like the title, it starts a new game on "main.txt" as the
-// title's new-game item would, at start-up and whenever the game returns to the title.
-class CTitleNotBuiltYet : public CTask, NotBuiltYetPart {
- public:
-  CTitleNotBuiltYet();
-  void Start(CGameApp* app);
-  void EventProc();
-
- private:
-  CGameApp* m_pApp = nullptr;
-};
-
-// The other screens as the in-game screen reaches them: the question is the application's own,
-// the title, extras and system screen their stand-ins.
+// The other screens as the in-game screen reaches them: the question and the title are the
+// application's own, the extras and system screen their stand-ins.
 class CGameScreens : public IGameScreens {
  public:
-  CGameScreens(CConfirmDialog& confirm, NotBuiltYetScreens& rest, CTitleNotBuiltYet& title)
+  CGameScreens(CConfirmDialog& confirm, NotBuiltYetScreens& rest, CTitle& title)
       : m_Confirm(confirm), m_Rest(rest), m_Title(title) {}
   void SetApp(CGameApp* app) { m_pApp = app; }
 
@@ -41,9 +30,9 @@ class CGameScreens : public IGameScreens {
   bool IsConfirmListed() override;
   bool IsStartedFromExtras() override;
   void ReturnToExtras() override { m_Rest.ReturnToExtras(); }
-  void StartAtTitle() override { m_Title.Start(m_pApp); }
-  void StartWithLogo() override { m_Title.Start(m_pApp); }
-  void BuildTitleBackground() override { m_Rest.BuildTitleBackground(); }
+  void StartAtTitle() override { m_Title.StartAtTitle(); }
+  void StartWithLogo() override { m_Title.StartWithLogo(); }
+  void BuildTitleBackground() override { m_Title.BuildBackground(); }
   void OpenSystemScreen(CWaitLink* wake) override { m_Rest.OpenSystemScreen(wake); }
   void PrepareSystemScreen(CDirectDrawSurface* into) override { m_Rest.PrepareSystemScreen(into); }
   void OpenSaveLoad(bool save, CWaitLink* wake) override { m_Rest.OpenSaveLoad(save, wake); }
@@ -56,16 +45,15 @@ class CGameScreens : public IGameScreens {
   bool QuickLoad() override { return m_Rest.QuickLoad(); }
   void QueryQuit() override;
   bool IsMoviePlaying() override { return m_Rest.IsMoviePlaying(); }
-  // The title stand-in is listed only while it starts the game, and never waits.
-  bool IsTitleActive() override;
-  void OpenLoadFromMenu() override { m_Rest.OpenLoadFromMenu(); }
-  void OpenConfigFromMenu() override { m_Rest.OpenConfigFromMenu(); }
+  bool IsTitleActive() override { return m_Title.IsActive(); }
+  void OpenLoadFromMenu() override { m_Title.OpenLoadFromMenu(); }
+  void OpenConfigFromMenu() override { m_Title.OpenConfigFromMenu(); }
   bool IsSaveLoadOrSystemListed() override { return m_Rest.IsSaveLoadOrSystemListed(); }
 
  private:
   CConfirmDialog& m_Confirm;
   NotBuiltYetScreens& m_Rest;
-  CTitleNotBuiltYet& m_Title;
+  CTitle& m_Title;
   CGameApp* m_pApp = nullptr;
 };
 
@@ -73,7 +61,7 @@ class CGameScreens : public IGameScreens {
 // application itself calls (extras tables, picture sequences, movies, the system screen).
 class CGameSeams : NotBuiltYetPart {
  public:
-  explicit CGameSeams(CConfirmDialog& confirm);
+  CGameSeams(CGameApp& app, CConfirmDialog& confirm);
   void SetApp(CGameApp* app) { m_Screens.SetApp(app); }
   // The in-game screen's seams, with the script's transitions and weather, the choice saves, the
   // backlog and the date card.
@@ -94,12 +82,13 @@ class CGameSeams : NotBuiltYetPart {
   bool MiniGameOpen() { return false; }
   // The options dialog on page 1, 2 or 3.
   void OpenOptions(i32 page) { m_Screens.OpenOptions(page); }
-  CTitleNotBuiltYet& Title() { return m_Title; }
+  CTitle& Title() { return m_Title; }
   CSoundManager* SoundManager() { return m_Channels.GetManager(); }
 
  private:
   NotBuiltYet m_NotBuiltYet;
-  CTitleNotBuiltYet m_Title;
+  NotBuiltYetTitleScreens m_TitleScreens;
+  CTitle m_Title;
   CGameScreens m_Screens;
   CGameChannels m_Channels;
 };

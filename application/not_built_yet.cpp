@@ -5,6 +5,8 @@
 
 #include "engine/error_log.h"
 #include "engine/task.h"
+#include "engine/zel_app.h"
+#include "platform/dialog.h"
 
 void NotBuiltYetPart::Say() {
   if (m_bSaid) return;
@@ -129,4 +131,37 @@ CWaitLink* NotBuiltYetMovie::Open(const std::string&) {
 void NotBuiltYetPlaySelect::Open(const PlaySelectSetup&, CWaitLink* wake) {
   Say();
   if (wake) wake->SetWoken(1);
+}
+
+bool NotBuiltYetTitleScreens::NotAvailable(const char* text) {
+  Say();
+  MessageBox(g_pApp ? g_pApp->GetWindow().GetHandle() : nullptr, text, "『トヴァレク』",
+             MB_OK | MB_ICONINFORMATION);
+  return false;
+}
+bool NotBuiltYetTitleScreens::OpenLoad(CDirectDrawSurface*, CWaitLink*) {
+  return NotAvailable("ロード画面はまだ用意されていません。");
+}
+bool NotBuiltYetTitleScreens::HasLoadedGame() { return false; }
+bool NotBuiltYetTitleScreens::IsSaveLoadListed() { return false; }
+bool NotBuiltYetTitleScreens::HasQuickSave() { return false; }
+void NotBuiltYetTitleScreens::LoadQuickSave() { Say(); }
+bool NotBuiltYetTitleScreens::PrepareSystemScreen(CDirectDrawSurface*) {
+  return NotAvailable("システム画面はまだ用意されていません。");
+}
+// Not reached: the preparation already refused.
+void NotBuiltYetTitleScreens::OpenSystemScreen(CWaitLink* wake) {
+  Say();
+  if (wake) wake->SetWoken(1);
+}
+bool NotBuiltYetTitleScreens::IsSystemScreenListed() { return false; }
+bool NotBuiltYetTitleScreens::OpenExtras(CDirectDrawSurface*, CWaitLink*) {
+  return NotAvailable("おまけ画面はまだ用意されていません。");
+}
+bool NotBuiltYetTitleScreens::OpenGallery(CDirectDrawSurface*, CWaitLink*) {
+  return NotAvailable("ギャラリーはまだ用意されていません。");
+}
+bool NotBuiltYetTitleScreens::PlayOpeningMovie(const std::string&, bool, CWaitLink*) {
+  Say();
+  return false;
 }

@@ -6,6 +6,7 @@
 // its subsystem lands.
 #include "adv/scene/game_main_seams.h"
 #include "adv/sound/game_channels.h"
+#include "application/title_screens.h"
 
 // Says "<what> is not built yet" the first time it is used.
 class NotBuiltYetPart {
@@ -91,6 +92,27 @@ class NotBuiltYetPlaySelect : public IPlaySelect, NotBuiltYetPart {
  public:
   NotBuiltYetPlaySelect() : NotBuiltYetPart("the mini-game's command screen is") {}
   void Open(const PlaySelectSetup& setup, CWaitLink* wake) override;
+// The screens the title opens that are not built yet: each tells the player in a message box
+// that it is not available yet, and the title stays at its menu. The opening movie is only
+// logged: it is skipped as a movie that cannot play would be.
+class NotBuiltYetTitleScreens : public ITitleScreens, NotBuiltYetPart {
+ public:
+  NotBuiltYetTitleScreens() : NotBuiltYetPart("the title's other screens and the movie are") {}
+  bool OpenLoad(CDirectDrawSurface* back, CWaitLink* wake) override;
+  bool HasLoadedGame() override;
+  bool IsSaveLoadListed() override;
+  bool HasQuickSave() override;
+  void LoadQuickSave() override;
+  bool PrepareSystemScreen(CDirectDrawSurface* into) override;
+  void OpenSystemScreen(CWaitLink* wake) override;
+  bool IsSystemScreenListed() override;
+  bool OpenExtras(CDirectDrawSurface* back, CWaitLink* wake) override;
+  bool OpenGallery(CDirectDrawSurface* back, CWaitLink* wake) override;
+  bool PlayOpeningMovie(const std::string& path, bool dxShow, CWaitLink* wake) override;
+
+ private:
+  // The player's message; false.
+  bool NotAvailable(const char* text);
 };
 
 // One of each, for the in-game screen of the application (and of the fuzz targets and benches

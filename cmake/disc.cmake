@@ -1,5 +1,5 @@
 # The sample disc: the build draws its pictures (tools/mkwinpictures, tools/mklayerpictures,
-# tools/mktranspictures) and makes its sounds (tools/mksounds, lame, sox) into
+# tools/mktranspictures, tools/mktitlepictures) and makes its sounds (tools/mksounds, lame, sox) into
 # build/sample-gen/, then tools/mkdisc packs sample/ (UTF-8 sources) and them into build/disc/,
 # again whenever a source under sample/ or one of the tools changes.
 file(GLOB_RECURSE ZEL_SAMPLE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/sample/*)
@@ -11,6 +11,7 @@ add_custom_command(
   COMMAND tool_mkwinpictures ${ZEL_SAMPLE_GEN_DIR}/Pict
   COMMAND tool_mklayerpictures ${ZEL_SAMPLE_GEN_DIR}
   COMMAND tool_mktranspictures ${ZEL_SAMPLE_GEN_DIR}
+  COMMAND tool_mktitlepictures ${ZEL_SAMPLE_GEN_DIR}/Pict
   COMMAND tool_mksounds ${ZEL_SAMPLE_GEN_DIR}
   COMMAND tool_mkinstpictures ${ZEL_SAMPLE_GEN_DIR}
   # An MP3 and an ADPCM WAVE from Debian's encoders, beside the tool's Ogg and PCM sounds.
@@ -21,7 +22,7 @@ add_custom_command(
   COMMAND tool_mkdisc --utf8 ${CMAKE_SOURCE_DIR}/sample ${ZEL_DISC_DIR} ${ZEL_SAMPLE_GEN_DIR}
   COMMAND ${CMAKE_COMMAND} -E touch ${ZEL_DISC_DIR}/.stamp
   DEPENDS tool_mkdisc tool_mkwinpictures tool_mklayerpictures tool_mktranspictures tool_mksounds
-          tool_mkinstpictures ${ZEL_SAMPLE_FILES}
+          tool_mkinstpictures tool_mktitlepictures ${ZEL_SAMPLE_FILES}
   COMMENT "Building the sample disc"
   VERBATIM)
 # The disc carries the two programs, as the setup program installs the game from it.

@@ -1,10 +1,11 @@
 // mksounds: makes the sample disc's sounds.
 //   mksounds SAMPLE_DIR
-// Writes into SAMPLE_DIR/Bgm the music bgm_morning.ogg and bgm_calm.ogg (stereo, 44,100 Hz,
-// chords over four bars that loop without a seam), into SAMPLE_DIR/Se the effects se_door.wav
-// (16-bit PCM WAVE), se_chime.wav (8-bit PCM WAVE) and se-sample.ogg, and into SAMPLE_DIR/Voice
-// rumei_001.ogg and voice-sample01.ogg to voice-sample09.ogg, short rising and falling
-// syllables. The build adds an MP3 and an ADPCM WAVE made from these by Debian's encoders.
+// Writes into SAMPLE_DIR/Bgm the music bgm_morning.ogg, bgm_calm.ogg and the title's 00.ogg
+// (stereo, 44,100 Hz, chords over four bars that loop without a seam), into SAMPLE_DIR/Se the
+// effects se_door.wav (16-bit PCM WAVE), se_chime.wav (8-bit PCM WAVE) and se-sample.ogg, and
+// into SAMPLE_DIR/Voice rumei_001.ogg, voice-sample01.ogg to voice-sample09.ogg and the title's
+// logo_se001.ogg to logo_se008.ogg and title_se001.ogg to title_se008.ogg, short rising and
+// falling syllables. The build adds an MP3 and an ADPCM WAVE made from these by Debian's encoders.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -96,10 +97,13 @@ int main(int argc, char** argv) {
       {261.6, 329.6, 392.0}, {220.0, 261.6, 329.6}, {174.6, 220.0, 261.6}, {196.0, 246.9, 293.7}};
   const std::vector<std::vector<double>> calm = {
       {146.8, 220.0, 293.7}, {130.8, 196.0, 261.6}, {116.5, 174.6, 233.1}, {130.8, 196.0, 246.9}};
+  const std::vector<std::vector<double>> title = {
+      {196.0, 246.9, 293.7}, {164.8, 196.0, 246.9}, {220.0, 261.6, 329.6}, {146.8, 185.0, 220.0}};
   const std::vector<i16> door = Glide(0.4, 90, 60, 16000);
   const std::vector<i16> chime = Glide(0.6, 880, 1320, 12000);
   bool ok = Save(root / "Bgm/bgm_morning.ogg", tools::OggVorbis(Music(morning, 2.0), 2, kRate)) &&
             Save(root / "Bgm/bgm_calm.ogg", tools::OggVorbis(Music(calm, 2.5), 2, kRate)) &&
+            Save(root / "Bgm/00.ogg", tools::OggVorbis(Music(title, 3.0), 2, kRate)) &&
             Save(root / "Se/se_door.wav", tools::WavePcm16(door, 1, kRate)) &&
             Save(root / "Se/se_chime.wav", tools::WavePcm8(chime, 1, kRate)) &&
             Save(root / "Se/se-sample.ogg", tools::OggVorbis(chime, 1, kRate)) &&
@@ -108,6 +112,13 @@ int main(int argc, char** argv) {
     char name[32];
     std::snprintf(name, sizeof(name), "Voice/voice-sample%02d.ogg", i);
     ok = Save(root / name, tools::OggVorbis(Voice(i, 2 + i % 3), 1, kRate));
+  }
+  for (int i = 1; ok && i <= 8; ++i) {
+    for (const char* prefix : {"logo_se", "title_se"}) {
+      char name[32];
+      std::snprintf(name, sizeof(name), "Voice/%s%03d.ogg", prefix, i);
+      ok = ok && Save(root / name, tools::OggVorbis(Voice(10 + i, 2 + i % 2), 1, kRate));
+    }
   }
   return ok ? 0 : 1;
 }

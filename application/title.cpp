@@ -40,7 +40,7 @@ constexpr const char* kTitlePictures[] = {"start_base_A.bmp", "start_base_B.bmp"
                                           "start_base_C.bmp"};
 // The highlights' rows in TITLE_PARTS.BMP, released in the left column, pressed in the right.
 constexpr i32 kHighlightTop = 504;
-constexpr i32 kHitTestOrder[] = {CTitle::kNewGame, CTitle::kLoad,  CTitle::kQuickLoad,
+constexpr i32 kHitTestOrder[] = {CTitle::kNewGame, CTitle::kLoad,   CTitle::kQuickLoad,
                                  CTitle::kExtras,  CTitle::kConfig, CTitle::kQuit,
                                  CTitle::kGallery};
 
@@ -55,7 +55,7 @@ std::string RandomVoice(const char* prefix) {
 
 }  // namespace
 
-CTitle::CTitle(CGameApp& app, ITitleScreens& screens) : m_App(app), m_Screens(screens) {
+CTitle::CTitle(CGameApp& app, ITitleScreens& screens) : m_App(app), m_pScreens(&screens) {
   CTask::SetName("CTitle");
   SetHandler(0, static_cast<CTask::Handler>(&CTitle::EventProc));
 }
@@ -111,13 +111,13 @@ bool CTitle::IsActive() {
 }
 
 void CTitle::OpenLoadFromMenu() {
-  if (m_Screens.IsSystemScreenListed()) return;
+  if (m_pScreens->IsSystemScreenListed()) return;
   m_nState = kItemChosen;
   m_nItem = kLoad;
 }
 
 void CTitle::OpenConfigFromMenu() {
-  if (m_Screens.IsSaveLoadListed()) return;
+  if (m_pScreens->IsSaveLoadListed()) return;
   m_nState = kItemChosen;
   m_nItem = kConfig;
 }
@@ -133,7 +133,7 @@ u32 CTitle::Draw(CDirectDrawSurface* target, u8 force) {
 bool CTitle::IsItemAvailable(i32 item) {
   switch (item) {
     case kQuickLoad:
-      return m_Screens.HasQuickSave();
+      return m_pScreens->HasQuickSave();
     case kExtras:
       return IsCleared();
     case kGallery:
@@ -230,7 +230,7 @@ void CTitle::AfterLogoWait() {
   if (Variable("g_EVC001") != 1 || m_App.GetSkipOpeningMovie() != 0) return;
   const std::string path = m_App.GetInstallFolder() + "Movie\\tovarek_OP.mpg";
   const bool dxShow = m_App.GetDraw()->GetBackSurface()->GetPixelFormat() != 0;
-  if (m_Screens.PlayOpeningMovie(path, dxShow, &m_WaitLink)) m_WaitLink.SetWaiting(1);
+  if (m_pScreens->PlayOpeningMovie(path, dxShow, &m_WaitLink)) m_WaitLink.SetWaiting(1);
 }
 
 void CTitle::EventProc() {
@@ -295,7 +295,7 @@ void CTitle::EventProc() {
       StartGame(true);
       return;
     case kAfterLoadScreen:
-      if (m_Screens.HasLoadedGame()) {
+      if (m_pScreens->HasLoadedGame()) {
         StartGame(false);
       } else {
         m_nState = kIdle;
@@ -303,22 +303,22 @@ void CTitle::EventProc() {
       return;
     case kQuickLoadStart:
       m_App.StopSe();
-      m_Screens.LoadQuickSave();
+      m_pScreens->LoadQuickSave();
       StartGame(true);
       return;
     case kExtrasOpen:
     case kGalleryOpen: {
       m_App.StopSe();
       m_App.FadeOutBgm();
-      const bool opened = m_nState == kExtrasOpen ? m_Screens.OpenExtras(back, &m_WaitLink)
-                                                  : m_Screens.OpenGallery(back, &m_WaitLink);
+      const bool opened = m_nState == kExtrasOpen ? m_pScreens->OpenExtras(back, &m_WaitLink)
+                                                  : m_pScreens->OpenGallery(back, &m_WaitLink);
       m_nState = opened ? kMenuReady : kIdle;
       if (opened) m_WaitLink.SetWaiting(1);
       return;
     }
     case kConfigOpen:
       m_App.StopSe();
-      m_Screens.OpenSystemScreen(&m_WaitLink);
+      m_pScreens->OpenSystemScreen(&m_WaitLink);
       m_WaitLink.SetWaiting(1);
       m_nState = kMenuReady;
       return;
@@ -335,7 +335,7 @@ void CTitle::ChooseItem() {
       return;
     case kLoad:
       m_App.StopSe();
-      if (!m_Screens.OpenLoad(m_App.GetDraw()->GetBackSurface(), &m_WaitLink)) {
+      if (!m_pScreens->OpenLoad(m_App.GetDraw()->GetBackSurface(), &m_WaitLink)) {
         m_nState = kIdle;
         return;
       }
@@ -351,7 +351,7 @@ void CTitle::ChooseItem() {
       FadeToGame(kQuickLoadStart);
       return;
     case kConfig:
-      if (!m_Screens.PrepareSystemScreen(m_App.GetWorkSurface(2))) {
+      if (!m_pScreens->PrepareSystemScreen(m_App.GetWorkSurface(2))) {
         m_nState = kIdle;
         return;
       }

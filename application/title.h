@@ -84,7 +84,7 @@ class CTitle : public CTask, public CMessageHandler {
   void LoadWorkPicture(CDirectDrawSurface* surface, const char* name);
 
   CGameApp& m_App;
-  ITitleScreens& m_Screens;
+  ITitleScreens* m_pScreens;
   CWaitLink m_WaitLink;
   CDirectDrawSurface m_TitlePicture;
   CDirectDrawSurface m_PartsPicture;

@@ -29,7 +29,7 @@ struct Colour {
   int r, g, b;
 };
 
-constexpr const char* kItemWords[] = {"はじめから", "ロード", "Qロード", "システム",
+constexpr const char* kItemWords[] = {"はじめから", "ロード", "Qロード",   "システム",
                                       "おまけ",     "終了",   "ギャラリー"};
 constexpr int kItemLeft = 65, kItemTop = 298, kItemWidth = 120, kItemHeight = 31;
 
@@ -141,8 +141,9 @@ void Figure(tools::Picture& p, int x, int y, int w, int h, Colour c) {
       const double inside = std::min(head, robe);
       if (inside > 1) continue;
       const double shade = inside > 0.9 ? 0.6 : 1.0;
-      Put(p, i, j, Colour{static_cast<int>(c.r * shade), static_cast<int>(c.g * shade),
-                          static_cast<int>(c.b * shade)});
+      Put(p, i, j,
+          Colour{static_cast<int>(c.r * shade), static_cast<int>(c.g * shade),
+                 static_cast<int>(c.b * shade)});
     }
   }
 }
@@ -174,8 +175,8 @@ int main(int argc, char** argv) {
   fs::create_directories(out, ec);
   if (ec) return kCli.Fail(out.string(), "cannot create: " + ec.message());
   const std::pair<const char*, tools::Picture> pictures[] = {
-      {"brand_BG.bmp", Logo()},         {"start_base_A.bmp", Title(0)},
-      {"start_base_B.bmp", Title(1)},   {"start_base_C.bmp", Title(2)},
+      {"brand_BG.bmp", Logo()},       {"start_base_A.bmp", Title(0)},
+      {"start_base_B.bmp", Title(1)}, {"start_base_C.bmp", Title(2)},
       {"TITLE_PARTS.BMP", Parts()},
   };
   for (const auto& [name, picture] : pictures) {

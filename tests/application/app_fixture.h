@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "platform/registry.h"
 #include "platform/sjis.h"
 #include "resources/game_resources.h"
+#include "tests/application/title_probe.h"
 #include "tools/lib/arc_writer.h"
 
 namespace apptest {
@@ -126,6 +128,28 @@ struct AppFixture {
       if (previous) previous(hwnd, n);
       if (n == frame) step(hwnd);
     };
+  }
+
+  // The title's new-game item chosen on the first frame: the game starts once the logo's fade
+  // and the fade to black have run.
+  void ChooseNewGame(CGameApp& app) {
+    Then(1, [&app](HWND) { CTitleProbe(app.GetTitle()).Choose(CTitle::kNewGame); });
+  }
+  // Runs `step` `n` frames after the first frame in which the game runs.
+  void InGame(CGameApp& app, int n, std::function<void(HWND)> step) {
+    auto previous = windows.onFrame;
+    auto started = std::make_shared<int>(-1);
+    windows.onFrame = [previous, started, n, step, &app](HWND hwnd, int frame) {
+      if (previous) previous(hwnd, frame);
+      if (*started < 0 && app.GetGameMain().IsRunning()) *started = frame;
+      if (*started >= 0 && frame == *started + n) step(hwnd);
+    };
+  }
+  void CloseInGame(CGameApp& app, int n, int answer = IDOK) {
+    InGame(app, n, [this, answer](HWND hwnd) {
+      dialogs.QueueAnswer(answer);
+      PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    });
   }
 
   // The message boxes shown, as UTF-8 texts.

@@ -57,9 +57,13 @@ std::string ShotLine(const std::string& out) {
   return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
 }
 
+// The logo clicked away, the new-game item clicked once the title has faded in.
+constexpr const char* kNewGame = "500 click 400 300\n2000 click 100 313\n";
+
 TEST_F(ProgramTest, ShowsTheFirstPageAndQuitsOnOk) {
   const std::string shot = (f.root / "page.png").string();
-  const std::string script = "3000 shot " + shot + "\n3100 answer ok\n3200 close\n";
+  const std::string script =
+      std::string(kNewGame) + "6000 shot " + shot + "\n6100 answer ok\n6200 close\n";
   const ProgramRun run = Run(script);
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_NE(

@@ -225,17 +225,18 @@ TEST(Keys, F1AsksTheQuitQuestion) {
 TEST(Keys, F2AsksToReturnUnlessATransitionRuns) {
   RunningApp r;
   r.WriteInstallKey();
-  r.Then(3, [&](HWND hwnd) {
+  r.ChooseNewGame(r.app);
+  r.InGame(r.app, 3, [&](HWND hwnd) {
     r.app.SetTransitionBusy(1);
     PostMessageA(hwnd, WM_KEYUP, VK_F2, 0);
   });
-  r.Then(5, [&](HWND hwnd) {
+  r.InGame(r.app, 5, [&](HWND hwnd) {
     EXPECT_TRUE(r.Boxes().empty());
     r.app.SetTransitionBusy(0);
     r.dialogs.QueueAnswer(IDCANCEL);
     PostMessageA(hwnd, WM_KEYUP, VK_F2, 0);
   });
-  r.CloseAt(7);
+  r.CloseInGame(r.app, 7);
   ASSERT_EQ(r.Run(), CZELApp::kInitDone);
   const std::vector<std::string> boxes = r.Boxes();
   ASSERT_EQ(boxes.size(), 2u);
@@ -308,7 +309,8 @@ TEST(Commands, TogglesOfTheSettings) {
 TEST(Commands, WindowsBackToTheirPlaces) {
   RunningApp r;
   r.WriteInstallKey();
-  r.Then(3, [&](HWND hwnd) {
+  r.ChooseNewGame(r.app);
+  r.InGame(r.app, 3, [&](HWND hwnd) {
     GameState& state = r.app.GetGameMain().GetState();
     for (u32 mark : {0u, 1u}) {
       state.windowPosition = mark;
@@ -321,7 +323,7 @@ TEST(Commands, WindowsBackToTheirPlaces) {
       EXPECT_EQ(state.windowLayers[3].y, mark ? 476 : 67);
     }
   });
-  r.CloseAt(4);
+  r.CloseInGame(r.app, 4);
   ASSERT_EQ(r.Run(), CZELApp::kInitDone);
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game program in a real window: starts its own X server, installs the sample disc into a
-# folder of its own, starts tovarek, takes a screenshot once the first page shows, asks to quit
-# with F1 and answers the message box with Enter. Passes when the window showed the scene (many
+# folder of its own, starts tovarek, clicks the logo away and the title's new-game item, takes a
+# screenshot once the first page shows, asks to quit with F1 and answers the message box with
+# Enter. Passes when the window showed the scene (many
 # colours, not a blank window), the program ended with status 0 and wrote its system data.
 # Skips (passes with a message) only when Xvfb cannot start.
 set -euo pipefail
@@ -23,20 +24,37 @@ printf '\x04\x00\x00\x00\x00\x00\x00\x00' >"$KEY/INSTALL_TYPE"
 
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$BUILD/tovarek" >"$OUT/app.log" 2>&1 &
 APP_PID=$!
-# Screenshots until the scene shows (a busy machine takes its time), for at most a minute.
+# The client area lies at the bottom of the game's window, under its menu bar (the window has its
+# final size once the menu is on it).
+WIDTH=0
+for _ in $(seq 100); do
+  for WID in $(xdotool search --pid "$APP_PID" 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$WID")"
+    ((WIDTH == 800 && HEIGHT > 600)) && break 2
+  done
+  sleep 0.2
+done
+((WIDTH == 800 && HEIGHT > 600)) || { echo "FAIL: no game window"; cat "$OUT/app.log"; exit 1; }
+CLIENT_X=$X CLIENT_Y=$((Y + HEIGHT - 600))
+timeout 10 xdotool mousemove $((CLIENT_X + 400)) $((CLIENT_Y + 300)) click 1
+# Screenshots until the scene shows (its wall at (700, 100); a busy machine takes its time), for
+# at most a minute, with a click on the new-game item every two seconds until then.
+WALL=
 COLOURS=0
-for _ in $(seq 120); do
+for i in $(seq 120); do
   kill -0 "$APP_PID" 2>/dev/null || { echo "FAIL: the game ended at once"; cat "$OUT/app.log"; exit 1; }
   xwd -root -silent | convert xwd:- "$OUT/shot.png"
-  COLOURS=$(convert "$OUT/shot.png" -format %k info:)
-  ((COLOURS > 100)) && break
+  WALL=$(convert "$OUT/shot.png" -crop "1x1+$((CLIENT_X + 700))+$((CLIENT_Y + 100))" -format '%[hex:p{0,0}]' info:)
+  [[ $WALL == C6B296* ]] && break
+  ((i % 4 == 0)) && timeout 10 xdotool mousemove $((CLIENT_X + 100)) $((CLIENT_Y + 313)) click 1
   sleep 0.5
 done
+COLOURS=$(convert "$OUT/shot.png" -format %k info:)
 [[ -n "${ZEL_KEEP_SHOT:-}" ]] && cp "$OUT/shot.png" "$ZEL_KEEP_SHOT/"
-((COLOURS > 100)) || { echo "FAIL: the screen shows $COLOURS colours, no scene"; exit 1; }
+[[ $WALL == C6B296* ]] || { echo "FAIL: the screen shows no scene (pixel $WALL)"; exit 1; }
 # The pointer over the window gives it the keys, as it does without a window manager. Enter
 # answers the box once it shows; before that it reaches the game, where at most it turns a page.
-timeout 10 xdotool mousemove 512 384 sleep 0.3 key F1
+timeout 10 xdotool mousemove $((CLIENT_X + 400)) $((CLIENT_Y + 100)) sleep 0.3 key F1
 for _ in $(seq 30); do
   sleep 1
   kill -0 "$APP_PID" 2>/dev/null || break

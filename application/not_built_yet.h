@@ -92,6 +92,8 @@ class NotBuiltYetPlaySelect : public IPlaySelect, NotBuiltYetPart {
  public:
   NotBuiltYetPlaySelect() : NotBuiltYetPart("the mini-game's command screen is") {}
   void Open(const PlaySelectSetup& setup, CWaitLink* wake) override;
+};
+
 // The screens the title opens that are not built yet: each tells the player in a message box
 // that it is not available yet, and the title stays at its menu. The opening movie is only
 // logged: it is skipped as a movie that cannot play would be.

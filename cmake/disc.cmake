@@ -11,7 +11,9 @@ add_custom_command(
   COMMAND tool_mkwinpictures ${ZEL_SAMPLE_GEN_DIR}/Pict
   COMMAND tool_mklayerpictures ${ZEL_SAMPLE_GEN_DIR}
   COMMAND tool_mktranspictures ${ZEL_SAMPLE_GEN_DIR}
-  COMMAND tool_mktitlepictures ${ZEL_SAMPLE_GEN_DIR}/Pict
+  # Its words come through fontconfig, whose own allocations outlive the process: no leak check.
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+          $<TARGET_FILE:tool_mktitlepictures> ${ZEL_SAMPLE_GEN_DIR}/Pict
   COMMAND tool_mksounds ${ZEL_SAMPLE_GEN_DIR}
   COMMAND tool_mkinstpictures ${ZEL_SAMPLE_GEN_DIR}
   # An MP3 and an ADPCM WAVE from Debian's encoders, beside the tool's Ogg and PCM sounds.

@@ -160,4 +160,14 @@ struct AppFixture {
   }
 };
 
+// The application as WinMain builds it; Run returns when its window is gone.
+struct RunningApp : AppFixture {
+  CGameApp app;
+  u32 Run(u32 useDib = 0) {
+    if (!app.CheckSingleInstance() || !app.ReadInstallPaths()) return 1;
+    CZELApp::InitApp(&module, nullptr, "", SW_SHOW, IDI_GAME, IDS_TITLE, IDS_CLASS_NAME);
+    return app.Init(800, 600, plat::DDSCAPS_SYSTEMMEMORY, useDib);
+  }
+};
+
 }  // namespace apptest

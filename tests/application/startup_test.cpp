@@ -8,6 +8,7 @@
 namespace {
 
 using apptest::AppFixture;
+using apptest::RunningApp;
 
 constexpr const char* kLauncherRuns =
     "起動メニューが起動されています、起動メニューを終了して再度起動して下さい。";
@@ -111,16 +112,6 @@ std::string ReadFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-// The application as WinMain builds it, run until the close box on frame 3 is answered OK.
-struct RunningApp : AppFixture {
-  CGameApp app;
-  u32 Run(u32 useDib = 0) {
-    if (!app.CheckSingleInstance() || !app.ReadInstallPaths()) return 1;
-    CZELApp::InitApp(&module, nullptr, "", SW_SHOW, IDI_GAME, IDS_TITLE, IDS_CLASS_NAME);
-    return app.Init(800, 600, plat::DDSCAPS_SYSTEMMEMORY, useDib);
-  }
-};
 
 TEST(Startup, SettingFileDecidesTheMovieSkip) {
   const std::string key = "ムービーの読み飛ばし";

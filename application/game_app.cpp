@@ -50,7 +50,7 @@ CGameApp::CGameApp()
   c.text = &m_TextContext;
   c.window = &GetWindow();
   m_pGameData->SetReadFlags(&SaveData());
-  m_pEffects = std::make_unique<CScriptEffects>(GetTransitionEnv());
+  m_pEffects = std::make_unique<CScriptEffects>(GetTransitionEnv(), GetDraw()->GetBackSurface());
   HistoryContext h;
   h.tasks = c.tasks;
   h.chain = c.chain;

@@ -61,7 +61,7 @@ const CEffectCommands::Entry CEffectCommands::kTable[] = {
     {kKwEffect, "Shake", "CTransShake", &CEffectCommands::Shake},
     {kKwEffect, "Blur", "CTransBlur", &CEffectCommands::Blur},
     {kKwEffect, "Blur2", "CTransBlur2", &CEffectCommands::Blur2},
-    // The weather effects' own stand-ins say whether they are built (weather_stand_in.h).
+    // The weather keywords: the effects each tunes.
     {kKwWeatherMask, "", "CRainEffect, CSnowEffect, CLeafEffect", nullptr,
      &CEffectCommands::WeatherMask},
     {kKwRain, "", "CRainEffect", nullptr, &CEffectCommands::Rain},
@@ -363,32 +363,43 @@ void CEffectCommands::StopWeather() {
   m_Objects.leaf.Stop();
 }
 
+namespace {
+
+float Float(i32 v) { return static_cast<float>(v); }
+
+// What a record keeps of an effect's camera and interval, applied after its restart.
+void Tune(CWeatherEffect& effect, const WeatherRecord& r) {
+  effect.SetInterval(r.interval);
+  effect.SetCameraPosition(Float(r.cameraPosition[0]), Float(r.cameraPosition[1]),
+                           Float(r.cameraPosition[2]));
+  effect.SetCameraDirection(r.cameraDirection[0], r.cameraDirection[1], r.cameraDirection[2]);
+}
+
+void Blow(CSnowEffect& effect, const WeatherRecord& r) {
+  effect.SetWind(Float(r.wind[0]), Float(r.wind[1]), Float(r.wind[2]));
+}
+
+}  // namespace
+
 void CEffectCommands::RestartWeather(const GameState& state, CDirectDrawSurface* back,
                                      CPlane8* mask) {
   StopWeather();
-  auto tune = [](auto& effect, const WeatherRecord& r, bool wind) {
-    auto three = [](const i32(&v)[3]) { return std::array<i32, 3>{v[0], v[1], v[2]}; };
-    effect.SetInterval(r.interval);
-    const auto [px, py, pz] = Floats(three(r.cameraPosition));
-    effect.SetCameraPosition(px, py, pz);
-    effect.SetCameraDirection(r.cameraDirection[0], r.cameraDirection[1], r.cameraDirection[2]);
-    const auto [wx, wy, wz] = Floats(three(r.wind));
-    if (wind) effect.SetWind(wx, wy, wz);
-  };
   const WeatherRecord& rain = state.weather[kRain];
   const WeatherRecord& snow = state.weather[kSnow];
   const WeatherRecord& leaves = state.weather[kLeaves];
   if (rain.on) {
     m_Objects.rain.Start(kWeatherParticles, back, mask, 0);
-    tune(m_Objects.rain, rain, false);
+    Tune(m_Objects.rain, rain);
   }
   if (snow.on) {
     m_Objects.snow.Start(kWeatherParticles, back, std::string(sjis::FieldText(snow.picture, 32)),
                          mask, 0);
-    tune(m_Objects.snow, snow, true);
+    Tune(m_Objects.snow, snow);
+    Blow(m_Objects.snow, snow);
   }
   if (leaves.on) {
     m_Objects.leaf.Start(kWeatherParticles, back, 0, mask, 0.0f);
-    tune(m_Objects.leaf, leaves, true);
+    Tune(m_Objects.leaf, leaves);
+    Blow(m_Objects.leaf, leaves);
   }
 }

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "adv/scene/scene_effects.h"
+#include "effects/leaf_effect.h"
+#include "effects/rain_effect.h"
+#include "effects/snow_effect.h"
 #include "effects/trans_alpha_c.h"
 #include "effects/trans_blur.h"
 #include "effects/trans_blur2.h"
@@ -22,7 +25,6 @@
 #include "effects/trans_water.h"
 #include "effects/trans_whirl.h"
 #include "effects/trans_zoom.h"
-#include "effects/weather_stand_in.h"
 
 // The application's transition and effect objects that the script uses.
 struct EffectObjects {

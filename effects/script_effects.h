@@ -1,13 +1,16 @@
 #pragma once
 // The transition, effect and weather objects the script uses, one of each for the whole run,
 // and the in-game screen's effects seam over them. The objects share the bundle's own copy of
-// the application's environment.
+// the application's environment; the weather draws on the back surface.
 #include "effects/effect_commands.h"
+
+class WeatherProbe;
 
 class CScriptEffects {
  public:
-  explicit CScriptEffects(const TransitionEnv& env)
+  CScriptEffects(const TransitionEnv& env, CDirectDrawSurface* back)
       : m_Env(env),
+        m_WeatherEnv{env.tasks, env.pict, env.busy, back},
         m_Cross(m_Env),
         m_Cross2(m_Env),
         m_NoiseC(m_Env),
@@ -41,7 +44,10 @@ class CScriptEffects {
   CTransCross& GetCross() { return m_Cross; }
 
  private:
+  friend class WeatherProbe;
+
   TransitionEnv m_Env;
+  WeatherEnv m_WeatherEnv;
   CTransCross m_Cross;
   CTransCross2 m_Cross2;
   CTransNoiseC m_NoiseC;
@@ -62,8 +68,8 @@ class CScriptEffects {
   CTransWater m_Water;
   CTransWhirl m_Whirl;
   CTransShake m_Shake;
-  CRainEffect m_Rain{"CRainEffect"};
-  CSnowEffect m_Snow{"CSnowEffect"};
-  CLeafEffect m_Leaf{"CLeafEffect"};
+  CRainEffect m_Rain{m_WeatherEnv};
+  CSnowEffect m_Snow{m_WeatherEnv};
+  CLeafEffect m_Leaf{m_WeatherEnv};
   CEffectCommands m_Commands;
 };

@@ -33,6 +33,8 @@ class CTask {
   void SetKill(u32 flag) { m_dwKill = flag; }
   u32 GetKill() const { return m_dwKill; }
   u32 GetPriority() const { return m_dwPriority; }
+  // The following task in the list; null after TailTask.
+  CTask* GetNext() const { return m_pNext; }
 
  private:
   friend class CTaskManager;

@@ -26,7 +26,8 @@ class CTaskManager {
   void RemoveKilled();
   void RemoveAll();
   void PurgeDeleted();
-
+  // HeadTask: the weather effects walk their particle lists from it to retire a surplus.
+  CTask* GetHead() { return &HeadTask; }
 
  private:
   friend struct CTaskProbe;

@@ -55,7 +55,7 @@ class DateDisplayTest : public ::testing::Test {
   }
 
   transtest::TransitionFixture f{800, 600};
-  CScriptEffects effects{f.env};
+  CScriptEffects effects{f.env, &f.back};
   SystemData system{};
   bool skipping = false;
   CDirectDrawSurface after;

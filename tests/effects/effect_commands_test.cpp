@@ -12,6 +12,7 @@
 
 #include "adv/script/game_data.h"
 #include "engine/error_log.h"
+#include "engine/math_tables.h"
 #include "tests/probes/engine_probes.h"
 #include "transition_fixture.h"
 
@@ -31,6 +32,7 @@ PictureArchive Pictures() {
 
 struct Commands : TransitionFixture {
   explicit Commands(CArcFile* pict) : TransitionFixture(16, 8, pict) {
+    if (!g_MathTables.SineF()) g_MathTables.Build(4, 4);  // the weather's camera turns by them
     mask.Create(800, 600);
     state = std::make_unique<GameState>();
     std::memset(state.get(), 0, sizeof(GameState));
@@ -63,9 +65,10 @@ struct Commands : TransitionFixture {
   CTransWater water{env};
   CTransWhirl whirl{env};
   CTransShake shake{env};
-  CRainEffect rain{"CRainEffect"};
-  CSnowEffect snow{"CSnowEffect"};
-  CLeafEffect leaf{"CLeafEffect"};
+  WeatherEnv weatherEnv{&tasks, env.pict, &busy, &back};
+  CRainEffect rain{weatherEnv};
+  CSnowEffect snow{weatherEnv};
+  CLeafEffect leaf{weatherEnv};
   CEffectCommands commands{{cross,  cross2,  noiseC, imageCross, imageCross2, pattern, waip, circle,
                             scroll, scroll2, zoom,   zoomR,      rotate,      alphaC,  blur, blur2,
                             raster, water,   whirl,  shake,      rain,        snow,    leaf},

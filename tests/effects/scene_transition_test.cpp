@@ -15,34 +15,13 @@
 #include "engine/message_chain.h"
 #include "engine/task_manager.h"
 #include "platform/png_file.h"
+#include "tests/effects/effects_scene.h"
 #include "tests/probes/engine_probes.h"
-#include "tests/scenario/game_main_fixture.h"
 
 namespace {
 
-// The sample disc's in-game screen, its effects seam the real one over the script's objects.
-struct TransitionScene : scenario::GameMainFixture {
-  TransitionScene() {
-    // The application builds the maths tables for its screen at start-up.
-    if (g_MathTables.Width() != 800 || g_MathTables.Height() != 600) g_MathTables.Build(800, 600);
-    transitionEnv = TransitionEnv{&tasks, &chain, pict.get(), 800, 600, &busy};
-    effectObjects = std::make_unique<CScriptEffects>(transitionEnv);
-    GameMainContext c;
-    c.data = data.get();
-    c.pict = pict.get();
-    c.pict2 = pict2.get();
-    c.tasks = &tasks;
-    c.chain = &chain;
-    c.back = &back;
-    screen = std::make_unique<CGameMain>(c, Seams(effectObjects->Seam()));
-  }
-  // The screen stops the weather through the seam as it goes.
-  ~TransitionScene() { screen.reset(); }
-
-  int Exec(const std::string& line) {
-    data->ParseLine(State(), line.data(), static_cast<int>(line.size()));
-    return screen->ExecCommand(State());
-  }
+// The in-game screen with the real effects, and the transitions it has running.
+struct TransitionScene : effectstest::EffectsScene {
   // Tasks listed at the transitions' priority other than the screen itself.
   int Running() {
     int n = 0;
@@ -51,20 +30,7 @@ struct TransitionScene : scenario::GameMainFixture {
     }
     return n;
   }
-  // One frame of the game's loop through the task list, then 33 ms.
-  void Frame() {
-    tasks.BeginFrame();
-    tasks.Run(0);
-    tasks.Run(1);
-    tasks.EndFrame();
-    clock.Advance(33);
-  }
   u32 BackPixel(i32 x, i32 y) { return scenario::Pixel(back, x, y); }
-
-  CMessageChain chain;
-  TransitionBusyFlag busy;
-  TransitionEnv transitionEnv;
-  std::unique_ptr<CScriptEffects> effectObjects;
 };
 
 // Whether an UpDate hands the screen to a transition; whenever none starts, the new scene is

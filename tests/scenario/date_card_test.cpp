@@ -54,7 +54,7 @@ struct DateCardFixture : GameMainFixture {
 
   CMessageChain chain;
   TransitionBusyFlag busy;
-  CScriptEffects effects{TransitionEnv{&tasks, &chain, pict.get(), 800, 600, &busy}};
+  CScriptEffects effects{TransitionEnv{&tasks, &chain, pict.get(), 800, 600, &busy}, &back};
   std::unique_ptr<CDateDisplay> card;
 };
 

@@ -85,6 +85,12 @@ class CommandExecutor {
   int TitleReturn();
   int Date();
   int PlaySelect();
+  // Choices (command_executor_choices.cpp).
+  void KeepModesOverChoice();
+  void AddChoicePage();
+  int SltRun();
+  int SltMaskRun();
+  int SltMaskSet();
   // Place selection (game_main_place.cpp).
   int SltPlaceAdd();
   int SltPlaceDel();

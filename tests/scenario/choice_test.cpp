@@ -25,16 +25,9 @@ void SetChoice(ChoiceRecord& r, u8 kind, const char* label, const char* text) {
   r.noLabel = label[0] == 0;
 }
 
-// The screen with the executor's choice set-up, as the selection commands hand it over.
+// The screen with the system buttons on.
 struct ChoiceFixture : GameMainFixture {
-  ChoiceFixture() {
-    commands.work = [this](ExecKeyword k, GameState& s) {
-      if (k == kKwSltRun) screen->SetupSelect(s);
-      if (k == kKwSltMaskRun) screen->SetupMaskSelect(s);
-      if (k == kKwSltMaskSet) screen->GetSelect().LoadMask(s.maskPicture, pict.get());
-    };
-    System().SystemButtons = 1;
-  }
+  ChoiceFixture() { System().SystemButtons = 1; }
   void Send(u32 msg, WPARAM w = 0, LPARAM l = 0) { screen->WndProc(nullptr, msg, w, l); }
   void Key(u32 vk) {
     Send(WM_KEYUP, vk);
@@ -91,6 +84,23 @@ struct ChoiceFixture : GameMainFixture {
 
 const char kTea[] = "紅茶の結末：ゆっくり午後を過ごした。";
 const char kCoffee[] = "珈琲の結末：目が冴えて夜まで働いた。";
+
+// Choices offered as text only are kept in the backlog as a page of their own; choices that all
+// have labels leave none.
+TEST(ChoiceSetup, TextOnlyChoicesMakeABacklogPage) {
+  scenario::CommandFixture f;
+  GameState& s = f.State();
+  SetChoice(s.choices[0], 0, "yes", "A");
+  SetChoice(s.choices[1], 0, "no", "B");
+  const int before = f.backlog.pages;
+  f.Exec("<SltRun>");
+  EXPECT_EQ(s.choicesShown, 2);
+  EXPECT_EQ(f.backlog.pages, before);
+  SetChoice(s.choices[2], 0, "", "only a line");
+  f.Exec("<SltRun>");
+  EXPECT_EQ(s.choicesShown, 3);
+  EXPECT_EQ(f.backlog.pages, before + 1);
+}
 
 TEST(ChoiceSetup, RecordsKeepTheirPlacesAndOnlyChoicesWithTextCount) {
   GameMainFixture f;

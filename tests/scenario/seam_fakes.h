@@ -1,7 +1,6 @@
 #pragma once
 // Fakes of the in-game screen's seams: each records what the screen asked of it and answers what
 // the test set.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,14 +45,11 @@ struct FakeEffects : ISceneEffects {
 };
 
 struct FakeCommands : ISceneCommands {
-  int Exec(ExecKeyword keyword, const ExecArgs&, GameState& state) override {
+  int Exec(ExecKeyword keyword, const ExecArgs&, GameState&) override {
     keywords.push_back(keyword);
-    if (work) work(keyword, state);
     return 1;
   }
   std::vector<ExecKeyword> keywords;
-  // The part of the commands' work a test needs (the choice set-up), or none.
-  std::function<void(ExecKeyword, GameState&)> work;
 };
 
 struct FakeBacklog : IBacklog {

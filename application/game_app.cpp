@@ -73,6 +73,8 @@ CGameApp::CGameApp()
   m_pDateCard = std::make_unique<CDateDisplay>(d);
   m_pGameMain = std::make_unique<CGameMain>(
       c, m_Seams.Seams(m_pEffects->Seam(), *m_pSaveSlots, *m_pHistory, *m_pDateCard));
+  m_pSystemScreen = std::make_unique<CSystemScreen>(*this);
+  m_pSaveLoad = std::make_unique<CSaveLoad>(*this, *m_pSaveSlots);
 }
 
 // In the order the objects depend on each other: the screen before the data it works on, the
@@ -82,6 +84,9 @@ CGameApp::~CGameApp() {
   if (m_hInstanceMutex) CloseHandle(m_hInstanceMutex);
   m_WorkSurface1.Release();
   m_WorkSurface2.Release();
+  // The screens hold a sound buffer: it goes before the device.
+  m_pSaveLoad.reset();
+  m_pSystemScreen.reset();
   m_pGameMain.reset();
   // Its replay buffers go before the sound device.
   m_pHistory.reset();
@@ -249,7 +254,7 @@ u32 CGameApp::QueryQuit() {
   if (yes) m_Seams.FinishMovie(GetDraw()->GetBackSurface()->GetPixelFormat());
   m_dwQuitPending = 1;
   if (yes) {
-    m_Seams.StoreSystemScreenSettings();
+    if (GetTaskManager()->Contains(m_pSystemScreen.get())) m_pSystemScreen->StoreSettings();
     SaveData().SaveSystem();
   }
   return 1;

@@ -15,6 +15,8 @@
 #include "adv/text/message_draw.h"
 #include "application/confirm_dialog.h"
 #include "application/game_seams.h"
+#include "application/save_load.h"
+#include "application/system_screen.h"
 #include "application/wait_task.h"
 #include "effects/script_effects.h"
 #include "effects/transition.h"
@@ -81,13 +83,21 @@ class CGameApp : public CZELApp {
   CHistory& GetHistory() { return *m_pHistory; }
   SystemData& GetSystemData() { return m_pGameData->GetSaveData().GetSystemData(); }
   CConfirmDialog& GetConfirm() { return *m_pConfirm; }
+  CFontDraw& GetFontDraw() { return *m_pFontDraw; }
+  // The cross-fade the in-game screen, the title and the save and load screen share.
+  CTransCross& GetCross() { return m_pEffects->GetCross(); }
+  // The other screens as the in-game screen reaches them.
+  IGameScreens& GetScreens() { return m_Seams.Screens(); }
+  IChannelVolumes& GetChannelVolumes() { return m_Seams.Channels(); }
+  // The manager the game's sound channels create their buffers with.
+  CSoundManager& GetGameSoundManager() { return *m_Seams.SoundManager(); }
+  CSaveLoad& GetSaveLoad() { return *m_pSaveLoad; }
+  CSystemScreen& GetSystemScreen() { return *m_pSystemScreen; }
   u32 IsStartedFromExtras() const { return m_dwStartedFromExtras; }
   void SetStartedFromExtras(u32 value) { m_dwStartedFromExtras = value; }
-  // The two 800 × 600 scratch pictures of the title and the extras screens (n = 1 or 2).
+  // The two 800 × 600 scratch pictures the title and the other full screens fade between (1 or 2).
   CDirectDrawSurface* GetWorkSurface(i32 n) { return n == 1 ? &m_WorkSurface1 : &m_WorkSurface2; }
   CWaitTask& GetWaitTask() { return *m_pWaitTask; }
-  // The cross-fade the title shares with the script.
-  CTransCross& GetTitleCross() { return m_pEffects->GetCross(); }
   CTitle& GetTitle() { return m_Seams.Title(); }
 
  private:
@@ -98,7 +108,7 @@ class CGameApp : public CZELApp {
   void LeaveFullScreen();
   void EnterFullScreen();
   void ToggleFullScreen();
-  void ReturnToTitleChain();
+  void ReturnToTitleChain(bool fromKey);
   LRESULT OnKeyUp(HWND hwnd, WPARAM key);
   void OnCommand(u32 id);
   // The options items: in the game without the mini-game `request`, else the dialog on `page`.
@@ -125,6 +135,8 @@ class CGameApp : public CZELApp {
   std::unique_ptr<CGameMain> m_pGameMain;
   std::unique_ptr<CConfirmDialog> m_pConfirm;
   std::unique_ptr<CWaitTask> m_pWaitTask;
+  std::unique_ptr<CSystemScreen> m_pSystemScreen;
+  std::unique_ptr<CSaveLoad> m_pSaveLoad;
   CGameSeams m_Seams;
   i32 m_nWidth = 0, m_nHeight = 0;
   std::array<std::unique_ptr<CArcFile>, kArcCount> m_Archives;

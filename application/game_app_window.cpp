@@ -52,9 +52,14 @@ u32 CGameApp::EnableMenuCommand(u32 id, u32 enable) {
 
 u32 CGameApp::CanAcceptMenuCommand() {
   CTaskManager* tasks = GetTaskManager();
-  const bool game = tasks->Contains(m_pGameMain.get()) && !m_pGameMain->GetWaitLink().IsWaiting();
+  const auto active = [tasks](CTask* task, CWaitLink& link) {
+    return tasks->Contains(task) && !link.IsWaiting();
+  };
+  const bool game = active(m_pGameMain.get(), m_pGameMain->GetWaitLink());
   const bool title = m_Seams.Title().IsActive();
-  return game || title ? 1 : 0;
+  const bool screen = active(m_pSystemScreen.get(), m_pSystemScreen->GetWaitLink()) ||
+                      active(m_pSaveLoad.get(), m_pSaveLoad->GetWaitLink());
+  return game || title || screen ? 1 : 0;
 }
 
 void CGameApp::SetFullScreen(u32 on) {
@@ -88,9 +93,14 @@ void CGameApp::ToggleFullScreen() {
   }
 }
 
-// Each screen of the chain asks only while it is listed; with the others not built yet the
-// in-game screen is the one that asks.
-void CGameApp::ReturnToTitleChain() { m_pGameMain->ConfirmReturn(); }
+// Each screen of the chain asks only while it is listed. The menu asks the save and load screen
+// before the game; the key asks it after the game and goes on whatever it answers.
+void CGameApp::ReturnToTitleChain(bool fromKey) {
+  if (m_pSystemScreen->AskReturnToTitle()) return;
+  if (!fromKey && m_pSaveLoad->AskReturnToTitle()) return;
+  if (m_pGameMain->ConfirmReturn()) return;
+  if (fromKey) m_pSaveLoad->AskReturnToTitle();
+}
 
 LRESULT CGameApp::OnKeyUp(HWND hwnd, WPARAM key) {
   switch (key) {
@@ -102,7 +112,7 @@ LRESULT CGameApp::OnKeyUp(HWND hwnd, WPARAM key) {
     case VK_F2:
       if (m_pGameMain->RequestShowWindows()) return 0;
       m_pGameMain->EndSkipAndReload();
-      if (IsTransitionBusy() != 1) ReturnToTitleChain();
+      if (IsTransitionBusy() != 1) ReturnToTitleChain(true);
       return 0;
     case VK_F4:
       m_pGameMain->EndSkipAndReload();
@@ -164,7 +174,7 @@ void CGameApp::OnCommand(u32 id) {
       if (!movie && CanAcceptMenuCommand() == 1) m_pGameMain->RequestLoad();
       return;
     case IDM_RETURN_TO_TITLE:
-      ReturnToTitleChain();
+      ReturnToTitleChain(false);
       return;
     case IDM_EXIT:
       QueryQuit();

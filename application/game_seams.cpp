@@ -13,16 +13,55 @@ void CGameScreens::QueryQuit() { m_pApp->QueryQuit(); }
 
 bool CGameScreens::IsStartedFromExtras() { return m_pApp->IsStartedFromExtras() != 0; }
 
+void CGameScreens::OpenSystemScreen(CWaitLink* wake) {
+  CSystemScreen& screen = m_pApp->GetSystemScreen();
+  screen.Open();
+  screen.GetWaitLink().SetTarget(wake);
+}
+
+void CGameScreens::PrepareSystemScreen(CDirectDrawSurface* into) {
+  CSystemScreen& screen = m_pApp->GetSystemScreen();
+  screen.Prepare();
+  screen.Draw(into);
+}
+
+void CGameScreens::OpenSaveLoad(bool save, CWaitLink* wake) {
+  CSaveLoad& screen = m_pApp->GetSaveLoad();
+  screen.Open(m_pApp->GetDraw()->GetBackSurface(),
+              save ? CSaveLoad::kModeSave : CSaveLoad::kModeLoad);
+  screen.GetWaitLink().SetTarget(wake);
+}
+
+bool CGameScreens::IsSaveLoadOrSystemListed() {
+  return m_pApp->GetSaveLoad().IsListed() || m_pApp->GetSystemScreen().IsListed();
+}
+
+bool CGameScreens::HasChoiceSave() { return m_pApp->GetSaveLoad().HasChoiceSave() != 0; }
+
+// Loading the choice save clears the scene, which would delete the file being gone back to.
+bool CGameScreens::LoadChoiceSave() {
+  CSaveLoad& screen = m_pApp->GetSaveLoad();
+  screen.SetKeepChoiceSaves(1);
+  const bool loaded = screen.LoadChoiceSave() != 0;
+  screen.SetKeepChoiceSaves(0);
+  return loaded;
+}
+
+void CGameScreens::RestoreChoiceSave() { m_pApp->GetSaveLoad().RestoreChoiceSave(); }
+bool CGameScreens::HasQuickSave() { return m_pApp->GetSaveLoad().HasQuickSave() != 0; }
+void CGameScreens::QuickSave() { m_pApp->GetSaveLoad().QuickSave(); }
+bool CGameScreens::QuickLoad() { return m_pApp->GetSaveLoad().QuickLoad() != 0; }
+
 CGameSeams::CGameSeams(CGameApp& app, CConfirmDialog& confirm)
-    : NotBuiltYetPart("the extras tables, picture sequences, movies and system screen are"),
+    : NotBuiltYetPart("the extras tables, picture sequences and movies are"),
       m_Title(app, m_TitleScreens),
       m_Screens(confirm, m_NotBuiltYet.screens, m_Title) {}
 
 GameMainSeams CGameSeams::Seams(ISceneEffects& effects, IChoiceSaves& choiceSaves,
                                 IBacklog& backlog, IDateCard& dateCard) {
-  GameMainSeams s = m_NotBuiltYet.Seams(backlog, dateCard);
-  return {effects,   s.commands, backlog, m_Channels,  choiceSaves,
-          m_Screens, dateCard,   s.movie, s.playSelect};
+  NotBuiltYet& n = m_NotBuiltYet;
+  return {effects,   n.commands, backlog, m_Channels,  choiceSaves,
+          m_Screens, dateCard,   n.movie, n.playSelect};
 }
 
 void CGameSeams::BindChannels(CGameData& data, CTaskManager* tasks, CMessageChain* chain,
@@ -35,5 +74,4 @@ u32 CGameSeams::LoadExtrasTables() { return Say(), 1; }
 u32 CGameSeams::LoadPictureSequences() { return Say(), 1; }
 void CGameSeams::FreeExtrasTables() { Say(); }
 void CGameSeams::FinishMovie(u32) { Say(); }
-void CGameSeams::StoreSystemScreenSettings() { Say(); }
 bool CGameSeams::MoviePlaying() { return false; }

@@ -16,8 +16,8 @@ class CGameApp;
 class CGameData;
 class CGameMain;
 
-// The other screens as the in-game screen reaches them: the question and the title are the
-// application's own, the extras and system screen their stand-ins.
+// The other screens as the in-game screen reaches them: the question, the title, the system
+// screen and the save and load screen are the application's own, the extras their stand-in.
 class CGameScreens : public IGameScreens {
  public:
   CGameScreens(CConfirmDialog& confirm, NotBuiltYetScreens& rest, CTitle& title)
@@ -33,22 +33,22 @@ class CGameScreens : public IGameScreens {
   void StartAtTitle() override { m_Title.StartAtTitle(); }
   void StartWithLogo() override { m_Title.StartWithLogo(); }
   void BuildTitleBackground() override { m_Title.BuildBackground(); }
-  void OpenSystemScreen(CWaitLink* wake) override { m_Rest.OpenSystemScreen(wake); }
-  void PrepareSystemScreen(CDirectDrawSurface* into) override { m_Rest.PrepareSystemScreen(into); }
-  void OpenSaveLoad(bool save, CWaitLink* wake) override { m_Rest.OpenSaveLoad(save, wake); }
+  void OpenSystemScreen(CWaitLink* wake) override;
+  void PrepareSystemScreen(CDirectDrawSurface* into) override;
+  void OpenSaveLoad(bool save, CWaitLink* wake) override;
   void OpenOptions(i32 page) override { m_Rest.OpenOptions(page); }
-  bool HasChoiceSave() override { return m_Rest.HasChoiceSave(); }
-  bool LoadChoiceSave() override { return m_Rest.LoadChoiceSave(); }
-  void RestoreChoiceSave() override { m_Rest.RestoreChoiceSave(); }
-  bool HasQuickSave() override { return m_Rest.HasQuickSave(); }
-  void QuickSave() override { m_Rest.QuickSave(); }
-  bool QuickLoad() override { return m_Rest.QuickLoad(); }
+  bool HasChoiceSave() override;
+  bool LoadChoiceSave() override;
+  void RestoreChoiceSave() override;
+  bool HasQuickSave() override;
+  void QuickSave() override;
+  bool QuickLoad() override;
   void QueryQuit() override;
   bool IsMoviePlaying() override { return m_Rest.IsMoviePlaying(); }
   bool IsTitleActive() override { return m_Title.IsActive(); }
   void OpenLoadFromMenu() override { m_Title.OpenLoadFromMenu(); }
   void OpenConfigFromMenu() override { m_Title.OpenConfigFromMenu(); }
-  bool IsSaveLoadOrSystemListed() override { return m_Rest.IsSaveLoadOrSystemListed(); }
+  bool IsSaveLoadOrSystemListed() override;
 
  private:
   CConfirmDialog& m_Confirm;
@@ -58,7 +58,7 @@ class CGameScreens : public IGameScreens {
 };
 
 // The application's side of every seam, and the work of subsystems not built yet that the
-// application itself calls (extras tables, picture sequences, movies, the system screen).
+// application itself calls (extras tables, picture sequences, movies).
 class CGameSeams : NotBuiltYetPart {
  public:
   CGameSeams(CGameApp& app, CConfirmDialog& confirm);
@@ -76,7 +76,6 @@ class CGameSeams : NotBuiltYetPart {
   u32 LoadPictureSequences();
   void FreeExtrasTables();
   void FinishMovie(u32 backSurfaceFormat);
-  void StoreSystemScreenSettings();
   bool MoviePlaying();
   // The mini-game command screen is not built yet: never open.
   bool MiniGameOpen() { return false; }
@@ -84,6 +83,8 @@ class CGameSeams : NotBuiltYetPart {
   void OpenOptions(i32 page) { m_Screens.OpenOptions(page); }
   CTitle& Title() { return m_Title; }
   CSoundManager* SoundManager() { return m_Channels.GetManager(); }
+  IGameScreens& Screens() { return m_Screens; }
+  CGameChannels& Channels() { return m_Channels; }
 
  private:
   NotBuiltYet m_NotBuiltYet;

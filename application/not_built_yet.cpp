@@ -44,74 +44,9 @@ int NotBuiltYetCommands::Exec(ExecKeyword, const ExecArgs&, GameState&) {
   return 1;
 }
 
-void NotBuiltYetChoiceSaves::AutoSaveAtChoice() { Say(); }
-void NotBuiltYetChoiceSaves::CommitChoiceSave() { Say(); }
-void NotBuiltYetChoiceSaves::DeleteChoiceSaves() { Say(); }
-
-// "No": the player stays in the game.
-u32 NotBuiltYetScreens::Ask(const char*) {
-  Say();
-  return 1;
-}
-u32 NotBuiltYetScreens::GetAnswer() {
-  Say();
-  return 0;
-}
-void NotBuiltYetScreens::SetAnswer(u32) { Say(); }
-bool NotBuiltYetScreens::IsConfirmListed() {
-  Say();
-  return false;
-}
-bool NotBuiltYetScreens::IsStartedFromExtras() {
-  Say();
-  return false;
-}
 void NotBuiltYetScreens::ReturnToExtras() { Say(); }
-void NotBuiltYetScreens::StartAtTitle() { Say(); }
-void NotBuiltYetScreens::StartWithLogo() { Say(); }
-void NotBuiltYetScreens::BuildTitleBackground() { Say(); }
-// Nothing opens, so the screen is woken at once.
-void NotBuiltYetScreens::OpenSystemScreen(CWaitLink* wake) {
-  Say();
-  if (wake) wake->SetWoken(1);
-}
-void NotBuiltYetScreens::PrepareSystemScreen(CDirectDrawSurface*) { Say(); }
-// Nothing opens, so the screen is woken at once.
-void NotBuiltYetScreens::OpenSaveLoad(bool, CWaitLink* wake) {
-  Say();
-  if (wake) wake->SetWoken(1);
-}
 void NotBuiltYetScreens::OpenOptions(i32) { Say(); }
-bool NotBuiltYetScreens::HasChoiceSave() {
-  Say();
-  return false;
-}
-bool NotBuiltYetScreens::LoadChoiceSave() {
-  Say();
-  return false;
-}
-void NotBuiltYetScreens::RestoreChoiceSave() { Say(); }
-bool NotBuiltYetScreens::HasQuickSave() {
-  Say();
-  return false;
-}
-void NotBuiltYetScreens::QuickSave() { Say(); }
-bool NotBuiltYetScreens::QuickLoad() {
-  Say();
-  return false;
-}
-void NotBuiltYetScreens::QueryQuit() { Say(); }
 bool NotBuiltYetScreens::IsMoviePlaying() {
-  Say();
-  return false;
-}
-bool NotBuiltYetScreens::IsTitleActive() {
-  Say();
-  return false;
-}
-void NotBuiltYetScreens::OpenLoadFromMenu() { Say(); }
-void NotBuiltYetScreens::OpenConfigFromMenu() { Say(); }
-bool NotBuiltYetScreens::IsSaveLoadOrSystemListed() {
   Say();
   return false;
 }

@@ -5,7 +5,6 @@
 // no choice taken, "no" to every question. Each is replaced by the real one as
 // its subsystem lands.
 #include "adv/scene/game_main_seams.h"
-#include "adv/sound/game_channels.h"
 #include "application/title_screens.h"
 
 // Says "<what> is not built yet" the first time it is used.
@@ -40,44 +39,14 @@ class NotBuiltYetCommands : public ISceneCommands, NotBuiltYetPart {
   int Exec(ExecKeyword keyword, const ExecArgs& args, GameState& state) override;
 };
 
-class NotBuiltYetChoiceSaves : public IChoiceSaves, NotBuiltYetPart {
+// What the in-game screen asks of the screens that are not built yet: the extras, the options
+// dialog and the movies.
+class NotBuiltYetScreens : NotBuiltYetPart {
  public:
-  NotBuiltYetChoiceSaves() : NotBuiltYetPart("the choice saves are") {}
-  void AutoSaveAtChoice() override;
-  void CommitChoiceSave() override;
-  void DeleteChoiceSaves() override;
-};
-
-class NotBuiltYetScreens : public IGameScreens, NotBuiltYetPart {
- public:
-  NotBuiltYetScreens()
-      : NotBuiltYetPart(
-            "the title, extras, system screen, save and load screen, options and movies are") {}
-  u32 Ask(const char* text) override;
-  u32 GetAnswer() override;
-  void SetAnswer(u32 answer) override;
-  bool IsConfirmListed() override;
-  bool IsStartedFromExtras() override;
-  void ReturnToExtras() override;
-  void StartAtTitle() override;
-  void StartWithLogo() override;
-  void BuildTitleBackground() override;
-  void OpenSystemScreen(CWaitLink* wake) override;
-  void PrepareSystemScreen(CDirectDrawSurface* into) override;
-  void OpenSaveLoad(bool save, CWaitLink* wake) override;
-  void OpenOptions(i32 page) override;
-  bool HasChoiceSave() override;
-  bool LoadChoiceSave() override;
-  void RestoreChoiceSave() override;
-  bool HasQuickSave() override;
-  void QuickSave() override;
-  bool QuickLoad() override;
-  void QueryQuit() override;
-  bool IsMoviePlaying() override;
-  bool IsTitleActive() override;
-  void OpenLoadFromMenu() override;
-  void OpenConfigFromMenu() override;
-  bool IsSaveLoadOrSystemListed() override;
+  NotBuiltYetScreens() : NotBuiltYetPart("the extras, options and movies are") {}
+  void ReturnToExtras();
+  void OpenOptions(i32 page);
+  bool IsMoviePlaying();
 };
 
 class NotBuiltYetMovie : public IMoviePlayer, NotBuiltYetPart {
@@ -117,19 +86,11 @@ class NotBuiltYetTitleScreens : public ITitleScreens, NotBuiltYetPart {
   bool NotAvailable(const char* text);
 };
 
-// One of each, for the in-game screen of the application (and of the fuzz targets and benches
-// that run the screen without the rest of the game).
+// One of each, for the in-game screen of the application.
 struct NotBuiltYet {
   NotBuiltYetEffects effects;
   NotBuiltYetCommands commands;
-  // The real channels, bound to no archive: they play nothing.
-  CGameChannels volumes;
-  NotBuiltYetChoiceSaves choiceSaves;
   NotBuiltYetScreens screens;
   NotBuiltYetMovie movie;
   NotBuiltYetPlaySelect playSelect;
-
-  GameMainSeams Seams(IBacklog& backlog, IDateCard& dateCard) {
-    return {effects, commands, backlog, volumes, choiceSaves, screens, dateCard, movie, playSelect};
-  }
 };

@@ -187,7 +187,7 @@ void CTitle::EnableScreenCommands(u32 enable) {
 }
 
 void CTitle::CrossFade(CDirectDrawSurface* from, CDirectDrawSurface* to, u32 ms, i32 skippable) {
-  CTransCross& cross = m_App.GetTitleCross();
+  CTransCross& cross = m_App.GetCross();
   cross.Start(ms, m_App.GetDraw()->GetBackSurface(), from, to, 1, nullptr);
   cross.SetSkippable(skippable);
   cross.GetWaitLink().SetTarget(&m_WaitLink);
@@ -255,7 +255,7 @@ void CTitle::EventProc() {
     case kLogoShown: {
       // A logo cut short skips the wait and the movie.
       m_nState = kAfterWait;
-      if (m_App.GetTitleCross().GetSkipped()) {
+      if (m_App.GetCross().GetSkipped()) {
         m_nState = kFadeIn;
         return;
       }

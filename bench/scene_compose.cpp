@@ -9,14 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "adv/scene/date_display.h"
 #include "adv/scene/game_main.h"
-#include "adv/scene/history.h"
 #include "adv/script/archive_key.h"
-#include "application/not_built_yet.h"
 #include "engine/arc_file.h"
 #include "engine/scoped_surface_format.h"
 #include "platform/surface.h"
+#include "tests/scenario/seam_fakes.h"
 #include "tools/lib/arc_writer.h"
 #include "tools/lib/bmp_writer.h"
 
@@ -59,7 +57,7 @@ struct Scene {
     c.data = &data;
     c.pict = &pict;
     c.pict2 = &pict;
-    game = std::make_unique<CGameMain>(c, notBuilt.Seams(history, dateCard));
+    game = std::make_unique<CGameMain>(c, seams.Seams());
     target.Create(800, 600, plat::DDSCAPS_SYSTEMMEMORY);
     LayerSet& set = data.GetSaveData().GetState()->preparedSet;
     data.InitState(*data.GetSaveData().GetState());
@@ -83,9 +81,7 @@ struct Scene {
   std::string path;
   CArcFile pict;
   CGameData data;
-  NotBuiltYet notBuilt;
-  CHistory history{HistoryContext{}};
-  CDateDisplay dateCard{DateDisplayContext{}};
+  scenario::FakeSeams seams;
   std::unique_ptr<CGameMain> game;
   CDirectDrawSurface target;
 };

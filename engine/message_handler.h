@@ -20,6 +20,8 @@ class CMessageHandler {
   virtual LRESULT WndProc(HWND hwnd, u32 msg, WPARAM wParam, LPARAM lParam) = 0;
 
   void SetRemovePending(u32 flag) { m_dwRemovePending = flag; }
+  // A screen that disables the others clears its own flag again.
+  void SetDisabled(u32 flag) { m_dwDisabled = flag; }
   u32 GetKind() const { return m_dwKind; }
   const std::string& GetName() const { return m_strName; }
 

@@ -235,6 +235,8 @@ class CGameMain : public CTask,
 
   // The link a task this screen waits on wakes.
   CWaitLink& GetWaitLink() { return m_WaitLink; }
+  // A screen that loaded a game leaves the right-hand menu closed.
+  void CloseMenu() { m_dwMenuOpen = 0; }
   // The script waits (for a click, a timer or a move), and the reveal: above 0 revealing, 0 a
   // page to draw, -1 the page shown.
   u32 GetScriptWait() const { return m_dwScriptWait; }

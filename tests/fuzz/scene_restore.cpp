@@ -6,27 +6,23 @@
 #include <cstring>
 #include <memory>
 
-#include "adv/scene/date_display.h"
 #include "adv/scene/game_main.h"
-#include "adv/scene/history.h"
-#include "application/not_built_yet.h"
 #include "engine/arc_file.h"
 #include "engine/scoped_surface_format.h"
 #include "platform/surface.h"
+#include "tests/scenario/seam_fakes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const ScopedSurfaceFormat surfaces(plat::kFormat8888);
   static CArcFile none;  // never opened: no picture is found
   static CGameData gameData;
-  static NotBuiltYet notBuilt;
-  static CHistory history{HistoryContext{}};
-  static CDateDisplay dateCard{DateDisplayContext{}};
+  static scenario::FakeSeams seams;
   static std::unique_ptr<CGameMain> screen = [] {
     GameMainContext c;
     c.data = &gameData;
     c.pict = &none;
     c.pict2 = &none;
-    return std::make_unique<CGameMain>(c, notBuilt.Seams(history, dateCard));
+    return std::make_unique<CGameMain>(c, seams.Seams());
   }();
   GameState& state = *gameData.GetSaveData().GetState();
   if (size >= kGameStateSize) {

@@ -1,0 +1,300 @@
+// mkscreenpictures: draws the sample disc's system screen and save and load screen.
+//   mkscreenpictures OUT_DIR
+// Writes into OUT_DIR (the sample's Pict folder) sys_base.bmp and sys_parts.bmp (sliders,
+// switches and buttons of the system screen), data_base_save.bmp, data_base_load.bmp and
+// data_parts.bmp (the five slot rows, page numbers, buttons and the NEW mark of the save and load
+// screen), 24-bit with an alpha plane, laid out where the screens hit-test and draw them. The
+// parts are on pure green where the screens draw them through the colour key, and labelled in a
+// small block font.
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "tools/lib/bmp_writer.h"
+#include "tools/lib/cli.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const tools::Cli kCli("mkscreenpictures",
+                      "usage: mkscreenpictures OUT_DIR\n"
+                      "Draws the sample disc's system screen and save and load screen pictures\n"
+                      "into OUT_DIR as 24-bit BMP files with an alpha plane.\n");
+
+struct Colour {
+  u8 r, g, b;
+};
+constexpr Colour kKey{0, 255, 0};
+constexpr Colour kWhite{250, 250, 250};
+constexpr Colour kInk{20, 20, 30};
+constexpr Colour kPanel{40, 50, 90};
+constexpr Colour kDim{90, 100, 140};
+
+// How a labelled face looks: as the base picture shows it, under the pointer, or chosen.
+enum class Look { kDim, kHover, kLit };
+
+// Five-by-seven glyphs of the letters and digits the labels use, one row of five bits per byte.
+std::array<u8, 7> Glyph(char c) {
+  switch (c) {
+    case 'A':
+      return {14, 17, 17, 31, 17, 17, 17};
+    case 'B':
+      return {30, 17, 17, 30, 17, 17, 30};
+    case 'C':
+      return {14, 17, 16, 16, 16, 17, 14};
+    case 'D':
+      return {30, 17, 17, 17, 17, 17, 30};
+    case 'E':
+      return {31, 16, 16, 30, 16, 16, 31};
+    case 'F':
+      return {31, 16, 16, 30, 16, 16, 16};
+    case 'I':
+      return {14, 4, 4, 4, 4, 4, 14};
+    case 'K':
+      return {17, 18, 20, 24, 20, 18, 17};
+    case 'L':
+      return {16, 16, 16, 16, 16, 16, 31};
+    case 'M':
+      return {17, 27, 21, 21, 17, 17, 17};
+    case 'N':
+      return {17, 25, 21, 19, 17, 17, 17};
+    case 'O':
+      return {14, 17, 17, 17, 17, 17, 14};
+    case 'P':
+      return {30, 17, 17, 30, 16, 16, 16};
+    case 'Q':
+      return {14, 17, 17, 17, 21, 18, 13};
+    case 'R':
+      return {30, 17, 17, 30, 20, 18, 17};
+    case 'S':
+      return {15, 16, 16, 14, 1, 1, 30};
+    case 'T':
+      return {31, 4, 4, 4, 4, 4, 4};
+    case 'U':
+      return {17, 17, 17, 17, 17, 17, 14};
+    case 'V':
+      return {17, 17, 17, 17, 17, 10, 4};
+    case 'W':
+      return {17, 17, 17, 21, 21, 21, 10};
+    case 'X':
+      return {17, 17, 10, 4, 10, 17, 17};
+    case 'Y':
+      return {17, 17, 10, 4, 4, 4, 4};
+    case '0':
+      return {14, 17, 19, 21, 25, 17, 14};
+    case '1':
+      return {4, 12, 4, 4, 4, 4, 14};
+    case '2':
+      return {14, 17, 1, 2, 4, 8, 31};
+    case '3':
+      return {30, 1, 1, 14, 1, 1, 30};
+    case '4':
+      return {2, 6, 10, 18, 31, 2, 2};
+    case '5':
+      return {31, 16, 30, 1, 1, 17, 14};
+    case '6':
+      return {6, 8, 16, 30, 17, 17, 14};
+    case '7':
+      return {31, 1, 2, 4, 8, 8, 8};
+    case '8':
+      return {14, 17, 17, 14, 17, 17, 14};
+    case '9':
+      return {14, 17, 17, 15, 1, 2, 12};
+    default:
+      return {};
+  }
+}
+
+class Sheet {
+ public:
+  Sheet(int w, int h, Colour fill, u8 alpha) {
+    m_pic.width = w;
+    m_pic.height = h;
+    m_pic.bgr.resize(static_cast<std::size_t>(w) * h * 3);
+    m_pic.alpha.resize(static_cast<std::size_t>(w) * h);
+    Fill(0, 0, w, h, fill, alpha);
+  }
+  void Fill(int x, int y, int w, int h, Colour c, u8 alpha = 255) {
+    for (int j = y; j < y + h; ++j) {
+      for (int i = x; i < x + w; ++i) Dot(i, j, c, alpha);
+    }
+  }
+  // A filled box with a one-pixel rim.
+  void Box(int x, int y, int w, int h, Colour face, Colour rim) {
+    Fill(x, y, w, h, rim);
+    Fill(x + 1, y + 1, w - 2, h - 2, face);
+  }
+  // A rim of `width` pixels with nothing inside (alpha 0 there).
+  void Ring(int x, int y, int w, int h, int width, Colour c) {
+    Fill(x, y, w, h, c, 0);
+    Fill(x, y, w, width, c);
+    Fill(x, y + h - width, w, width, c);
+    Fill(x, y, width, h, c);
+    Fill(x + w - width, y, width, h, c);
+  }
+  // Text in the block font at `scale` pixels a dot.
+  void Text(int x, int y, std::string_view text, Colour c, int scale = 2) {
+    for (char ch : text) {
+      const std::array<u8, 7> rows = Glyph(ch);
+      for (int j = 0; j < 7; ++j) {
+        for (int i = 0; i < 5; ++i) {
+          if (rows[j] >> (4 - i) & 1) Fill(x + i * scale, y + j * scale, scale, scale, c);
+        }
+      }
+      x += 6 * scale;
+    }
+  }
+  // A labelled face.
+  void Button(int x, int y, int w, int h, std::string_view label, Look look) {
+    const Colour face = look == Look::kDim     ? kPanel
+                        : look == Look::kHover ? Colour{70, 90, 150}
+                                               : Colour{230, 150, 60};
+    Box(x, y, w, h, face, look == Look::kDim ? kDim : kWhite);
+    Label(x, y, w, h, label, look == Look::kDim ? kDim : look == Look::kHover ? kWhite : kInk);
+  }
+  // Text centred in a box.
+  void Label(int x, int y, int w, int h, std::string_view text, Colour c, int scale = 2) {
+    const int tw = static_cast<int>(text.size()) * 6 * scale - scale;
+    Text(x + (w - tw) / 2, y + (h - 7 * scale) / 2, text, c, scale);
+  }
+  const tools::Picture& Picture() const { return m_pic; }
+
+ private:
+  void Dot(int x, int y, Colour c, u8 alpha) {
+    if (x < 0 || y < 0 || x >= m_pic.width || y >= m_pic.height) return;
+    const std::size_t i = static_cast<std::size_t>(y) * m_pic.width + x;
+    m_pic.bgr[3 * i] = c.b;
+    m_pic.bgr[3 * i + 1] = c.g;
+    m_pic.bgr[3 * i + 2] = c.r;
+    m_pic.alpha[i] = alpha;
+  }
+  tools::Picture m_pic;
+};
+
+// ---- System screen ---------------------------------------------------------------------------
+
+// A switch face: where it stands on the screen, its row in the parts image and its label.
+struct Face {
+  int x, y, sourceY;
+  const char* label;
+};
+constexpr Face kFaces[] = {
+    {89, 336, 0, "OFF"},     {89, 357, 21, "ON"},      {89, 420, 42, "NORMAL"},
+    {89, 441, 63, "FAST"},   {89, 462, 84, "NONE"},    {322, 232, 105, "ON"},
+    {322, 253, 126, "OFF"},  {322, 316, 147, "ON"},    {322, 337, 168, "OFF"},
+    {322, 400, 189, "FULL"}, {322, 421, 210, "WINDOW"}};
+constexpr const char* kButtons[] = {"BACK", "TITLE", "QUIT"};
+
+// A slider's track under the knob's travel, with its label to the left.
+void Slider(Sheet& s, int x, int y, const std::string& label) {
+  s.Text(x - 90, y + 5, label, kWhite);
+  s.Fill(x + 8, y + 11, 120, 3, kWhite);
+}
+
+Sheet SystemBase() {
+  Sheet s(800, 600, Colour{24, 30, 60}, 255);
+  s.Text(300, 40, "SYSTEM", kWhite, 4);
+  s.Box(40, 120, 230, 400, kPanel, kDim);
+  s.Box(300, 190, 170, 270, kPanel, kDim);
+  s.Box(520, 120, 260, 400, kPanel, kDim);
+  s.Text(90, 145, "AUTO", kWhite);
+  s.Fill(94, 181, 120, 3, kWhite);
+  s.Text(90, 229, "SPEED", kWhite);
+  s.Fill(94, 265, 120, 3, kWhite);
+  s.Text(90, 314, "UNREAD", kWhite);
+  s.Text(90, 398, "EFFECT", kWhite);
+  s.Text(322, 210, "SCENE SKIP", kWhite);
+  s.Text(322, 294, "VOICE CUT", kWhite);
+  s.Text(322, 378, "SCREEN", kWhite);
+  Slider(s, 626, 159, "MUSIC");
+  Slider(s, 626, 186, "SE");
+  for (int i = 0; i < 9; ++i) Slider(s, 626, 240 + 27 * i, "VOICE" + std::to_string(i + 1));
+  for (const Face& f : kFaces) {
+    s.Button(f.x, f.y, 128, 21, f.label, Look::kDim);
+  }
+  for (int i = 0; i < 3; ++i) {
+    s.Button(508 + 104 * i, 544, 64, 56, kButtons[i], Look::kDim);
+  }
+  return s;
+}
+
+Sheet SystemParts() {
+  Sheet s(256, 367, kKey, 255);
+  for (const Face& f : kFaces) {
+    s.Button(0, f.sourceY, 128, 21, f.label, Look::kHover);
+    s.Button(128, f.sourceY, 128, 21, f.label, Look::kLit);
+  }
+  for (int i = 0; i < 3; ++i) {
+    s.Button(64 * i, 231, 64, 56, kButtons[i], Look::kHover);
+    s.Button(64 * i, 287, 64, 56, kButtons[i], Look::kLit);
+  }
+  s.Box(0, 343, 16, 24, Colour{200, 200, 220}, kInk);
+  s.Box(16, 343, 16, 24, Colour{250, 170, 70}, kInk);
+  return s;
+}
+
+// ---- Save and load screen --------------------------------------------------------------------
+
+constexpr const char* kDataButtons[] = {"SAVE", "LOAD", "CLOSE"};
+
+Sheet DataBase(const char* title, Colour tint) {
+  Sheet s(800, 600, tint, 255);
+  s.Text(20, 18, title, kWhite, 4);
+  for (int r = 0; r < 5; ++r) {
+    const int y = 64 + 95 * r;
+    s.Box(120, y, 560, 91, Colour{225, 225, 215}, kDim);
+    s.Box(129, y + 7, 102, 77, Colour{180, 180, 170}, kDim);
+  }
+  for (int k = 0; k < 10; ++k) {
+    s.Button(10 + 40 * k, 551, 40, 49, std::to_string(k + 1), Look::kDim);
+  }
+  for (int i = 0; i < 3; ++i) {
+    s.Button(488 + 104 * i, 544, 104, 56, kDataButtons[i], Look::kDim);
+  }
+  return s;
+}
+
+Sheet DataParts() {
+  Sheet s(560, 417, kKey, 255);
+  s.Ring(0, 0, 560, 91, 3, Colour{240, 170, 60});
+  s.Ring(0, 91, 560, 91, 3, Colour{240, 90, 40});
+  for (int k = 0; k < 10; ++k) {
+    s.Button(40 * k, 182, 40, 50, std::to_string(k + 1), Look::kHover);
+    s.Button(40 * k, 232, 40, 50, std::to_string(k + 1), Look::kLit);
+  }
+  for (int i = 0; i < 3; ++i) {
+    s.Button(104 * i, 282, 104, 56, kDataButtons[i], Look::kHover);
+    s.Button(104 * i, 338, 104, 56, kDataButtons[i], Look::kLit);
+  }
+  s.Fill(0, 394, 88, 23, kKey, 0);
+  s.Box(0, 394, 88, 23, Colour{220, 40, 60}, kWhite);
+  s.Label(0, 394, 88, 23, "NEW", kWhite);
+  return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (tools::Cli::HelpAsked(argc, argv)) return kCli.Help();
+  if (argc != 2 || argv[1][0] == '-') return kCli.UsageError("one folder is needed");
+  const fs::path out = argv[1];
+  std::error_code ec;
+  fs::create_directories(out, ec);
+  if (ec) return kCli.Fail(out.string(), "cannot create: " + ec.message());
+  const std::pair<const char*, Sheet> pictures[] = {
+      {"sys_base.bmp", SystemBase()},
+      {"sys_parts.bmp", SystemParts()},
+      {"data_base_save.bmp", DataBase("SAVE", Colour{30, 60, 50})},
+      {"data_base_load.bmp", DataBase("LOAD", Colour{60, 40, 70})},
+      {"data_parts.bmp", DataParts()},
+  };
+  for (const auto& [name, sheet] : pictures) {
+    std::string error;
+    if (!tools::SaveBmp24((out / name).string(), sheet.Picture(), &error)) {
+      return kCli.Fail((out / name).string(), error);
+    }
+  }
+  return tools::kExitOk;
+}

@@ -57,8 +57,6 @@ CHistory::CHistory(const HistoryContext& context)
   }
 }
 
-CHistory::~CHistory() { ReleaseImages(); }
-
 // ---- The record -----------------------------------------------------------------------------
 
 int CHistory::AddBacklog(const GameState& state) {

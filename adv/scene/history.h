@@ -67,7 +67,9 @@ struct HistoryContext {
 class CHistory : public CTask, public CMessageHandler, public IBacklog {
  public:
   explicit CHistory(const HistoryContext& context);
-  ~CHistory() override;
+  // The pictures and replay buffers go with their members, without stopping a channel through
+  // the task list: at shut-down it may hold tasks already freed.
+  ~CHistory() override = default;
 
   // IBacklog.
   bool HasPages() override { return m_nCount > 0; }

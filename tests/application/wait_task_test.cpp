@@ -63,7 +63,9 @@ TEST(WaitTask, EndsAtItsTimeOrAtTheSkipAndWakesItsWaiter) {
       if (elapsed == 1000 && c.msg) r.chain.Dispatch(nullptr, c.msg, c.key, 0);
       listed = r.Frame(10);
       elapsed += 10;
-      if (listed) EXPECT_FALSE(r.waiter.IsWoken()) << elapsed;
+      if (listed) {
+        EXPECT_FALSE(r.waiter.IsWoken()) << elapsed;
+      }
     }
     EXPECT_EQ(elapsed, c.endsAfter);
     EXPECT_TRUE(r.waiter.IsWoken());

@@ -37,12 +37,8 @@ tools::Picture Sky(int w, int h) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (tools::Cli::HelpAsked(argc, argv)) return kCli.Help();
-  if (argc != 2 || argv[1][0] == '-') return kCli.UsageError("one folder is needed");
-  const fs::path dir = fs::path(argv[1]) / "Install";
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) return kCli.Fail(dir.string(), "cannot create: " + ec.message());
+  fs::path dir;
+  if (int end = kCli.OutputFolder(argc, argv, "Install", &dir); end >= 0) return end;
   const struct {
     const char* name;
     int w, h;

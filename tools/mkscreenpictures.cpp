@@ -277,12 +277,8 @@ Sheet DataParts() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (tools::Cli::HelpAsked(argc, argv)) return kCli.Help();
-  if (argc != 2 || argv[1][0] == '-') return kCli.UsageError("one folder is needed");
-  const fs::path out = argv[1];
-  std::error_code ec;
-  fs::create_directories(out, ec);
-  if (ec) return kCli.Fail(out.string(), "cannot create: " + ec.message());
+  fs::path out;
+  if (int end = kCli.OutputFolder(argc, argv, "", &out); end >= 0) return end;
   const std::pair<const char*, Sheet> pictures[] = {
       {"sys_base.bmp", SystemBase()},
       {"sys_parts.bmp", SystemParts()},

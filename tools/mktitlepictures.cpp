@@ -168,12 +168,8 @@ tools::Picture Parts() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (tools::Cli::HelpAsked(argc, argv)) return kCli.Help();
-  if (argc != 2 || argv[1][0] == '-') return kCli.UsageError("one folder is needed");
-  const fs::path out = argv[1];
-  std::error_code ec;
-  fs::create_directories(out, ec);
-  if (ec) return kCli.Fail(out.string(), "cannot create: " + ec.message());
+  fs::path out;
+  if (int end = kCli.OutputFolder(argc, argv, "", &out); end >= 0) return end;
   const std::pair<const char*, tools::Picture> pictures[] = {
       {"brand_BG.bmp", Logo()},       {"start_base_A.bmp", Title(0)},
       {"start_base_B.bmp", Title(1)}, {"start_base_C.bmp", Title(2)},

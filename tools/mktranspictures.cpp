@@ -65,12 +65,8 @@ tools::Picture Panorama() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (tools::Cli::HelpAsked(argc, argv)) return kCli.Help();
-  if (argc != 2 || argv[1][0] == '-') return kCli.UsageError("one folder is needed");
-  const fs::path dir = fs::path(argv[1]) / "Pict";
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) return kCli.Fail(dir.string(), "cannot create: " + ec.message());
+  fs::path dir;
+  if (int end = kCli.OutputFolder(argc, argv, "Pict", &dir); end >= 0) return end;
   tools::Picture pattern = tools::GreyPicture(kCell * kCells, kCell, SquareHole, true);
   std::fill(pattern.bgr.begin(), pattern.bgr.end(), 0);
   const struct {

@@ -78,12 +78,8 @@ tools::Picture LeafSheet(int s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (tools::Cli::HelpAsked(argc, argv)) return kCli.Help();
-  if (argc != 2 || argv[1][0] == '-') return kCli.UsageError("one folder is needed");
-  const fs::path dir = fs::path(argv[1]) / "Pict";
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) return kCli.Fail(dir.string(), "cannot create: " + ec.message());
+  fs::path dir;
+  if (int end = kCli.OutputFolder(argc, argv, "Pict", &dir); end >= 0) return end;
   auto save = [&](const std::string& name, const tools::Picture& picture) {
     std::string error;
     if (tools::SaveBmp24((dir / name).string(), picture, &error)) return true;

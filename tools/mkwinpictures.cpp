@@ -5,9 +5,9 @@
 // SYSTEM.BMP in other colours (the parts after a sub-screen), the window frames M_frame_A/B/C.bmp
 // and M_frame_NVL.bmp, the speaker-name frame M_frame_name.bmp, the inline icons of
 // iconlist.csv, the choice box SELECT_BASE.BMP and the backlog's LOG_BASE.BMP and LOG_PARTS.BMP,
-// all 24-bit with an alpha plane and drawn from simple shapes; and the mask selection's map: map_view.bmp, the picture the player sees, and
-// mask_map.bmp, the same areas in their key colours (north red, south blue, the road between
-// them black, which selects nothing).
+// all 24-bit with an alpha plane and drawn from simple shapes; and the mask selection's map:
+// map_view.bmp, the picture the player sees, and mask_map.bmp, the same areas in their key colours
+// (north red, south blue, the road between them black, which selects nothing).
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -225,12 +225,8 @@ Canvas Icon(const std::function<bool(double, double)>& inside, Rgba colour) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (tools::Cli::HelpAsked(argc, argv)) return kCli.Help();
-  if (argc != 2 || argv[1][0] == '-') return kCli.UsageError("one folder is needed");
-  const fs::path out = argv[1];
-  std::error_code ec;
-  fs::create_directories(out, ec);
-  if (ec) return kCli.Fail(out.string(), "cannot create: " + ec.message());
+  fs::path out;
+  if (int end = kCli.OutputFolder(argc, argv, "", &out); end >= 0) return end;
   const std::pair<const char*, Canvas> pictures[] = {
       {"WIN_PARTS.BMP", Parts(kWinParts)},
       {"SYSTEM.BMP", Parts(kSystemParts)},

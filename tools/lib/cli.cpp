@@ -41,4 +41,14 @@ int Cli::Finish() const {
 
 std::string ErrnoText() { return std::strerror(errno); }
 
+int Cli::OutputFolder(int argc, char** argv, const char* sub, std::filesystem::path* dir) const {
+  if (HelpAsked(argc, argv)) return Help();
+  if (argc != 2 || argv[1][0] == '-') return UsageError("one folder is needed");
+  *dir = std::filesystem::path(argv[1]) / sub;
+  std::error_code ec;
+  std::filesystem::create_directories(*dir, ec);
+  if (ec) return Fail(dir->string(), "cannot create: " + ec.message());
+  return -1;
+}
+
 }  // namespace tools

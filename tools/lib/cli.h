@@ -2,6 +2,7 @@
 // What every command-line tool does alike: --help prints the usage on standard output and exits
 // 0; a usage error prints the reason and the usage on standard error and exits 2; a failure
 // prints "tool: file: reason" and exits 1.
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,10 @@ class Cli {
   int Finish() const;
 
   const char* Name() const { return m_name; }
+
+  // The one argument of the picture makers: a folder, with `sub` (may be empty) made below it
+  // into *dir. -1 to go on, or the exit code to end with.
+  int OutputFolder(int argc, char** argv, const char* sub, std::filesystem::path* dir) const;
 
  private:
   const char* m_name;

@@ -60,8 +60,7 @@ CGameSeams::CGameSeams(CGameApp& app, CConfirmDialog& confirm)
 GameMainSeams CGameSeams::Seams(ISceneEffects& effects, IChoiceSaves& choiceSaves,
                                 IBacklog& backlog, IDateCard& dateCard) {
   NotBuiltYet& n = m_NotBuiltYet;
-  return {effects,   n.commands, backlog, m_Channels,  choiceSaves,
-          m_Screens, dateCard,   n.movie, n.playSelect};
+  return {effects, backlog, m_Channels, choiceSaves, m_Screens, dateCard, n.movie, n.playSelect};
 }
 
 void CGameSeams::BindChannels(CGameData& data, CTaskManager* tasks, CMessageChain* chain,

@@ -16,34 +16,6 @@ void NotBuiltYetPart::Say() {
   std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-// No transition by that name: the executor shows the new scene at once.
-void NotBuiltYetEffects::SetTransitionBusy(u32) { Say(); }
-int NotBuiltYetEffects::StartUpdateTransition(const EffectCall&) {
-  Say();
-  return 0;
-}
-int NotBuiltYetEffects::StartEffect(const EffectCall&) {
-  Say();
-  return 0;
-}
-int NotBuiltYetEffects::Exec(ExecKeyword, const EffectCall&, GameState&) {
-  Say();
-  return 1;
-}
-void NotBuiltYetEffects::StopWeather() { Say(); }
-void NotBuiltYetEffects::RestartWeather(const GameState&, CDirectDrawSurface*, CPlane8*) { Say(); }
-// No fade: the new picture shows at the next frame.
-int NotBuiltYetEffects::CrossFade(u32, CDirectDrawSurface*, CDirectDrawSurface*,
-                                  CDirectDrawSurface*, CWaitLink*) {
-  Say();
-  return 0;
-}
-
-int NotBuiltYetCommands::Exec(ExecKeyword, const ExecArgs&, GameState&) {
-  Say();
-  return 1;
-}
-
 void NotBuiltYetScreens::ReturnToExtras() { Say(); }
 void NotBuiltYetScreens::OpenOptions(i32) { Say(); }
 bool NotBuiltYetScreens::IsMoviePlaying() {

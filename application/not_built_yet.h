@@ -20,25 +20,6 @@ class NotBuiltYetPart {
   bool m_bSaid = false;
 };
 
-class NotBuiltYetEffects : public ISceneEffects, NotBuiltYetPart {
- public:
-  NotBuiltYetEffects() : NotBuiltYetPart("transitions, effects and weather are") {}
-  void SetTransitionBusy(u32 busy) override;
-  int StartUpdateTransition(const EffectCall& call) override;
-  int StartEffect(const EffectCall& call) override;
-  int Exec(ExecKeyword keyword, const EffectCall& call, GameState& state) override;
-  void StopWeather() override;
-  void RestartWeather(const GameState& state, CDirectDrawSurface* back, CPlane8* mask) override;
-  int CrossFade(u32 ms, CDirectDrawSurface* target, CDirectDrawSurface* from,
-                CDirectDrawSurface* to, CWaitLink* wake) override;
-};
-
-class NotBuiltYetCommands : public ISceneCommands, NotBuiltYetPart {
- public:
-  NotBuiltYetCommands() : NotBuiltYetPart("the window, sound and screen commands are") {}
-  int Exec(ExecKeyword keyword, const ExecArgs& args, GameState& state) override;
-};
-
 // What the in-game screen asks of the screens that are not built yet: the extras, the options
 // dialog and the movies.
 class NotBuiltYetScreens : NotBuiltYetPart {
@@ -88,8 +69,6 @@ class NotBuiltYetTitleScreens : public ITitleScreens, NotBuiltYetPart {
 
 // One of each, for the in-game screen of the application.
 struct NotBuiltYet {
-  NotBuiltYetEffects effects;
-  NotBuiltYetCommands commands;
   NotBuiltYetScreens screens;
   NotBuiltYetMovie movie;
   NotBuiltYetPlaySelect playSelect;

@@ -36,7 +36,6 @@ class CommandExecutor {
   SystemData& Sys() { return g.GetSystem(); }
 
   int None() { return 1; }
-  int Commands() { return g.m_Seams.commands.Exec(m_nKeyword, args, s); }
   int Effects() { return g.m_Seams.effects.Exec(m_nKeyword, Call(), s); }
   // What the effects seam works with for this command.
   EffectCall Call() {

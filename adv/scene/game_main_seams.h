@@ -9,12 +9,10 @@
 #include "adv/scene/game_screens.h"
 #include "adv/scene/movie_player.h"
 #include "adv/scene/play_select.h"
-#include "adv/scene/scene_commands.h"
 #include "adv/scene/scene_effects.h"
 
 struct GameMainSeams {
   ISceneEffects& effects;
-  ISceneCommands& commands;
   IBacklog& backlog;
   IChannelVolumes& volumes;
   IChoiceSaves& choiceSaves;

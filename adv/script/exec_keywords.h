@@ -7,9 +7,8 @@
 
 // X(keyword, interpreter op, line result, executor owner, executor handler), in the executor's
 // order of testing. The owner says who does the executor's work: Scene (the in-game screen
-// itself, with the handler named last), Commands (the window, sound and screen commands),
-// Effects (the weather commands) or None (the interpreter did all of it). For the last three the
-// handler is the owner's name again.
+// itself, with the handler named last), Effects (the weather commands) or None (the interpreter
+// did all of it). For the last two the handler is the owner's name again.
 #define ZEL_EXEC_KEYWORDS(X)                                    \
   X(BgSet, None, kLineLayer, Scene, BgSet)                      \
   X(ChrSet, None, kLineLayer, Scene, ChrSet)                    \
@@ -96,7 +95,7 @@ enum ExecKeyword : i32 {
 };
 inline constexpr int kKwCount = kKwEnd - 1;
 
-enum class ExecOwner { Scene, Commands, Effects, None };
+enum class ExecOwner { Scene, Effects, None };
 
 struct ExecKeywordEntry {
   const char* name;

@@ -28,9 +28,9 @@ struct DateCardFixture : GameMainFixture {
     c.back = &back;
     c.tasks = &tasks;
     c.chain = &chain;
-    screen = std::make_unique<CGameMain>(
-        c, GameMainSeams{effects.Seam(), commands, backlog, volumes, choiceSaves, screens, *card,
-                         movie, playSelect});
+    screen =
+        std::make_unique<CGameMain>(c, GameMainSeams{effects.Seam(), backlog, volumes, choiceSaves,
+                                                     screens, *card, movie, playSelect});
     System().EffectMode = 1;
     screen->StartScript("date.txt");
     screen->Open();

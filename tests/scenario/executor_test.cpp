@@ -149,8 +149,8 @@ TEST(Executor, KeywordTable) {
 }
 
 // Every keyword of the list, spelt in lower case, reaches the owner the list names and no other:
-// the effects or commands seam with its own keyword number, or the screen itself (UpDate and
-// Effect are the screen's, and start their transition or effect through the effects seam).
+// the effects seam with its own keyword number, or the screen itself (UpDate and Effect are the
+// screen's, and start their transition or effect through the effects seam).
 TEST(Executor, EveryKeywordDispatchesToItsOwner) {
   ExecFixture f;
   for (int k = 0; k < kKwCount; ++k) {
@@ -160,7 +160,6 @@ TEST(Executor, EveryKeywordDispatchesToItsOwner) {
     f.effects.keywords.clear();
     f.effects.transitions.clear();
     f.effects.effects.clear();
-    f.commands.keywords.clear();
     std::string line = "<";
     line += sjis::Lower(e.name);
     line += " Cross,1,1>";
@@ -169,15 +168,13 @@ TEST(Executor, EveryKeywordDispatchesToItsOwner) {
     EXPECT_EQ(f.Exec(line), sound ? 0 : 1);
     const std::vector<ExecKeyword> mine{keyword}, none;
     EXPECT_EQ(f.effects.keywords, e.owner == ExecOwner::Effects ? mine : none);
-    EXPECT_EQ(f.commands.keywords, e.owner == ExecOwner::Commands ? mine : none);
     EXPECT_EQ(f.effects.transitions.size(), keyword == kKwUpDate ? 1u : 0u);
     EXPECT_EQ(f.effects.effects.size(), keyword == kKwEffect ? 1u : 0u);
   }
   // A word that is no keyword goes nowhere.
   f.effects.keywords.clear();
-  f.commands.keywords.clear();
   EXPECT_EQ(f.Exec("<BgSetXYZ 1>"), 1);
-  EXPECT_TRUE(f.effects.keywords.empty() && f.commands.keywords.empty());
+  EXPECT_TRUE(f.effects.keywords.empty());
 }
 
 TEST(Executor, SeesOnlyTwentyArguments) {

@@ -44,14 +44,6 @@ struct FakeEffects : ISceneEffects {
   std::vector<u32> fades;
 };
 
-struct FakeCommands : ISceneCommands {
-  int Exec(ExecKeyword keyword, const ExecArgs&, GameState&) override {
-    keywords.push_back(keyword);
-    return 1;
-  }
-  std::vector<ExecKeyword> keywords;
-};
-
 struct FakeBacklog : IBacklog {
   bool HasPages() override { return pages > 0; }
   u32 Open(IBacklogOpener&) override { return pages > 0 ? (++opened, 1) : 0; }
@@ -169,11 +161,9 @@ struct FakeSeams {
   GameMainSeams Seams() { return Seams(effects); }
   // The same with real transitions and effects.
   GameMainSeams Seams(ISceneEffects& realEffects) {
-    return {realEffects, commands, backlog, volumes,   choiceSaves,
-            screens,     dateCard, movie,   playSelect};
+    return {realEffects, backlog, volumes, choiceSaves, screens, dateCard, movie, playSelect};
   }
   FakeEffects effects;
-  FakeCommands commands;
   FakeBacklog backlog;
   FakeChannelVolumes volumes;
   FakeChoiceSaves choiceSaves;

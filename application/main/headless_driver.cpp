@@ -1,12 +1,12 @@
 #include "application/main/headless_driver.h"
 
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <sstream>
 
 #include "platform/dialog.h"
 #include "platform/png_file.h"
+#include "platform/script_lines.h"
 #include "platform/sjis.h"
 #include "platform/window.h"
 
@@ -57,28 +57,24 @@ u64 Checksum(const std::vector<u8>& bytes) {
 
 bool ReadHeadlessScript(const std::string& path, std::vector<HeadlessAction>& out,
                         std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = path + ": cannot be read";
-    return false;
-  }
-  std::string line;
-  for (int n = 1; std::getline(in, line); ++n) {
-    std::istringstream words(line);
-    std::string at;
-    HeadlessAction a;
-    if (!(words >> at) || at[0] == '#') continue;
-    words >> a.verb;
-    for (std::string w; words >> w;) a.args.push_back(w);
-    auto verb = Verbs().find(a.verb);
-    if (!IsNumber(at) || verb == Verbs().end() || verb->second != a.args.size() || !ValidArgs(a)) {
-      error = path + ":" + std::to_string(n) + ": not a valid action: " + line;
-      return false;
-    }
-    a.at = static_cast<u32>(std::stoul(at));
-    out.push_back(std::move(a));
-  }
-  return true;
+  return plat::ReadScriptLines(
+      path, "not a valid action",
+      [&](int, const std::string& line) {
+        std::istringstream words(line);
+        std::string at;
+        HeadlessAction a;
+        words >> at >> a.verb;
+        for (std::string w; words >> w;) a.args.push_back(w);
+        auto verb = Verbs().find(a.verb);
+        if (!IsNumber(at) || verb == Verbs().end() || verb->second != a.args.size() ||
+            !ValidArgs(a)) {
+          return false;
+        }
+        a.at = static_cast<u32>(std::stoul(at));
+        out.push_back(std::move(a));
+        return true;
+      },
+      error);
 }
 
 HeadlessDriver::HeadlessDriver(std::vector<HeadlessAction> script,

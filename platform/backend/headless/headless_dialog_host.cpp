@@ -1,9 +1,9 @@
 #include "platform/backend/headless/headless_dialog_host.h"
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
+#include "platform/script_lines.h"
 #include "platform/sjis.h"
 
 namespace plat {
@@ -58,25 +58,16 @@ std::string OneLine(const std::string& text) {
 
 bool ReadDialogScript(const std::string& path, std::deque<ScriptedAction>& out,
                       std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = path + ": cannot be read";
-    return false;
-  }
-  std::string line;
-  for (int n = 1; std::getline(in, line); ++n) {
-    std::size_t start = line.find_first_not_of(" \t\r");
-    if (start == std::string::npos || line[start] == '#') continue;
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-    ScriptedAction a;
-    a.line = n;
-    if (!ParseAction(line.substr(start), a)) {
-      error = path + ":" + std::to_string(n) + ": not an action: " + line;
-      return false;
-    }
-    out.push_back(std::move(a));
-  }
-  return true;
+  return ReadScriptLines(
+      path, "not an action",
+      [&](int n, const std::string& line) {
+        ScriptedAction a;
+        a.line = n;
+        if (!ParseAction(line, a)) return false;
+        out.push_back(std::move(a));
+        return true;
+      },
+      error);
 }
 
 void HeadlessDialogHost::Report(std::span<DialogWindow* const> dialogs) {

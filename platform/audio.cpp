@@ -1,6 +1,7 @@
 #include "platform/audio.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -21,6 +22,12 @@ AudioOutput* g_installedOutput = nullptr;
 std::string g_unavailable;
 std::weak_ptr<AudioMixer> g_currentMixer;
 u32 g_refusedControls = 0;
+
+// The player's one line when the machine's sound device cannot be used: the game goes on silent.
+HRESULT SoundIsOff() {
+  std::fprintf(stderr, "sound is off: %s\n", g_unavailable.c_str());
+  return DSERR_NODRIVER;
+}
 
 constexpr u32 kMinBufferBytes = 4;
 constexpr u32 kMaxBufferBytes = 0x0FFFFFFF;
@@ -232,13 +239,14 @@ HRESULT DirectSoundCreate(std::shared_ptr<plat::SoundDevice>* out) {
       return DSERR_NODRIVER;
     }
     owned = OpenSdlAudio(&g_unavailable);
-    if (!owned) return DSERR_NODRIVER;
+    if (!owned) return SoundIsOff();
     output = owned.get();
   }
+  const bool real = owned != nullptr;
   auto mixer = std::make_shared<AudioMixer>(output, std::move(owned));
   if (!mixer->Open(44100, 2)) {
     g_unavailable = std::string(output->Name()) + " audio output did not open";
-    return DSERR_NODRIVER;
+    return real ? SoundIsOff() : DSERR_NODRIVER;
   }
   g_currentMixer = mixer;
   *out = std::make_shared<SoundDevice>(std::move(mixer));

@@ -1,10 +1,15 @@
 #include "platform/backend/sdl/sdl_audio.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 namespace plat {
 
 namespace {
+
+// alsa-lib prints every step of its configuration probing to stderr when a machine has no sound
+// card; the outcome is reported once, by the caller, instead.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 class SdlAudio : public AudioOutput {
  public:
@@ -51,6 +56,7 @@ class SdlAudio : public AudioOutput {
 }  // namespace
 
 std::unique_ptr<AudioOutput> OpenSdlAudio(std::string* reason) {
+  snd_lib_error_set_handler(&QuietAlsa);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     *reason = std::string("no audio driver: ") + SDL_GetError();
     return nullptr;

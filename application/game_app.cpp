@@ -183,7 +183,7 @@ u32 CGameApp::Run() {
   GetScreenSize(&m_nWidth, &m_nHeight);
   m_pGameData->SetBasePath(m_strInstallFolder);
   if (OpenResources() != 1 || m_Seams.LoadExtrasTables() != 1 ||
-      m_Seams.LoadPictureSequences() != 1) {
+      m_pEffects->GetInstantChange().LoadDefinitions(m_Archives[kArcScript].get()) != 1) {
     return 0;
   }
   SetTransitionBusy(0);

@@ -70,7 +70,6 @@ void CGameSeams::BindChannels(CGameData& data, CTaskManager* tasks, CMessageChai
 }
 
 u32 CGameSeams::LoadExtrasTables() { return Say(), 1; }
-u32 CGameSeams::LoadPictureSequences() { return Say(), 1; }
 void CGameSeams::FreeExtrasTables() { Say(); }
 void CGameSeams::FinishMovie(u32) { Say(); }
 bool CGameSeams::MoviePlaying() { return false; }

@@ -73,7 +73,6 @@ class CGameSeams : NotBuiltYetPart {
   void BindChannels(CGameData& data, CTaskManager* tasks, CMessageChain* chain, CArcFile* bgm,
                     CArcFile* se, CArcFile* voice);
   u32 LoadExtrasTables();
-  u32 LoadPictureSequences();
   void FreeExtrasTables();
   void FinishMovie(u32 backSurfaceFormat);
   bool MoviePlaying();

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "adv/script/game_data.h"
-#include "engine/error_log.h"
 #include "engine/pixel/plane8.h"
 #include "platform/sjis.h"
 
@@ -31,12 +30,19 @@ bool ArgIs(const EffectCall& call, int i, const char* word) {
   return sjis::EqualNoCase(sjis::FieldText(call.args[i], kExecFieldSize), word);
 }
 
+namespace {
+// A count or a duration as the effect mode has it: halved when fast.
+u32 ForEffectMode(u32 value, const EffectCall& call) {
+  return value / (call.effectMode == kEffectModeFast ? 2 : 1);
+}
+}  // namespace
+
 u32 ArgDuration(const EffectCall& call, int i) {
-  return static_cast<u32>(ArgValue(call, i)) / (call.effectMode == kEffectModeFast ? 2 : 1);
+  return ForEffectMode(static_cast<u32>(ArgValue(call, i)), call);
 }
 
 // Every transition and effect an UpDate or Effect names, and every weather keyword, with the
-// class that does the work. A transition row without a starter is a class not built yet.
+// class that does the work.
 const CEffectCommands::Entry CEffectCommands::kTable[] = {
     {kKwUpDate, "Cross", "CTransCross", &CEffectCommands::Cross},
     {kKwUpDate, "Cross2", "CTransCross2", &CEffectCommands::Cross2},
@@ -55,7 +61,7 @@ const CEffectCommands::Entry CEffectCommands::kTable[] = {
     {kKwUpDate, "ImageCross", "CTransImageCross", &CEffectCommands::ImageCross},
     {kKwUpDate, "ImageCross2", "CTransImageCross2", &CEffectCommands::ImageCross2},
     {kKwUpDate, "Pattern", "CTransPattern", &CEffectCommands::Pattern},
-    {kKwUpDate, "InstantChange", "CTransInstantChange"},
+    {kKwUpDate, "InstantChange", "CTransInstantChange", &CEffectCommands::InstantChange},
     {kKwEffect, "Water", "CTransWater", &CEffectCommands::WaterEffect},
     {kKwEffect, "Rotate", "CTransRotate", &CEffectCommands::Rotate},
     {kKwEffect, "Shake", "CTransShake", &CEffectCommands::Shake},
@@ -87,10 +93,6 @@ int CEffectCommands::StartEffect(const EffectCall& call) { return Start(kKwEffec
 int CEffectCommands::Start(ExecKeyword keyword, const EffectCall& call) {
   for (const Entry& e : kTable) {
     if (e.keyword != keyword || !ArgIs(call, 0, e.name)) continue;
-    if (!e.start) {
-      g_ErrorLog.Printf("%s: not built yet; the scene is shown without it", e.className);
-      return kRefused;
-    }
     CTransition* t = (this->*e.start)(call);
     if (!t) return kRefused;
     t->GetWaitLink().SetTarget(call.wake);
@@ -243,6 +245,16 @@ CTransition* CEffectCommands::Shake(const EffectCall& c) {
   const i32 mode = ArgIs(c, 1, "X") ? 0 : ArgIs(c, 1, "Y") ? 1 : 2;
   CTransShake& t = m_Objects.shake;
   return Started(t, t.Start(mode, static_cast<i32>(ArgDuration(c, 2)), c.back, c.source, 1));
+}
+
+// The loop count is halved in fast mode as a duration is, but a count of loops that was given
+// stays at least one: 1 / 2 would be 0, which loops until the player skips.
+CTransition* CEffectCommands::InstantChange(const EffectCall& c) {
+  const u32 loops = static_cast<u32>(ArgValue(c, 2));
+  const u32 halved = ForEffectMode(loops, c);
+  CTransInstantChange& t = m_Objects.instantChange;
+  return Started(t, t.Start(c.back, ArgText(c, 1).c_str(), loops != 0 && halved == 0 ? 1 : halved,
+                            *c.sequenceScene));
 }
 
 // --- Weather ---------------------------------------------------------------------------------

@@ -1,8 +1,6 @@
 #pragma once
 // The script's UpDate transitions, Effect effects and weather commands: which object each name
-// starts or tunes, with which surfaces and arguments. One table lists them all; a transition or
-// effect whose class is not built yet is a row without a starter, which says so and starts
-// nothing.
+// starts or tunes, with which surfaces and arguments. One table lists them all.
 #include <string>
 
 #include "adv/scene/scene_effects.h"
@@ -15,6 +13,7 @@
 #include "effects/trans_circle.h"
 #include "effects/trans_cross.h"
 #include "effects/trans_image_cross.h"
+#include "effects/trans_instant_change.h"
 #include "effects/trans_noise_c.h"
 #include "effects/trans_pattern.h"
 #include "effects/trans_raster.h"
@@ -51,6 +50,7 @@ struct EffectObjects {
   CRainEffect& rain;
   CSnowEffect& snow;
   CLeafEffect& leaf;
+  CTransInstantChange& instantChange;
 };
 
 // The effects seam of the in-game screen over the application's objects.
@@ -59,7 +59,7 @@ class CEffectCommands : public ISceneEffects {
   // Results of the starts.
   static constexpr int kStarted = 1;   // the caller waits on `wake`
   static constexpr int kUnknown = 0;   // no such name
-  static constexpr int kRefused = -1;  // the object started nothing, or is not built yet
+  static constexpr int kRefused = -1;  // the object started nothing
 
   CEffectCommands(const EffectObjects& objects, TransitionBusyFlag& busy)
       : m_Objects(objects), m_Busy(busy) {}
@@ -84,7 +84,7 @@ class CEffectCommands : public ISceneEffects {
     ExecKeyword keyword;
     const char* name;  // UpDate's and Effect's first argument
     const char* className;
-    Starter start = nullptr;  // UpDate and Effect; null: the class is not built yet
+    Starter start = nullptr;  // UpDate and Effect
     WeatherWork work = nullptr;
   };
   static const Entry kTable[];
@@ -114,6 +114,7 @@ class CEffectCommands : public ISceneEffects {
   CTransition* Whirl(const EffectCall& c);
   CTransition* WaterEffect(const EffectCall& c);
   CTransition* Shake(const EffectCall& c);
+  CTransition* InstantChange(const EffectCall& c);
 
   void WeatherMask(const EffectCall& c, GameState& s);
   void Rain(const EffectCall& c, GameState& s);

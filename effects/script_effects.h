@@ -34,7 +34,7 @@ class CScriptEffects {
         m_Commands({m_Cross,  m_Cross2, m_NoiseC, m_ImageCross, m_ImageCross2, m_Pattern,
                     m_Waip,   m_Circle, m_Scroll, m_Scroll2,    m_Zoom,        m_ZoomR,
                     m_Rotate, m_AlphaC, m_Blur,   m_Blur2,      m_Raster,      m_Water,
-                    m_Whirl,  m_Shake,  m_Rain,   m_Snow,       m_Leaf},
+                    m_Whirl,  m_Shake,  m_Rain,   m_Snow,       m_Leaf,        m_InstantChange},
                    *m_Env.busy) {}
   CScriptEffects(const CScriptEffects&) = delete;
   CScriptEffects& operator=(const CScriptEffects&) = delete;
@@ -42,6 +42,8 @@ class CScriptEffects {
   ISceneEffects& Seam() { return m_Commands; }
   // The script's cross-fade: the title reads whether it was cut short.
   CTransCross& GetCross() { return m_Cross; }
+  // The picture sequences, whose definitions the application loads at start-up.
+  CTransInstantChange& GetInstantChange() { return m_InstantChange; }
 
  private:
   friend class WeatherProbe;
@@ -71,5 +73,6 @@ class CScriptEffects {
   CRainEffect m_Rain{m_WeatherEnv};
   CSnowEffect m_Snow{m_WeatherEnv};
   CLeafEffect m_Leaf{m_WeatherEnv};
+  CTransInstantChange m_InstantChange{m_Env};
   CEffectCommands m_Commands;
 };

@@ -43,7 +43,7 @@ void CTransShake::DrawMoved(i32 mx, i32 my) {
 void CTransShake::Frame() {
   const u32 now = timeGetTime();
   // Wrap-safe: the step's own time, not the clock's value, decides.
-  const bool advance = m_dwStepStart == 0 || now - m_dwStepStart >= m_dwStepMs;
+  const bool advance = m_dwStepStart == 0 || ElapsedSince(m_dwStepStart, now) >= m_dwStepMs;
   const i32 a = Amplitude(m_nStep);
   const bool even = m_nStep % 2 == 0;
   if (m_nMode == 0) {

@@ -16,7 +16,7 @@ void StepTimer::Start(u32 ms, u32 range) {
 
 void StepTimer::Restart() { start = GetTime(); }
 
-u32 StepTimer::Elapsed() const { return GetTime() - start; }
+u32 StepTimer::Elapsed() const { return ElapsedSince(start, GetTime()); }
 
 u32 StepTimer::Steps() const { return Elapsed() / msPerStep; }
 
@@ -54,6 +54,11 @@ void CTransition::EventProc() {
 }
 
 void CTransition::Begin(i32 wake) {
+  List(wake);
+  m_Env.busy->Set(1);
+}
+
+void CTransition::List(i32 wake) {
   m_nWake = wake;
   m_Env.chain->Register(this, MESSAGE_KIND_SCREEN);
   // Started again in the sweep that ended it, the task is still listed with its kill flag set:
@@ -62,7 +67,6 @@ void CTransition::Begin(i32 wake) {
   m_Env.tasks->AddTask(this, TASK_PRIORITY_NORMAL);
   m_WaitLink.SetWaiting(0);
   m_nSkipRequest = 0;
-  m_Env.busy->Set(1);
 }
 
 void CTransition::End() {

@@ -35,6 +35,10 @@ struct TransitionEnv {
 // A duration as every transition stores it: 0 would divide by zero, so it is 1.
 inline u32 NonZeroDuration(u32 ms) { return ms ? ms : 1; }
 
+// Milliseconds from `start` to `now` of a u32 clock, modulo 2^32, so the clock's wrap after 49
+// days does not matter: compare the result, never start + time with now.
+inline u32 ElapsedSince(u32 start, u32 now) { return now - start; }
+
 // The step arithmetic of a range of R levels (or cells, strips, pixels) over t milliseconds:
 // ⌊t ÷ R⌋ ms per step and ⌊R ÷ t⌋ levels per step, each at least 1.
 struct StepTimer {
@@ -70,6 +74,8 @@ class CTransition : public CTask, public CMessageHandler {
   // The last steps of a Start that begins: keeps the wake flag, registers the handler, lists
   // the task, clears the skip request and raises the running flag.
   void Begin(i32 wake);
+  // Begin without raising the running flag.
+  void List(i32 wake);
   // Wakes the waiter when asked to, kills the task, unregisters the handler, lowers the flag.
   void End();
   // The class's frame after the prologue.

@@ -6,7 +6,8 @@
 // the gradient wipe enters from and black on the far side; pattern_squares.bmp, a sheet of
 // eight 50 × 50 black cells whose alpha opens a square hole growing from nothing to the whole
 // cell; bg_wide.bmp, a 1200 × 900 colour panorama (dusk sky, hills and numbered posts) for the
-// pans.
+// pans; seq_moon0.bmp to seq_moon3.bmp, the flip-book of the picture sequences: a moon that
+// crosses a night sky from left to right, a little further in each.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -62,6 +63,23 @@ tools::Picture Panorama() {
   return p;
 }
 
+// Picture k of the flip-book: a night sky, the moon k steps along, a band at the bottom that
+// counts the pictures.
+tools::Picture Moon(int k) {
+  tools::Picture p{kW, kH, {}, {}};
+  p.bgr.reserve(static_cast<std::size_t>(kW) * kH * 3);
+  const int mx = 130 + k * 180, my = 300 - k * 40;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      int b = 90 - y / 10, g = 30, r = 20;
+      if (std::hypot(x - mx, y - my) < 70) b = 120, g = 230, r = 250;
+      if (y >= kH - 40 && x < (k + 1) * kW / 4) b = 200, g = 200, r = 200;
+      p.bgr.insert(p.bgr.end(), {static_cast<u8>(b), static_cast<u8>(g), static_cast<u8>(r)});
+    }
+  }
+  return p;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,6 +99,10 @@ int main(int argc, char** argv) {
       {"grad_bottom.bmp", tools::GreyPicture(kW, kH, [](int, int y) { return y * 255 / kH; })},
       {"pattern_squares.bmp", pattern},
       {"bg_wide.bmp", Panorama()},
+      {"seq_moon0.bmp", Moon(0)},
+      {"seq_moon1.bmp", Moon(1)},
+      {"seq_moon2.bmp", Moon(2)},
+      {"seq_moon3.bmp", Moon(3)},
   };
   for (const auto& f : files) {
     std::string error;

@@ -156,6 +156,7 @@ int CommandExecutor::UpDate() {
   }
   const bool scroll2 = Is(0, "Scroll2");
   EffectCall call = Call();
+  call.sequenceScene = &g;
   if (scroll || scroll2) {
     call.character = g.PrepareScroll(s, args, scroll2);
     call.screenImage = &g.m_ScreenImage;

@@ -76,7 +76,8 @@ class CGameMain : public CTask,
                   public IScriptHost,
                   public IMessageWindowHost,
                   public ISaveScene,
-                  public IBacklogOpener {
+                  public IBacklogOpener,
+                  public ISequenceScene {
  public:
   CGameMain(const GameMainContext& context, const GameMainSeams& seams);
   ~CGameMain() override;
@@ -157,7 +158,9 @@ class CGameMain : public CTask,
   int SetImageSlotFromColor(LayerRecord& layer, i32 w, i32 h, u8 r, u8 g, u8 b, u8 alpha);
   static void SortChrPriority(LayerSet& set);
   static void SortWindowPriority(GameState& state);
-  int SetSeenFlag(const char* picture);
+  int SetSeenFlag(const char* picture) override;
+  // The picture in the prepared background layer, both sets composed, the prepared set applied.
+  void SetSequenceBackground(const char* picture) override;
   void ApplyPreparedSet(GameState& state);
   int StartMove(i32 index, i32 duration, i32 x0, i32 y0, i32 x1, i32 y1, i32 easeX, i32 easeY);
   int StepMovers();

@@ -86,6 +86,15 @@ int CGameMain::SetSeenFlag(const char* picture) {
   return 1;
 }
 
+void CGameMain::SetSequenceBackground(const char* picture) {
+  GameState& state = GetState();
+  SetImageSlotFromFile(state.preparedSet.layers[0], picture, m_pPict);
+  SortChrPriority(state.preparedSet);
+  ComposeScene(m_Scene, state.preparedSet);
+  ComposeScene(m_PrevScene, state.shownSet);
+  ApplyPreparedSet(state);
+}
+
 void CGameMain::ApplyPreparedSet(GameState& state) {
   for (i32 i = 0; i < 6; ++i) {
     const i32 next = state.preparedSet.layers[i].slot;

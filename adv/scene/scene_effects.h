@@ -11,11 +11,20 @@ class CGameData;
 class CPlane8;
 class CWaitLink;
 
+// The in-game screen's side of a picture sequence: each picture marked as seen, and the last
+// made the scene's new background, applied as UpDate applies the prepared set.
+class ISequenceScene {
+ public:
+  virtual ~ISequenceScene() = default;
+  virtual int SetSeenFlag(const char* picture) = 0;
+  virtual void SetSequenceBackground(const char* picture) = 0;
+};
+
 // One command: its words, what evaluates them, the effect mode, who waits, the in-game screen's
 // images (back: the target; previous and scene: the old and the new picture; source: what an
 // effect plays on; the weather mask), the picture archive and the screen's recompose flag; for
 // the pans also the picture the screen keeps showing, the canvas panned over and the character
-// that stays in place.
+// that stays in place; for UpDate the scene a picture sequence leaves its last picture in.
 struct EffectCall {
   const ExecArgs& args;
   const CGameData& data;
@@ -31,6 +40,7 @@ struct EffectCall {
   CDirectDrawSurface* screenImage = nullptr;
   CDirectDrawSurface* scrollCanvas = nullptr;
   CDirectDrawSurface* character = nullptr;
+  ISequenceScene* sequenceScene = nullptr;
 };
 
 class ISceneEffects {
@@ -40,7 +50,7 @@ class ISceneEffects {
   // composed and lowers it again when no transition starts.
   virtual void SetTransitionBusy(u32 busy) = 0;
   // Start the transition an UpDate names, or the effect an Effect names (args[0]), pointed at
-  // `wake`: 1 started, 0 no such name, -1 nothing started (the object refused, or is not built).
+  // `wake`: 1 started, 0 no such name, -1 nothing started (the object refused).
   virtual int StartUpdateTransition(const EffectCall& call) = 0;
   virtual int StartEffect(const EffectCall& call) = 0;
   // The work of the weather keywords; answers the executor's result.

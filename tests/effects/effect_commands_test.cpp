@@ -41,8 +41,10 @@ struct Commands : TransitionFixture {
     std::memset(args, 0, sizeof(args));
     int i = 0;
     for (const char* w : words) std::strcpy(args[i++], w);
-    return EffectCall{args,  data,    mode,  &waiter,  &back,    &old,
-                      &next, &source, &mask, env.pict, recompose};
+    EffectCall call{args,  data,    mode,  &waiter,  &back,    &old,
+                    &next, &source, &mask, env.pict, recompose};
+    call.sequenceScene = &sequenceScene;
+    return call;
   }
 
   CTransCross cross{env};
@@ -69,10 +71,13 @@ struct Commands : TransitionFixture {
   CRainEffect rain{weatherEnv};
   CSnowEffect snow{weatherEnv};
   CLeafEffect leaf{weatherEnv};
-  CEffectCommands commands{{cross,  cross2,  noiseC, imageCross, imageCross2, pattern, waip, circle,
-                            scroll, scroll2, zoom,   zoomR,      rotate,      alphaC,  blur, blur2,
-                            raster, water,   whirl,  shake,      rain,        snow,    leaf},
-                           busy};
+  CTransInstantChange instantChange{env};
+  CEffectCommands commands{
+      {cross,  cross2,  noiseC, imageCross, imageCross2, pattern, waip, circle,
+       scroll, scroll2, zoom,   zoomR,      rotate,      alphaC,  blur, blur2,
+       raster, water,   whirl,  shake,      rain,        snow,    leaf, instantChange},
+      busy};
+  transtest::SequenceSceneRecord sequenceScene;
   CGameData data;
   ExecArgs args = {};
   CDirectDrawSurface source;
@@ -150,6 +155,33 @@ TEST(EffectCommands, UpDateAndEffectNamesStartTheirObjects) {
     f.FrameAt(c.object == 2 ? 1255 : 1000, c.endsAt - (c.object == 2 ? 255 : 0));
     EXPECT_FALSE(f.Listed(t)) << name << " " << c.mode;
     EXPECT_EQ(f.waiter.IsWoken(), 1) << name;
+  }
+}
+
+// The loop count is halved in fast mode as a duration is, but a loop that was asked for stays:
+// only a count of 0 runs until the player skips. The sequence is pointed at the waiter and its
+// last picture becomes the scene's background.
+TEST(EffectCommands, InstantChangeLoopsHalvedInFastModeNeverBecomeEndless) {
+  PictureArchive arc(transtest::SequenceEntries());
+  const struct {
+    const char* loops;
+    u32 mode;
+    int cycles;  // -1: still running after six
+  } cases[] = {{"1", 2, 1}, {"3", 2, 1}, {"4", 2, 2}, {"2", 1, 2}, {"0", 2, -1}, {"-1", 2, -1}};
+  for (const auto& [loops, mode, cycles] : cases) {
+    SCOPED_TRACE(std::string(loops) + " mode " + std::to_string(mode));
+    Commands f(arc.Get());
+    ASSERT_EQ(f.instantChange.LoadDefinitions(arc.Get()), 1);
+    const u32 start = f.clock.Now();
+    ASSERT_EQ(f.commands.StartUpdateTransition(f.Call({"InstantChange", "a", loops}, mode)), 1);
+    EXPECT_EQ(f.instantChange.GetWaitLink().GetTarget(), &f.waiter);
+    EXPECT_EQ(f.sequenceScene.background, "p2.bmp");
+    int ran = 0;
+    for (; ran < 6 && f.Listed(f.instantChange); ++ran) {
+      for (u32 ms : {101u, 201u, 301u}) f.FrameAt(start, ran * 301 + ms);
+    }
+    EXPECT_EQ(ran, cycles < 0 ? 6 : cycles);
+    EXPECT_EQ(f.Listed(f.instantChange), cycles < 0);
   }
 }
 

@@ -20,6 +20,7 @@ struct EffectsScene : scenario::GameMainFixture {
     if (g_MathTables.Width() != 800 || g_MathTables.Height() != 600) g_MathTables.Build(800, 600);
     transitionEnv = TransitionEnv{&tasks, &chain, pict.get(), 800, 600, &busy};
     effectObjects = std::make_unique<CScriptEffects>(transitionEnv, &back);
+    effectObjects->GetInstantChange().LoadDefinitions(script.get());
     GameMainContext c;
     c.data = data.get();
     c.pict = pict.get();

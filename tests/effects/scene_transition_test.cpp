@@ -113,9 +113,10 @@ TEST(SceneTransitions, EverySampleTransitionRunsAndTheScriptGoesOn) {
   };
   ASSERT_TRUE(toKeyWait());
   // Each UpDate of the script in order: one that runs, one that ends on its first frame (a
-  // duration of 0), one that starts nothing (no name, a pan of no distance), or an effect, whose
-  // last frame stays until the scene is drawn again (one of strength 0 changes nothing).
-  enum Kind { kRuns, kInstant, kNone, kEffect, kStill };
+  // duration of 0), one that starts nothing (no name, a pan of no distance), an effect, whose
+  // last frame stays until the scene is drawn again (one of strength 0 changes nothing), or a
+  // picture sequence that loops until a click.
+  enum Kind { kRuns, kInstant, kNone, kEffect, kStill, kUntilClick };
   const struct {
     const char* name;
     Kind kind;
@@ -158,7 +159,11 @@ TEST(SceneTransitions, EverySampleTransitionRunsAndTheScriptGoesOn) {
               {"water_effect_beyond", kEffect},
               {"shake_x", kEffect},
               {"shake_y", kEffect},
-              {"shake_both_0", kEffect}};
+              {"shake_both_0", kEffect},
+              {"instantchange_moon", kRuns},
+              {"instantchange_one_a_frame", kRuns},
+              {"instantchange_moon_3_loops", kRuns},
+              {"instantchange_until_click", kUntilClick}};
   for (const auto& [name, kind] : runs) {
     SCOPED_TRACE(name);
     f.Probe().Click();
@@ -193,6 +198,7 @@ TEST(SceneTransitions, EverySampleTransitionRunsAndTheScriptGoesOn) {
         f.back.Unlock();
       }
       between |= f.Running() && probe() != first;
+      if (kind == kUntilClick && frame == 45) f.chain.Dispatch(nullptr, WM_LBUTTONUP, 0, 0);
     }
     EXPECT_EQ(f.Running(), 0);
     EXPECT_NE(between, kind == kInstant || kind == kStill);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "adv/scene/scene_effects.h"
 #include "effects/transition.h"
 #include "engine/arc_file.h"
 #include "engine/direct_draw_surface.h"
@@ -51,6 +52,41 @@ inline u32 Raw(CDirectDrawSurface& s, i32 x, i32 y) {
   s.Unlock();
   return v;
 }
+
+// Pictures p0.bmp to p2.bmp of 16 × 8 in the greys 10, 20 and 30, and InstantChange.csv with
+// sequence "a" of the three until 100, 200 and 300 ms, "flat" of the three with no time or 0,
+// and definitions wrong in each way.
+inline std::vector<tools::ArcInput> SequenceEntries() {
+  std::vector<tools::ArcInput> entries;
+  for (int i = 0; i < 3; ++i) {
+    entries.push_back(
+        {"p" + std::to_string(i) + ".bmp",
+         tools::WriteBmp24(tools::GreyPicture(16, 8, [i](int, int) { return 10 * (i + 1); }))});
+  }
+  const std::string csv =
+      "// sequences\r\n"
+      "a_枚数=3\r\na_0=p0.bmp,100\r\na_1 = p1.bmp, 200\r\na_2=p2.bmp,300\r\n"
+      "flat_枚数=3\r\nflat_0=p0.bmp\r\nflat_1=p1.bmp,0\r\nflat_2=p2.bmp,0\r\n"
+      "zero_枚数=0\r\nneg_枚数=-2\r\nword_枚数=abc\r\nhuge_枚数=100000\r\n"
+      "gap_枚数=3\r\ngap_0=p0.bmp,10\r\ngap_2=p2.bmp,30\r\n"
+      "lost_枚数=2\r\nlost_0=p0.bmp,10\r\nlost_1=nosuch.bmp,20\r\n"
+      "three_枚数=1\r\nthree_0=p0.bmp,10,5\r\n"
+      "long_枚数=1\r\nlong_0=p0_with_a_name_of_thirty_two.bmp,10\r\n"
+      "sequence_name_of_27_bytes_x_枚数=1\r\nsequence_name_of_27_bytes_x_0=p0.bmp,10\r\n";
+  entries.push_back({"InstantChange.csv", std::vector<u8>(csv.begin(), csv.end())});
+  return entries;
+}
+
+// The in-game screen's side of a picture sequence, recorded.
+struct SequenceSceneRecord : ISequenceScene {
+  int SetSeenFlag(const char* picture) override {
+    seen.emplace_back(picture);
+    return 1;
+  }
+  void SetSequenceBackground(const char* picture) override { background = picture; }
+  std::vector<std::string> seen;
+  std::string background;
+};
 
 struct TransitionFixture {
   TransitionFixture(i32 w, i32 h, CArcFile* pict = nullptr, u32 format = plat::kFormat8888)

@@ -1,7 +1,8 @@
 // One frame of each transition and effect at 800 × 600, at levels 0, 64, 128 and 255
 // of its range, in 8888 and 565, beside memcpy of the same bytes and pixman's nearest composite
-// (OVER through a solid mask for the fades, through an a8 mask for the mask wipes); and the
-// start cost of the transitions that load a picture.
+// (OVER through a solid mask for the fades, through an a8 mask for the mask wipes, SRC for the
+// picture sequence's flip); the picture sequence's frame, which shows the next picture whatever
+// the time; and the start cost of the transitions that load a picture.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -13,17 +14,20 @@
 #include <string>
 #include <vector>
 
+#include "adv/scene/scene_effects.h"
 #include "effects/trans_alpha_c.h"
 #include "effects/trans_blur.h"
 #include "effects/trans_blur2.h"
 #include "effects/trans_circle.h"
 #include "effects/trans_cross.h"
 #include "effects/trans_image_cross.h"
+#include "effects/trans_instant_change.h"
 #include "effects/trans_noise_c.h"
 #include "effects/trans_pattern.h"
 #include "effects/trans_raster.h"
 #include "effects/trans_rotate.h"
 #include "effects/trans_scroll.h"
+#include "effects/trans_scroll2.h"
 #include "effects/trans_shake.h"
 #include "effects/trans_waip.h"
 #include "effects/trans_water.h"
@@ -45,8 +49,12 @@ namespace {
 constexpr int kW = 800;
 constexpr int kH = 600;
 
-// Pict.arc with a grey mask, a gradient and a pattern sheet of 16 cells of 50 × 50, written once
-// into the temporary folder (the archive reader opens it again for each read).
+// A flip-book of the mask and the gradient whose pictures all follow one a frame.
+constexpr const char* kSequences = "flip_枚数=2\r\nflip_0=mask.bmp,0\r\nflip_1=grad.bmp,0\r\n";
+
+// Pict.arc with a grey mask, a gradient, a pattern sheet of 16 cells of 50 × 50 and the picture
+// sequences, written once into the temporary folder (the archive reader opens it again for each
+// read).
 CArcFile* Archive() {
   static CArcFile arc;
   static const bool opened = [] {
@@ -54,12 +62,14 @@ CArcFile* Archive() {
       return tools::WriteBmp24(tools::GreyPicture(w, h, shade, alpha));
     };
     const std::string path = (std::filesystem::temp_directory_path() / "zel_bench_trans.arc");
-    tools::WriteArc(path,
-                    {{"mask.bmp", grey(kW, kH, false, [](int x, int y) { return (x ^ y) & 255; })},
-                     {"grad.bmp", grey(kW, kH, false, [](int x, int) { return x * 255 / kW; })},
-                     {"pattern.bmp",
-                      grey(800, 50, true, [](int x, int y) { return (x % 50 + y) * 255 / 100; })}},
-                    "", true);
+    tools::WriteArc(
+        path,
+        {{"mask.bmp", grey(kW, kH, false, [](int x, int y) { return (x ^ y) & 255; })},
+         {"grad.bmp", grey(kW, kH, false, [](int x, int) { return x * 255 / kW; })},
+         {"pattern.bmp",
+          grey(800, 50, true, [](int x, int y) { return (x % 50 + y) * 255 / 100; })},
+         {"InstantChange.csv", std::vector<u8>(kSequences, kSequences + std::strlen(kSequences))}},
+        "", true);
     const bool ok = arc.Open(path.c_str()) == 1;
     return ok;
   }();
@@ -77,6 +87,10 @@ struct Stage {
       for (int i = 0; i < s->GetPitch() * kH; ++i) bits[i] = static_cast<u8>(rng());
       s->Unlock();
     }
+    character.Create(200, 300, plat::DDSCAPS_SYSTEMMEMORY);
+    character.Blt(0, 0, 200, 300, &old, 0, 0, 0);
+    character.GetAlphaPlane().Create(200, 300);
+    character.GetAlphaPlane().Fill(128);
   }
   i64 Bytes() const { return i64{kW} * kH * plat::BytesPerPixel(back.GetPixelFormat()); }
 
@@ -88,6 +102,7 @@ struct Stage {
   TransitionBusyFlag busy;
   TransitionEnv env;
   CDirectDrawSurface back, old, next;
+  CDirectDrawSurface character;  // 200 × 300, half transparent
 };
 
 // A class under test: its object, how to start it with one step a millisecond, and the steps
@@ -162,6 +177,11 @@ const Subject kSubjects[] = {
                      [](Stage& s, CTransScroll& t) {
                        t.Start(400, 0, 0, 400, 0, &s.back, &s.next, 0, nullptr);
                      }),
+    Of<CTransScroll2>("scroll2", 400,
+                      [](Stage& s, CTransScroll2& t) {
+                        t.Start(400, 0, 0, 400, 0, &s.back, &s.next, 0, 300, 200, &s.character,
+                                nullptr);
+                      }),
 };
 
 // The frame at `level` of 255 of the class's range. The last level ends the transition (or, for
@@ -181,6 +201,26 @@ void Frame(benchmark::State& state, const Subject* subject, u32 format, u32 leve
       state.ResumeTiming();
     }
     stage.clock.Set(1000 + elapsed);
+    stage.tasks.Run(0);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * stage.Bytes());
+}
+
+// The picture sequence's frame: with every time gone by and the cycles endless, each frame
+// copies the next picture whole onto the screen.
+void SequenceFrame(benchmark::State& state, u32 format) {
+  struct : ISequenceScene {
+    int SetSeenFlag(const char*) override { return 1; }
+    void SetSequenceBackground(const char*) override {}
+  } scene;
+  Stage stage(format);
+  CTransInstantChange t(stage.env);
+  t.LoadDefinitions(Archive());
+  t.Start(&stage.back, "flip", 0, scene);
+  u32 now = 1000;
+  for (auto _ : state) {
+    stage.clock.Set(++now);
     stage.tasks.Run(0);
     benchmark::ClobberMemory();
   }
@@ -207,8 +247,11 @@ void Memcpy(benchmark::State& state, int bpp) {
   state.SetBytesProcessed(state.iterations() * static_cast<i64>(n));
 }
 
-// pixman OVER of a picture onto the screen through a solid 50 % mask or an a8 mask.
-void Pixman(benchmark::State& state, u32 format, bool a8) {
+// pixman OVER of a picture onto the screen through a solid 50 % mask or an a8 mask, or SRC of
+// it without one.
+enum class Mask { kSolid, kA8, kNone };
+void Pixman(benchmark::State& state, u32 format, Mask mask_kind) {
+  const bool a8 = mask_kind == Mask::kA8;
   const int bpp = plat::BytesPerPixel(format);
   const pixman_format_code_t pf = format == 8888 ? PIXMAN_x8r8g8b8 : PIXMAN_r5g6b5;
   const int pitch = (kW * bpp + 3) & ~3;
@@ -223,8 +266,10 @@ void Pixman(benchmark::State& state, u32 format, bool a8) {
   pixman_color_t half{0, 0, 0, 0x8080};
   pixman_image_t* m = a8 ? pixman_image_create_bits(PIXMAN_a8, kW, kH, bits(mask), kW)
                          : pixman_image_create_solid_fill(&half);
+  const bool over = mask_kind != Mask::kNone;
   for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_OVER, src, m, dst, 0, 0, 0, 0, 0, 0, kW, kH);
+    pixman_image_composite32(over ? PIXMAN_OP_OVER : PIXMAN_OP_SRC, src, over ? m : nullptr, dst, 0,
+                             0, 0, 0, 0, 0, kW, kH);
     benchmark::ClobberMemory();
   }
   for (pixman_image_t* i : {dst, src, m}) pixman_image_unref(i);
@@ -268,9 +313,13 @@ const bool g_registered = [] {
     const std::string f = std::to_string(format);
     benchmark::RegisterBenchmark(("memcpy/" + f).c_str(), Memcpy, plat::BytesPerPixel(format))
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("pixman_over_solid/" + f).c_str(), Pixman, format, false)
+    benchmark::RegisterBenchmark(("pixman_over_solid/" + f).c_str(), Pixman, format, Mask::kSolid)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("pixman_over_a8/" + f).c_str(), Pixman, format, true)
+    benchmark::RegisterBenchmark(("pixman_over_a8/" + f).c_str(), Pixman, format, Mask::kA8)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("pixman_src/" + f).c_str(), Pixman, format, Mask::kNone)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("instantchange/" + f + "/flip").c_str(), SequenceFrame, format)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("pixman_src_transformed_nearest/" + f).c_str(), PixmanTransformed,
                                  format, false)

@@ -173,11 +173,14 @@ i32 CTitle::HitTest() {
   return kNoItem;
 }
 
+// 20 pixels right of and below the item's corner, from the client area's own origin: reckoned
+// from the window's corner, the point is right only where the caption is as high as the menu
+// bar, and lands an item low in a window without a caption.
 void CTitle::MoveCursorToItem() {
   if (m_nItem < 0) return;
-  RECT r;
-  GetWindowRect(m_App.GetWindow().GetHandle(), &r);
-  SetCursorPos(r.left + 85, r.top + 2 * GetSystemMetrics(SM_CYMENU) + 318 + kItemHeight * m_nItem);
+  POINT p{kItemLeft + 20, ItemTop(m_nItem) + 20};
+  ClientToScreen(m_App.GetWindow().GetHandle(), &p);
+  SetCursorPos(p.x, p.y);
 }
 
 void CTitle::EnableScreenCommands(u32 enable) {

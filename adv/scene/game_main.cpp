@@ -231,7 +231,18 @@ void CGameMain::ReturnToTitle() {
   Close();
   m_nSelected = -1;
   GetState().selectionMode = 0;
-  if (m_Seams.screens.IsStartedFromExtras()) m_Seams.screens.ReturnToExtras();
+  LeaveForTitleOrExtras();
+}
+
+// A game from the extras goes back to them, mark cleared; any other game's end brings the title
+// back with its logo, or nothing would be left on the screen.
+void CGameMain::LeaveForTitleOrExtras() {
+  IGameScreens& screens = m_Seams.screens;
+  if (screens.IsStartedFromExtras()) {
+    screens.ReturnToExtras();
+  } else {
+    screens.StartWithLogo();
+  }
 }
 
 CArcFile* CGameMain::PictureArchiveOf(const char* name) const {
@@ -496,12 +507,7 @@ void CGameMain::EventProc1() {
     m_dwMenuReturn = 0;
     if (screens.GetAnswer() == 2) {
       Close();
-      // A game from the extras goes back to them, mark cleared, as every other way out does.
-      if (screens.IsStartedFromExtras()) {
-        screens.ReturnToExtras();
-      } else {
-        screens.StartWithLogo();
-      }
+      LeaveForTitleOrExtras();
     }
   }
   if (m_dwSystemPending) {

@@ -112,8 +112,8 @@ class CGameMain : public CTask,
   // question; 1 when it was asked (the logic acts on the answer), 0 when this screen is not
   // listed or the player stayed.
   int ConfirmReturn();
-  // Leaves the game: everything cleared and the screen closed; a game started from the extras
-  // goes back to the extras screen.
+  // Leaves the game: everything cleared and the screen closed; the title starts with its logo,
+  // or a game started from the extras goes back to the extras screen.
   void ReturnToTitle();
   // The TitleReturn command's request: the next logic run leaves for the title (or, with toMenu,
   // the menu) when the question's answer is yes.
@@ -253,6 +253,7 @@ class CGameMain : public CTask,
   SystemData& GetSystem() { return m_Data.GetSaveData().GetSystemData(); }
 
   CArcFile* PictureArchiveOf(const char* name) const;
+  void LeaveForTitleOrExtras();
   void StartReveal(GameState& state);
   void DrawSpeakerFrame(GameState& state);
   void DrawCurrentPage(GameState& state, i32 readColour);

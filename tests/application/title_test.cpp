@@ -7,8 +7,10 @@
 #include <cstring>
 #include <fstream>
 #include <set>
+#include <span>
 
 #include "tests/application/app_fixture.h"
+#include "tools/lib/sample_folder.h"
 
 namespace {
 
@@ -40,13 +42,15 @@ class FakeTitleScreens : public ITitleScreens {
   }
 };
 
-// The progress as the title reads it from the system variables.
+// The progress as the title reads it from the system variables: the endings seen, by name.
 struct Progress {
   bool cleared = false;
-  std::vector<const char*> endings;
+  std::span<const char* const> endings;
 };
-const Progress kFirstStart{};
-const Progress kAllEndings{true, {"g_EDQA", "g_EDQB", "g_EDQC", "g_EDQD", "g_EDQE"}};
+constexpr const char* kEveryEnding[] = {"g_EDQA", "g_EDQB", "g_EDQC", "g_EDQD", "g_EDQE"};
+constexpr const char* kThreeEndings[] = {"g_EDQC", "g_EDQD", "g_EDQB"};
+constexpr Progress kFirstStart{};
+constexpr Progress kAllEndings{true, kEveryEnding};
 
 u32 Pixel(CDirectDrawSurface& s, i32 x, i32 y) {
   const u8* bits = s.Lock();
@@ -73,9 +77,31 @@ struct TitleRun : RunningApp {
       for (const char* e : progress.endings) v.Set(e, 1);
       app.GetTitle().BuildBackground();
     });
-    Every([this](HWND, int) { states.emplace_back(timeGetTime(), Probe().State()); });
+    Every([this](HWND hwnd, int frame) {
+      states.emplace_back(timeGetTime(), Probe().State());
+      // A run that goes astray ends instead of running for ever.
+      if (frame == kFrameLimit) {
+        ADD_FAILURE() << "still running after " << kFrameLimit << " frames";
+        Quit(hwnd);
+      }
+    });
   }
+  static constexpr int kFrameLimit = 3000;
   CTitleProbe Probe() { return CTitleProbe(app.GetTitle()); }
+  // The script archive of the sample with `text` (Shift-JIS, CR LF) as its main.txt.
+  void ReplaceMainScript(const std::string& text) {
+    std::vector<tools::ArcInput> entries;
+    std::string error;
+    ASSERT_TRUE(tools::SampleFolderEntries(ZEL_SOURCE_DIR "/sample/Script",
+                                           tools::TextSources::kUtf8, entries, &error))
+        << error;
+    for (tools::ArcInput& e : entries) {
+      if (e.name == "main.txt") e.data.assign(text.begin(), text.end());
+    }
+    ASSERT_TRUE(tools::WriteArc((Install() / "Script.arc").string(), entries, kGameArchiveKey,
+                                false, &error))
+        << error;
+  }
   void Every(std::function<void(HWND, int)> step) {
     auto previous = windows.onFrame;
     windows.onFrame = [previous, step](HWND hwnd, int n) {
@@ -228,14 +254,14 @@ TEST(Title, PicturesAndItemsFollowTheProgress) {
       {"first start", kFirstStart, false, "start_base_A.bmp", {0, 1, 3, 5}, {}},
       {"first start with a quick save", kFirstStart, true, "start_base_A.bmp", {0, 1, 2, 3, 5}, {}},
       {"cleared, three endings",
-       {true, {"g_EDQC", "g_EDQD", "g_EDQB"}},
+       {true, kThreeEndings},
        false,
        "start_base_B.bmp",
        {0, 1, 3, 4, 5},
        {"g_EDQC", "g_EDQD", "g_EDQB"}},
       {"cleared, every ending", kAllEndings, false, "start_base_C.bmp", {0, 1, 3, 4, 5, 6}, {}},
       {"every ending, not cleared",
-       {false, kAllEndings.endings},
+       {false, kEveryEnding},
        false,
        "start_base_A.bmp",
        {0, 1, 3, 5, 6},
@@ -278,6 +304,7 @@ TEST(Title, EachItemByMouse) {
     std::vector<std::string> calls;
     std::vector<std::string> boxes;  // before the quit that ends the run
     bool game;
+    bool ends = false;  // the program ends at the click
   } cases[] = {
       {"new game", 0, kFirstStart, false, {}, {}, {}, true},
       {"load", 1, kFirstStart, false, {}, {"load"}, {}, false},
@@ -288,6 +315,7 @@ TEST(Title, EachItemByMouse) {
       {"extras before the first clear", 4, kFirstStart, false, {}, {}, {}, false},
       {"extras", 4, kAllEndings, false, {}, {"extras"}, {}, false},
       {"quit, no", 5, kFirstStart, false, {IDCANCEL}, {}, {quit}, false},
+      {"quit, yes", 5, kFirstStart, false, {IDOK}, {}, {}, false, true},
       {"gallery", 6, kAllEndings, false, {}, {"gallery"}, {}, false},
   };
   for (const auto& c : cases) {
@@ -314,6 +342,7 @@ TEST(Title, EachItemByMouse) {
     });
     ASSERT_EQ(r.Run(), CZELApp::kInitDone);
     EXPECT_EQ(game, c.game);
+    EXPECT_EQ(done, !c.ends);
     EXPECT_EQ(r.screens.calls, c.calls);
     std::vector<std::string> boxes = r.Boxes();
     ASSERT_FALSE(boxes.empty());
@@ -321,6 +350,126 @@ TEST(Title, EachItemByMouse) {
     std::vector<std::string> expected;
     for (const std::string& b : c.boxes) expected.push_back(sjis::ToUtf8(b.c_str()));
     EXPECT_EQ(boxes, expected);
+  }
+}
+
+// The arrow keys and Enter at the menu, windowed and in full screen: each key places the cursor
+// on its item, and the mouse-move that follows selects what lies under it. Item 2 is visited
+// without a quick save too, and the move then leaves nothing selected.
+TEST(Title, KeysMoveOverTheItems) {
+  constexpr Progress kThreeCleared{true, kThreeEndings};
+  const struct {
+    const char* name;
+    Progress progress;
+    bool quickSave, fullScreen;
+    const char* keys;        // U up, D down, E Enter
+    std::vector<i32> items;  // selected after each key
+    bool game;               // the last key started a new game
+  } cases[] = {
+      {"first start", kFirstStart, false, false, "DDDUUUU", {0, 1, -1, 0, 5, 3, -1}, false},
+      {"quick save",
+       kFirstStart,
+       true,
+       false,
+       "DDDDDDUUUUU",
+       {0, 1, 2, 3, 5, 0, 5, 3, 2, 1, 0},
+       false},
+      {"cleared", kThreeCleared, true, false, "DDDDDDDUUU", {0, 1, 2, 3, 4, 5, 0, 5, 4, 3}, false},
+      {"every ending", kAllEndings, false, false, "UUUDD", {0, 6, 5, 6, 0}, false},
+      {"full screen", kFirstStart, true, true, "DDDDDDU", {0, 1, 2, 3, 5, 0, 5}, false},
+      {"Enter twice", kFirstStart, false, false, "EE", {0, 0}, true},
+      {"Enter twice in full screen", kFirstStart, false, true, "EE", {0, 0}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TitleRun r(c.progress);
+    r.screens.quickSave = c.quickSave;
+    if (c.fullScreen) r.Then(2, [](HWND hwnd) { PostMessageA(hwnd, WM_KEYUP, VK_F4, 0); });
+    std::vector<i32> items;
+    bool atMenu = false, game = false, quit = false;
+    // A key every other frame; the item is read once the key's mouse-move has come.
+    const std::size_t keys = std::strlen(c.keys);
+    std::size_t sent = 0;
+    r.AtMenu([&](HWND) {
+      EXPECT_EQ(r.app.GetDraw()->IsFullScreen(), c.fullScreen ? 1u : 0u);
+      atMenu = true;
+    });
+    r.Every([&](HWND hwnd, int frame) {
+      if (!atMenu || frame % 2 != 0 || items.size() == keys) return;
+      if (sent > items.size()) {
+        const i32 item = r.Probe().Item();
+        items.push_back(item);
+        // 20 pixels right of and below the item's corner, whatever the window's frame.
+        const MousePos p = g_Mouse.GetPos();
+        if (item >= 0) {
+          EXPECT_EQ(std::make_pair(p.x, p.y), std::make_pair(85u, 318u + 31u * item));
+        }
+      }
+      if (sent == keys) return;
+      const char key = c.keys[sent++];
+      PostMessageA(hwnd, WM_KEYUP, key == 'U' ? VK_UP : key == 'D' ? VK_DOWN : VK_RETURN, 0);
+    });
+    r.Every([&](HWND hwnd, int) {
+      game = game || r.app.GetGameMain().IsRunning();
+      if (!quit && (game || (items.size() == keys && r.Probe().State() == CTitle::kIdle))) {
+        quit = true;
+        r.Quit(hwnd);
+      }
+    });
+    ASSERT_EQ(r.Run(), CZELApp::kInitDone);
+    EXPECT_EQ(items, c.items);
+    EXPECT_EQ(game, c.game);
+  }
+}
+
+// The way back from the game and a new game from the title again: a yes to F2's question
+// returns to the title's fade-in; a script that ends without a return command brings the title
+// back with its logo. Both times the new-game item starts the script from its beginning.
+TEST(Title, BackFromTheGameAndANewStart) {
+  const std::string toTitle = sjis::ToUtf8("タイトルに戻ります、宜しいですか？");
+  const std::string quit = sjis::ToUtf8("ゲームを終了します、宜しいですか？");
+  const struct {
+    const char* name;
+    const char* mainScript;  // in place of the sample's; null: the sample's own
+    std::vector<i32> back;   // the title's states from the game's end to the new start
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"F2 answered yes", nullptr, {4, 6, 8, 11}, {toTitle, quit}},
+      {"a script that ends", "#\r\n", {1, 2, 3, 4, 6, 8, 11}, {quit}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TitleRun r;
+    if (c.mainScript) r.ReplaceMainScript(c.mainScript);
+    int starts = 0, clicks = 0;
+    bool running = false, quit = false;
+    std::vector<i32> back;
+    std::vector<std::string> scripts;  // the script at each start
+    r.Every([&](HWND hwnd, int) {
+      CGameMain& game = r.app.GetGameMain();
+      const bool now = game.IsRunning();
+      if (now && !running) scripts.emplace_back(game.GetState().scriptName), ++starts;
+      running = now;
+      const i32 state = r.Probe().State();
+      if (starts == 1 && !running && (back.empty() || back.back() != state)) back.push_back(state);
+      if (!running && state == CTitle::kIdle && clicks == starts && starts < 2) {
+        ++clicks;
+        PostMessageA(hwnd, WM_MOUSEMOVE, 0, At(100, ItemY(CTitle::kNewGame)));
+        PostMessageA(hwnd, WM_LBUTTONUP, 0, At(100, ItemY(CTitle::kNewGame)));
+      }
+      if (running && starts == 2 && !quit) quit = true, r.Quit(hwnd);
+    });
+    if (!c.mainScript) {
+      r.InGame(r.app, 10, [&](HWND hwnd) {
+        r.dialogs.QueueAnswer(IDOK);
+        PostMessageA(hwnd, WM_KEYUP, VK_F2, 0);
+      });
+    }
+    ASSERT_EQ(r.Run(), CZELApp::kInitDone);
+    EXPECT_EQ(starts, 2);
+    EXPECT_EQ(back, c.back);
+    EXPECT_EQ(scripts, std::vector<std::string>(2, "main.txt"));
+    EXPECT_EQ(r.Boxes(), c.boxes);
   }
 }
 

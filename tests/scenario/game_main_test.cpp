@@ -204,7 +204,8 @@ TEST(ReturnToTitle, QuestionAnswerAndTheNextScreen) {
 }
 
 // The TitleReturn command's menu return (answered yes by the command itself, or no by an earlier
-// question) and the end of the scenario: a game from the extras goes back to them.
+// question) and the end of the scenario bring the title back with its logo; a game from the
+// extras goes back to them.
 TEST(ReturnToTitle, MenuReturnAndTheEndOfTheScript) {
   struct {
     const char* name;
@@ -216,7 +217,7 @@ TEST(ReturnToTitle, MenuReturnAndTheEndOfTheScript) {
       {"menu return, yes", true, false, 2, true, {"logo"}},
       {"menu return from the extras, yes", true, true, 2, true, {"extras"}},
       {"menu return, no", true, false, 1, false, {}},
-      {"end of the script", false, false, 0, true, {}},
+      {"end of the script", false, false, 0, true, {"logo"}},
       {"end of a scene from the extras", false, true, 0, true, {"extras"}},
   };
   for (const auto& c : cases) {

@@ -52,10 +52,37 @@ bool CGameScreens::HasQuickSave() { return m_pApp->GetSaveLoad().HasQuickSave() 
 void CGameScreens::QuickSave() { m_pApp->GetSaveLoad().QuickSave(); }
 bool CGameScreens::QuickLoad() { return m_pApp->GetSaveLoad().QuickLoad() != 0; }
 
+bool CTitleScreens::OpenLoad(CDirectDrawSurface*, CWaitLink* wake) {
+  m_Game.OpenSaveLoad(false, wake);
+  return true;
+}
+
+bool CTitleScreens::HasLoadedGame() { return m_pApp->GetSaveLoad().IsLoaded() != 0; }
+
+bool CTitleScreens::IsSaveLoadListed() { return m_pApp->GetSaveLoad().IsListed(); }
+
+bool CTitleScreens::LoadQuickSave() { return m_pApp->GetSaveLoad().Load(kQuickSaveSlot) != 0; }
+
+bool CTitleScreens::PrepareSystemScreen(CDirectDrawSurface* into) {
+  m_Game.PrepareSystemScreen(into);
+  return true;
+}
+
+bool CTitleScreens::IsSystemScreenListed() { return m_pApp->GetSystemScreen().IsListed(); }
+
+bool CTitleScreens::PlayOpeningMovie(const std::string& path, CWaitLink* wake) {
+  CWaitLink* link = m_Movie.Open(path);
+  if (!link) return false;
+  link->SetTarget(wake);
+  return true;
+}
+
+// The title is built before the screens it opens; it reaches them only once the program runs.
 CGameSeams::CGameSeams(CGameApp& app, CConfirmDialog& confirm)
     : NotBuiltYetPart("the extras tables, picture sequences and movies are"),
       m_Title(app, m_TitleScreens),
-      m_Screens(confirm, m_NotBuiltYet.screens, m_Title) {}
+      m_Screens(confirm, m_NotBuiltYet.screens, m_Title),
+      m_TitleScreens(m_Screens, m_NotBuiltYet.screens, m_NotBuiltYet.movie) {}
 
 GameMainSeams CGameSeams::Seams(ISceneEffects& effects, IChoiceSaves& choiceSaves,
                                 IBacklog& backlog, IDateCard& dateCard) {

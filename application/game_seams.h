@@ -9,6 +9,7 @@
 #include "application/confirm_dialog.h"
 #include "application/not_built_yet.h"
 #include "application/title.h"
+#include "application/title_screens.h"
 #include "engine/task.h"
 
 class CArcFile;
@@ -57,12 +58,42 @@ class CGameScreens : public IGameScreens {
   CGameApp* m_pApp = nullptr;
 };
 
+// The screens the title opens: the save and load screen and the system screen as the game opens
+// them, the opening movie through the game's movie player, and the extras' stand-ins.
+class CTitleScreens : public ITitleScreens {
+ public:
+  CTitleScreens(CGameScreens& game, NotBuiltYetScreens& rest, IMoviePlayer& movie)
+      : m_Game(game), m_Rest(rest), m_Movie(movie) {}
+  void SetApp(CGameApp* app) { m_pApp = app; }
+
+  bool OpenLoad(CDirectDrawSurface* back, CWaitLink* wake) override;
+  bool HasLoadedGame() override;
+  bool IsSaveLoadListed() override;
+  bool HasQuickSave() override { return m_Game.HasQuickSave(); }
+  bool LoadQuickSave() override;
+  bool PrepareSystemScreen(CDirectDrawSurface* into) override;
+  void OpenSystemScreen(CWaitLink* wake) override { m_Game.OpenSystemScreen(wake); }
+  bool IsSystemScreenListed() override;
+  bool OpenExtras(CDirectDrawSurface*, CWaitLink*) override { return m_Rest.OpenExtras(); }
+  bool OpenGallery(CDirectDrawSurface*, CWaitLink*) override { return m_Rest.OpenGallery(); }
+  bool PlayOpeningMovie(const std::string& path, CWaitLink* wake) override;
+
+ private:
+  CGameScreens& m_Game;
+  NotBuiltYetScreens& m_Rest;
+  IMoviePlayer& m_Movie;
+  CGameApp* m_pApp = nullptr;
+};
+
 // The application's side of every seam, and the work of subsystems not built yet that the
 // application itself calls (extras tables, picture sequences, movies).
 class CGameSeams : NotBuiltYetPart {
  public:
   CGameSeams(CGameApp& app, CConfirmDialog& confirm);
-  void SetApp(CGameApp* app) { m_Screens.SetApp(app); }
+  void SetApp(CGameApp* app) {
+    m_Screens.SetApp(app);
+    m_TitleScreens.SetApp(app);
+  }
   // The in-game screen's seams, with the script's transitions and weather, the choice saves, the
   // backlog and the date card.
   GameMainSeams Seams(ISceneEffects& effects, IChoiceSaves& choiceSaves, IBacklog& backlog,
@@ -87,8 +118,8 @@ class CGameSeams : NotBuiltYetPart {
 
  private:
   NotBuiltYet m_NotBuiltYet;
-  NotBuiltYetTitleScreens m_TitleScreens;
   CTitle m_Title;
   CGameScreens m_Screens;
+  CTitleScreens m_TitleScreens;
   CGameChannels m_Channels;
 };

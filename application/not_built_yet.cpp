@@ -40,35 +40,15 @@ void NotBuiltYetPlaySelect::Open(const PlaySelectSetup&, CWaitLink* wake) {
   if (wake) wake->SetWoken(1);
 }
 
-bool NotBuiltYetTitleScreens::NotAvailable(const char* text) {
+bool NotBuiltYetScreens::NotAvailable(const char* text) {
   Say();
   MessageBox(g_pApp ? g_pApp->GetWindow().GetHandle() : nullptr, text, "『トヴァレク』",
              MB_OK | MB_ICONINFORMATION);
   return false;
 }
-bool NotBuiltYetTitleScreens::OpenLoad(CDirectDrawSurface*, CWaitLink*) {
-  return NotAvailable("ロード画面はまだ用意されていません。");
-}
-bool NotBuiltYetTitleScreens::HasLoadedGame() { return false; }
-bool NotBuiltYetTitleScreens::IsSaveLoadListed() { return false; }
-bool NotBuiltYetTitleScreens::HasQuickSave() { return false; }
-void NotBuiltYetTitleScreens::LoadQuickSave() { Say(); }
-bool NotBuiltYetTitleScreens::PrepareSystemScreen(CDirectDrawSurface*) {
-  return NotAvailable("システム画面はまだ用意されていません。");
-}
-// Not reached: the preparation already refused.
-void NotBuiltYetTitleScreens::OpenSystemScreen(CWaitLink* wake) {
-  Say();
-  if (wake) wake->SetWoken(1);
-}
-bool NotBuiltYetTitleScreens::IsSystemScreenListed() { return false; }
-bool NotBuiltYetTitleScreens::OpenExtras(CDirectDrawSurface*, CWaitLink*) {
+bool NotBuiltYetScreens::OpenExtras() {
   return NotAvailable("おまけ画面はまだ用意されていません。");
 }
-bool NotBuiltYetTitleScreens::OpenGallery(CDirectDrawSurface*, CWaitLink*) {
+bool NotBuiltYetScreens::OpenGallery() {
   return NotAvailable("ギャラリーはまだ用意されていません。");
-}
-bool NotBuiltYetTitleScreens::PlayOpeningMovie(const std::string&, bool, CWaitLink*) {
-  Say();
-  return false;
 }

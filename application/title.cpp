@@ -232,8 +232,7 @@ void CTitle::AfterLogoWait() {
   if (m_App.GetWaitTask().GetSkipped()) return;
   if (Variable("g_EVC001") != 1 || m_App.GetSkipOpeningMovie() != 0) return;
   const std::string path = m_App.GetInstallFolder() + "Movie\\tovarek_OP.mpg";
-  const bool dxShow = m_App.GetDraw()->GetBackSurface()->GetPixelFormat() != 0;
-  if (m_pScreens->PlayOpeningMovie(path, dxShow, &m_WaitLink)) m_WaitLink.SetWaiting(1);
+  if (m_pScreens->PlayOpeningMovie(path, &m_WaitLink)) m_WaitLink.SetWaiting(1);
 }
 
 void CTitle::EventProc() {
@@ -306,7 +305,12 @@ void CTitle::EventProc() {
       return;
     case kQuickLoadStart:
       m_App.StopSe();
-      m_pScreens->LoadQuickSave();
+      // A quick save that cannot be read would open an empty game behind the black screen:
+      // the title fades in again instead.
+      if (!m_pScreens->LoadQuickSave()) {
+        m_nState = kFadeIn;
+        return;
+      }
       StartGame(true);
       return;
     case kExtrasOpen:

@@ -17,16 +17,16 @@ class ITitleScreens {
   // Whether the save and load screen loaded a game before it closed.
   virtual bool HasLoadedGame() = 0;
   virtual bool IsSaveLoadListed() = 0;
-  // The quick save (slot 75): whether it exists; loading it into the game.
+  // The quick save (slot 75): whether it exists; loading it into the game (false when it could
+  // not be read, and the game is left as it was).
   virtual bool HasQuickSave() = 0;
-  virtual void LoadQuickSave() = 0;
+  virtual bool LoadQuickSave() = 0;
   // The system screen prepares itself and draws its first picture into `into`; then it opens.
   virtual bool PrepareSystemScreen(CDirectDrawSurface* into) = 0;
   virtual void OpenSystemScreen(CWaitLink* wake) = 0;
   virtual bool IsSystemScreenListed() = 0;
   virtual bool OpenExtras(CDirectDrawSurface* back, CWaitLink* wake) = 0;
   virtual bool OpenGallery(CDirectDrawSurface* back, CWaitLink* wake) = 0;
-  // The opening movie at `path`, through DirectShow's player when `dxShow`, else MCI's; it
-  // plays skippable.
-  virtual bool PlayOpeningMovie(const std::string& path, bool dxShow, CWaitLink* wake) = 0;
+  // The opening movie at `path`, skippable, in the player the movie seam chooses.
+  virtual bool PlayOpeningMovie(const std::string& path, CWaitLink* wake) = 0;
 };

@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
-#include <memory>
 
 #include "adv/save/save_slots.h"
 #include "tests/application/screen_steps.h"
 
 namespace {
 
+using apptest::Bytes;
 using apptest::Click;
 using apptest::RunningApp;
+using apptest::SavedPosition;
 using apptest::Steps;
 
 constexpr const char* kOverwrite = "上書きしますか？";
@@ -24,11 +24,6 @@ i32 RowY(int r) { return 64 + 95 * (r - 1) + 45; }
 constexpr i32 kRowX = 400;
 constexpr i32 kCloseX = 750, kButtonY = 570;
 
-std::vector<u8> Bytes(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 void WriteBytes(const std::filesystem::path& p, const std::vector<u8>& bytes) {
   std::filesystem::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary)
@@ -36,13 +31,6 @@ void WriteBytes(const std::filesystem::path& p, const std::vector<u8>& bytes) {
              static_cast<std::streamsize>(bytes.size()));
 }
 
-// The script position a sound save file holds; -1 when the file is not one.
-i32 SavedPosition(const std::filesystem::path& p) {
-  auto state = std::make_unique<GameState>();
-  auto values = std::make_unique<SavedValues>();
-  SaveHeader header;
-  return ParseSaveFile(Bytes(p), header, *state, *values) ? state->position : -1;
-}
 bool IsSoundSave(const std::filesystem::path& p) { return SavedPosition(p) >= 0; }
 
 struct SaveLoadTest : ::testing::Test {

@@ -1,8 +1,12 @@
 #pragma once
 // Scripted play for the screens' tests: steps at frames counted from the last one, and mouse
 // input as the window delivers it (client coordinates, one message a frame).
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
 
+#include "platform/backend/headless/headless_audio.h"
 #include "tests/application/app_fixture.h"
 
 namespace apptest {
@@ -20,6 +24,49 @@ struct Steps {
   // Closes the program after the last step, with an OK to the quit question.
   void Quit(int frames = 5) { r.CloseInGame(r.app, at += frames); }
 };
+
+// A sound card for the program's whole life, so its channels hold buffers whose volumes can be
+// read; declared before the application.
+struct HeadlessCard {
+  plat::HeadlessAudio card;
+  HeadlessCard() { plat::SetAudioOutput(&card); }
+  ~HeadlessCard() { plat::SetAudioOutput(nullptr); }
+};
+
+// One run of the program with a sound card, the install key written; steps counted from the
+// game's start.
+struct ScreenRun {
+  ScreenRun() { r.WriteInstallKey(); }
+  void Run() { ASSERT_EQ(r.Run(), CZELApp::kInitDone); }
+  std::filesystem::path Slot(int n) const {
+    return r.Install() / "save" / ("File" + std::to_string(n) + ".sav");
+  }
+
+  HeadlessCard card;
+  RunningApp r;
+  Steps s{r};
+};
+
+// The volume channel `ch`'s buffer plays at; 1 when it has no buffer.
+inline i32 BufferVolume(CGameApp& app, i32 ch) {
+  i32 v = 1;
+  auto* c = dynamic_cast<CSoundChannel*>(app.GetGameData().GetSoundChannel(ch));
+  if (c && c->GetBuffer().GetBuffer()) c->GetBuffer().GetBuffer()->GetVolume(&v);
+  return v;
+}
+
+inline std::vector<u8> Bytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The script position a sound save file holds; -1 when the file is not one.
+inline i32 SavedPosition(const std::filesystem::path& p) {
+  auto state = std::make_unique<GameState>();
+  auto values = std::make_unique<SavedValues>();
+  SaveHeader header;
+  return ParseSaveFile(Bytes(p), header, *state, *values) ? state->position : -1;
+}
 
 inline void MouseMove(HWND hwnd, i32 x, i32 y) {
   const plat::WindowView v = plat::ViewOf(hwnd);

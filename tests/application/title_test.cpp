@@ -25,14 +25,14 @@ class FakeTitleScreens : public ITitleScreens {
   bool HasLoadedGame() override { return false; }
   bool IsSaveLoadListed() override { return false; }
   bool HasQuickSave() override { return quickSave; }
-  void LoadQuickSave() override { Call("quick load"); }
+  bool LoadQuickSave() override { return Call("quick load"), true; }
   bool PrepareSystemScreen(CDirectDrawSurface*) override { return Call("system"); }
   void OpenSystemScreen(CWaitLink*) override { Call("system open"); }
   bool IsSystemScreenListed() override { return false; }
   bool OpenExtras(CDirectDrawSurface*, CWaitLink*) override { return Call("extras"); }
   bool OpenGallery(CDirectDrawSurface*, CWaitLink*) override { return Call("gallery"); }
-  bool PlayOpeningMovie(const std::string& path, bool dxShow, CWaitLink*) override {
-    return Call("movie " + path + (dxShow ? " dxshow" : " mci"));
+  bool PlayOpeningMovie(const std::string& path, CWaitLink*) override {
+    return Call("movie " + path);
   }
 
  private:
@@ -180,7 +180,7 @@ TEST(Title, LogoWaitMovieAndTheirSkips) {
     r.AtMenu([&](HWND hwnd) { r.Quit(hwnd); });
     ASSERT_EQ(r.Run(), CZELApp::kInitDone);
     EXPECT_EQ(r.Visited(), c.visited);
-    const std::string movie = "movie " + r.Folder() + "Movie\\tovarek_OP.mpg dxshow";
+    const std::string movie = "movie " + r.Folder() + "Movie\\tovarek_OP.mpg";
     EXPECT_EQ(r.screens.calls,
               c.movie ? std::vector<std::string>{movie} : std::vector<std::string>{});
     // The logo shows at least until its fade ends; the wait lasts two seconds unless skipped.

@@ -2,14 +2,12 @@
 // page and quits.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <set>
 
 #include "platform/png_file.h"
-#include "tests/application/app_fixture.h"
+#include "tests/application/program_run.h"
 
 namespace {
 
@@ -17,40 +15,8 @@ namespace {
 std::string Utf8(const char* text) { return sjis::ToUtf8(text); }
 constexpr const char* kQuitBox = "box: ゲームを終了します、宜しいですか？\n";
 
-struct ProgramRun {
-  std::string out;
-  int status = -1;
-};
-
-class ProgramTest : public ::testing::Test {
- protected:
-  ProgramTest() {
-    registry.emplace((f.root / "config" / "tovarek" / "registry").string());
-    f.WriteInstallKey();
-  }
-
-  ProgramRun Run(const std::string& script) {
-    const auto scriptPath = f.root / "input.txt";
-    std::ofstream(scriptPath) << script;
-    const std::string command = "XDG_CONFIG_HOME='" + (f.root / "config").string() +
-                                "' XDG_RUNTIME_DIR='" + (f.root / "locks").string() +
-                                "' ZEL_BACKEND=headless ZEL_HEADLESS_SCRIPT='" +
-                                scriptPath.string() + "' '" ZEL_BINARY_DIR "/tovarek' 2>&1";
-    ProgramRun run;
-    std::FILE* p = popen(command.c_str(), "r");
-    if (!p) return run;
-    std::array<char, 4096> buffer;
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), p)) {
-      run.out.append(buffer.data(), n);
-    }
-    const int raw = pclose(p);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-  }
-
-  apptest::AppFixture f;
-  std::optional<plat::ScopedRegistryFolder> registry;
-};
+using apptest::ProgramRun;
+using ProgramTest = apptest::ProgramFixture;
 
 std::string ShotLine(const std::string& out) {
   const std::size_t at = out.find("shot ");

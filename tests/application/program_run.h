@@ -1,0 +1,53 @@
+#pragma once
+// The real game program started as a player starts it, headless on the sample disc: the test's
+// install folder and registry, a script of timed input, its output and its exit status. Every
+// run of one fixture shares the folder, so a later run finds what an earlier one saved.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "tests/application/app_fixture.h"
+
+namespace apptest {
+
+struct ProgramRun {
+  std::string out;
+  int status = -1;
+};
+
+class ProgramFixture : public ::testing::Test {
+ protected:
+  ProgramFixture() {
+    registry.emplace((f.root / "config" / "tovarek" / "registry").string());
+    f.WriteInstallKey();
+  }
+
+  ProgramRun Run(const std::string& script) {
+    const auto scriptPath = f.root / "input.txt";
+    std::ofstream(scriptPath) << script;
+    const std::string command = "XDG_CONFIG_HOME='" + (f.root / "config").string() +
+                                "' XDG_RUNTIME_DIR='" + (f.root / "locks").string() +
+                                "' ZEL_BACKEND=headless ZEL_HEADLESS_SCRIPT='" +
+                                scriptPath.string() + "' '" ZEL_BINARY_DIR "/tovarek' 2>&1";
+    ProgramRun run;
+    std::FILE* p = popen(command.c_str(), "r");
+    if (!p) return run;
+    std::array<char, 4096> buffer;
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), p)) {
+      run.out.append(buffer.data(), n);
+    }
+    const int raw = pclose(p);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+  }
+
+  AppFixture f;
+  std::optional<plat::ScopedRegistryFolder> registry;
+};
+
+}  // namespace apptest

@@ -265,6 +265,7 @@ void CSystemScreen::Act(bool yes) {
       return;
     case kActionGame:
       StoreSettings();
+      m_App.GetHistory().ApplyVoiceSettings();
       game.ApplyVolumesAndRefresh();
       Close();
       EnableCommandsAfterScreen();

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/adv/history_probe.h"
 #include "tests/application/screen_steps.h"
 
 namespace {
@@ -214,3 +215,93 @@ TEST_F(SystemScreenTest, StoredValuesOutsideTheRangesAreClamped) {
 }
 
 }  // namespace
+
+// The music slider at 20 and the text speed at 0, left with the right button: the music channel
+// plays at the new level at once, the next page shows whole, and the next start of the program
+// finds both in its settings and plays its music at that level.
+TEST(SystemScreenSettings, ChangeTheRunningGameAndTheNextStart) {
+  std::vector<u8> systemData;
+  {
+    apptest::ScreenRun t;
+    CGameApp& app = t.r.app;
+    t.r.ChooseNewGame(app);
+    // Once the first page shows and its music plays.
+    t.s.After(60, [&](HWND) { app.GetGameMain().RequestCommand(9); });
+    t.s.After(30, [&](HWND h) {
+      ASSERT_TRUE(app.GetSystemScreen().IsListed());
+      Click(h, 658, 170);  // music 20
+    });
+    t.s.After(3, [&](HWND h) { Click(h, 88, 264); });  // text speed 0
+    t.s.After(3, [&](HWND h) { Click(h, 400, 300, 1); });
+    t.s.After(10, [&](HWND h) {
+      EXPECT_FALSE(app.GetSystemScreen().IsListed());
+      EXPECT_EQ(apptest::BufferVolume(app, 0), -5600);
+      // The sample's opening sets its own text speed; lifted, the setting decides.
+      app.GetGameMain().GetState().messageSpeedOn = 0;
+      Click(h, 400, 300);
+    });
+    std::string page;
+    auto shown = [&] {
+      const GameState& g = app.GetGameMain().GetState();
+      return PageText(g.windows[g.currentWindow]);
+    };
+    t.s.After(30, [&](HWND h) {
+      page = shown();
+      Click(h, 400, 300);
+    });
+    // A new page, already whole (0) or done (-1) a few frames in; one being revealed character
+    // by character would be above 0 for seconds.
+    t.s.After(4, [&](HWND) {
+      EXPECT_NE(shown(), page);
+      EXPECT_LE(app.GetGameMain().GetRevealState(), 0);
+    });
+    t.s.Quit();
+    t.Run();
+    systemData = apptest::Bytes(t.r.Install() / "sys" / "system.dat");
+  }
+  ASSERT_FALSE(systemData.empty());
+  apptest::ScreenRun t;
+  std::filesystem::create_directories(t.r.Install() / "sys");
+  std::ofstream(t.r.Install() / "sys" / "system.dat", std::ios::binary)
+      .write(reinterpret_cast<const char*>(systemData.data()),
+             static_cast<std::streamsize>(systemData.size()));
+  t.r.ChooseNewGame(t.r.app);
+  t.s.After(60, [&](HWND) {
+    EXPECT_EQ(t.r.app.GetSystemData().BgmVolume, 80u);
+    EXPECT_EQ(t.r.app.GetSystemData().TextSpeed, 0u);
+    EXPECT_EQ(apptest::BufferVolume(t.r.app, 0), -5600);
+  });
+  t.s.Quit();
+  t.Run();
+}
+
+// Left back to the game, the screen hands the voice settings to the backlog: its replay channels
+// take the new levels while its view is open.
+TEST(SystemScreenSettings, LeavingAppliesTheVoiceSettingsToTheBacklog) {
+  apptest::ScreenRun t;
+  CGameApp& app = t.r.app;
+  CHistoryProbe backlog(app.GetHistory());
+  t.r.ChooseNewGame(app);
+  // The first page read, so the backlog has pages; then the wheel opens it.
+  t.s.After(60, [&](HWND h) { Click(h, 400, 300); });
+  t.s.After(30, [&](HWND h) { Click(h, 400, 300); });
+  t.s.After(30, [&](HWND h) {
+    app.GetSystemData().VoiceVolume[0] = 0;
+    plat::InputWheel(h, 1, 400, 300);
+  });
+  t.s.After(10, [&](HWND) {
+    ASSERT_TRUE(app.GetTaskManager()->Contains(&app.GetHistory()));
+    EXPECT_EQ(backlog.Voice(0).GetVolume(), 0);
+    app.GetScreens().PrepareSystemScreen(app.GetWorkSurface(1));
+    app.GetScreens().OpenSystemScreen(nullptr);
+  });
+  t.s.After(3, [&](HWND h) { Click(h, 634, 250); });  // voice 1 at 0
+  t.s.After(3, [&](HWND h) { Click(h, 400, 300, 1); });
+  t.s.After(5, [&](HWND) {
+    EXPECT_FALSE(app.GetSystemScreen().IsListed());
+    EXPECT_EQ(app.GetSystemData().VoiceVolume[0], 100u);
+    EXPECT_EQ(backlog.Voice(0).GetVolume(), -7000);
+  });
+  t.s.Quit();
+  t.Run();
+}

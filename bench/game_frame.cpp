@@ -3,76 +3,17 @@
 // sweeps with the in-game screen, the window drawer and the presenter), beside a memcpy of one
 // 800 × 600 32-bit picture.
 #include <benchmark/benchmark.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
-#include "adv/script/archive_key.h"
-#include "application/game_app.h"
-#include "platform/backend/headless/headless_dialogs.h"
+#include "bench/game_install.h"
 #include "platform/backend/headless/headless_window.h"
-#include "platform/clock.h"
-#include "platform/lock.h"
-#include "platform/messages.h"
-#include "platform/registry.h"
-#include "resources/game_resources.h"
-#include "tools/lib/arc_writer.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-// <chrono> does not compile with the Shift-JIS execution character set: the host's monotonic
-// clock in seconds.
-double Now() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-}
-
-// An install folder of the sample disc's archives (the sound archives it may not have yet get a
-// tiny entry) and its install key, in folders of their own.
-struct Install {
-  fs::path root = fs::temp_directory_path() / ("zel_bench_game_" + std::to_string(getpid()));
-  plat::ScopedRegistryFolder registry{(root / "registry").string()};
-  plat::ScopedLockFolder locks{(root / "locks").string()};
-
-  Install() {
-    fs::create_directories(root / "install");
-    const std::string folder = (root / "install").string() + "/";
-    HKEY key = nullptr;
-    RegCreateKeyExA(HKEY_CURRENT_USER, kInstallKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                    nullptr);
-    auto set = [&](const char* name, const std::string& text) {
-      RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const u8*>(text.c_str()),
-                     static_cast<u32>(text.size() + 1));
-    };
-    const struct {
-      const char* archive;
-      const char* value;
-    } archives[] = {{"Script", "SCRIPT_ARC"}, {"Pict", "PICT_ARC"}, {"Pict2", nullptr},
-                    {"Bgm", "BGM_ARC"},       {"Se", "SE_ARC"},     {"Voice", "VOICE_ARC"}};
-    for (const auto& a : archives) {
-      const std::string name = std::string(a.archive) + ".arc";
-      const fs::path disc = fs::path(ZEL_DISC_DIR) / name;
-      if (fs::exists(disc)) {
-        fs::copy_file(disc, root / "install" / name, fs::copy_options::overwrite_existing);
-      } else {
-        tools::WriteArc((root / "install" / name).string(), {{"silence.wav", {0}}}, kGameArchiveKey,
-                        false);
-      }
-      if (a.value) set(a.value, folder + name);
-    }
-    set("INSTALL_PATH", folder);
-    set("MEDIA_TYPE", "HDD");
-    const u32 type = 0;
-    RegSetValueExA(key, "INSTALL_TYPE", 0, REG_DWORD, reinterpret_cast<const u8*>(&type), 4);
-    RegCloseKey(key);
-  }
-  ~Install() { fs::remove_all(root); }
-};
+using benchgame::Install;
+using benchgame::Now;
 
 // A headless display that times frames: each pump of the display starts a frame.
 class TimedWindows : public plat::ScopedHeadlessWindows {
@@ -100,15 +41,9 @@ class TimedWindows : public plat::ScopedHeadlessWindows {
 
 // Runs the program until frame `frames` closes it; the display's record of the run.
 void RunGame(TimedWindows& windows, int frames) {
-  plat::VirtualClock clock(1000);
-  plat::ScopedClock scopedClock(&clock);
-  plat::ScopedMessageQueue queue;
-  plat::ScopedHeadlessDialogs dialogs;
-  plat::Module module = GameModule();
-  g_dwMenuHidden = 0;
   windows.closeAt = frames;
   windows.started = Now();
-  WinMain(&module, nullptr, "", SW_SHOW);
+  benchgame::RunGameProgram();
 }
 
 void BM_StartUpToFirstFrame(benchmark::State& state) {

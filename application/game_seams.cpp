@@ -79,7 +79,7 @@ bool CTitleScreens::PlayOpeningMovie(const std::string& path, CWaitLink* wake) {
 
 // The title is built before the screens it opens; it reaches them only once the program runs.
 CGameSeams::CGameSeams(CGameApp& app, CConfirmDialog& confirm)
-    : NotBuiltYetPart("the extras tables, picture sequences and movies are"),
+    : NotBuiltYetPart("the extras tables and movies are"),
       m_Title(app, m_TitleScreens),
       m_Screens(confirm, m_NotBuiltYet.screens, m_Title),
       m_TitleScreens(m_Screens, m_NotBuiltYet.screens, m_NotBuiltYet.movie) {}

@@ -86,7 +86,7 @@ class CTitleScreens : public ITitleScreens {
 };
 
 // The application's side of every seam, and the work of subsystems not built yet that the
-// application itself calls (extras tables, picture sequences, movies).
+// application itself calls (extras tables, movies).
 class CGameSeams : NotBuiltYetPart {
  public:
   CGameSeams(CGameApp& app, CConfirmDialog& confirm);

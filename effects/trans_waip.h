@@ -22,6 +22,8 @@ class CTransWaip : public CTransition {
  private:
   // Every strip behind front position p at its stage.
   void DrawFront(i32 p);
+  // Strip `strip` at stage k (0-15), when it is on the screen.
+  void DrawStrip(i32 strip, i32 k);
 
   StepTimer m_Timer;
   i32 m_nTotal = 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "effects/trans_circle.h"
 #include "effects/trans_waip.h"
@@ -54,16 +55,30 @@ TEST(TransWaip, StripsFollowTheFrontInEveryFormat) {
   }
 }
 
-// A frame that jumps from the first front to the last but one still draws every position in
-// between: strips the front passed by more than 15 are complete, not left old.
-TEST(TransWaip, AJumpDrawsEverySkippedPosition) {
-  for (i32 mode : {1, 0}) {
-    TransitionFixture f(kW, kH);
-    CTransWaip waip(f.env);
-    waip.Start(20 * 10, 0, mode, &f.back, &f.old, &f.next, 1);  // 10 ms a step
-    f.FrameAt(1000, 10);
-    f.FrameAt(1000, 190);
-    for (i32 x : {0, 15, 16, 47, 48, 63}) EXPECT_EQ(f.At(f.back, x, 0), 255u) << mode << " " << x;
+// A frame that jumps several positions leaves every strip as frames at each position would:
+// strips the front passed by more than 15 complete, not left old, the others at their stage.
+TEST(TransWaip, AJumpEndsAsEveryPositionWould) {
+  for (i32 axis : {0, 1}) {
+    for (i32 mode : {1, 0}) {
+      for (u32 jumpTo : {60u, 120u, 190u}) {
+        SCOPED_TRACE(testing::Message() << "axis " << axis << " mode " << mode << " " << jumpTo);
+        // The screen after frames at the times given, 10 ms a step.
+        auto after = [&](std::vector<u32> times) {
+          TransitionFixture f(kW, kH);
+          CTransWaip waip(f.env);
+          waip.Start(20 * 10, axis, mode, &f.back, &f.old, &f.next, 1);
+          for (u32 ms : times) f.FrameAt(1000, ms);
+          std::vector<u32> pixels;
+          for (i32 y = 0; y < kH; ++y) {
+            for (i32 x = 0; x < kW; ++x) pixels.push_back(transtest::Raw(f.back, x, y));
+          }
+          return pixels;
+        };
+        std::vector<u32> steps;
+        for (u32 ms = 10; ms <= jumpTo; ms += 10) steps.push_back(ms);
+        EXPECT_EQ(after({10, jumpTo}), after(steps));
+      }
+    }
   }
 }
 

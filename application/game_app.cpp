@@ -28,7 +28,7 @@ CGameApp::CGameApp()
     : m_pFontDraw(std::make_unique<CFontDraw>()),
       m_pGameData(std::make_unique<CGameData>()),
       m_pSaveSlots(std::make_unique<CSaveSlots>(m_pGameData->GetSaveData())),
-      m_pConfirm(std::make_unique<CConfirmDialog>()),
+      m_pConfirm(std::make_unique<CConfirmDialog>(*this)),
       m_pWaitTask(std::make_unique<CWaitTask>(GetTaskManager(), &GetWindow().GetMessageChain())),
       m_Seams(*this, *m_pConfirm) {
   m_Seams.SetApp(this);

@@ -103,11 +103,11 @@ int CEffectCommands::Start(ExecKeyword keyword, const EffectCall& call) {
 }
 
 int CEffectCommands::CrossFade(u32 ms, CDirectDrawSurface* target, CDirectDrawSurface* from,
-                               CDirectDrawSurface* to, CWaitLink* wake) {
+                               CDirectDrawSurface* to, CWaitLink* wake, i32 skippable) {
   CTransCross& t = m_Objects.cross;
   if (!t.Start(ms, target, from, to, 1, nullptr)) return 0;
   t.GetWaitLink().SetTarget(wake);
-  t.SetSkippable(1);
+  t.SetSkippable(skippable);
   return 1;
 }
 

@@ -73,7 +73,7 @@ class CEffectCommands : public ISceneEffects {
   // Each effect stopped, then started again from its record when that is on (after a load).
   void RestartWeather(const GameState& state, CDirectDrawSurface* back, CPlane8* mask) override;
   int CrossFade(u32 ms, CDirectDrawSurface* target, CDirectDrawSurface* from,
-                CDirectDrawSurface* to, CWaitLink* wake) override;
+                CDirectDrawSurface* to, CWaitLink* wake, i32 skippable) override;
 
  private:
   // Starts the object and answers it, or null when it refused.

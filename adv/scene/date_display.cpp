@@ -105,7 +105,7 @@ bool CDateDisplay::Quick() const {
 void CDateDisplay::Fade(CDirectDrawSurface* from, CDirectDrawSurface* to) {
   const u32 ms = Quick() ? 0 : kFadeMs;
   if (m_Context.effects &&
-      m_Context.effects->CrossFade(ms, m_Context.back, from, to, &m_WaitLink)) {
+      m_Context.effects->CrossFade(ms, m_Context.back, from, to, &m_WaitLink, kFadeSkippable)) {
     m_WaitLink.SetWaiting(1);
     return;
   }

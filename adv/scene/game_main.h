@@ -295,9 +295,10 @@ class CGameMain : public CTask,
   void ShowWindowsAgain();
   void LeaveForScreen();
   void FadeToLoadedGame();
-  // A cross-fade this screen waits on (wait kind `kind`, -1 leaves it); nothing when none starts.
+  // A cross-fade this screen waits on (wait kind `kind`, -1 leaves it), skippable or not;
+  // nothing when none starts.
   void CrossFadeAndWait(u32 ms, CDirectDrawSurface* target, CDirectDrawSurface* from,
-                        CDirectDrawSurface* to, i32 kind);
+                        CDirectDrawSurface* to, i32 kind, i32 skippable);
   // The mouse's recorded position and the cursor moved onto (x, y) of the screen.
   void PlaceCursor(i32 x, i32 y);
   i32 NextMenuFocus(i32 from, i32 step);

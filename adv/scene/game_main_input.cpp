@@ -238,15 +238,17 @@ void CGameMain::LeaveForScreen() {
 }
 
 void CGameMain::CrossFadeAndWait(u32 ms, CDirectDrawSurface* target, CDirectDrawSurface* from,
-                                 CDirectDrawSurface* to, i32 kind) {
-  if (m_Seams.effects.CrossFade(ms, target, from, to, &m_WaitLink)) WaitFor(nullptr, kind);
+                                 CDirectDrawSurface* to, i32 kind, i32 skippable) {
+  if (m_Seams.effects.CrossFade(ms, target, from, to, &m_WaitLink, skippable)) {
+    WaitFor(nullptr, kind);
+  }
 }
 
 void CGameMain::FadeToLoadedGame() {
   m_dwMenuOpen = 0;
   CopyScreen(&m_EffectSource, m_pBack);
   CopyScreen(&m_Snapshot, &m_Scene);
-  CrossFadeAndWait(500, m_pBack, &m_EffectSource, &m_Snapshot, -1);
+  CrossFadeAndWait(500, m_pBack, &m_EffectSource, &m_Snapshot, -1, kFadeSkippable);
 }
 
 void CGameMain::ToggleSkipRequest(i32 code) {
@@ -269,7 +271,7 @@ void CGameMain::HideWindowsRequest() {
   }
   CopyScreen(&m_Work, &m_Scene);
   DrawWindows(&m_Work, *this);
-  CrossFadeAndWait(100, &m_ScreenImage, &m_Work, &m_Scene, 4);
+  CrossFadeAndWait(100, &m_ScreenImage, &m_Work, &m_Scene, 4, kFadeSkippable);
   m_WinDraw.SetWindowsShown(0);
   m_dwRecompose = 1;
 }
@@ -277,7 +279,7 @@ void CGameMain::HideWindowsRequest() {
 void CGameMain::ShowWindowsAgain() {
   CopyScreen(&m_Work, &m_Scene);
   DrawWindows(&m_Work, *this);
-  CrossFadeAndWait(100, &m_ScreenImage, &m_Scene, &m_Work, 4);
+  CrossFadeAndWait(100, &m_ScreenImage, &m_Scene, &m_Work, 4, kFadeSkippable);
   m_WinDraw.SetWindowsShown(1);
   m_dwRecompose = 1;
 }
@@ -320,7 +322,8 @@ int CGameMain::DoRequest() {
       LeaveForScreen();
       screens.PrepareSystemScreen(&m_EffectSource);
       CopyScreen(&m_Snapshot, m_pBack);
-      CrossFadeAndWait(500, m_pBack, &m_Snapshot, &m_EffectSource, -1);
+      // The system screen opens only once its fade has run whole.
+      CrossFadeAndWait(500, m_pBack, &m_Snapshot, &m_EffectSource, -1, kFadeUnskippable);
       m_dwSystemPending = 1;
       break;
     case 10:

@@ -111,6 +111,6 @@ int CommandExecutor::SltPlaceRun() {
   g.ComposeScene(g.m_Scene, s.preparedSet);
   if (g.m_pBack) g.m_Snapshot.Blt(0, 0, 800, 600, g.m_pBack, 0, 0, 0);
   g.m_EffectSource.Blt(0, 0, 800, 600, &g.m_Scene, 0, 0, 0);
-  g.CrossFadeAndWait(500, g.m_pBack, &g.m_Snapshot, &g.m_EffectSource, -1);
+  g.CrossFadeAndWait(500, g.m_pBack, &g.m_Snapshot, &g.m_EffectSource, -1, kFadeUnskippable);
   return 1;
 }

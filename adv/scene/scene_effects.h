@@ -43,6 +43,10 @@ struct EffectCall {
   ISequenceScene* sequenceScene = nullptr;
 };
 
+// Whether a click or Enter may cut the in-game screen's own cross-fade short.
+inline constexpr i32 kFadeSkippable = 1;
+inline constexpr i32 kFadeUnskippable = 0;
+
 class ISceneEffects {
  public:
   virtual ~ISceneEffects() = default;
@@ -59,7 +63,8 @@ class ISceneEffects {
   virtual void StopWeather() = 0;
   virtual void RestartWeather(const GameState& state, CDirectDrawSurface* back, CPlane8* mask) = 0;
   // A plain cross-fade of the in-game screen's own (hiding the windows, opening a screen) from
-  // `from` to `to` drawn into `target`, pointed at `wake`: 1 started, 0 nothing started.
+  // `from` to `to` drawn into `target`, pointed at `wake`; a click or Enter cuts it short only
+  // when `skippable` is 1: 1 started, 0 nothing started.
   virtual int CrossFade(u32 ms, CDirectDrawSurface* target, CDirectDrawSurface* from,
-                        CDirectDrawSurface* to, CWaitLink* wake) = 0;
+                        CDirectDrawSurface* to, CWaitLink* wake, i32 skippable) = 0;
 };

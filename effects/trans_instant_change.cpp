@@ -104,6 +104,8 @@ void CTransInstantChange::Show(i32 index) {
 }
 
 void CTransInstantChange::Frame() {
+  // A start refused while a run was still listed freed its pictures: nothing is left to show.
+  if (m_Frames.empty()) return End();
   const u32 now = timeGetTime();
   if (static_cast<i64>(ElapsedSince(m_dwStart, now)) <= m_Frames[m_nIndex].time) return;
   if (m_nIndex < m_nCount - 1) return Show(++m_nIndex);
@@ -119,7 +121,7 @@ void CTransInstantChange::Frame() {
 // The running flag UpDate raised is lowered here too, so the weather and F2 do not stay
 // blocked after a sequence until some other transition ends.
 void CTransInstantChange::Finish() {
-  Show(m_nCount - 1);
+  if (!m_Frames.empty()) Show(m_nCount - 1);
   FreeRecords();
   End();
 }

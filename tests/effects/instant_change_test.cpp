@@ -143,6 +143,20 @@ TEST(InstantChange, WrongDefinitionsAreRefusedWithTheirCode) {
   }
 }
 
+// A start refused while a sequence still runs frees that run's pictures too: the run ends on its
+// next frame, or on a click, and wakes its waiter instead of showing pictures it no longer has.
+TEST(InstantChange, ARefusedStartEndsTheRunningSequence) {
+  PictureArchive arc(transtest::SequenceEntries());
+  for (bool click : {false, true}) {
+    Sequence f(arc.Get());
+    ASSERT_EQ(f.Start("a", 1), 1);
+    EXPECT_EQ(f.t.Start(&f.back, "nosuch", 1, f.scene), 0);
+    if (click) f.Send(WM_LBUTTONUP);
+    EXPECT_EQ(f.ShownAt(50), -1) << click;
+    EXPECT_EQ(f.waiter.IsWoken(), 1) << click;
+  }
+}
+
 TEST(InstantChange, DefinitionsThatCannotBeReadStopTheStart) {
   std::vector<tools::ArcInput> without = {{"p0.bmp", {1, 2, 3}}};
   std::vector<tools::ArcInput> empty = {{"InstantChange.csv", {}}};

@@ -15,6 +15,7 @@
 #include "adv/text/message_draw.h"
 #include "application/confirm_dialog.h"
 #include "application/game_seams.h"
+#include "application/save_dialog.h"
 #include "application/save_load.h"
 #include "application/system_screen.h"
 #include "application/wait_task.h"
@@ -137,6 +138,7 @@ class CGameApp : public CZELApp {
   std::unique_ptr<CWaitTask> m_pWaitTask;
   std::unique_ptr<CSystemScreen> m_pSystemScreen;
   std::unique_ptr<CSaveLoad> m_pSaveLoad;
+  CSaveDialog m_SaveDialog;
   CGameSeams m_Seams;
   i32 m_nWidth = 0, m_nHeight = 0;
   std::array<std::unique_ptr<CArcFile>, kArcCount> m_Archives;

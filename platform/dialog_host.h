@@ -23,6 +23,7 @@ struct DialogControl {
   i32 position = 0;      // progress bars, 0 to 100
   i32 width = 0;         // pictures: the size drawn, in pixels
   i32 height = 0;
+  std::string toolTip = {};  // shown while the pointer rests on the control; empty: none
 };
 
 // A picture to paint in a dialog's picture control: rows top-down, 3 bytes a pixel B, G, R.

@@ -179,6 +179,9 @@ u32 SdlDialogHost::DrawDialog(DialogWindow& dialog) {
       case ControlKind::kPicture:
         break;
     }
+    if (!c.toolTip.empty() && ImGui::IsItemHovered()) {
+      ImGui::SetTooltip("%s", sjis::ToUtf8(c.toolTip).c_str());
+    }
     ImGui::PopID();
   }
   EndFrame();

@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
   }
   for (int i = 1; ok && i <= 8; ++i) {
     for (const char* prefix : {"logo_se", "title_se"}) {
-      char name[32];
+      char name[64];
       std::snprintf(name, sizeof(name), "Voice/%s%03d.ogg", prefix, i);
       ok = ok && Save(root / name, tools::OggVorbis(Voice(10 + i, 2 + i % 2), 1, kRate));
     }

@@ -60,7 +60,9 @@ TEST(TitleScreens, QuickLoadFromTheTitle) {
       const std::vector<std::string> boxes = t.r.Boxes();
       ASSERT_GE(boxes.size(), 1u + damaged);
       EXPECT_EQ(boxes[boxes.size() - 1 - damaged], sjis::ToUtf8("Qロードしますか？"));
-      if (damaged) EXPECT_EQ(boxes.back(), sjis::ToUtf8("セーブデータが読み込めませんでした"));
+      if (damaged) {
+        EXPECT_EQ(boxes.back(), sjis::ToUtf8("セーブデータが読み込めませんでした"));
+      }
     });
     t.s.Quit();
     t.Run();

@@ -42,8 +42,11 @@ void CTransPattern::BuildStrip(i32 k) {
   alpha.Fill(0);
   const i32 h = m_Strip.GetHeight();
   const i32 cell = std::min(m_nCellWidth, m_nStripWidth);
-  m_Strip.Blt(0, 0, cell, h, &m_Pattern, k * m_nCellWidth, 0, 0);
-  alpha.Blt(0, 0, cell, h, &m_Pattern.GetAlphaPlane(), k * m_nCellWidth, 0, 0);
+  // A cell count far beyond the sheet would overflow the cell's x; any x past the sheet's width
+  // finds the same nothing.
+  const i32 sx = static_cast<i32>(std::min<i64>(i64{k} * m_nCellWidth, m_Pattern.GetWidth()));
+  m_Strip.Blt(0, 0, cell, h, &m_Pattern, sx, 0, 0);
+  alpha.Blt(0, 0, cell, h, &m_Pattern.GetAlphaPlane(), sx, 0, 0);
   for (i32 done = cell; done < m_nStripWidth; done *= 2) {
     const i32 w = std::min(done, m_nStripWidth - done);
     m_Strip.Blt(done, 0, w, h, &m_Strip, 0, 0, 0);

@@ -71,6 +71,19 @@ TEST(TransPattern, StripsDrawWhatTileByTileWould) {
   }
 }
 
+// The last of the largest cell count lies far past the sheet: a skip draws it as the empty cell
+// it is, the new picture whole, without the cell's x overflowing.
+TEST(TransPattern, ACellFarPastTheSheetIsEmpty) {
+  PictureArchive arc = Sheet();
+  TransitionFixture f(29, 17, arc.Get());
+  CTransPattern pattern(f.env);
+  ASSERT_EQ(pattern.Start(1000, "sheet.bmp", 2147483647, 2, 3, &f.back, &f.next, 1), 1);
+  f.Send(WM_LBUTTONUP);
+  f.FrameAt(1000, 1);
+  EXPECT_FALSE(f.Listed(pattern));
+  EXPECT_TRUE(SamePixels(f.back, f.next));
+}
+
 // One-pixel cells on the whole screen: every pixel is its own tile of the cell's one pixel.
 TEST(TransPattern, OnePixelCellsCoverTheScreen) {
   tools::Picture sheet = tools::GreyPicture(

@@ -44,7 +44,13 @@ inline constexpr WindowPlaces kNormalPlaces{0, 429, 125, 476, 0, 423};
 inline constexpr WindowPlaces kNovelCommandPlaces{0, 0, 115, 248, 91, 214};
 inline constexpr WindowPlaces kNovelRestorePlaces{0, 0, 128, 252, 128, 202};
 
-// The place panels' slide in (never started: the panels appear at once).
+// Place panel i: 320 x 109 at (341 + 30 i, 73 + 122 i).
+inline constexpr i32 kPlacePanelW = 320, kPlacePanelH = 109;
+constexpr i32 PlacePanelX(i32 i) { return 341 + 30 * i; }
+constexpr i32 PlacePanelY(i32 i) { return 73 + 122 * i; }
+
+// The place panels' slide in: each panel waits its start delay in frames, then comes in from the
+// right as its offset runs down to 0. Nothing starts it, so the panels appear at once.
 struct PlaceSlide {
   u32 active = 0;
   i32 frame = 0;
@@ -174,6 +180,9 @@ class CGameMain : public CTask,
   int ShowPlacePanels(CDirectDrawSurface* target, GameState& state, i32 draw);
   // One step of the panels' slide; whether it runs.
   int StepPlacePanels();
+  // While the panels slide in, the registered ones drawn into `target` at their places moved
+  // right by the square of their slide offsets; whether the slide runs.
+  int DrawPlacePanels(CDirectDrawSurface* target);
 
   // Scene composition, restore and clear.
   void ComposeScene(CDirectDrawSurface& target, const LayerSet& set);

@@ -7,12 +7,6 @@
 
 namespace {
 
-constexpr i32 kPanelW = 320, kPanelH = 109;
-
-// Panel i stands at (341 + 30 i, 73 + 122 i).
-i32 PanelX(i32 i) { return 341 + 30 * i; }
-i32 PanelY(i32 i) { return 73 + 122 * i; }
-
 std::string Name(const char (&field)[32]) {
   return std::string(sjis::FieldText(field, sizeof(field)));
 }
@@ -28,7 +22,8 @@ int CGameMain::ShowPlacePanels(CDirectDrawSurface* target, GameState& state, i32
     CDirectDrawSurface& panel = m_PlacePanels[i];
     panel.Release();
     panel.Load(Name(place.panel).c_str(), m_pPict);
-    if (draw == 1 && target) target->Blt(PanelX(i), PanelY(i), kPanelW, kPanelH, &panel, 0, 0, 0);
+    if (draw == 1 && target)
+      target->Blt(PlacePanelX(i), PlacePanelY(i), kPlacePanelW, kPlacePanelH, &panel, 0, 0, 0);
     // The place's character stays hidden while the panels are offered.
     state.preparedSet.layers[i + 1].priority = -1;
   }
@@ -48,10 +43,27 @@ int CGameMain::StepPlacePanels() {
       slide.active = 0;
       GameState& state = GetState();
       ShowPlacePanels(m_Slots.GetSurface(state.preparedSet.layers[0].slot), state, 1);
+      // The slide's last picture still shows a panel moving, and this frame composes nothing
+      // more: the scene shows them standing, with the highlight, at once.
+      ComposeScene(m_Scene, state.preparedSet);
     }
   }
   ++slide.frame;
   return static_cast<int>(slide.active);
+}
+
+int CGameMain::DrawPlacePanels(CDirectDrawSurface* target) {
+  const PlaceSlide& slide = m_PlaceSlide;
+  if (!slide.active) return 0;
+  const GameState& state = GetState();
+  for (i32 i = 0; i < kPlaceRecords; ++i) {
+    // A panel image outlives its record: a removed place's panel is not shown.
+    if (!state.places[i].inUse) continue;
+    const i32 offset = slide.offsets[i];
+    target->Blt(PlacePanelX(i) + offset * offset, PlacePanelY(i), kPlacePanelW, kPlacePanelH,
+                &m_PlacePanels[i], 0, 0, 0);
+  }
+  return 1;
 }
 
 // The character stands on the bottom edge, centred on x = 200.

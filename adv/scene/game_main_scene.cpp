@@ -96,11 +96,12 @@ const CDirectDrawSurface* CGameMain::Overlay(const char* name) {
   return &m_Overlay;
 }
 
+// The sliding panels, or once they stand, the frame around the one under the mouse.
 void CGameMain::DrawPlaceHighlight(CDirectDrawSurface& target, const GameState& state) {
-  if (state.selectionMode != 3) return;
+  if (state.selectionMode != 3 || DrawPlacePanels(&target)) return;
   const i32 c = state.hoveredPanel;
   if (c < 0 || c > 3) return;
-  target.Blt(341 + 30 * c - 3, 73 + 122 * c - 3, 326, 115, &m_PlaceParts, 0,
+  target.Blt(PlacePanelX(c) - 3, PlacePanelY(c) - 3, 326, 115, &m_PlaceParts, 0,
              m_dwMouseDown ? 115 : 0, 2);
 }
 

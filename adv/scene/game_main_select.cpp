@@ -12,14 +12,10 @@
 
 namespace {
 
-// The place panels: 320 x 109, panel k at (341 + 30k, 73 + 122k).
-constexpr i32 kPanelW = 320;
-constexpr i32 kPanelH = 109;
-
 // Whether (x, y) lies on place panel k, right and bottom edges inside.
 bool OnPanel(i32 k, i32 x, i32 y) {
-  const i32 left = 341 + 30 * k, top = 73 + 122 * k;
-  return x >= left && x <= left + kPanelW && y >= top && y <= top + kPanelH;
+  const i32 left = PlacePanelX(k), top = PlacePanelY(k);
+  return x >= left && x <= left + kPlacePanelW && y >= top && y <= top + kPlacePanelH;
 }
 
 // The registered place panel at (x, y): the last one hit, or -1.
@@ -139,8 +135,10 @@ void CGameMain::TakePlace(GameState& state, i32 x, i32 y) {
   const std::string script = Field(place.script, sizeof(place.script));
   const std::string label = Field(place.label, sizeof(place.label));
   JumpR(state, script.c_str(), label.c_str(), place.rFlag);
-  // The panels were drawn into the background when the selection began and stay there.
   state.selectionMode = 0;
+  // The panels stay in the background's picture, drawn whole again before the characters come
+  // back.
+  ShowPlacePanels(m_Slots.GetSurface(state.preparedSet.layers[0].slot), state, 1);
   if (ValidWindow(state)) state.windowLayers[state.currentWindow].shown = state.savedFrameShown;
   for (i32 i = 0; i < kPlaceRecords; ++i) {
     state.preparedSet.layers[1 + i].priority = state.savedPriorities[i];

@@ -33,6 +33,8 @@ class CGameMainProbe {
   u32 OverlayLoads() const { return g.m_dwOverlayLoads; }
   const LayerMover& Mover(i32 i) const { return g.m_Movers[i]; }
   CImageSlotTable& Slots() { return g.m_Slots; }
+  // The place panels' slide, which nothing in the game starts.
+  PlaceSlide& Slide() { return g.m_PlaceSlide; }
   TextReveal& Reveal() { return *g.m_pReveal; }
   static bool BgmLowered() { return CGameMain::s_bBgmLowered; }
 

@@ -2,6 +2,8 @@
 // taken by the mouse, on the in-game screen over the sample disc.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -75,6 +77,8 @@ TEST(PlaceSelect, RunOffersThePanelsAndAClickTakesAPlace) {
   f.Exec("<ChrSetPry 3,2,1,0,4>");
   f.AddFour();
   f.Exec("<SltPlaceDel 1>");
+  // Place 0 leads to a page that leaves the background alone.
+  f.Exec("<SltPlaceAdd 0,place_chr0.bmp,place_panel0.bmp,文章,text.txt>");
   f.effects.fades.clear();
   f.data->ParseLine(f.State(), "<SltPlaceRun bg_room.bmp>", 25);
   f.screen->ExecCommand(f.State());
@@ -108,18 +112,82 @@ TEST(PlaceSelect, RunOffersThePanelsAndAClickTakesAPlace) {
   f.Frame();
   EXPECT_EQ(s.hoveredPanel, -1);
 
-  // A click beside the panels takes nothing; one on panel 0 jumps to its label.
+  // A click beside the panels takes nothing; one on panel 0 jumps to its page and draws the
+  // panels whole into the background again (here blanked to show it).
   f.Probe().Click();
   f.Frame();
   EXPECT_EQ(s.selectionMode, 3);
+  bg->FillRect(0, 0, 800, 600, 0, 0, 0);
   g_Mouse.SetPos(341 + 100, 73 + 50);
   f.Probe().Click();
   f.Frame();
   EXPECT_EQ(s.selectionMode, 0);
+  EXPECT_STREQ(s.scriptName, "text.txt");
+  ASSERT_EQ(bg, f.Probe().Slots().GetSurface(f.Prepared(0).slot));
+  EXPECT_EQ(scenario::Pixel(*bg, 401 + 2, 317 + 2), 0x232D69u);
+  EXPECT_EQ(scenario::Pixel(*bg, 371 + 2, 195 + 2), 0u) << "panel 1 is not registered";
   EXPECT_EQ(s.windowLayers[0].shown, 1);
   for (int i = 1; i <= 4; ++i) EXPECT_EQ(f.Prepared(i).slot, -1) << i;
   EXPECT_EQ(f.Prepared(1).priority, 4);
   EXPECT_TRUE(SlotCountsMatchLayers(f.State(), f.Probe().Slots()));
+}
+
+// The panels' slide, set going by hand: each panel waits its delay in frames, then moves one
+// offset step a frame, drawn at x + offset²; no highlight while they move; once all four stand
+// they are in the background and the highlight is back.
+TEST(PlaceSelect, PanelsSlideInAndStandInTheBackground) {
+  PlaceFixture f;
+  f.Exec("<BgSetColor 0,0,0>");
+  f.AddFour();
+  GameState& s = f.State();
+  f.screen->ShowPlacePanels(nullptr, s, 0);
+  s.selectionMode = 3;
+  s.hoveredPanel = 0;
+  g_Mouse.SetPos(341 + 100, 73 + 50);
+  PlaceSlide& slide = f.Probe().Slide();
+  slide.active = 1;
+  slide.delays = {0, 3, 6, 9};
+  slide.offsets = {12, 12, 12, 12};
+  const u32 frameColour[4] = {0x64281E, 0x1E5028, 0x232D69, 0x5F4B14};
+  CDirectDrawSurface& scene = *f.screen->GetSceneImage();
+  CDirectDrawSurface& bg = *f.Probe().Slots().GetSurface(f.Prepared(0).slot);
+  // A panel's left edge at x: its frame there, the black background just left of it. The
+  // background is drawn through its opaque alpha plane, which takes up to 1 off each byte.
+  auto near = [](u32 a, u32 b) {
+    for (int shift : {0, 8, 16}) {
+      if (std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)) > 1) return false;
+    }
+    return true;
+  };
+  auto edgeAt = [&](CDirectDrawSurface& image, int i, i32 x) {
+    const i32 y = PlacePanelY(i) + 50;
+    return near(scenario::Pixel(image, x, y), frameColour[i]) &&
+           scenario::Pixel(image, x - 1, y) == 0;
+  };
+  for (int n = 1; n <= 21; ++n) {
+    f.Frame();
+    ASSERT_EQ(slide.active, 1u) << n;
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(testing::Message() << "frame " << n << " panel " << i);
+      // Frames 0 .. n-1 have run; panel i moved in those past its delay.
+      const int offset = std::max(0, 12 - std::max(0, n - 1 - slide.delays[i]));
+      EXPECT_EQ(slide.offsets[i], offset);
+      EXPECT_TRUE(edgeAt(scene, i, PlacePanelX(i) + offset * offset));
+    }
+    EXPECT_EQ(scenario::Pixel(scene, 338, 100), 0u) << "no highlight while they move";
+  }
+  EXPECT_EQ(scenario::Pixel(bg, 341 + 2, 73 + 2), 0u) << "not in the background yet";
+  f.Frame();
+  EXPECT_EQ(slide.active, 0u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(edgeAt(bg, i, PlacePanelX(i))) << i;
+    // Panel 0 under the mouse has its highlight just left of it.
+    if (i > 0) {
+      EXPECT_TRUE(edgeAt(scene, i, PlacePanelX(i))) << i;
+    }
+  }
+  EXPECT_TRUE(near(scenario::Pixel(scene, 341, 73 + 50), frameColour[0]));
+  EXPECT_NE(scenario::Pixel(scene, 338, 100), 0u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/mouse.h"
 #include "tests/scenario/game_main_fixture.h"
@@ -188,6 +189,43 @@ TEST(PlaceSelect, PanelsSlideInAndStandInTheBackground) {
   }
   EXPECT_TRUE(near(scenario::Pixel(scene, 341, 73 + 50), frameColour[0]));
   EXPECT_NE(scenario::Pixel(scene, 338, 100), 0u);
+}
+
+// A game saved while the panels are offered loads with them drawn into both backgrounds and
+// the characters hidden; the mouse on a panel shows the prepared scene with its highlight.
+TEST(PlaceSelect, AGameSavedInThePlaceSelectionLoadsWithItsPanels) {
+  PlaceFixture played;
+  played.AddFour();
+  played.Exec("<SltPlaceDel 1>");
+  played.Exec("<SltPlaceRun bg_room.bmp>");
+  played.State().selectionMode = 3;
+  GameState& p = played.State();
+  for (i32 i = 0; i < kImageSlots; ++i) p.slots[i] = *played.Probe().Slots().GetRecord(i);
+  const std::vector<u8> file = SerializeState(p);
+
+  PlaceFixture loaded;
+  GameState& s = loaded.State();
+  ASSERT_TRUE(DeserializeState(file, s));
+  ASSERT_EQ(loaded.screen->RestoreScene(s), 1);
+  EXPECT_EQ(s.placeCount, 3);
+  const u32 frameColour[4] = {0x64281E, 0x1E5028, 0x232D69, 0x5F4B14};
+  for (const LayerRecord* bgLayer : {&s.preparedSet.layers[0], &s.shownSet.layers[0]}) {
+    CDirectDrawSurface& bg = *loaded.Probe().Slots().GetSurface(bgLayer->slot);
+    for (int i = 0; i < 4; ++i) {
+      const u32 at = scenario::Pixel(bg, PlacePanelX(i) + 2, PlacePanelY(i) + 2);
+      EXPECT_EQ(at == frameColour[i], i != 1) << i;
+    }
+  }
+  for (int i : {0, 2, 3}) EXPECT_EQ(loaded.Prepared(i + 1).priority, -1) << i;
+
+  g_Mouse.SetPos(401 + 100, 317 + 50);
+  loaded.Frame();
+  EXPECT_EQ(s.hoveredPanel, 2);
+  CDirectDrawSurface& scene = *loaded.screen->GetSceneImage();
+  EXPECT_EQ(scenario::Pixel(scene, 401 + 100, 317 + 2), frameColour[2]);
+  EXPECT_NE(scenario::Pixel(scene, 401 - 2, 317 + 50), scenario::Pixel(scene, 401 - 5, 317 + 50))
+      << "the highlight's frame";
+  EXPECT_TRUE(SlotCountsMatchLayers(s, loaded.Probe().Slots()));
 }
 
 }  // namespace

@@ -29,9 +29,8 @@ struct FakeEffects : ISceneEffects {
     ++weatherRestarts;
   }
   int CrossFade(u32 ms, CDirectDrawSurface*, CDirectDrawSurface*, CDirectDrawSurface*,
-                CWaitLink* wake, i32 skippable) override {
+                CWaitLink* wake, i32) override {
     fades.push_back(ms);
-    fadesSkippable.push_back(skippable);
     woken = wake;
     return 1;
   }
@@ -43,7 +42,6 @@ struct FakeEffects : ISceneEffects {
   std::vector<ExecKeyword> keywords;
   int weatherStops = 0, weatherRestarts = 0;
   std::vector<u32> fades;
-  std::vector<i32> fadesSkippable;
 };
 
 struct FakeBacklog : IBacklog {

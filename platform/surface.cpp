@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -62,6 +63,12 @@ constexpr std::size_t kBlockAlign = 32;
 constexpr i32 kSpareRows = 2;
 }  // namespace
 
+void CallocFree::operator()(u8* p) const { std::free(p); }
+
+ZeroedBytes AllocateZeroed(std::size_t bytes) {
+  return ZeroedBytes(static_cast<u8*>(std::calloc(bytes, 1)));
+}
+
 bool PixelMemory::Allocate(i32 width, i32 height, u32 format, i32 rowAlign) {
   Free();
   const int bpp = BytesPerPixel(format);
@@ -70,20 +77,18 @@ bool PixelMemory::Allocate(i32 width, i32 height, u32 format, i32 rowAlign) {
   const u64 pitch = (rowBytes + rowAlign - 1) / rowAlign * rowAlign;
   const u64 total = pitch * (static_cast<u64>(height) + kSpareRows) + kBlockAlign;
   if (pitch > 0x7FFFFFFF || total > (u64{1} << 34)) return false;
-  try {
-    m_block.assign(static_cast<std::size_t>(total), 0);
-  } catch (const std::bad_alloc&) {
-    m_block.clear();
-    return false;
-  }
-  const auto base = reinterpret_cast<std::uintptr_t>(m_block.data());
+  m_block = AllocateZeroed(static_cast<std::size_t>(total));
+  if (!m_block) return false;
+  m_size = static_cast<std::size_t>(total);
+  const auto base = reinterpret_cast<std::uintptr_t>(m_block.get());
   const std::size_t skew = (kBlockAlign - base % kBlockAlign) % kBlockAlign;
-  m_map = PixelMap{m_block.data() + skew, width, height, static_cast<i32>(pitch), format};
+  m_map = PixelMap{m_block.get() + skew, width, height, static_cast<i32>(pitch), format};
   return true;
 }
 
 void PixelMemory::Free() {
-  std::vector<u8>().swap(m_block);
+  m_block.reset();
+  m_size = 0;
   m_map = PixelMap{};
 }
 

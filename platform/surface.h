@@ -6,8 +6,8 @@
 // Every block of pixels is laid out the same way: rows top-down, `pitch` bytes apart, the first
 // byte on a 32-byte boundary, followed by two spare rows that belong to no row of the picture
 // (sampling kernels may read them). A new block is all zero, padding and spare rows included.
+#include <cstddef>
 #include <memory>
-#include <vector>
 
 #include "platform/types.h"
 
@@ -56,6 +56,14 @@ struct PixelMap {
   u8* Row(i32 y) const { return bits + static_cast<std::ptrdiff_t>(y) * pitch; }
 };
 
+// A zero-filled block from calloc, which takes a large block as fresh zero pages: no page is
+// touched before the picture draws into it. Null when the memory cannot be had.
+struct CallocFree {
+  void operator()(u8* p) const;
+};
+using ZeroedBytes = std::unique_ptr<u8[], CallocFree>;
+ZeroedBytes AllocateZeroed(std::size_t bytes);
+
 // An owned block of pixels (see the layout at the top).
 class PixelMemory {
  public:
@@ -66,10 +74,11 @@ class PixelMemory {
   void Free();
   bool Empty() const { return m_map.bits == nullptr; }
   const PixelMap& Map() const { return m_map; }
-  std::size_t SizeBytes() const { return m_block.size(); }
+  std::size_t SizeBytes() const { return m_size; }
 
  private:
-  std::vector<u8> m_block;
+  ZeroedBytes m_block;
+  std::size_t m_size = 0;
   PixelMap m_map;
 };
 

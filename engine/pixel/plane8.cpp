@@ -12,7 +12,7 @@ u32 CPlane8::Create(i32 width, i32 height) {
   if (width <= 0 || height <= 0) return 2;
   const u64 bytes = static_cast<u64>(width) * (static_cast<u64>(height) + 2) + 8;
   if (bytes > (u64{1} << 34)) return 2;
-  std::unique_ptr<u8[]> block(new (std::nothrow) u8[bytes]);
+  plat::ZeroedBytes block = plat::AllocateZeroed(bytes);
   if (!block) return 2;
   try {
     m_ppRows.resize(height);
@@ -26,7 +26,6 @@ u32 CPlane8::Create(i32 width, i32 height) {
   m_nWidth = width;
   m_nHeight = height;
   for (i32 y = 0; y < height; ++y) m_ppRows[y] = m_pPixels + static_cast<std::size_t>(y) * width;
-  std::memset(m_pPixels, 0, static_cast<std::size_t>(width) * (height + 2));
   return 0;
 }
 

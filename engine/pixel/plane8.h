@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/pixel/clip.h"
+#include "platform/surface.h"
 #include "platform/types.h"
 
 class CArcFile;
@@ -50,7 +51,7 @@ class CPlane8 {
  private:
   u8* m_pPixels = nullptr;
   std::vector<u8*> m_ppRows;
-  std::unique_ptr<u8[]> m_pAllocation;
+  plat::ZeroedBytes m_pAllocation;
   i32 m_nHeight = 0;
   i32 m_nWidth = 0;
 };

@@ -3,17 +3,16 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/backend/headless/headless_dialogs.h"
 
 namespace fuzz {
 
-inline std::string WriteTempFile(const std::uint8_t* data, std::size_t size, const char* name) {
-  // One folder per process: targets run side by side under CTest.
-  // Removed again when the process ends.
+// One folder per process (targets run side by side under CTest), removed when the process ends.
+inline const std::filesystem::path& TempFolder() {
   struct Folder {
     std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("zel_fuzz_" + std::to_string(getpid()));
@@ -24,9 +23,18 @@ inline std::string WriteTempFile(const std::uint8_t* data, std::size_t size, con
     }
   };
   static const Folder dir;
-  std::string path = (dir.path / name).string();
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  return dir.path;
+}
+
+// Writes the input to `name` below the temporary folder (whose subfolders must exist) and returns
+// its path. Unbuffered: one write call, no stream buffer to allocate for every input.
+inline std::string WriteTempFile(const std::uint8_t* data, std::size_t size, const char* name) {
+  std::string path = (TempFolder() / name).string();
+  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+  }
   return path;
 }
 

@@ -10,10 +10,9 @@ namespace fuzz {
 // The base folder (with its trailing separator) holding the input as folder/file.
 inline std::string BaseFolderWith(const char* folder, const char* file, const std::uint8_t* data,
                                   std::size_t size) {
-  const std::filesystem::path input = WriteTempFile(data, size, file);
-  const std::filesystem::path base = input.parent_path();
+  const std::filesystem::path base = TempFolder();
   std::filesystem::create_directories(base / folder);
-  std::filesystem::rename(input, base / folder / file);
+  WriteTempFile(data, size, (std::filesystem::path(folder) / file).c_str());
   return base.string() + "/";
 }
 

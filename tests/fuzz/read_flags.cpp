@@ -29,8 +29,12 @@ CArcFile* ScriptArchive() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::QuietDialogs();
-  auto gameData = std::make_unique<CGameData>();
-  gameData->SetScriptArchive(ScriptArchive());
+  // Made once: every load replaces the whole flag table, from the file or built again.
+  static CGameData* gameData = [] {
+    auto* g = new CGameData();
+    g->SetScriptArchive(ScriptArchive());
+    return g;
+  }();
   gameData->SetBasePath(fuzz::BaseFolderWith("sys", "kidoku.dat", data, size));
   CSaveData& save = gameData->GetSaveData();
   save.LoadReadFlags();

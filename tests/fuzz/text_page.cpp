@@ -76,8 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DrawString(context, &panel, text.c_str(), x, y, w, h, 255, 255, 255, 0);
   DrawString22(context, &opaque, text.c_str(), x, y, 255, 255, 255, 0);
   // Each glyph drawn onto a device context goes through the GDI emulation pixel by pixel: a few
-  // glyphs reach every path of it, a long text only adds time.
-  const std::string dcText = text.substr(0, 8);
+  // glyphs reach every path of it (two double-byte or four single-byte ones, or a mix), a long
+  // text only adds time.
+  const std::string dcText = text.substr(0, 4);
   plat::DeviceContext dc;
   if (opaque.GetDC(&dc) == 0) {
     for (int mode : {0, 2, 3, 4}) {

@@ -4,6 +4,7 @@
 
 #include "adv/scene/command_executor.h"
 #include "adv/text/message_draw.h"
+#include "adv/text/text_layer.h"
 
 namespace {
 
@@ -69,6 +70,10 @@ int CommandExecutor::WinImage() {
   const ImageSlotRecord* frame = g.m_Slots.GetRecord(Frame().slot);
   const i32 w = frame ? frame->width : 0, h = frame ? frame->height : 0;
   g.SetImageSlotFromColor(TextPanel(), w, h, 128, 128, 128, 128);
+  // The record keeps its grey, but the panel starts empty, as a drawn page leaves it: the reveal
+  // copies only each character's rectangle onto the panel, so a grey fill would show around the
+  // characters, and over the frame before them, until the page is drawn whole.
+  if (CDirectDrawSurface* panel = g.m_Slots.GetSurface(TextPanel().slot)) ClearLayerImage(panel);
   return 1;
 }
 

@@ -3,7 +3,8 @@
 # folder of its own, starts tovarek, clicks the logo away and the title's new-game item, takes a
 # screenshot once the first page shows, asks to quit with F1 and answers the message box with
 # Enter. Passes when the window showed the scene (many
-# colours, not a blank window), the program ended with status 0 and wrote its system data.
+# colours, not a blank window) with the message window under the page's text the same during
+# and after the page's reveal, the program ended with status 0 and wrote its system data.
 # Skips (passes with a message) only when Xvfb cannot start.
 set -euo pipefail
 BUILD=$1
@@ -52,6 +53,22 @@ done
 COLOURS=$(convert "$OUT/shot.png" -format %k info:)
 [[ -n "${ZEL_KEEP_SHOT:-}" ]] && cp "$OUT/shot.png" "$ZEL_KEEP_SHOT/"
 [[ $WALL == C6B296* ]] || { echo "FAIL: the screen shows no scene (pixel $WALL)"; exit 1; }
+# The message window under the page's text looks the same while the page is revealed as once it
+# is whole: screenshots until the text stops changing, then the strip under it compared with the
+# first one (left of the click-wait icon).
+strip() { convert "$1" -crop "560x30+$((CLIENT_X + 130))+$((CLIENT_Y + 565))" +repage "$2"; }
+text_area() { convert "$1" -crop "560x80+$((CLIENT_X + 130))+$((CLIENT_Y + 480))" +repage "$2"; }
+strip "$OUT/shot.png" "$OUT/strip0.png"
+text_area "$OUT/shot.png" "$OUT/text0.png"
+for i in $(seq 20); do
+  sleep 0.5
+  xwd -root -silent | convert xwd:- "$OUT/later.png"
+  text_area "$OUT/later.png" "$OUT/text$i.png"
+  [[ $(compare -metric AE "$OUT/text$((i - 1)).png" "$OUT/text$i.png" null: 2>&1) == 0 ]] && break
+done
+strip "$OUT/later.png" "$OUT/strip1.png"
+CHANGED=$(compare -metric AE "$OUT/strip0.png" "$OUT/strip1.png" null: 2>&1 || true)
+[[ $CHANGED == 0 ]] || { echo "FAIL: the window under the text changed as the page was revealed ($CHANGED pixels)"; exit 1; }
 # The pointer over the window gives it the keys, as it does without a window manager. Enter
 # answers the box once it shows; before that it reaches the game, where at most it turns a page.
 timeout 10 xdotool mousemove $((CLIENT_X + 400)) $((CLIENT_Y + 100)) sleep 0.3 key F1

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "adv/text/font_draw.h"
+#include "adv/text/message_draw.h"
 #include "tests/scenario/game_main_fixture.h"
 
 namespace {
@@ -117,7 +119,7 @@ TEST(WindowCommands, PlacesOrderAndLayouts) {
       {"WinFrameType outside 1-2 is frame A",
        {"<WinFrameType 2>", "<WinFrameType 7>"},
        [](WindowFixture& f) { EXPECT_EQ(f.State().frameType, 0); }},
-      {"WinImage: the frame picture and a grey panel of its size",
+      {"WinImage: the frame picture and a text panel of its size, grey in its record",
        {"<WinImage M_frame_B.bmp>"},
        [](WindowFixture& f) {
          EXPECT_STREQ(f.Win(0).picture, "M_frame_B.bmp");
@@ -155,6 +157,69 @@ TEST(WindowCommands, WinClearZeroesTheRevealAndTheSpeakerFrame) {
   std::strcpy(f.State().windows[0].speakerName, "a");
   f.screen->ExecCommand(f.State());
   EXPECT_EQ(f.Win(7).shown, 1);
+}
+
+// While a page is revealed the window looks as it will when the page is whole, except where
+// characters are still to come. The sample sets its frame picture (WinImage) just before its
+// first page, so a text panel that did not start empty would show around the first characters.
+TEST(WindowCommands, ARevealShowsTheFinishedWindowAroundItsCharacters) {
+  scenario::GameMainFixture f;
+  // The fixture's screen draws no text; this one draws it as the game does.
+  CFontDraw font;
+  font.Init();
+  CIconPictures iconPictures;
+  MessageDrawContext text;
+  text.font = &font;
+  text.system = &f.System();
+  text.icons = &f.data->GetIconTable();
+  text.pictures = f.pict.get();
+  text.iconPictures = &iconPictures;
+  text.isCurrentRead = [] { return false; };
+  GameMainContext c;
+  c.data = f.data.get();
+  c.pict = f.pict.get();
+  c.pict2 = f.pict2.get();
+  c.back = &f.back;
+  c.tasks = &f.tasks;
+  c.text = &text;
+  f.screen = std::make_unique<CGameMain>(c, f.Seams());
+  f.screen->StartScript("main.txt");
+
+  const TextReveal& reveal = f.Probe().Reveal();
+  for (int i = 0; i < 300 && !(f.screen->GetRevealState() > 0 && reveal.next > 3); ++i) f.Frame();
+  ASSERT_GT(f.screen->GetRevealState(), 0);
+  ASSERT_LT(reveal.next, reveal.count);
+  f.screen->EventProc();  // the windows as the last step left them
+  const auto during = std::make_unique<TextReveal>(reveal);
+  CDirectDrawSurface shown;
+  shown.Create(800, 600, plat::DDSCAPS_SYSTEMMEMORY);
+  shown.Blt(0, 0, 800, 600, &f.back, 0, 0, 0);
+  ASSERT_TRUE(f.RunToWait());
+  f.screen->EventProc();  // the page drawn whole
+
+  const LayerRecord& panel = f.State().windowLayers[3 + f.State().currentWindow];
+  // Whether (x, y) of the screen lies on a character the reveal had not drawn yet.
+  auto toCome = [&](i32 x, i32 y) {
+    for (i32 i = 0; i < during->count; ++i) {
+      const TextRevealChar& ch = during->chars[i];
+      const i32 cx = panel.x + ch.x, cy = panel.y + ch.y;
+      if (!ch.finished && x >= cx && x < cx + ch.width && y >= cy && y < cy + ch.height) {
+        return true;
+      }
+    }
+    return false;
+  };
+  int differing = 0;
+  for (i32 y = panel.y; y < 600; ++y) {
+    for (i32 x = panel.x; x < 800; ++x) {
+      if (toCome(x, y)) continue;
+      const u32 want = scenario::Pixel(f.back, x, y), got = scenario::Pixel(shown, x, y);
+      if (got != want && ++differing <= 3) {
+        ADD_FAILURE() << "(" << x << ", " << y << ") " << std::hex << got << " not " << want;
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 // KW stops the voices an earlier page left playing, and only when the page has voices of its own.

@@ -7,6 +7,7 @@
 #include "engine/message_chain.h"
 #include "engine/task_manager.h"
 #include "platform/clock.h"
+#include "tests/probes/task_frame.h"
 
 namespace {
 
@@ -28,10 +29,7 @@ struct WaitRun {
   // One frame `ms` after the last; whether the wait was still listed after it.
   bool Frame(u32 ms) {
     clock.Advance(ms);
-    tasks.BeginFrame();
-    tasks.Run(0);
-    tasks.Run(1);
-    tasks.EndFrame();
+    RunTaskFrame(tasks);
     return tasks.Contains(&wait) != 0;
   }
 };

@@ -8,6 +8,7 @@
 #include "engine/math_tables.h"
 #include "engine/message_chain.h"
 #include "engine/task_manager.h"
+#include "tests/probes/task_frame.h"
 #include "tests/scenario/game_main_fixture.h"
 
 namespace effectstest {
@@ -39,10 +40,7 @@ struct EffectsScene : scenario::GameMainFixture {
   }
   // One frame of the game's loop through the task list, then 33 ms.
   void Frame() {
-    tasks.BeginFrame();
-    tasks.Run(0);
-    tasks.Run(1);
-    tasks.EndFrame();
+    RunTaskFrame(tasks);
     clock.Advance(33);
   }
 

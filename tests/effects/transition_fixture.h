@@ -19,6 +19,7 @@
 #include "engine/task_manager.h"
 #include "platform/backend/headless/headless_dialogs.h"
 #include "platform/clock.h"
+#include "tests/probes/task_frame.h"
 #include "tools/lib/arc_writer.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/grey_picture.h"
@@ -126,12 +127,7 @@ struct TransitionFixture {
     waiter.SetWaiting(1);
   }
   // One frame of the game's loop at the current virtual time.
-  void Frame() {
-    tasks.BeginFrame();
-    tasks.Run(0);
-    tasks.Run(1);
-    tasks.EndFrame();
-  }
+  void Frame() { RunTaskFrame(tasks); }
   // The clock moved to `ms` after the start, then a frame.
   void FrameAt(u32 start, u32 ms) {
     clock.Set(start + ms);

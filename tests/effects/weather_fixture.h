@@ -14,6 +14,7 @@
 #include "engine/math_tables.h"
 #include "engine/pixel/plane8.h"
 #include "platform/random.h"
+#include "tests/probes/task_frame.h"
 #include "transition_fixture.h"
 #include "weather_probe.h"
 
@@ -53,12 +54,7 @@ struct WeatherFixture {
     view.Identity();
     plat::Srand(kSeed);
   }
-  void Frame() {
-    tasks.BeginFrame();
-    tasks.Run(0);
-    tasks.Run(1);
-    tasks.EndFrame();
-  }
+  void Frame() { RunTaskFrame(tasks); }
   void FrameAt(u32 ms) {
     clock.Set(ms);
     Frame();

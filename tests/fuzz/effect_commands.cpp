@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "platform/sjis.h"
 #include "tests/fuzz/fuzz_file.h"
+#include "tests/probes/task_frame.h"
 #include "tests/scenario/seam_fakes.h"
 #include "tools/lib/arc_writer.h"
 #include "tools/lib/bmp_writer.h"
@@ -86,10 +87,7 @@ struct Stage {
   }
   void Frame() {
     clock.Advance(33);
-    tasks.BeginFrame();
-    tasks.Run(0);
-    tasks.Run(1);
-    tasks.EndFrame();
+    RunTaskFrame(tasks);
   }
   void Run(std::string_view line, GameState& state) {
     if (!Wanted(line)) return;

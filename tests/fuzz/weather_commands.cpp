@@ -17,6 +17,7 @@
 #include "platform/backend/headless/headless_dialogs.h"
 #include "platform/clock.h"
 #include "platform/sjis.h"
+#include "tests/probes/task_frame.h"
 
 namespace {
 
@@ -29,10 +30,7 @@ struct Stage {
   }
   void Frame() {
     clock.Advance(33);
-    tasks.BeginFrame();
-    tasks.Run(0);
-    tasks.Run(1);
-    tasks.EndFrame();
+    RunTaskFrame(tasks);
   }
   // The weather keyword a line names, or none.
   static ExecKeyword Keyword(std::string_view name) {

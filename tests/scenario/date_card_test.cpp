@@ -6,6 +6,7 @@
 #include "adv/text/message_text.h"
 #include "effects/script_effects.h"
 #include "engine/message_chain.h"
+#include "tests/probes/task_frame.h"
 #include "tests/scenario/game_main_fixture.h"
 
 namespace scenario {
@@ -43,10 +44,7 @@ struct DateCardFixture : GameMainFixture {
 
   // One frame of the game's loop, then 33 ms.
   void Step() {
-    tasks.BeginFrame();
-    tasks.Run(0);
-    tasks.Run(1);
-    tasks.EndFrame();
+    RunTaskFrame(tasks);
     chain.Purge();
     clock.Advance(33);
   }

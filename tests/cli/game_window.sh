@@ -38,21 +38,27 @@ done
 ((WIDTH == 800 && HEIGHT > 600)) || { echo "FAIL: no game window"; cat "$OUT/app.log"; exit 1; }
 CLIENT_X=$X CLIENT_Y=$((Y + HEIGHT - 600))
 timeout 10 xdotool mousemove $((CLIENT_X + 400)) $((CLIENT_Y + 300)) click 1
-# Screenshots until the scene shows (its wall at (700, 100); a busy machine takes its time), for
-# at most a minute, with a click on the new-game item every two seconds until then.
+# Screenshots until the scene shows (its wall at (700, 100)) with the message window on it (dark
+# at (200, 590), where the floor is light brown), for at most a minute (a busy machine takes its
+# time), with a click on the new-game item every two seconds until then. The window opens a
+# moment after the scene's fade ends.
+pixel() { convert "$OUT/shot.png" -crop "1x1+$((CLIENT_X + $1))+$((CLIENT_Y + $2))" -format '%[hex:p{0,0}]' info:; }
 WALL=
+WINDOW=
 COLOURS=0
 for i in $(seq 120); do
   kill -0 "$APP_PID" 2>/dev/null || { echo "FAIL: the game ended at once"; cat "$OUT/app.log"; exit 1; }
   xwd -root -silent | convert xwd:- "$OUT/shot.png"
-  WALL=$(convert "$OUT/shot.png" -crop "1x1+$((CLIENT_X + 700))+$((CLIENT_Y + 100))" -format '%[hex:p{0,0}]' info:)
-  [[ $WALL == C6B296* ]] && break
+  WALL=$(pixel 700 100)
+  WINDOW=$(pixel 200 590)
+  [[ $WALL == C6B296* ]] && ((16#${WINDOW:0:2} < 0x40)) && break
   ((i % 4 == 0)) && timeout 10 xdotool mousemove $((CLIENT_X + 100)) $((CLIENT_Y + 313)) click 1
   sleep 0.5
 done
 COLOURS=$(convert "$OUT/shot.png" -format %k info:)
 [[ -n "${ZEL_KEEP_SHOT:-}" ]] && cp "$OUT/shot.png" "$ZEL_KEEP_SHOT/"
 [[ $WALL == C6B296* ]] || { echo "FAIL: the screen shows no scene (pixel $WALL)"; exit 1; }
+((16#${WINDOW:0:2} < 0x40)) || { echo "FAIL: no message window on the scene (pixel $WINDOW)"; exit 1; }
 # The message window under the page's text looks the same while the page is revealed as once it
 # is whole: screenshots until the text stops changing, then the strip under it compared with the
 # first one (left of the click-wait icon).

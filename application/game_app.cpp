@@ -62,6 +62,16 @@ CGameApp::CGameApp()
   h.system = &GetSystemData();
   h.window = c.window;
   m_pHistory = std::make_unique<CHistory>(h);
+  PlaySelectContext p;
+  p.tasks = c.tasks;
+  p.chain = c.chain;
+  p.back = c.back;
+  p.pict = c.pict;
+  p.font = m_pFontDraw.get();
+  p.system = &GetSystemData();
+  p.variables = &m_pGameData->GetVariables();
+  p.effects = &m_pEffects->Seam();
+  m_pPlaySelect = std::make_unique<CPlaySelect>(p);
   DateDisplayContext d;
   d.tasks = c.tasks;
   d.chain = c.chain;
@@ -72,7 +82,8 @@ CGameApp::CGameApp()
   d.isSkipping = [this] { return m_pGameMain->IsSkipping(); };
   m_pDateCard = std::make_unique<CDateDisplay>(d);
   m_pGameMain = std::make_unique<CGameMain>(
-      c, m_Seams.Seams(m_pEffects->Seam(), *m_pSaveSlots, *m_pHistory, *m_pDateCard));
+      c,
+      m_Seams.Seams(m_pEffects->Seam(), *m_pSaveSlots, *m_pHistory, *m_pDateCard, *m_pPlaySelect));
   m_pSystemScreen = std::make_unique<CSystemScreen>(*this);
   m_pSaveLoad = std::make_unique<CSaveLoad>(*this, *m_pSaveSlots);
 }
@@ -87,6 +98,8 @@ CGameApp::~CGameApp() {
   // The screens hold a sound buffer: it goes before the device.
   m_pSaveLoad.reset();
   m_pSystemScreen.reset();
+  // A panel still listed leaves the task list while the tasks beside it are alive.
+  m_pPlaySelect.reset();
   m_pGameMain.reset();
   // Its replay buffers go before the sound device.
   m_pHistory.reset();

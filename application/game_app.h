@@ -15,6 +15,7 @@
 #include "adv/text/message_draw.h"
 #include "application/confirm_dialog.h"
 #include "application/game_seams.h"
+#include "application/play_select.h"
 #include "application/save_dialog.h"
 #include "application/save_load.h"
 #include "application/system_screen.h"
@@ -94,6 +95,7 @@ class CGameApp : public CZELApp {
   CSoundManager& GetGameSoundManager() { return *m_Seams.SoundManager(); }
   CSaveLoad& GetSaveLoad() { return *m_pSaveLoad; }
   CSystemScreen& GetSystemScreen() { return *m_pSystemScreen; }
+  CPlaySelect& GetPlaySelect() { return *m_pPlaySelect; }
   u32 IsStartedFromExtras() const { return m_dwStartedFromExtras; }
   void SetStartedFromExtras(u32 value) { m_dwStartedFromExtras = value; }
   // The two 800 × 600 scratch pictures the title and the other full screens fade between (1 or 2).
@@ -132,6 +134,7 @@ class CGameApp : public CZELApp {
   std::unique_ptr<CSaveSlots> m_pSaveSlots;
   std::unique_ptr<CScriptEffects> m_pEffects;
   std::unique_ptr<CHistory> m_pHistory;
+  std::unique_ptr<CPlaySelect> m_pPlaySelect;
   std::unique_ptr<CDateDisplay> m_pDateCard;
   std::unique_ptr<CGameMain> m_pGameMain;
   std::unique_ptr<CConfirmDialog> m_pConfirm;

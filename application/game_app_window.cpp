@@ -155,7 +155,7 @@ void CGameApp::ToggleVoiceRepeat(u32 mark, bool stopBacklogVoices) {
 }
 
 void CGameApp::RequestOptions(bool running, i32 request, i32 page) {
-  if (running && !m_Seams.MiniGameOpen()) {
+  if (running && !m_pPlaySelect->IsOpen()) {
     m_pGameMain->RequestCommand(request);
   } else {
     m_Seams.OpenOptions(page);

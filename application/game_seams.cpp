@@ -85,9 +85,9 @@ CGameSeams::CGameSeams(CGameApp& app, CConfirmDialog& confirm)
       m_TitleScreens(m_Screens, m_NotBuiltYet.screens, m_NotBuiltYet.movie) {}
 
 GameMainSeams CGameSeams::Seams(ISceneEffects& effects, IChoiceSaves& choiceSaves,
-                                IBacklog& backlog, IDateCard& dateCard) {
-  NotBuiltYet& n = m_NotBuiltYet;
-  return {effects, backlog, m_Channels, choiceSaves, m_Screens, dateCard, n.movie, n.playSelect};
+                                IBacklog& backlog, IDateCard& dateCard, IPlaySelect& playSelect) {
+  return {effects,   backlog,  m_Channels,          choiceSaves,
+          m_Screens, dateCard, m_NotBuiltYet.movie, playSelect};
 }
 
 void CGameSeams::BindChannels(CGameData& data, CTaskManager* tasks, CMessageChain* chain,

@@ -95,9 +95,9 @@ class CGameSeams : NotBuiltYetPart {
     m_TitleScreens.SetApp(app);
   }
   // The in-game screen's seams, with the script's transitions and weather, the choice saves, the
-  // backlog and the date card.
+  // backlog, the date card and the mini-game's panel.
   GameMainSeams Seams(ISceneEffects& effects, IChoiceSaves& choiceSaves, IBacklog& backlog,
-                      IDateCard& dateCard);
+                      IDateCard& dateCard, IPlaySelect& playSelect);
 
   // Channels 0-1 from the music archive, 2-4 from the sound-effect archive (the voice archive
   // second), 5-13 from the voice archive.
@@ -107,8 +107,6 @@ class CGameSeams : NotBuiltYetPart {
   void FreeExtrasTables();
   void FinishMovie(u32 backSurfaceFormat);
   bool MoviePlaying();
-  // The mini-game command screen is not built yet: never open.
-  bool MiniGameOpen() { return false; }
   // The options dialog on page 1, 2 or 3.
   void OpenOptions(i32 page) { m_Screens.OpenOptions(page); }
   CTitle& Title() { return m_Title; }

@@ -34,12 +34,6 @@ CWaitLink* NotBuiltYetMovie::Open(const std::string&) {
   return nullptr;
 }
 
-// No screen: the script goes on at once.
-void NotBuiltYetPlaySelect::Open(const PlaySelectSetup&, CWaitLink* wake) {
-  Say();
-  if (wake) wake->SetWoken(1);
-}
-
 bool NotBuiltYetScreens::NotAvailable(const char* text) {
   Say();
   MessageBox(g_pApp ? g_pApp->GetWindow().GetHandle() : nullptr, text, "『トヴァレク』",

@@ -44,15 +44,8 @@ class NotBuiltYetMovie : public IMoviePlayer, NotBuiltYetPart {
   CWaitLink* Open(const std::string& path) override;
 };
 
-class NotBuiltYetPlaySelect : public IPlaySelect, NotBuiltYetPart {
- public:
-  NotBuiltYetPlaySelect() : NotBuiltYetPart("the mini-game's command screen is") {}
-  void Open(const PlaySelectSetup& setup, CWaitLink* wake) override;
-};
-
 // One of each, for the in-game screen of the application.
 struct NotBuiltYet {
   NotBuiltYetScreens screens;
   NotBuiltYetMovie movie;
-  NotBuiltYetPlaySelect playSelect;
 };

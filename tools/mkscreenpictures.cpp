@@ -1,11 +1,13 @@
-// mkscreenpictures: draws the sample disc's system screen and save and load screen.
+// mkscreenpictures: draws the sample disc's system screen, save and load screen and mini-game
+// panel.
 //   mkscreenpictures OUT_DIR
 // Writes into OUT_DIR (the sample's Pict folder) sys_base.bmp and sys_parts.bmp (sliders,
 // switches and buttons of the system screen), data_base_save.bmp, data_base_load.bmp and
 // data_parts.bmp (the five slot rows, page numbers, buttons and the NEW mark of the save and load
-// screen), 24-bit with an alpha plane, laid out where the screens hit-test and draw them. The
-// parts are on pure green where the screens draw them through the colour key, and labelled in a
-// small block font.
+// screen) and the mini-game panel's eight pictures (its boxes' rims and labels, the command
+// column in three looks, the end button in two), 24-bit with an alpha plane, laid out where the
+// screens hit-test and draw them. The parts are on pure green where the screens draw them through
+// the colour key, and labelled in a small block font.
 #include <array>
 #include <filesystem>
 #include <string>
@@ -20,7 +22,8 @@ namespace {
 
 const tools::Cli kCli("mkscreenpictures",
                       "usage: mkscreenpictures OUT_DIR\n"
-                      "Draws the sample disc's system screen and save and load screen pictures\n"
+                      "Draws the sample disc's system screen, save and load screen and\n"
+                      "mini-game panel pictures\n"
                       "into OUT_DIR as 24-bit BMP files with an alpha plane.\n");
 
 struct Colour {
@@ -146,13 +149,14 @@ class Sheet {
       x += 6 * scale;
     }
   }
-  // A labelled face.
-  void Button(int x, int y, int w, int h, std::string_view label, Look look) {
+  // A labelled face, its label at `scale` pixels a dot.
+  void Button(int x, int y, int w, int h, std::string_view label, Look look, int scale = 2) {
     const Colour face = look == Look::kDim     ? kPanel
                         : look == Look::kHover ? Colour{70, 90, 150}
                                                : Colour{230, 150, 60};
     Box(x, y, w, h, face, look == Look::kDim ? kDim : kWhite);
-    Label(x, y, w, h, label, look == Look::kDim ? kDim : look == Look::kHover ? kWhite : kInk);
+    const Colour ink = look == Look::kDim ? kDim : look == Look::kHover ? kWhite : kInk;
+    Label(x, y, w, h, label, ink, scale);
   }
   // Text centred in a box.
   void Label(int x, int y, int w, int h, std::string_view text, Colour c, int scale = 2) {
@@ -274,6 +278,58 @@ Sheet DataParts() {
   return s;
 }
 
+// ---- Mini-game panel ------------------------------------------------------------------------
+
+// The command rows: their tops in the 130 × 210 command column (drawn at (438, 156)), heights
+// and labels; the rows are 90 pixels wide from x 36.
+struct CommandFace {
+  int y, h;
+  const char* label;
+};
+constexpr CommandFace kCommandFaces[] = {
+    {5, 14, "COMMAND 0"},   {20, 16, "COMMAND 1"},  {54, 14, "COMMAND 3"},  {68, 16, "COMMAND 4"},
+    {84, 16, "COMMAND 5"},  {102, 14, "COMMAND 6"}, {116, 16, "COMMAND 7"}, {132, 16, "COMMAND 8"},
+    {150, 14, "COMMAND 9"}, {164, 16, "COMMAND 10"}};
+
+// The command column in one look: see-through, with a rim, and every row in that look, labelled
+// small to fit the rows.
+Sheet CommandColumn(Look look) {
+  Sheet s(130, 210, kPanel, look == Look::kDim ? 0 : 255);
+  if (look == Look::kDim) s.Ring(0, 0, 130, 210, 2, kDim);
+  for (const CommandFace& f : kCommandFaces) s.Button(36, f.y, 90, f.h, f.label, look, 1);
+  return s;
+}
+
+// A see-through panel with a rim and its title on top.
+Sheet TitledPanel(int w, int h, const char* title) {
+  Sheet s(w, h, kPanel, 0);
+  s.Ring(0, 0, w, h, 2, kDim);
+  s.Text(6, 6, title, kWhite);
+  return s;
+}
+
+// The six values' labels left of where the values are drawn (rows 32 pixels apart from y 8).
+Sheet Parameters() {
+  Sheet s = TitledPanel(130, 210, "");
+  constexpr const char* kLabels[] = {"BODY", "MIND", "LOVE", "LUST", "LOYAL", "SKILL"};
+  for (int k = 0; k < 6; ++k) s.Text(4, 13 + 32 * k, kLabels[k], kWhite);
+  return s;
+}
+
+// Its value goes at (80, 41); the lower part lies under the command column.
+Sheet Stamina() {
+  Sheet s(130, 210, kPanel, 0);
+  s.Ring(0, 0, 130, 78, 2, kDim);
+  s.Text(6, 10, "STAMINA", kWhite);
+  return s;
+}
+
+Sheet EndButton(Look look) {
+  Sheet s(130, 36, kKey, 255);
+  s.Button(0, 0, 130, 36, "END", look);
+  return s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -286,11 +342,27 @@ int main(int argc, char** argv) {
       {"data_base_load.bmp", DataBase("LOAD", Colour{60, 40, 70})},
       {"data_parts.bmp", DataParts()},
   };
-  for (const auto& [name, sheet] : pictures) {
+  // The mini-game's pictures have Japanese names, UTF-8 on disk.
+  const std::pair<fs::path, Sheet> playPictures[] = {
+      {fs::path(u8"パラメータ.BMP"), Parameters()},
+      {fs::path(u8"コマンドA.BMP"), CommandColumn(Look::kHover)},
+      {fs::path(u8"コマンドB.BMP"), CommandColumn(Look::kLit)},
+      {fs::path(u8"コマンドC.BMP"), CommandColumn(Look::kDim)},
+      {fs::path(u8"ルメイ体力.BMP"), Stamina()},
+      {fs::path(u8"日付.BMP"), TitledPanel(120, 60, "")},
+      {fs::path(u8"調教終了A.BMP"), EndButton(Look::kHover)},
+      {fs::path(u8"調教終了B.BMP"), EndButton(Look::kLit)},
+  };
+  auto save = [&](const fs::path& name, const Sheet& sheet) {
     std::string error;
-    if (!tools::SaveBmp24((out / name).string(), sheet.Picture(), &error)) {
-      return kCli.Fail((out / name).string(), error);
-    }
+    if (tools::SaveBmp24((out / name).string(), sheet.Picture(), &error)) return tools::kExitOk;
+    return kCli.Fail((out / name).string(), error);
+  };
+  for (const auto& [name, sheet] : pictures) {
+    if (int end = save(name, sheet); end != tools::kExitOk) return end;
+  }
+  for (const auto& [name, sheet] : playPictures) {
+    if (int end = save(name, sheet); end != tools::kExitOk) return end;
   }
   return tools::kExitOk;
 }

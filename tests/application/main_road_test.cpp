@@ -1,6 +1,7 @@
 // The player's main road, headless on the sample disc with real mouse input: the logo and the
 // title at start-up, the new-game item, the whole sample scenario clicked through with its
-// choices, and the title's menu again once the scenario returns to it.
+// choices and the mini-game's end button, and the title's menu again once the scenario returns
+// to it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,7 +43,8 @@ TEST(MainRoad, FromStartUpThroughTheSampleBackToTheTitle) {
   r.WriteInstallKey();
   PageLog log;
   bool started = false, ended = false, quit = false;
-  std::vector<i32> after;  // the title's states once the game ended
+  std::vector<i32> after;   // the title's states once the game ended
+  i32 trainingChoice = -1;  // "SEL_PID" as the page after the mini-game shows
   r.windows.onFrame = [&](HWND hwnd, int frame) {
     CGameMain& game = r.app.GetGameMain();
     const i32 title = CTitleProbe(r.app.GetTitle()).State();
@@ -54,11 +56,19 @@ TEST(MainRoad, FromStartUpThroughTheSampleBackToTheTitle) {
     started = started || running;
     if (running) {
       log.Look(game);
+      if (!log.pages.empty() && log.pages.back() == "訓練が終わった。") {
+        trainingChoice = r.app.GetGameData().GetVariables().Get("SEL_PID");
+      }
       // A click moves the page on; in the choice box the row under the first choice is taken
-      // (a text-only first line leaves it the first that can be taken), elsewhere the point
-      // lies in the map's north and in the first place panel.
+      // (a text-only first line leaves it the first that can be taken), on the mini-game's
+      // panel the end button, elsewhere the point lies in the map's north and in the first
+      // place panel.
       const bool choiceBox = game.GetState().selectionMode == 1;
-      if (frame % kClickEvery == 0) Click(hwnd, 400, choiceBox ? 283 : 250);
+      if (frame % kClickEvery == 0 && r.app.GetPlaySelect().IsOpen()) {
+        Click(hwnd, 500, 390);
+      } else if (frame % kClickEvery == 0) {
+        Click(hwnd, 400, choiceBox ? 283 : 250);
+      }
     }
     if (ended && (after.empty() || after.back() != title)) after.push_back(title);
     if (!quit && ((ended && title == CTitle::kIdle) || frame == kFrameLimit)) {
@@ -72,7 +82,8 @@ TEST(MainRoad, FromStartUpThroughTheSampleBackToTheTitle) {
 
   EXPECT_TRUE(log.Saw({"「おはようございます。今日も一日、よろしくお願いしますね。」",
                        "店に寄った。", "北へ向かった。", "丘に登った。",
-                       "紅茶の結末：ゆっくり午後を過ごした。", "おしまい。"}));
+                       "紅茶の結末：ゆっくり午後を過ごした。", "訓練が終わった。", "おしまい。"}));
+  EXPECT_EQ(trainingChoice, 11);  // the end button's number
   EXPECT_EQ(log.pages.empty() ? "" : log.pages.back(), "おしまい。");
   // The scenario's last return fades the title in again, and its menu takes the player.
   EXPECT_EQ(after, (std::vector<i32>{CTitle::kFadeIn, CTitle::kMenuReady, CTitle::kIdle}));

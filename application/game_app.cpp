@@ -33,6 +33,7 @@ CGameApp::CGameApp()
       m_Seams(*this, *m_pConfirm) {
   m_Seams.SetApp(this);
   for (auto& archive : m_Archives) archive = std::make_unique<CArcFile>();
+  m_pExtraData = std::make_unique<CExtraData>(*m_Archives[kArcScript]);
   m_TextContext.font = m_pFontDraw.get();
   m_TextContext.system = &GetSystemData();
   m_TextContext.icons = &m_pGameData->GetIconTable();
@@ -109,6 +110,7 @@ CGameApp::~CGameApp() {
   m_pGameData.reset();
   m_pWaitTask.reset();
   m_pConfirm.reset();
+  m_pExtraData.reset();
   for (auto& archive : m_Archives) archive.reset();
 }
 
@@ -195,7 +197,7 @@ u32 CGameApp::Run() {
   plat::Srand(GetTickCount());
   GetScreenSize(&m_nWidth, &m_nHeight);
   m_pGameData->SetBasePath(m_strInstallFolder);
-  if (OpenResources() != 1 || m_Seams.LoadExtrasTables() != 1 ||
+  if (OpenResources() != 1 || m_pExtraData->LoadAll() != 1 ||
       m_pEffects->GetInstantChange().LoadDefinitions(m_Archives[kArcScript].get()) != 1) {
     return 0;
   }
@@ -295,7 +297,7 @@ u32 CGameApp::Shutdown() {
     m_hInstanceMutex = nullptr;
   }
   m_pGameMain->Close();
-  m_Seams.FreeExtrasTables();
+  m_pExtraData->Free();
   return 1;
 }
 

@@ -14,6 +14,7 @@
 #include "adv/text/font_draw.h"
 #include "adv/text/message_draw.h"
 #include "application/confirm_dialog.h"
+#include "application/extra_data.h"
 #include "application/game_seams.h"
 #include "application/play_select.h"
 #include "application/save_dialog.h"
@@ -96,6 +97,7 @@ class CGameApp : public CZELApp {
   CSaveLoad& GetSaveLoad() { return *m_pSaveLoad; }
   CSystemScreen& GetSystemScreen() { return *m_pSystemScreen; }
   CPlaySelect& GetPlaySelect() { return *m_pPlaySelect; }
+  const CExtraData& GetExtraData() const { return *m_pExtraData; }
   u32 IsStartedFromExtras() const { return m_dwStartedFromExtras; }
   void SetStartedFromExtras(u32 value) { m_dwStartedFromExtras = value; }
   // The two 800 × 600 scratch pictures the title and the other full screens fade between (1 or 2).
@@ -141,6 +143,7 @@ class CGameApp : public CZELApp {
   std::unique_ptr<CWaitTask> m_pWaitTask;
   std::unique_ptr<CSystemScreen> m_pSystemScreen;
   std::unique_ptr<CSaveLoad> m_pSaveLoad;
+  std::unique_ptr<CExtraData> m_pExtraData;
   CSaveDialog m_SaveDialog;
   CGameSeams m_Seams;
   i32 m_nWidth = 0, m_nHeight = 0;

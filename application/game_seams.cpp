@@ -79,7 +79,7 @@ bool CTitleScreens::PlayOpeningMovie(const std::string& path, CWaitLink* wake) {
 
 // The title is built before the screens it opens; it reaches them only once the program runs.
 CGameSeams::CGameSeams(CGameApp& app, CConfirmDialog& confirm)
-    : NotBuiltYetPart("the extras tables and movies are"),
+    : NotBuiltYetPart("the movies are"),
       m_Title(app, m_TitleScreens),
       m_Screens(confirm, m_NotBuiltYet.screens, m_Title),
       m_TitleScreens(m_Screens, m_NotBuiltYet.screens, m_NotBuiltYet.movie) {}
@@ -96,7 +96,5 @@ void CGameSeams::BindChannels(CGameData& data, CTaskManager* tasks, CMessageChai
   m_Channels.Attach(data);
 }
 
-u32 CGameSeams::LoadExtrasTables() { return Say(), 1; }
-void CGameSeams::FreeExtrasTables() { Say(); }
 void CGameSeams::FinishMovie(u32) { Say(); }
 bool CGameSeams::MoviePlaying() { return false; }

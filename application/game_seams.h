@@ -86,7 +86,7 @@ class CTitleScreens : public ITitleScreens {
 };
 
 // The application's side of every seam, and the work of subsystems not built yet that the
-// application itself calls (extras tables, movies).
+// application itself calls (movies).
 class CGameSeams : NotBuiltYetPart {
  public:
   CGameSeams(CGameApp& app, CConfirmDialog& confirm);
@@ -103,8 +103,6 @@ class CGameSeams : NotBuiltYetPart {
   // second), 5-13 from the voice archive.
   void BindChannels(CGameData& data, CTaskManager* tasks, CMessageChain* chain, CArcFile* bgm,
                     CArcFile* se, CArcFile* voice);
-  u32 LoadExtrasTables();
-  void FreeExtrasTables();
   void FinishMovie(u32 backSurfaceFormat);
   bool MoviePlaying();
   // The options dialog on page 1, 2 or 3.

@@ -87,6 +87,7 @@ CGameApp::CGameApp()
       m_Seams.Seams(m_pEffects->Seam(), *m_pSaveSlots, *m_pHistory, *m_pDateCard, *m_pPlaySelect));
   m_pSystemScreen = std::make_unique<CSystemScreen>(*this);
   m_pSaveLoad = std::make_unique<CSaveLoad>(*this, *m_pSaveSlots);
+  m_pExtraMode = std::make_unique<CExtraMode>(*this);
 }
 
 // In the order the objects depend on each other: the screen before the data it works on, the
@@ -97,6 +98,7 @@ CGameApp::~CGameApp() {
   m_WorkSurface1.Release();
   m_WorkSurface2.Release();
   // The screens hold a sound buffer: it goes before the device.
+  m_pExtraMode.reset();
   m_pSaveLoad.reset();
   m_pSystemScreen.reset();
   // A panel still listed leaves the task list while the tasks beside it are alive.

@@ -15,6 +15,7 @@
 #include "adv/text/message_draw.h"
 #include "application/confirm_dialog.h"
 #include "application/extra_data.h"
+#include "application/extra_mode.h"
 #include "application/game_seams.h"
 #include "application/play_select.h"
 #include "application/save_dialog.h"
@@ -89,6 +90,7 @@ class CGameApp : public CZELApp {
   CFontDraw& GetFontDraw() { return *m_pFontDraw; }
   // The cross-fade the in-game screen, the title and the save and load screen share.
   CTransCross& GetCross() { return m_pEffects->GetCross(); }
+  CTransScroll& GetScroll() { return m_pEffects->GetScroll(); }
   // The other screens as the in-game screen reaches them.
   IGameScreens& GetScreens() { return m_Seams.Screens(); }
   IChannelVolumes& GetChannelVolumes() { return m_Seams.Channels(); }
@@ -98,6 +100,7 @@ class CGameApp : public CZELApp {
   CSystemScreen& GetSystemScreen() { return *m_pSystemScreen; }
   CPlaySelect& GetPlaySelect() { return *m_pPlaySelect; }
   const CExtraData& GetExtraData() const { return *m_pExtraData; }
+  CExtraMode& GetExtraMode() { return *m_pExtraMode; }
   u32 IsStartedFromExtras() const { return m_dwStartedFromExtras; }
   void SetStartedFromExtras(u32 value) { m_dwStartedFromExtras = value; }
   // The two 800 × 600 scratch pictures the title and the other full screens fade between (1 or 2).
@@ -144,6 +147,7 @@ class CGameApp : public CZELApp {
   std::unique_ptr<CSystemScreen> m_pSystemScreen;
   std::unique_ptr<CSaveLoad> m_pSaveLoad;
   std::unique_ptr<CExtraData> m_pExtraData;
+  std::unique_ptr<CExtraMode> m_pExtraMode;
   CSaveDialog m_SaveDialog;
   CGameSeams m_Seams;
   i32 m_nWidth = 0, m_nHeight = 0;

@@ -100,6 +100,7 @@ void CGameApp::ReturnToTitleChain(bool fromKey) {
   if (!fromKey && m_pSaveLoad->AskReturnToTitle()) return;
   if (m_pGameMain->ConfirmReturn()) return;
   if (fromKey) m_pSaveLoad->AskReturnToTitle();
+  m_pExtraMode->ConfirmReturnToTitle();
 }
 
 LRESULT CGameApp::OnKeyUp(HWND hwnd, WPARAM key) {

@@ -13,6 +13,13 @@ void CGameScreens::QueryQuit() { m_pApp->QueryQuit(); }
 
 bool CGameScreens::IsStartedFromExtras() { return m_pApp->IsStartedFromExtras() != 0; }
 
+// The scene memory is over: the menu item reads "return to title" again.
+void CGameScreens::ReturnToExtras() {
+  m_pApp->SetStartedFromExtras(0);
+  m_pApp->GetGameMain().SetReturnMenuText(0);
+  m_pApp->GetExtraMode().Open(nullptr, 0);
+}
+
 void CGameScreens::OpenSystemScreen(CWaitLink* wake) {
   CSystemScreen& screen = m_pApp->GetSystemScreen();
   screen.Open();
@@ -69,6 +76,13 @@ bool CTitleScreens::PrepareSystemScreen(CDirectDrawSurface* into) {
 }
 
 bool CTitleScreens::IsSystemScreenListed() { return m_pApp->GetSystemScreen().IsListed(); }
+
+bool CTitleScreens::OpenExtras(CDirectDrawSurface* back, CWaitLink* wake) {
+  CExtraMode& screen = m_pApp->GetExtraMode();
+  screen.Open(back, 0);
+  screen.GetWaitLink().SetTarget(wake);
+  return true;
+}
 
 bool CTitleScreens::PlayOpeningMovie(const std::string& path, CWaitLink* wake) {
   CWaitLink* link = m_Movie.Open(path);

@@ -18,7 +18,8 @@ class CGameData;
 class CGameMain;
 
 // The other screens as the in-game screen reaches them: the question, the title, the system
-// screen and the save and load screen are the application's own, the extras their stand-in.
+// screen, the save and load screen and the extras screen are the application's own, the options
+// and the movie their stand-in.
 class CGameScreens : public IGameScreens {
  public:
   CGameScreens(CConfirmDialog& confirm, NotBuiltYetScreens& rest, CTitle& title)
@@ -30,7 +31,7 @@ class CGameScreens : public IGameScreens {
   void SetAnswer(u32 answer) override { m_Confirm.SetAnswer(answer); }
   bool IsConfirmListed() override;
   bool IsStartedFromExtras() override;
-  void ReturnToExtras() override { m_Rest.ReturnToExtras(); }
+  void ReturnToExtras() override;
   void StartAtTitle() override { m_Title.StartAtTitle(); }
   void StartWithLogo() override { m_Title.StartWithLogo(); }
   void BuildTitleBackground() override { m_Title.BuildBackground(); }
@@ -59,7 +60,8 @@ class CGameScreens : public IGameScreens {
 };
 
 // The screens the title opens: the save and load screen and the system screen as the game opens
-// them, the opening movie through the game's movie player, and the extras' stand-ins.
+// them, the extras screen, the opening movie through the game's movie player, and the gallery's
+// stand-in.
 class CTitleScreens : public ITitleScreens {
  public:
   CTitleScreens(CGameScreens& game, NotBuiltYetScreens& rest, IMoviePlayer& movie)
@@ -74,7 +76,7 @@ class CTitleScreens : public ITitleScreens {
   bool PrepareSystemScreen(CDirectDrawSurface* into) override;
   void OpenSystemScreen(CWaitLink* wake) override { m_Game.OpenSystemScreen(wake); }
   bool IsSystemScreenListed() override;
-  bool OpenExtras(CDirectDrawSurface*, CWaitLink*) override { return m_Rest.OpenExtras(); }
+  bool OpenExtras(CDirectDrawSurface* back, CWaitLink* wake) override;
   bool OpenGallery(CDirectDrawSurface*, CWaitLink*) override { return m_Rest.OpenGallery(); }
   bool PlayOpeningMovie(const std::string& path, CWaitLink* wake) override;
 

@@ -16,7 +16,6 @@ void NotBuiltYetPart::Say() {
   std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-void NotBuiltYetScreens::ReturnToExtras() { Say(); }
 void NotBuiltYetScreens::OpenOptions(i32) { Say(); }
 bool NotBuiltYetScreens::IsMoviePlaying() {
   Say();
@@ -34,15 +33,9 @@ CWaitLink* NotBuiltYetMovie::Open(const std::string&) {
   return nullptr;
 }
 
-bool NotBuiltYetScreens::NotAvailable(const char* text) {
-  Say();
-  MessageBox(g_pApp ? g_pApp->GetWindow().GetHandle() : nullptr, text, "『トヴァレク』",
-             MB_OK | MB_ICONINFORMATION);
-  return false;
-}
-bool NotBuiltYetScreens::OpenExtras() {
-  return NotAvailable("おまけ画面はまだ用意されていません。");
-}
 bool NotBuiltYetScreens::OpenGallery() {
-  return NotAvailable("ギャラリーはまだ用意されていません。");
+  Say();
+  MessageBox(g_pApp ? g_pApp->GetWindow().GetHandle() : nullptr,
+             "ギャラリーはまだ用意されていません。", "『トヴァレク』", MB_OK | MB_ICONINFORMATION);
+  return false;
 }

@@ -20,20 +20,15 @@ class NotBuiltYetPart {
 };
 
 // What the in-game screen and the title ask of the screens that are not built yet: the extras
-// screen and gallery, the options dialog and the movies. The title's extras items tell the
-// player in a message box that the screen is not available yet, and the title stays at its menu.
+// gallery, the options dialog and the movies. The title's gallery item tells the player in a
+// message box that the gallery is not available yet, and the title stays at its menu.
 class NotBuiltYetScreens : NotBuiltYetPart {
  public:
-  NotBuiltYetScreens() : NotBuiltYetPart("the extras, options and movies are") {}
-  void ReturnToExtras();
+  NotBuiltYetScreens() : NotBuiltYetPart("the extras gallery, options and movies are") {}
   void OpenOptions(i32 page);
   bool IsMoviePlaying();
   // The player's message; false (nothing opened).
-  bool OpenExtras();
   bool OpenGallery();
-
- private:
-  bool NotAvailable(const char* text);
 };
 
 class NotBuiltYetMovie : public IMoviePlayer, NotBuiltYetPart {

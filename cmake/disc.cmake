@@ -1,8 +1,8 @@
 # The sample disc: the build draws its pictures (tools/mkwinpictures, tools/mkscreenpictures,
-# tools/mklayerpictures, tools/mktranspictures, tools/mktitlepictures, tools/mkweatherpictures)
-# and makes its sounds (tools/mksounds, lame, sox) into build/sample-gen/, then tools/mkdisc packs
-# sample/ (UTF-8 sources) and them into build/disc/, again whenever a source under sample/ or one
-# of the tools changes.
+# tools/mkextrapictures, tools/mklayerpictures, tools/mktranspictures, tools/mktitlepictures,
+# tools/mkweatherpictures) and makes its sounds (tools/mksounds, lame, sox) into
+# build/sample-gen/, then tools/mkdisc packs sample/ (UTF-8 sources) and them into build/disc/,
+# again whenever a source under sample/ or one of the tools changes.
 file(GLOB_RECURSE ZEL_SAMPLE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/sample/*)
 set(ZEL_DISC_DIR ${CMAKE_BINARY_DIR}/disc)
 set(ZEL_SAMPLE_GEN_DIR ${CMAKE_BINARY_DIR}/sample-gen)
@@ -11,6 +11,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZEL_SAMPLE_GEN_DIR}
   COMMAND tool_mkwinpictures ${ZEL_SAMPLE_GEN_DIR}/Pict
   COMMAND tool_mkscreenpictures ${ZEL_SAMPLE_GEN_DIR}/Pict
+  COMMAND tool_mkextrapictures ${ZEL_SAMPLE_GEN_DIR}/Pict
   COMMAND tool_mklayerpictures ${ZEL_SAMPLE_GEN_DIR}
   COMMAND tool_mktranspictures ${ZEL_SAMPLE_GEN_DIR}
   # Its words come through fontconfig, whose own allocations outlive the process: no leak check.
@@ -28,7 +29,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E touch ${ZEL_DISC_DIR}/.stamp
   DEPENDS tool_mkdisc tool_mkwinpictures tool_mkscreenpictures tool_mklayerpictures
           tool_mktranspictures tool_mksounds tool_mkinstpictures tool_mktitlepictures
-          tool_mkweatherpictures ${ZEL_SAMPLE_FILES}
+          tool_mkweatherpictures tool_mkextrapictures ${ZEL_SAMPLE_FILES}
   COMMENT "Building the sample disc"
   VERBATIM)
 # The disc carries the two programs, as the setup program installs the game from it.

@@ -42,6 +42,8 @@ class CScriptEffects {
   ISceneEffects& Seam() { return m_Commands; }
   // The script's cross-fade: the title reads whether it was cut short.
   CTransCross& GetCross() { return m_Cross; }
+  // The pan, which the extras screen uses too.
+  CTransScroll& GetScroll() { return m_Scroll; }
   // The picture sequences, whose definitions the application loads at start-up.
   CTransInstantChange& GetInstantChange() { return m_InstantChange; }
 

@@ -1,11 +1,12 @@
 // mksounds: makes the sample disc's sounds.
 //   mksounds SAMPLE_DIR
-// Writes into SAMPLE_DIR/Bgm the music bgm_morning.ogg, bgm_calm.ogg and the title's 00.ogg
-// (stereo, 44,100 Hz, chords over four bars that loop without a seam), into SAMPLE_DIR/Se the
-// effects se_door.wav (16-bit PCM WAVE), se_chime.wav (8-bit PCM WAVE) and se-sample.ogg, and
-// into SAMPLE_DIR/Voice rumei_001.ogg, voice-sample01.ogg to voice-sample09.ogg and the title's
-// logo_se001.ogg to logo_se008.ogg and title_se001.ogg to title_se008.ogg, short rising and
-// falling syllables. The build adds an MP3 and an ADPCM WAVE made from these by Debian's encoders.
+// Writes into SAMPLE_DIR/Bgm the music bgm_morning.ogg, bgm_calm.ogg, the title's 00.ogg and the
+// extras screen's 20.ogg (stereo, 44,100 Hz, chords over four bars that loop without a seam),
+// into SAMPLE_DIR/Se the effects se_door.wav (16-bit PCM WAVE), se_chime.wav (8-bit PCM WAVE) and
+// se-sample.ogg, and into SAMPLE_DIR/Voice rumei_001.ogg, voice-sample01.ogg to voice-sample09.ogg
+// and the title's logo_se001.ogg to logo_se008.ogg and title_se001.ogg to title_se008.ogg, short
+// rising and falling syllables. The build adds an MP3 and an ADPCM WAVE made from these by Debian's
+// encoders.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
   bool ok = Save(root / "Bgm/bgm_morning.ogg", tools::OggVorbis(Music(morning, 2.0), 2, kRate)) &&
             Save(root / "Bgm/bgm_calm.ogg", tools::OggVorbis(Music(calm, 2.5), 2, kRate)) &&
             Save(root / "Bgm/00.ogg", tools::OggVorbis(Music(title, 3.0), 2, kRate)) &&
+            Save(root / "Bgm/20.ogg", tools::OggVorbis(Music(calm, 2.0), 2, kRate)) &&
             Save(root / "Se/se_door.wav", tools::WavePcm16(door, 1, kRate)) &&
             Save(root / "Se/se_chime.wav", tools::WavePcm8(chime, 1, kRate)) &&
             Save(root / "Se/se-sample.ogg", tools::OggVorbis(chime, 1, kRate)) &&

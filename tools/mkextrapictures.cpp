@@ -1,0 +1,170 @@
+// mkextrapictures: draws the sample disc's extras screen.
+//   mkextrapictures OUT_DIR
+// Writes into OUT_DIR (the sample's Pict folder) the page backgrounds base_pic.bmp, base_mem.bmp
+// and base_music.bmp, the character pictures chara_change_pic_chara01.bmp to 06 and
+// chara_change_mem_chara01.bmp to 06 (440 × 544), the thumbnail sheets cg_sum<tab>-<page>.bmp and
+// scene_sum<tab>-1.bmp (4 × 4 thumbnails of 120 × 90), the parts omake_parts.bmp (tabs, frames,
+// highlights, memory plates, page strips and buttons) and the music room's parts_music.bmp
+// (each track under the pointer, pressed and playing), 24-bit with an alpha plane, laid out where
+// the screen draws them. What the screen draws through the colour key stands on pure green.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/lib/block_sheet.h"
+#include "tools/lib/cli.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using tools::Colour;
+using tools::kDim;
+using tools::kInk;
+using tools::kKey;
+using tools::kPanel;
+using tools::kWhite;
+using tools::Look;
+using tools::Sheet;
+
+const tools::Cli kCli("mkextrapictures",
+                      "usage: mkextrapictures OUT_DIR\n"
+                      "Draws the sample disc's extras screen pictures into OUT_DIR as 24-bit BMP\n"
+                      "files with an alpha plane.\n");
+
+constexpr int kGalleryPages[] = {2, 2, 2, 2, 2, 4};
+constexpr Colour kTabColours[] = {{200, 80, 90},  {80, 150, 210},  {110, 180, 90},
+                                  {210, 170, 60}, {160, 100, 200}, {90, 190, 190}};
+constexpr const char* kModes[] = {"GALLERY", "MUSIC", "MEMORY", "EXIT"};
+
+std::string Two(int n) {
+  char text[16];
+  std::snprintf(text, sizeof(text), "%02d", n);
+  return text;
+}
+
+Sheet Base(const char* title, Colour tint) {
+  Sheet s(800, 600, tint, 255);
+  s.Text(20, 18, title, kWhite, 4);
+  s.Box(10, 58, 530, 392, Colour{30, 34, 60}, kDim);
+  for (int i = 0; i < 4; ++i) s.Button(384 + 104 * i, 544, 104, 56, kModes[i], Look::kDim);
+  return s;
+}
+
+Sheet MusicBase() {
+  Sheet s(800, 600, Colour{30, 50, 60}, 255);
+  s.Text(20, 18, "MUSIC", kWhite, 4);
+  // The last three tracks show only once the endings unlock them.
+  for (int i = 0; i < 24; ++i) {
+    s.Button(40 + 240 * (i / 10), 117 + 37 * (i % 10), 224, 37, "TRACK " + Two(i + 1), Look::kDim);
+  }
+  for (int i = 0; i < 4; ++i) s.Button(384 + 104 * i, 544, 104, 56, kModes[i], Look::kDim);
+  return s;
+}
+
+// A standing figure in the tab's colour, on the colour key.
+Sheet Character(int tab, bool memory) {
+  Sheet s(440, 544, kKey, 255);
+  const Colour c = kTabColours[tab];
+  const Colour shade{static_cast<u8>(c.r / 2), static_cast<u8>(c.g / 2), static_cast<u8>(c.b / 2)};
+  s.Box(250, 90, 100, 110, memory ? shade : c, kWhite);
+  s.Box(210, 210, 180, 334, memory ? shade : c, kWhite);
+  s.Text(230, 300, "CHARA " + std::to_string(tab + 1), kWhite, 2);
+  return s;
+}
+
+// Sixteen thumbnails, each labelled with its table entry.
+Sheet Thumbnails(const char* kind, int tab, int firstEntry) {
+  Sheet s(480, 360, kPanel, 255);
+  const Colour c = kTabColours[tab];
+  for (int k = 0; k < 16; ++k) {
+    const int x = 120 * (k % 4), y = 90 * (k / 4);
+    const u8 step = static_cast<u8>(12 * (k % 5));
+    s.Box(x, y, 120, 90, Colour{static_cast<u8>(c.r - step), c.g, static_cast<u8>(c.b - step)},
+          kInk);
+    s.Label(x, y, 120, 90, std::string(kind) + " " + std::to_string(firstEntry + k), kWhite);
+  }
+  return s;
+}
+
+Sheet Parts() {
+  Sheet s(944, 494, kKey, 0);
+  // The tab bar and each tab as the current one.
+  for (int k = 0; k < 6; ++k) {
+    s.Button(72 * k, 0, 72, 85, std::to_string(k + 1), Look::kDim);
+    s.Box(72 * k, 85, 72, 85, kTabColours[k], kWhite);
+    s.Label(72 * k, 85, 72, 85, std::to_string(k + 1), kInk, 3);
+  }
+  // The frame around a thumbnail, the highlight under the pointer and pressed.
+  s.Ring(432, 0, 128, 95, 4, kDim);
+  s.Ring(432, 95, 128, 95, 4, Colour{240, 170, 60});
+  s.Ring(560, 95, 128, 95, 4, Colour{240, 90, 40});
+  // Memory plates of the marks "□", "○" and "×".
+  const std::pair<int, const char*> plates[] = {{560, "LOCKED"}, {688, "O"}, {816, "X"}};
+  for (const auto& [x, label] : plates) {
+    s.Box(x, 0, 128, 95, Colour{60, 60, 80}, kDim);
+    s.Label(x, 0, 128, 95, label, kDim, 3);
+  }
+  // Page strips of 2, 3 and 4 pages and the page buttons.
+  for (int pages = 2; pages <= 4; ++pages) {
+    const int y = 194 + 50 * (pages - 2);
+    s.Fill(432, y, 280, 50, kKey);
+    for (int k = 0; k < pages; ++k) {
+      s.Button(432 + 40 * k, y, 40, 50, std::to_string(k + 1), Look::kDim);
+    }
+  }
+  for (int k = 0; k < 5; ++k) {
+    s.Button(40 * k, 394, 40, 50, std::to_string(k + 1), Look::kHover);
+    s.Button(40 * k, 444, 40, 50, std::to_string(k + 1), Look::kLit);
+  }
+  for (int i = 0; i < 4; ++i) {
+    s.Button(104 * i, 170, 104, 56, kModes[i], Look::kLit);
+    s.Button(104 * i, 226, 104, 56, kModes[i], Look::kHover);
+  }
+  return s;
+}
+
+Sheet MusicParts() {
+  Sheet s(672, 999, kKey, 255);
+  for (int i = 0; i < 27; ++i) {
+    const std::string label = "TRACK " + Two(i + 1);
+    s.Button(0, 37 * i, 224, 37, label, Look::kHover);
+    s.Button(224, 37 * i, 224, 37, label, Look::kLit);
+    s.Button(448, 37 * i, 224, 37, label + " PLAY", Look::kLit);
+  }
+  return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fs::path out;
+  if (int end = kCli.OutputFolder(argc, argv, "", &out); end >= 0) return end;
+  std::vector<std::pair<std::string, Sheet>> pictures;
+  pictures.emplace_back("base_pic.bmp", Base("GALLERY", Colour{50, 30, 40}));
+  pictures.emplace_back("base_mem.bmp", Base("MEMORY", Colour{30, 40, 60}));
+  pictures.emplace_back("base_music.bmp", MusicBase());
+  pictures.emplace_back("omake_parts.bmp", Parts());
+  pictures.emplace_back("parts_music.bmp", MusicParts());
+  int firstPage = 0;
+  for (int tab = 0; tab < 6; ++tab) {
+    const std::string n = std::to_string(tab + 1);
+    pictures.emplace_back("chara_change_pic_chara" + Two(tab + 1) + ".bmp", Character(tab, false));
+    pictures.emplace_back("chara_change_mem_chara" + Two(tab + 1) + ".bmp", Character(tab, true));
+    for (int page = 0; page < kGalleryPages[tab]; ++page) {
+      pictures.emplace_back("cg_sum" + n + "-" + std::to_string(page + 1) + ".bmp",
+                            Thumbnails("CG", tab, 16 * (firstPage + page)));
+    }
+    firstPage += kGalleryPages[tab];
+    pictures.emplace_back("scene_sum" + n + "-1.bmp", Thumbnails("SCENE", tab, 16 * tab));
+  }
+  for (const auto& [name, sheet] : pictures) {
+    std::string error;
+    if (!tools::SaveBmp24((out / name).string(), sheet.Picture(), &error)) {
+      return kCli.Fail((out / name).string(), error);
+    }
+  }
+  return tools::kExitOk;
+}

@@ -59,7 +59,7 @@ u32 CGameApp::CanAcceptMenuCommand() {
   const bool title = m_Seams.Title().IsActive();
   const bool screen = active(m_pSystemScreen.get(), m_pSystemScreen->GetWaitLink()) ||
                       active(m_pSaveLoad.get(), m_pSaveLoad->GetWaitLink());
-  return game || title || screen ? 1 : 0;
+  return game || title || screen || m_Seams.Movies().IsActive() ? 1 : 0;
 }
 
 void CGameApp::SetFullScreen(u32 on) {

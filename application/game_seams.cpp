@@ -93,15 +93,14 @@ bool CTitleScreens::PlayOpeningMovie(const std::string& path, CWaitLink* wake) {
 
 // The title is built before the screens it opens; it reaches them only once the program runs.
 CGameSeams::CGameSeams(CGameApp& app, CConfirmDialog& confirm)
-    : NotBuiltYetPart("the movies are"),
-      m_Title(app, m_TitleScreens),
-      m_Screens(confirm, m_NotBuiltYet.screens, m_Title),
-      m_TitleScreens(m_Screens, m_NotBuiltYet.screens, m_NotBuiltYet.movie) {}
+    : m_Title(app, m_TitleScreens),
+      m_Movies(app),
+      m_Screens(confirm, m_NotBuiltYet.screens, m_Title, m_Movies),
+      m_TitleScreens(m_Screens, m_NotBuiltYet.screens, m_Movies) {}
 
 GameMainSeams CGameSeams::Seams(ISceneEffects& effects, IChoiceSaves& choiceSaves,
                                 IBacklog& backlog, IDateCard& dateCard, IPlaySelect& playSelect) {
-  return {effects,   backlog,  m_Channels,          choiceSaves,
-          m_Screens, dateCard, m_NotBuiltYet.movie, playSelect};
+  return {effects, backlog, m_Channels, choiceSaves, m_Screens, dateCard, m_Movies, playSelect};
 }
 
 void CGameSeams::BindChannels(CGameData& data, CTaskManager* tasks, CMessageChain* chain,
@@ -110,5 +109,4 @@ void CGameSeams::BindChannels(CGameData& data, CTaskManager* tasks, CMessageChai
   m_Channels.Attach(data);
 }
 
-void CGameSeams::FinishMovie(u32) { Say(); }
-bool CGameSeams::MoviePlaying() { return false; }
+void CGameSeams::FinishMovie(u32 backSurfaceFormat) { m_Movies.Finish(backSurfaceFormat); }

@@ -7,6 +7,7 @@
 #include "adv/script/script_ports.h"
 #include "adv/sound/game_channels.h"
 #include "application/confirm_dialog.h"
+#include "application/movie_players.h"
 #include "application/not_built_yet.h"
 #include "application/title.h"
 #include "application/title_screens.h"
@@ -18,12 +19,13 @@ class CGameData;
 class CGameMain;
 
 // The other screens as the in-game screen reaches them: the question, the title, the system
-// screen, the save and load screen and the extras screen are the application's own, the options
-// and the movie their stand-in.
+// screen, the save and load screen, the extras screen and the movies are the application's own,
+// the options their stand-in.
 class CGameScreens : public IGameScreens {
  public:
-  CGameScreens(CConfirmDialog& confirm, NotBuiltYetScreens& rest, CTitle& title)
-      : m_Confirm(confirm), m_Rest(rest), m_Title(title) {}
+  CGameScreens(CConfirmDialog& confirm, NotBuiltYetScreens& rest, CTitle& title,
+               CMoviePlayers& movies)
+      : m_Confirm(confirm), m_Rest(rest), m_Title(title), m_Movies(movies) {}
   void SetApp(CGameApp* app) { m_pApp = app; }
 
   u32 Ask(const char* text) override;
@@ -46,7 +48,7 @@ class CGameScreens : public IGameScreens {
   void QuickSave() override;
   bool QuickLoad() override;
   void QueryQuit() override;
-  bool IsMoviePlaying() override { return m_Rest.IsMoviePlaying(); }
+  bool IsMoviePlaying() override { return m_Movies.IsPlaying(); }
   bool IsTitleActive() override { return m_Title.IsActive(); }
   void OpenLoadFromMenu() override { m_Title.OpenLoadFromMenu(); }
   void OpenConfigFromMenu() override { m_Title.OpenConfigFromMenu(); }
@@ -56,6 +58,7 @@ class CGameScreens : public IGameScreens {
   CConfirmDialog& m_Confirm;
   NotBuiltYetScreens& m_Rest;
   CTitle& m_Title;
+  CMoviePlayers& m_Movies;
   CGameApp* m_pApp = nullptr;
 };
 
@@ -87,9 +90,8 @@ class CTitleScreens : public ITitleScreens {
   CGameApp* m_pApp = nullptr;
 };
 
-// The application's side of every seam, and the work of subsystems not built yet that the
-// application itself calls (movies).
-class CGameSeams : NotBuiltYetPart {
+// The application's side of every seam.
+class CGameSeams {
  public:
   CGameSeams(CGameApp& app, CConfirmDialog& confirm);
   void SetApp(CGameApp* app) {
@@ -106,7 +108,8 @@ class CGameSeams : NotBuiltYetPart {
   void BindChannels(CGameData& data, CTaskManager* tasks, CMessageChain* chain, CArcFile* bgm,
                     CArcFile* se, CArcFile* voice);
   void FinishMovie(u32 backSurfaceFormat);
-  bool MoviePlaying();
+  bool MoviePlaying() { return m_Movies.IsPlaying(); }
+  CMoviePlayers& Movies() { return m_Movies; }
   // The options dialog on page 1, 2 or 3.
   void OpenOptions(i32 page) { m_Screens.OpenOptions(page); }
   CTitle& Title() { return m_Title; }
@@ -117,6 +120,7 @@ class CGameSeams : NotBuiltYetPart {
  private:
   NotBuiltYet m_NotBuiltYet;
   CTitle m_Title;
+  CMoviePlayers m_Movies;
   CGameScreens m_Screens;
   CTitleScreens m_TitleScreens;
   CGameChannels m_Channels;

@@ -17,21 +17,6 @@ void NotBuiltYetPart::Say() {
 }
 
 void NotBuiltYetScreens::OpenOptions(i32) { Say(); }
-bool NotBuiltYetScreens::IsMoviePlaying() {
-  Say();
-  return false;
-}
-
-// No movie plays: nothing opens, so nothing waits.
-bool NotBuiltYetMovie::SkipMovies() {
-  Say();
-  return false;
-}
-std::string NotBuiltYetMovie::InstallFolder() { return {}; }
-CWaitLink* NotBuiltYetMovie::Open(const std::string&) {
-  Say();
-  return nullptr;
-}
 
 bool NotBuiltYetScreens::OpenGallery() {
   Say();

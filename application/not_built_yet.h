@@ -20,27 +20,17 @@ class NotBuiltYetPart {
 };
 
 // What the in-game screen and the title ask of the screens that are not built yet: the extras
-// gallery, the options dialog and the movies. The title's gallery item tells the player in a
-// message box that the gallery is not available yet, and the title stays at its menu.
+// gallery and the options dialog. The title's gallery item tells the player in a message box that
+// the gallery is not available yet, and the title stays at its menu.
 class NotBuiltYetScreens : NotBuiltYetPart {
  public:
-  NotBuiltYetScreens() : NotBuiltYetPart("the extras gallery, options and movies are") {}
+  NotBuiltYetScreens() : NotBuiltYetPart("the extras gallery and options are") {}
   void OpenOptions(i32 page);
-  bool IsMoviePlaying();
   // The player's message; false (nothing opened).
   bool OpenGallery();
-};
-
-class NotBuiltYetMovie : public IMoviePlayer, NotBuiltYetPart {
- public:
-  NotBuiltYetMovie() : NotBuiltYetPart("the movie players are") {}
-  bool SkipMovies() override;
-  std::string InstallFolder() override;
-  CWaitLink* Open(const std::string& path) override;
 };
 
 // One of each, for the in-game screen of the application.
 struct NotBuiltYet {
   NotBuiltYetScreens screens;
-  NotBuiltYetMovie movie;
 };

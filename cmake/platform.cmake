@@ -26,3 +26,8 @@ target_link_libraries(platform PRIVATE PNG::PNG)
 # Sound: MP3 through libmpg123, compressed WAVE through libsndfile.
 pkg_check_modules(ZEL_SOUND REQUIRED IMPORTED_TARGET libmpg123 sndfile)
 target_link_libraries(platform PRIVATE PkgConfig::ZEL_SOUND)
+
+# Movies: demuxing, decoding, picture conversion and sound resampling through FFmpeg.
+pkg_check_modules(ZEL_MOVIE REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale
+                  libswresample libavutil)
+target_link_libraries(platform PRIVATE PkgConfig::ZEL_MOVIE)

@@ -10,6 +10,7 @@
 #include "platform/backend/headless/headless_window.h"
 #include "platform/backend/sdl/sdl_window.h"
 #include "platform/clock.h"
+#include "platform/movie_device.h"
 
 struct WindowTag {
   std::string className;
@@ -295,7 +296,10 @@ void SetWindowBackend(WindowBackend* backend) {
   SetWindowService(backend ? &State() : nullptr);
 }
 
-void PumpWindowEvents() { GetWindowBackend().PumpEvents(); }
+void PumpWindowEvents() {
+  GetWindowBackend().PumpEvents();
+  UpdateMovieDevices();
+}
 void WaitWindowEvents(u32 ms) { GetWindowBackend().WaitEvents(ms); }
 
 u32 SetDisplayMode(i32 width, i32 height, u32) {

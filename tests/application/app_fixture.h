@@ -77,6 +77,8 @@ struct AppFixture {
         tools::WriteArc(to.string(), {{"silence.wav", {0}}}, kGameArchiveKey, false);
       }
     }
+    // And its movies.
+    fs::copy(fs::path(ZEL_BINARY_DIR) / "disc" / "Movie", Install() / "Movie");
     g_dwMenuHidden = 0;
   }
   ~AppFixture() {

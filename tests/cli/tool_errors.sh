@@ -143,8 +143,8 @@ check 2 'SECONDS is a whole number' "$T/window_check" "$out" 2x
 check 2 'unknown mode zoom' "$T/window_check" "$out" 2 zoom
 check 1 'nodir/back.png: cannot create: No such file' "$T/window_check" "$out/nodir" 2
 
-echo "== mkwinpictures, mklayerpictures, mktranspictures"
-for tool in mkwinpictures mklayerpictures mktranspictures; do
+echo "== mkwinpictures, mklayerpictures, mktranspictures, mkmovie"
+for tool in mkwinpictures mklayerpictures mktranspictures mkmovie; do
   check 0 "^usage: $tool" "$T/$tool" --help
   check 2 'one folder is needed' "$T/$tool"
   check 2 'one folder is needed' "$T/$tool" "$out/a" "$out/b"

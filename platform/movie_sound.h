@@ -1,0 +1,44 @@
+#pragma once
+// A movie's sound: decoded from its own reader, converted to the device's 16-bit stereo at
+// 44.1 kHz and kept about a second ahead of the play cursor in a two-second looping buffer.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/movie_reader.h"
+
+struct SwrContext;
+
+namespace plat {
+
+class MovieSound {
+ public:
+  ~MovieSound();
+  // Null when there is no device or the file has no sound that decodes.
+  static std::unique_ptr<MovieSound> Open(const std::string& hostPath, SoundDevice* device);
+  // Plays from `time` (100-ns units).
+  void Start(i64 time);
+  void Stop();
+  // Tops the buffer up to a second ahead of the play cursor.
+  void Feed();
+
+ private:
+  MovieSound() = default;
+  // Appends the next decoded frame's samples to the queue; false at the end of the sound.
+  bool DecodeMore();
+  void Write(u32 bytes);
+
+  MovieReader m_reader;
+  SwrContext* m_resampler = nullptr;
+  AVFrame* m_frame = nullptr;
+  SoundBufferPtr m_buffer;
+  std::vector<u8> m_queue;  // converted samples not yet written
+  std::size_t m_queued = 0;
+  u32 m_write = 0;  // ring offset of the next byte to write
+  bool m_ended = false;
+  bool m_playing = false;
+  i64 m_skipUntil = 0;  // after a seek, frames before this time are not played
+};
+
+}  // namespace plat

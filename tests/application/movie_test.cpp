@@ -1,0 +1,374 @@
+// The movie players on the virtual clock: the frame of the stream's time in the window, the end
+// and the skip waking the waiting task with the presenter suspended meanwhile, the last frame
+// kept as the game's picture, mouse moves held back, and the messages for a missing or damaged
+// file. The GDI presentation's device player draws scaled and ends by itself.
+#include "platform/movie.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "application/dx_show_movie.h"
+#include "application/mci_movie.h"
+#include "platform/audio.h"
+#include "platform/backend/headless/headless_audio.h"
+#include "tests/engine/app_harness.h"
+#include "tools/lib/movie_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A short movie smaller than the window: 160 × 120, two seconds at 25 frames.
+const tools::MovieSpec kSmall{160, 120, 25, 2, true};
+
+// The run's movies, in a folder taken away when the run ends.
+struct MovieFolder {
+  fs::path dir = fs::temp_directory_path() / ("zel_movie_" + std::to_string(getpid()));
+  MovieFolder() { fs::create_directories(dir); }
+  ~MovieFolder() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+fs::path Folder() {
+  static const MovieFolder folder;
+  return folder.dir;
+}
+
+// The movie written once per run under `name`.
+std::string Movie(const char* name, const tools::MovieSpec& spec) {
+  const fs::path path = Folder() / name;
+  if (!fs::exists(path)) {
+    std::string why;
+    EXPECT_TRUE(tools::WriteMovie(path.string(), spec, &why)) << why;
+  }
+  return path.string();
+}
+
+// The small movie with its middle overwritten: the container is there, no picture decodes.
+std::string Damaged() {
+  const fs::path path = Folder() / "damaged.mpg";
+  if (!fs::exists(path)) {
+    fs::copy_file(Movie("small.mpg", kSmall), path);
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(12);
+    const std::string junk(static_cast<std::size_t>(fs::file_size(path)) - 24, '\x5A');
+    f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+  }
+  return path.string();
+}
+
+// A playlist that names the small movie: opening it would read another file than the one named.
+std::string Playlist() {
+  const fs::path path = Folder() / "list.mpg";
+  if (!fs::exists(path)) {
+    std::ofstream(path) << "#EXTM3U\n#EXTINF:2,\n" << Movie("small.mpg", kSmall) << "\n";
+  }
+  return path.string();
+}
+
+plat::Bgr ShownAt(HWND hwnd, i32 x, i32 y) {
+  const plat::PixelMap& m = plat::WindowPicture(hwnd);
+  return plat::ReadPixel(m.Row(y) + x * plat::BytesPerPixel(m.format), m.format);
+}
+
+plat::Bgr BackAt(CDirectDrawSurface* back, i32 x, i32 y) {
+  plat::DeviceContext dc;
+  back->GetDC(&dc);
+  const plat::Bgr c =
+      plat::ReadPixel(dc.map.Row(y) + x * plat::BytesPerPixel(dc.map.format), dc.map.format);
+  back->ReleaseDC(dc);
+  return c;
+}
+
+// Lossy pictures: each channel within a small distance of the colour drawn.
+bool Near(plat::Bgr a, plat::Bgr b) {
+  return std::abs(a.b - b.b) <= 12 && std::abs(a.g - b.g) <= 12 && std::abs(a.r - b.r) <= 12;
+}
+
+void FillBack(TestApp& app, u8 r, u8 g, u8 b) {
+  CDirectDrawSurface* back = app.GetDraw()->GetBackSurface();
+  back->FillRect(0, 0, 800, 600, r, g, b);
+  back->AddDirty(0, 0, 800, 600);
+}
+
+// Counts the mouse moves that reach the handlers.
+struct MoveCounter : CMessageHandler {
+  int moves = 0;
+  LRESULT WndProc(HWND, u32 msg, WPARAM, LPARAM) override {
+    if (msg == WM_MOUSEMOVE) ++moves;
+    return 0;
+  }
+};
+
+// Runs frames of `ms` each until the movie leaves the list (at most `limit` ms); the elapsed time.
+u32 PlayOut(AppHarness& h, TestApp& app, CTask* movie, u32 ms, u32 limit) {
+  u32 elapsed = 0;
+  while (app.GetTaskManager()->Contains(movie) && elapsed < limit) {
+    h.clock.Advance(ms);
+    elapsed += ms;
+    app.Frame();
+  }
+  return elapsed;
+}
+
+TEST(DxShowMovie, ShowsTheFrameOfItsTimeAndEndsWakingItsWaiter) {
+  // The players and handlers outlive the window, which still dispatches as it goes.
+  AppHarness h;
+  MoveCounter counter;
+  CDxShowMovie movie(h.app);
+  CWaitLink waiter;
+  h.Run([&](TestApp& app) {
+    app.GetTaskManager()->AddTask(app.GetDraw(), 0xFFFFFFFE);
+    app.GetWindow().GetMessageChain().Register(&counter, MESSAGE_KIND_SCREEN);
+    FillBack(app, 255, 0, 0);
+    app.Frame();
+    ASSERT_TRUE(movie.Open(Movie("small.mpg", kSmall).c_str()));
+    movie.GetWaitLink().SetTarget(&waiter);
+    waiter.SetWaiting(1);
+
+    // 1.5 s in: the frame of that time at the window's corner, the game's picture kept out.
+    FillBack(app, 0, 0, 255);
+    for (int i = 0; i < 15; ++i) {
+      h.clock.Advance(100);
+      app.Frame();
+    }
+    const HWND hwnd = app.Hwnd();
+    EXPECT_TRUE(Near(ShownAt(hwnd, 5, 60), tools::MovieColourAt(1)));
+    const plat::Bgr outside = ShownAt(hwnd, 400, 300);
+    EXPECT_EQ(outside.r, 255) << "the presenter showed the game while the movie played";
+    std::string why;
+    auto reference = plat::MovieFile::Open(Movie("small.mpg", kSmall), &why);
+    ASSERT_TRUE(reference) << why;
+    reference->Seek(movie.GetStream().GetTime());
+    plat::PixelMemory expected;
+    ASSERT_TRUE(expected.Allocate(160, 120, plat::WindowPicture(hwnd).format, 4));
+    ASSERT_TRUE(reference->Render(expected.Map()));
+    for (i32 y = 0; y < 120; ++y) {
+      const i32 bytes = 160 * plat::BytesPerPixel(expected.Map().format);
+      ASSERT_EQ(0, std::memcmp(expected.Map().Row(y), plat::WindowPicture(hwnd).Row(y), bytes))
+          << "row " << y;
+    }
+
+    SendMessageA(hwnd, WM_MOUSEMOVE, 0, 0);
+    EXPECT_EQ(counter.moves, 0);
+    EXPECT_FALSE(waiter.IsWoken());
+
+    // The end of the stream ends it (two seconds in all), waking the waiter.
+    const u32 rest = PlayOut(h, app, &movie, 100, 5000);
+    EXPECT_GE(rest, 400u);
+    EXPECT_LE(rest, 600u);
+    EXPECT_TRUE(waiter.IsWoken());
+    SendMessageA(hwnd, WM_MOUSEMOVE, 0, 0);
+    EXPECT_EQ(counter.moves, 1);
+    FillBack(app, 0, 255, 0);
+    app.Frame();
+    EXPECT_EQ(ShownAt(hwnd, 400, 300).g, 255) << "the presenter did not resume";
+  });
+}
+
+TEST(DxShowMovie, EnterOrAClickSkipsOnlyASkippableMovieAndKeepsTheLastFrame) {
+  const struct {
+    const char* name;
+    u32 skippable, msg;
+    WPARAM key;
+    bool ends;
+  } cases[] = {
+      {"Enter", 1, WM_KEYUP, VK_RETURN, true},
+      {"a click", 1, WM_LBUTTONUP, 0, true},
+      {"another key", 1, WM_KEYUP, VK_SPACE, false},
+      {"Enter, not skippable", 0, WM_KEYUP, VK_RETURN, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppHarness h;
+    CDxShowMovie movie(h.app);
+    CWaitLink waiter;
+    h.Run([&](TestApp& app) {
+      app.GetTaskManager()->AddTask(app.GetDraw(), 0xFFFFFFFE);
+      ASSERT_TRUE(movie.Open(Movie("small.mpg", kSmall).c_str()));
+      movie.SetSkippable(c.skippable);
+      movie.GetWaitLink().SetTarget(&waiter);
+      for (int i = 0; i < 5; ++i) {
+        h.clock.Advance(100);
+        app.Frame();
+      }
+      FillBack(app, 255, 0, 255);
+      SendMessageA(app.Hwnd(), c.msg, c.key, 0);
+      h.clock.Advance(100);
+      app.Frame();
+      EXPECT_EQ(app.GetTaskManager()->Contains(&movie) == 0, c.ends);
+      EXPECT_EQ(waiter.IsWoken() != 0, c.ends);
+      if (c.ends) {
+        // The game goes on from the frame shown, not from the picture drawn before the skip.
+        EXPECT_TRUE(Near(BackAt(app.GetDraw()->GetBackSurface(), 5, 60), tools::MovieColourAt(0)));
+      }
+    });
+  }
+}
+
+// The quit question's OK ends a playing movie; Finish on a movie that is not listed does nothing.
+TEST(DxShowMovie, FinishEndsAPlayingMovieOnly) {
+  AppHarness h;
+  CDxShowMovie movie(h.app);
+  CWaitLink waiter;
+  h.Run([&](TestApp& app) {
+    movie.GetWaitLink().SetTarget(&waiter);
+    movie.Finish();
+    EXPECT_FALSE(waiter.IsWoken());
+    ASSERT_TRUE(movie.Open(Movie("small.mpg", kSmall).c_str()));
+    movie.GetWaitLink().SetTarget(&waiter);
+    app.Frame();
+    movie.Finish();
+    EXPECT_TRUE(waiter.IsWoken());
+    app.Frame();
+    EXPECT_FALSE(app.GetTaskManager()->Contains(&movie));
+  });
+}
+
+// Four minutes: past the 2^31 units of 100 ns (about 215 seconds) that a 32-bit time holds.
+TEST(DxShowMovie, AMovieLongerThan215SecondsPlaysToItsEnd) {
+  const tools::MovieSpec longSpec{16, 16, 24, 240, false};
+  AppHarness h;
+  CDxShowMovie movie(h.app);
+  h.Run([&](TestApp& app) {
+    ASSERT_TRUE(movie.Open(Movie("long.mpg", longSpec).c_str()));
+    const i64 duration = movie.GetStream().GetDuration();
+    EXPECT_GT(duration, i64{1} << 31);
+    const u32 played = PlayOut(h, app, &movie, 5000, 300000);
+    EXPECT_GE(played, duration / plat::kMovieUnitsPerMs);
+    EXPECT_LT(played, duration / plat::kMovieUnitsPerMs + 5000);
+  });
+}
+
+TEST(MoviePlayers, AMissingOrDamagedFileShowsItsMessageAndNothingStarts) {
+  const std::string missing = (Folder() / "none.mpg").string();
+  const std::string damaged = Damaged(), playlist = Playlist();
+  const struct {
+    const char* name;
+    u32 useDIB;
+    const std::string& path;
+    const char* text;
+    const char* caption;
+  } cases[] = {
+      {"missing, off-screen", 0, missing, "ムービーファイルが見当たりません。", "ERROR"},
+      {"missing, device", 1, missing, "ムービーファイルが見当たりません。", "ERROR.Mci"},
+      {"damaged, off-screen", 0, damaged, "ムービー再生で初期化エラーが発生しました。",
+       "ERROR.DxShow"},
+      {"damaged, device", 1, damaged, "ムービー再生で初期化エラーが発生しました。",
+       "ERROR.Mci.0x00"},
+      {"a playlist, off-screen", 0, playlist, "ムービー再生で初期化エラーが発生しました。",
+       "ERROR.DxShow"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppHarness h;
+    CDxShowMovie dx(h.app);
+    CMciMovie mci(h.app);
+    h.Run(
+        [&](TestApp& app) {
+          h.dialogs.ClearRecords();
+          const bool opened = c.useDIB ? mci.Open(c.path.c_str()) : dx.Open(c.path.c_str());
+          EXPECT_FALSE(opened);
+          EXPECT_FALSE(app.GetTaskManager()->Contains(&dx));
+          EXPECT_FALSE(app.GetTaskManager()->Contains(&mci));
+          EXPECT_EQ(mci.GetDeviceId(), 0u);
+          const auto boxes = h.dialogs.Records();
+          ASSERT_EQ(boxes.size(), 1u);
+          EXPECT_EQ(boxes[0].text, c.text);
+          EXPECT_EQ(boxes[0].caption.value_or(""), c.caption);
+          EXPECT_EQ(boxes[0].type, MB_ICONSTOP);
+        },
+        c.useDIB);
+  }
+}
+
+TEST(MciMovie, TheDeviceDrawsScaledAndTheEndOfThePlayEndsTheMovie) {
+  AppHarness h;
+  CMciMovie movie(h.app);
+  CWaitLink waiter;
+  h.Run(
+      [&](TestApp& app) {
+        app.GetTaskManager()->AddTask(app.GetDraw(), 0xFFFFFFFE);
+        FillBack(app, 255, 0, 0);
+        ASSERT_TRUE(movie.Open(Movie("small.mpg", kSmall).c_str()));
+        movie.SetSkippable(1);
+        movie.GetWaitLink().SetTarget(&waiter);
+        for (int i = 0; i < 15; ++i) {
+          h.clock.Advance(100);
+          app.Frame();
+        }
+        // The 160 × 120 movie fills the 800 × 600 window.
+        EXPECT_TRUE(Near(ShownAt(app.Hwnd(), 25, 300), tools::MovieColourAt(1)));
+        EXPECT_TRUE(Near(ShownAt(app.Hwnd(), 25, 590), tools::MovieColourAt(1)));
+        EXPECT_FALSE(waiter.IsWoken());
+        const u32 rest = PlayOut(h, app, &movie, 100, 5000);
+        EXPECT_GE(rest, 400u);
+        EXPECT_LE(rest, 700u);
+        EXPECT_TRUE(waiter.IsWoken());
+        EXPECT_EQ(movie.GetDeviceId(), 0u) << "the device stayed open";
+      },
+      1);
+}
+
+TEST(MciMovie, AClickStopsASkippableMovieAndClosesTheDevice) {
+  AppHarness h;
+  CMciMovie movie(h.app);
+  CWaitLink waiter;
+  h.Run(
+      [&](TestApp& app) {
+        ASSERT_TRUE(movie.Open(Movie("small.mpg", kSmall).c_str()));
+        movie.SetSkippable(1);
+        movie.GetWaitLink().SetTarget(&waiter);
+        h.clock.Advance(100);
+        app.Frame();
+        SendMessageA(app.Hwnd(), WM_LBUTTONUP, 0, 0);
+        h.clock.Advance(100);
+        app.Frame();
+        EXPECT_TRUE(waiter.IsWoken());
+        EXPECT_FALSE(app.GetTaskManager()->Contains(&movie));
+        EXPECT_EQ(movie.GetDeviceId(), 0u);
+      },
+      1);
+}
+
+// The sound plays through the game's device while the stream runs, and stops with it.
+TEST(MovieFile, TheSoundReachesTheDeviceWhileTheStreamRuns) {
+  plat::VirtualClock clock;
+  plat::ScopedClock scoped(&clock);
+  plat::HeadlessAudio output;
+  plat::SetAudioOutput(&output);
+  std::shared_ptr<plat::SoundDevice> device;
+  ASSERT_EQ(DirectSoundCreate(&device), DS_OK);
+  plat::SetMovieSoundDevice(device.get());
+  std::string why;
+  auto movie = plat::MovieFile::Open(Movie("small.mpg", kSmall), &why);
+  plat::SetMovieSoundDevice(nullptr);
+  ASSERT_TRUE(movie) << why;
+  ASSERT_TRUE(movie->HasSound());
+  const auto loudest = [&output] {
+    int peak = 0;
+    for (i16 s : output.Advance(4410)) peak = std::max(peak, std::abs(int{s}));
+    return peak;
+  };
+  EXPECT_EQ(loudest(), 0);
+  movie->Run();
+  plat::PixelMemory frame;
+  ASSERT_TRUE(frame.Allocate(160, 120, plat::kFormat8888, 4));
+  for (int i = 0; i < 5; ++i) {
+    clock.Advance(100);
+    movie->Render(frame.Map());
+    EXPECT_GT(loudest(), 3000) << i;
+  }
+  movie->Stop();
+  EXPECT_EQ(loudest(), 0);
+  plat::SetAudioOutput(nullptr);
+}
+
+}  // namespace

@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "effects/trans_pixel_kernel.h"
+#include "effects/trans_whirl_row.h"
+#include "engine/pixel/blit_kernels.h"
 
 namespace {
 constexpr u32 kLastLevel = 255;
+// How many blocks ahead the copies fetch their source rows: the reads scatter with the angle,
+// and a block's copy is too short to hide a miss on its own.
+constexpr i32 kFetchAhead = 8;
 
 // A coordinate moved back inside 1 … size − 2 by one wrap, as the kernel does; `last` is the
 // first value that wraps down (size − 2, or size − 1 for the three-byte kernel's rows). Never
@@ -19,14 +25,42 @@ i32 Wrap(i32 v, i32 size, i32 last) {
 }
 }  // namespace
 
+namespace whirl {
+void ref::SourceOffsets(const Row& r, i32* out) {
+  for (i32 i = 0; i < r.blocks; ++i) {
+    const i32 cx = r.cx + 2 * i;
+    // Only bits 8 to 17 of distance × p count, so the product may wrap in 32 bits.
+    const i32 a = static_cast<i32>((static_cast<u32>(r.distance[i]) * r.p) >> 8) & 1023;
+    const i32 S = r.sine[a], C = r.cosine[a];
+    const i32 sx = cx * C / 1024 + r.cy * S / 1024 + r.width / 2;
+    const i32 sy = r.cy * C / 1024 - cx * S / 1024 + r.height / 2;
+    out[i] = Wrap(sy, r.height, r.lastRow) * r.pitch + Wrap(sx, r.width, r.width - 2) * r.bytes;
+  }
+}
+
+void SourceOffsets(const Row& r, i32* out) {
+  blit::Widest(avx2::SourceOffsets, ref::SourceOffsets, ref::SourceOffsets)(r, out);
+}
+}  // namespace whirl
+
 CTransWhirl::CTransWhirl(const TransitionEnv& env) : CTransition(env) {
   for (i32 i = 0; i < 1024; ++i) {
     m_Sine[i] = static_cast<i32>(std::sin(i * std::numbers::pi / 512) * 1024);
     m_Cosine[i] = static_cast<i32>(std::cos(i * std::numbers::pi / 512) * 1024);
   }
+  // Only the blocks' top-left pixels are read: the map keeps those alone, a quarter of the
+  // screen's, so a frame streams less of it.
   const i32 w = ScreenWidth(), h = ScreenHeight();
-  m_nMapWidth = w;
-  m_Distance = DistanceMap(w, h, [](double r) { return static_cast<i32>(r); });
+  const std::vector<i32> full = DistanceMap(w, h, [](double r) { return static_cast<i32>(r); });
+  m_nBlockColumns = w / 2;
+  m_nBlockRows = h / 2;
+  m_Distance.resize(static_cast<std::size_t>(m_nBlockColumns) * m_nBlockRows);
+  for (i32 j = 0; j < m_nBlockRows; ++j) {
+    for (i32 i = 0; i < m_nBlockColumns; ++i) {
+      m_Distance[static_cast<std::size_t>(j) * m_nBlockColumns + i] =
+          full[static_cast<std::size_t>(2 * j) * w + 2 * i];
+    }
+  }
 }
 
 int CTransWhirl::Start(u32 duration, CDirectDrawSurface* target, CDirectDrawSurface* old,
@@ -46,23 +80,36 @@ void CTransWhirl::Swirl(u32 p) {
     constexpr int B = decltype(bytes)::value;
     // Over the old picture's size, as far as the work surface and the distance map reach.
     const i32 wo = s.width, ho = s.height;
-    const i32 w = std::min({wo, t.width, m_nMapWidth});
-    const i32 h =
-        std::min({ho, t.height, static_cast<i32>(m_Distance.size() / std::max(m_nMapWidth, 1))});
     if (wo < 3 || ho < 3) return;
-    const i32 lastRow = B == 3 ? ho - 1 : ho - 2;
-    for (i32 y = 0; y + 1 < h; y += 2) {
-      const i32 cy = y - ho / 2;
-      for (i32 x = 0; x + 1 < w; x += 2) {
-        const i32 cx = x - wo / 2;
-        const i32 a =
-            static_cast<i32>(i64{m_Distance[static_cast<std::size_t>(y) * m_nMapWidth + x]} * p /
-                             256) &
-            1023;
-        const i32 S = m_Sine[a], C = m_Cosine[a];
-        const i32 sx = cx * C / 1024 + cy * S / 1024 + wo / 2;
-        const i32 sy = cy * C / 1024 - cx * S / 1024 + ho / 2;
-        CopyBlock<B>(s, Wrap(sx, wo, wo - 2), Wrap(sy, ho, lastRow), t, x, y);
+    const i32 blocks = std::min(std::min(wo, t.width) / 2, m_nBlockColumns);
+    const i32 rows = std::min(std::min(ho, t.height) / 2, m_nBlockRows);
+    // The tail stays 0: the fetches past the row's end touch the picture's first pixel.
+    m_Offsets.assign(static_cast<std::size_t>(blocks) + kFetchAhead, 0);
+    whirl::Row r{nullptr,
+                 blocks,
+                 p,
+                 -(wo / 2),
+                 0,
+                 wo,
+                 ho,
+                 B == 3 ? ho - 1 : ho - 2,
+                 s.pitch,
+                 B,
+                 m_Sine.data(),
+                 m_Cosine.data()};
+    for (i32 j = 0; j < rows; ++j) {
+      r.distance = &m_Distance[static_cast<std::size_t>(j) * m_nBlockColumns];
+      r.cy = 2 * j - ho / 2;
+      whirl::SourceOffsets(r, m_Offsets.data());
+      u8* top = t.Row(2 * j);
+      u8* bottom = t.Row(2 * j + 1);
+      for (i32 i = 0; i < blocks; ++i) {
+        const u8* ahead = s.bits + m_Offsets[i + kFetchAhead];
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + s.pitch);
+        const u8* from = s.bits + m_Offsets[i];
+        std::memcpy(top + 2 * B * i, from, 2 * B);
+        std::memcpy(bottom + 2 * B * i, from + s.pitch, 2 * B);
       }
     }
   });

@@ -9,7 +9,7 @@
 
 class CTransWhirl : public CTransition {
  public:
-  // Builds the sine and cosine tables and the distance map of the screen.
+  // Builds the sine and cosine tables and the distance map of the screen's blocks.
   explicit CTransWhirl(const TransitionEnv& env);
 
   // Returns 1.
@@ -30,8 +30,9 @@ class CTransWhirl : public CTransition {
   CDirectDrawSurface* m_pNew = nullptr;
   CDirectDrawSurface m_Work;
   StepTimer m_Timer;
-  std::vector<i32> m_Distance;
-  i32 m_nMapWidth = 0;
+  std::vector<i32> m_Distance;  // of each block's top-left pixel, block rows of the screen
+  i32 m_nBlockColumns = 0, m_nBlockRows = 0;
+  std::vector<i32> m_Offsets;  // the sources of the row in hand, and the fetches' padding
   std::array<i32, 1024> m_Sine;
   std::array<i32, 1024> m_Cosine;
 };

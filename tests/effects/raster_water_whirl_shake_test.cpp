@@ -9,6 +9,7 @@
 #include "effects/trans_shake.h"
 #include "effects/trans_water.h"
 #include "effects/trans_whirl.h"
+#include "engine/pixel/blit_kernels.h"
 #include "transition_fixture.h"
 
 namespace {
@@ -161,33 +162,56 @@ TEST(TransWater, TransitionStrengthAndTheSkip) {
 }
 
 // The swirl of the old picture at a progress, block by block from the turned and wrapped
-// position; the level p ÷ 4 mixes in the new picture; 255 ends on it, and so does a skip.
-TEST(TransWhirl, BlocksFromTheTurnedPositionAndTheEnd) {
+// position (rows of the three-byte kernel wrap one later), by the scalar and the vector path,
+// at an odd size whose rows end in a part of a vector; a progress far past the end turns as
+// its low bits say.
+TEST(TransWhirl, BlocksFromTheTurnedPosition) {
+  const int top = blit::SetVectorLevel(2);
+  for (u32 format : {plat::kFormat8888, plat::kFormat565, plat::kFormat888}) {
+    for (auto [w, h] : {std::pair{kW, kH}, std::pair{37, 21}}) {
+      for (int level : {0, 2}) {
+        if (blit::SetVectorLevel(level) != level) continue;
+        Stage f(format, w, h);
+        CTransWhirl whirl(f.env);
+        whirl.Start(1024, &f.back, &f.old, &f.next, 1);
+        CDirectDrawSurface& work = const_cast<CDirectDrawSurface&>(whirl.GetWork());
+        const i32 lastRow = plat::BytesPerPixel(format) == 3 ? h - 1 : h - 2;
+        for (u32 p : {0u, 300u, 1023u, 3'000'000'007u}) {
+          whirl.Swirl(p);
+          for (i32 y = 0; y + 1 < h; y += 2) {
+            for (i32 x = 0; x + 1 < w; x += 2) {
+              const i32 cx = x - w / 2, cy = y - h / 2;
+              const i32 dist = static_cast<i32>(std::sqrt(cx * cx + cy * cy));
+              const i32 a = static_cast<i32>(i64{dist} * p / 256) & 1023;
+              const i32 S = static_cast<i32>(std::sin(a * M_PI / 512) * 1024);
+              const i32 C = static_cast<i32>(std::cos(a * M_PI / 512) * 1024);
+              i32 sx = cx * C / 1024 + cy * S / 1024 + w / 2;
+              i32 sy = cy * C / 1024 - cx * S / 1024 + h / 2;
+              if (sx < 1) sx += w - 2;
+              if (sx >= w - 2) sx -= w - 2;
+              if (sy < 1) sy += h - 2;
+              if (sy >= lastRow) sy -= h - 2;
+              for (i32 j : {0, 1}) {
+                ASSERT_EQ(Raw(work, x, y + j), Raw(f.old, sx, sy + j))
+                    << format << " " << w << " level " << level << " p " << p << " at " << x << ","
+                    << y;
+                ASSERT_EQ(Raw(work, x + 1, y + j), Raw(f.old, sx + 1, sy + j));
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  blit::SetVectorLevel(top);
+}
+
+// The level p ÷ 4 mixes in the new picture; 255 ends on it, and so does a skip.
+TEST(TransWhirl, EndsOnTheNewPicture) {
   for (u32 format : {plat::kFormat8888, plat::kFormat565}) {
     Stage f(format);
     CTransWhirl whirl(f.env);
     whirl.Start(1024, &f.back, &f.old, &f.next, 1);
-    CDirectDrawSurface& work = const_cast<CDirectDrawSurface&>(whirl.GetWork());
-    for (u32 p : {0u, 300u, 1023u}) {
-      whirl.Swirl(p);
-      for (i32 y = 0; y < kH; y += 2) {
-        for (i32 x = 0; x < kW; x += 2) {
-          const i32 cx = x - kW / 2, cy = y - kH / 2;
-          const i32 dist = static_cast<i32>(std::sqrt(cx * cx + cy * cy));
-          const i32 a = static_cast<i32>(i64{dist} * p / 256) & 1023;
-          const i32 S = static_cast<i32>(std::sin(a * M_PI / 512) * 1024);
-          const i32 C = static_cast<i32>(std::cos(a * M_PI / 512) * 1024);
-          i32 sx = cx * C / 1024 + cy * S / 1024 + kW / 2;
-          i32 sy = cy * C / 1024 - cx * S / 1024 + kH / 2;
-          if (sx < 1) sx += kW - 2;
-          if (sx >= kW - 2) sx -= kW - 2;
-          if (sy < 1) sy += kH - 2;
-          if (sy >= kH - 2) sy -= kH - 2;
-          ASSERT_EQ(Raw(work, x + 1, y + 1), Raw(f.old, sx + 1, sy + 1))
-              << format << " p " << p << " at " << x << "," << y;
-        }
-      }
-    }
     f.Wait(whirl);
     f.FrameAt(1000, 1019);  // p 1019: level 254
     EXPECT_TRUE(f.Listed(whirl));

@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
@@ -104,18 +105,38 @@ FT_Library Library() {
   return library;
 }
 
+// A face file opened once and kept: every font of it (each size and weight) shares the parsed
+// face and has a size object of its own.
+class OpenFace {
+ public:
+  explicit OpenFace(const FontFile& file) {
+    if (!Library() || file.path.empty()) return;
+    if (FT_New_Face(Library(), file.path.c_str(), file.index, &m_face) != 0) m_face = nullptr;
+  }
+  ~OpenFace() {
+    if (m_face) FT_Done_Face(m_face);
+  }
+  OpenFace(const OpenFace&) = delete;
+  OpenFace& operator=(const OpenFace&) = delete;
+  FT_Face Get() const { return m_face; }
+
+ private:
+  FT_Face m_face = nullptr;
+};
+
 class FreeTypeFace : public GlyphFace {
  public:
   ~FreeTypeFace() override {
-    if (m_face) FT_Done_Face(m_face);
+    if (m_size) FT_Done_Size(m_size);
   }
 
-  bool Load(const FontFile& file, const LOGFONTA& font) {
-    if (!Library() || file.path.empty()) return false;
-    if (FT_New_Face(Library(), file.path.c_str(), file.index, &m_face) != 0) {
-      m_face = nullptr;
+  bool Load(FT_Face face, const LOGFONTA& font) {
+    if (!face || FT_New_Size(face, &m_size) != 0) {
+      m_size = nullptr;
       return false;
     }
+    m_face = face;
+    FT_Activate_Size(m_size);
     const i32 upem = m_face->units_per_EM > 0 ? m_face->units_per_EM : 2048;
     i32 winAscent = m_face->ascender;
     i32 winDescent = -m_face->descender;
@@ -153,6 +174,7 @@ class FreeTypeFace : public GlyphFace {
 
   bool Render(u32 code, GlyphBitmap* glyph) override {
     *glyph = GlyphBitmap{};
+    FT_Activate_Size(m_size);
     const FT_UInt index = FT_Get_Char_Index(m_face, CodePoint(code));
     if (FT_Load_Glyph(m_face, index, FT_LOAD_TARGET_MONO) != 0) return false;
     FT_GlyphSlot slot = m_face->glyph;
@@ -183,7 +205,8 @@ class FreeTypeFace : public GlyphFace {
   }
 
  private:
-  FT_Face m_face = nullptr;
+  FT_Face m_face = nullptr;  // shared, owned by the source
+  FT_Size m_size = nullptr;
   FontMetrics m_metrics;
   i64 m_boldStrength = 0;
 };
@@ -194,13 +217,17 @@ class FreeTypeSource : public GlyphSource {
     const std::string name = FaceUtf8(font);
     auto it = m_files.find(name);
     if (it == m_files.end()) it = m_files.emplace(name, ResolveFace(name)).first;
+    const FontFile& file = it->second;
+    std::unique_ptr<OpenFace>& open = m_faces[{file.path, file.index}];
+    if (!open) open = std::make_unique<OpenFace>(file);
     auto face = std::make_unique<FreeTypeFace>();
-    if (!face->Load(it->second, font)) return nullptr;
+    if (!face->Load(open->Get(), font)) return nullptr;
     return face;
   }
 
  private:
   std::map<std::string, FontFile> m_files;
+  std::map<std::pair<std::string, int>, std::unique_ptr<OpenFace>> m_faces;
 };
 
 }  // namespace

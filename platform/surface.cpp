@@ -189,15 +189,37 @@ bool StretchBlt(const DeviceContext& dstDc, i32 x, i32 y, i32 w, i32 h, const De
   if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return true;
   const int db = BytesPerPixel(dst.format);
   const int sb = BytesPerPixel(src.format);
+  // The source column of each destination column, worked out once for every row. Columns rise
+  // with i, so those that fall inside the source are one run, from destination column `first`.
+  std::vector<i32> columns;
+  i32 first = 0;
+  for (i32 i = std::max(0, -x); i < w && x + i < dst.width; ++i) {
+    const i64 u = sx + static_cast<i64>(i) * sw / w;
+    if (u < 0 || u >= src.width) continue;
+    if (columns.empty()) first = x + i;
+    columns.push_back(static_cast<i32>(u));
+  }
+  if (columns.empty()) return true;
+  const std::size_t runBytes = columns.size() * db;
+  // A row drawn from the same source row as the one before is a copy of it, unless drawing
+  // could have changed the source (the two pictures share memory).
+  const bool shared = dst.bits < src.Row(src.height) && src.bits < dst.Row(dst.height);
+  const u8* previous = nullptr;
+  i64 previousV = -1;
   for (i32 j = std::max(0, -y); j < h && y + j < dst.height; ++j) {
     const i64 v = sy + static_cast<i64>(j) * sh / h;
     if (v < 0 || v >= src.height) continue;
-    for (i32 i = std::max(0, -x); i < w && x + i < dst.width; ++i) {
-      const i64 u = sx + static_cast<i64>(i) * sw / w;
-      if (u < 0 || u >= src.width) continue;
-      WritePixel(dst.Row(y + j) + (x + i) * db, dst.format,
-                 ReadPixel(src.Row(static_cast<i32>(v)) + u * sb, src.format));
+    u8* d = dst.Row(y + j) + static_cast<std::ptrdiff_t>(first) * db;
+    if (v == previousV && !shared) {
+      std::memcpy(d, previous, runBytes);
+    } else {
+      const u8* s = src.Row(static_cast<i32>(v));
+      for (std::size_t k = 0; k < columns.size(); ++k) {
+        WritePixel(d + k * db, dst.format, ReadPixel(s + columns[k] * sb, src.format));
+      }
     }
+    previous = d;
+    previousV = v;
   }
   return true;
 }

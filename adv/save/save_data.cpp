@@ -112,15 +112,15 @@ int CSaveData::WriteSaveFile(const char* path, GameState& state, SaveHeader& hea
   return WriteWhole(path, BuildSaveFile(header, state, values)) ? 1 : 0;
 }
 
-bool CSaveData::ReadSaveParts(const char* path, GameState& state, SaveHeader& header,
-                              SavedValues& values) {
-  std::vector<u8> bytes;
-  if (!plat::ReadWholeFile(path, bytes)) return false;
-  if (!ParseSaveFile(bytes, header, state, values)) {
+CSaveData::SaveParts* CSaveData::ReadSaveParts(const char* path) {
+  if (!plat::ReadWholeFile(path, m_ReadBytes)) return nullptr;
+  if (!m_pReadParts) m_pReadParts = std::make_unique<SaveParts>();
+  SaveParts& read = *m_pReadParts;
+  if (!ParseSaveFile(m_ReadBytes, read.header, read.state, read.values)) {
     MessageBox(nullptr, "セーブデータが読み込めませんでした", "ERROR", MB_OK);
-    return false;
+    return nullptr;
   }
-  return true;
+  return &read;
 }
 
 void CSaveData::ApplySavedValues(const SavedValues& values) {
@@ -130,8 +130,8 @@ void CSaveData::ApplySavedValues(const SavedValues& values) {
 }
 
 int CSaveData::ReadSaveFile(const char* path, GameState& state, SaveHeader& header) {
-  auto read = std::make_unique<SaveParts>();
-  if (!ReadSaveParts(path, read->state, read->header, read->values)) return 0;
+  const SaveParts* read = ReadSaveParts(path);
+  if (!read) return 0;
   std::memcpy(&state, &read->state, sizeof(GameState));
   header = read->header;
   ApplySavedValues(read->values);
@@ -142,7 +142,8 @@ int CSaveData::ReadSaveHeader(const char* path, SaveHeader& dest) {
   plat::FilePtr f = plat::OpenFile(path, "rb");
   if (!f) return 0;
   std::optional<u64> size = plat::FileSize(f.get());
-  std::vector<u8> bytes(kSaveHeaderSize);
+  std::vector<u8>& bytes = m_ReadBytes;
+  bytes.resize(kSaveHeaderSize);
   if (size != kSaveFileSize || std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) {
     return 0;
   }
@@ -154,8 +155,8 @@ int CSaveData::LoadGame(const char* path) {
   m_pScene->ClearAutoMode();
   // Everything is read and the script loaded aside first: a file or script that cannot be read
   // leaves the game that runs as it was.
-  auto read = std::make_unique<SaveParts>();
-  if (!ReadSaveParts(path, read->state, read->header, read->values)) return 0;
+  SaveParts* read = ReadSaveParts(path);
+  if (!read) return 0;
   m_pScene->ResetButtonState();
   GameState& loaded = read->state;
   const i32 position = loaded.position;

@@ -74,8 +74,9 @@ class CSaveData : public IReadFlags {
   };
 
   std::string FilePath(const char* name) const;
-  // Reads and checks a whole save file; a damaged one is refused with a message.
-  bool ReadSaveParts(const char* path, GameState& state, SaveHeader& header, SavedValues& values);
+  // Reads and checks a whole save file into the read buffers, which stay valid until the next
+  // read; null when it cannot be read, and a damaged one is refused with a message.
+  SaveParts* ReadSaveParts(const char* path);
   // The play-through variables take their saved values; system variables keep theirs.
   void ApplySavedValues(const SavedValues& values);
   // The flag byte of a point, or null without a table or outside it.
@@ -99,6 +100,11 @@ class CSaveData : public IReadFlags {
   // The saved scene's image and the thumbnail's work bitmaps, made at the first save and kept.
   std::unique_ptr<CDirectDrawSurface> m_pSaveImage;
   CSaveThumbnail m_Thumbnail;
+
+  // A save file's bytes (or its header's) and what they hold, made at the first read and kept:
+  // blocks of this size are costly to map and fault in afresh for every read.
+  std::vector<u8> m_ReadBytes;
+  std::unique_ptr<SaveParts> m_pReadParts;
 
   CGameData* m_pData = nullptr;
   ISaveScene* m_pScene = nullptr;

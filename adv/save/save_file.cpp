@@ -139,13 +139,21 @@ bool ParseSaveFile(std::span<const u8> data, SaveHeader& header, GameState& stat
   if (data.size() != kSaveFileSize) return false;
   SaveHeader h;
   if (!ParseSaveHeader(data, h)) return false;
-  std::vector<u8> body(data.begin() + kSaveHeaderSize, data.end());
+  // The load screen reads every slot whole: the body and the state read from it are kept per
+  // thread, since fresh blocks of this size cost more to map and fault in than to read.
+  struct Scratch {
+    std::vector<u8> body;
+    GameState state;
+  };
+  thread_local const std::unique_ptr<Scratch> scratch = std::make_unique<Scratch>();
+  std::vector<u8>& body = scratch->body;
+  body.assign(data.begin() + kSaveHeaderSize, data.end());
   ScrambleBytes(kScrambleDecode, kSaveKey, body);
-  auto read = std::make_unique<GameState>();
-  DeserializeState(body, *read);
-  if (!IsSoundSavedState(*read)) return false;
+  GameState& read = scratch->state;
+  DeserializeState(body, read);
+  if (!IsSoundSavedState(read)) return false;
   header = h;
-  std::memcpy(&state, read.get(), sizeof(GameState));
+  std::memcpy(&state, &read, sizeof(GameState));
   const u8* v = body.data() + kGameStateSize;
   for (std::size_t i = 0; i < values.size(); ++i, v += 4) {
     values[i] = static_cast<i32>(v[0] | v[1] << 8 | v[2] << 16 | static_cast<u32>(v[3]) << 24);

@@ -1,9 +1,9 @@
 #pragma once
 // Fuzz targets whose reader takes a path: the input goes to a per-process temporary file.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -27,14 +27,19 @@ inline const std::filesystem::path& TempFolder() {
 }
 
 // Writes the input to `name` below the temporary folder (whose subfolders must exist) and returns
-// its path. Unbuffered: one write call, no stream buffer to allocate for every input.
+// its path. Written over in place and then cut to its size, not emptied first: the file keeps its
+// pages from one input to the next instead of freeing them and faulting fresh ones in.
 inline std::string WriteTempFile(const std::uint8_t* data, std::size_t size, const char* name) {
   std::string path = (TempFolder() / name).string();
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::setvbuf(f, nullptr, _IONBF, 0);
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return path;
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t n = write(fd, data + done, size - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
   }
+  [[maybe_unused]] const int cut = ftruncate(fd, static_cast<off_t>(size));
+  close(fd);
   return path;
 }
 

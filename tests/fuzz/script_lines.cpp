@@ -25,10 +25,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   GameState& s = *g->GetSaveData().GetState();
   g->InitState(s);
   if (g->LoadScript(s, "main.txt")) {
-    for (int step = 0; step < 2000; ++step) {
+    // Enough for the longest script an input can hold without a loop, and for a loop to fill the
+    // largest table it can (the call stack of 100, the page of 581 cells) from short lines; past
+    // that, a loop only repeats itself.
+    for (int step = 0; step < 1000; ++step) {
       if (g->NextLine(s) == kLineEnd) break;
     }
   }
   g->SetScriptArchive(nullptr);
+  // The script's index and what the fakes and the message boxes recorded go with their input: the
+  // next one starts from nothing, as a replay of it alone would, and the fuzzer's leak check (a
+  // second run and a scan of the heap whenever an input ends with more blocks than it began)
+  // finds no memory kept.
+  g->InitState(s);
+  flags.m_Flags.clear();
+  flags.m_Sets.clear();
+  fuzz::QuietDialogs();
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -66,6 +67,79 @@ TEST(PixelFormatTest, BitBltClipsToBothPictures) {
   ASSERT_TRUE(plat::BitBlt(da, -1, 0, 4, 4, db, 0, 0));
   EXPECT_EQ(a.Map().Row(0)[0], 0x40);  // source column 1
   EXPECT_FALSE(plat::BitBlt(da, 0, 0, 1, 1, plat::DeviceContext{}, 0, 0));
+}
+
+// Pixel (x + i, y + j) takes source pixel (sx + i * sw / w, sy + j * sh / h), where both lie in
+// their pictures; every other pixel is left as it was.
+void StretchByPixel(const plat::PixelMap& dst, int x, int y, int w, int h,
+                    const plat::PixelMap& src, int sx, int sy, int sw, int sh) {
+  const int db = plat::BytesPerPixel(dst.format), sb = plat::BytesPerPixel(src.format);
+  for (int j = 0; j < h; ++j) {
+    for (int i = 0; i < w; ++i) {
+      const long u = sx + static_cast<long>(i) * sw / w, v = sy + static_cast<long>(j) * sh / h;
+      if (x + i < 0 || x + i >= dst.width || y + j < 0 || y + j >= dst.height || u < 0 ||
+          u >= src.width || v < 0 || v >= src.height) {
+        continue;
+      }
+      plat::WritePixel(dst.Row(y + j) + (x + i) * db, dst.format,
+                       plat::ReadPixel(src.Row(v) + u * sb, src.format));
+    }
+  }
+}
+
+void FillPattern(const plat::PixelMap& m, int seed) {
+  for (int y = 0; y < m.height; ++y) {
+    for (int b = 0; b < m.width * plat::BytesPerPixel(m.format); ++b) {
+      m.Row(y)[b] = static_cast<u8>(seed + 37 * y + 11 * b + (b * y) % 7);
+    }
+  }
+}
+
+TEST(PixelFormatTest, StretchBltMatchesThePixelDefinition) {
+  struct Case {
+    u32 dstFormat, srcFormat;
+    int x, y, w, h, sx, sy, sw, sh;
+  };
+  const Case cases[] = {
+      {8888, 0, 0, 0, 24, 20, 0, 0, 12, 10},       // doubled, DIB into 32-bit
+      {565, 0, -3, -2, 24, 20, 1, 1, 12, 10},      // clipped at the top left
+      {555, 8888, 5, 4, 30, 30, -2, -3, 12, 10},   // source partly outside
+      {0, 565, 0, 0, 7, 5, 0, 0, 16, 12},          // shrunk
+      {888, 555, 2, 1, 13, 17, 3, 2, 5, 9},        // odd ratios
+      {8888, 8888, 10, 10, 40, 40, 0, 0, 16, 12},  // clipped at the bottom right
+  };
+  for (const Case& c : cases) {
+    plat::PixelMemory src, got, want;
+    ASSERT_TRUE(src.Allocate(16, 12, c.srcFormat, 4));
+    ASSERT_TRUE(got.Allocate(20, 18, c.dstFormat, 4));
+    ASSERT_TRUE(want.Allocate(20, 18, c.dstFormat, 4));
+    FillPattern(src.Map(), 1);
+    FillPattern(got.Map(), 2);
+    FillPattern(want.Map(), 2);
+    ASSERT_TRUE(plat::StretchBlt(plat::DeviceContext{got.Map()}, c.x, c.y, c.w, c.h,
+                                 plat::DeviceContext{src.Map()}, c.sx, c.sy, c.sw, c.sh));
+    StretchByPixel(want.Map(), c.x, c.y, c.w, c.h, src.Map(), c.sx, c.sy, c.sw, c.sh);
+    for (int y = 0; y < 18; ++y) {
+      ASSERT_EQ(0, std::memcmp(got.Map().Row(y), want.Map().Row(y), got.Map().pitch))
+          << "formats " << c.dstFormat << " from " << c.srcFormat << ", at " << c.x << "," << c.y
+          << ", row " << y;
+    }
+  }
+}
+
+TEST(PixelFormatTest, StretchBltWithinOnePictureReadsWhatEarlierRowsDrew) {
+  plat::PixelMemory pic, want;
+  ASSERT_TRUE(pic.Allocate(8, 8, 8888, 4));
+  ASSERT_TRUE(want.Allocate(8, 8, 8888, 4));
+  FillPattern(pic.Map(), 3);
+  FillPattern(want.Map(), 3);
+  // Doubled downwards over itself: each row drawn becomes a source row two rows on.
+  ASSERT_TRUE(plat::StretchBlt(plat::DeviceContext{pic.Map()}, 0, 1, 8, 7,
+                               plat::DeviceContext{pic.Map()}, 0, 0, 8, 4));
+  StretchByPixel(want.Map(), 0, 1, 8, 7, want.Map(), 0, 0, 8, 4);
+  for (int y = 0; y < 8; ++y) {
+    EXPECT_EQ(0, std::memcmp(pic.Map().Row(y), want.Map().Row(y), pic.Map().pitch)) << y;
+  }
 }
 
 TEST(DirectDrawTest, SurfacesLoseAndRestore) {

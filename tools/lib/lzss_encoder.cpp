@@ -1,6 +1,7 @@
 #include "tools/lib/lzss_encoder.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/lzss.h"
 
@@ -11,7 +12,8 @@ namespace {
 constexpr u32 kWindow = kLzssRingSize - 1;
 constexpr u32 kHashBits = 14;
 constexpr u32 kMaxChain = 64;
-constexpr i64 kNone = -1;
+// Positions are 32-bit (an entry's size is a 32-bit field): the hash heads stay a 64 KiB table.
+constexpr u32 kNone = std::numeric_limits<u32>::max();
 
 u32 Hash3(const u8* p) { return ((p[0] << 10) ^ (p[1] << 5) ^ p[2]) & ((1u << kHashBits) - 1); }
 
@@ -49,8 +51,11 @@ class Writer {
 
 std::vector<u8> EncodeLzss(std::span<const u8> data) {
   const u32 n = static_cast<u32>(data.size());
-  std::vector<i64> head(1u << kHashBits, kNone);
-  std::vector<i64> prev(n, kNone);
+  // Kept per thread: an archive of many small entries reuses one table instead of allocating one
+  // an entry.
+  thread_local std::vector<u32> head;
+  head.assign(1u << kHashBits, kNone);
+  std::vector<u32> prev(n, kNone);
   auto insert = [&](u32 i) {
     if (i + kLzssMinMatch > n) return;
     u32 h = Hash3(&data[i]);
@@ -63,13 +68,13 @@ std::vector<u8> EncodeLzss(std::span<const u8> data) {
     u32 bestLen = 0, bestBack = 0;
     if (i + kLzssMinMatch <= n) {
       u32 limit = std::min(kLzssMaxMatch, n - i);
-      i64 cand = head[Hash3(&data[i])];
+      u32 cand = head[Hash3(&data[i])];
       for (u32 chain = 0; cand != kNone && i - cand <= kWindow && chain < kMaxChain; ++chain) {
         u32 len = 0;
         while (len < limit && data[cand + len] == data[i + len]) ++len;
         if (len > bestLen) {
           bestLen = len;
-          bestBack = i - static_cast<u32>(cand);
+          bestBack = i - cand;
           if (len == limit) break;
         }
         cand = prev[cand];

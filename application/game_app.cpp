@@ -199,6 +199,8 @@ u32 CGameApp::Run() {
   plat::Srand(GetTickCount());
   GetScreenSize(&m_nWidth, &m_nHeight);
   m_pGameData->SetBasePath(m_strInstallFolder);
+  // Development mode is never on: every loader reads the archives.
+  if (m_ScriptViewer.IsDevelopment() == 0) m_DebugSettings = {};
   if (OpenResources() != 1 || m_pExtraData->LoadAll() != 1 ||
       m_pEffects->GetInstantChange().LoadDefinitions(m_Archives[kArcScript].get()) != 1) {
     return 0;
@@ -214,6 +216,9 @@ u32 CGameApp::Run() {
   if (!SaveData().LoadReadFlags()) {
     MessageBox(GetWindow().GetHandle(), "既読が初期化されていません", "ERROR", MB_OK);
   }
+  m_ScriptViewer.SetOwner(GetWindow().GetHandle());
+  m_TaskViewer.SetOwner(GetWindow().GetHandle());
+  m_TaskViewer.SetCurrent();
   GetTaskManager()->RemoveKilled();
   GetTaskManager()->AddTask(GetDraw(), TASK_PRIORITY_FLIP);
   GetDraw()->GetBackSurface()->FillRect(0, 0, 800, 600, 255, 255, 255);

@@ -14,13 +14,17 @@
 #include "adv/text/font_draw.h"
 #include "adv/text/message_draw.h"
 #include "application/confirm_dialog.h"
+#include "application/debug_settings.h"
 #include "application/extra_data.h"
 #include "application/extra_mode.h"
 #include "application/game_seams.h"
+#include "application/option_dialog.h"
 #include "application/play_select.h"
 #include "application/save_dialog.h"
 #include "application/save_load.h"
+#include "application/script_viewer_window.h"
 #include "application/system_screen.h"
+#include "application/task_viewer.h"
 #include "application/wait_task.h"
 #include "effects/script_effects.h"
 #include "effects/transition.h"
@@ -106,6 +110,7 @@ class CGameApp : public CZELApp {
   // The two 800 × 600 scratch pictures the title and the other full screens fade between (1 or 2).
   CDirectDrawSurface* GetWorkSurface(i32 n) { return n == 1 ? &m_WorkSurface1 : &m_WorkSurface2; }
   CWaitTask& GetWaitTask() { return *m_pWaitTask; }
+  COptionDialog& GetOptionDialog() { return m_OptionDialog; }
   CTitle& GetTitle() { return m_Seams.Title(); }
 
  private:
@@ -148,7 +153,11 @@ class CGameApp : public CZELApp {
   std::unique_ptr<CSaveLoad> m_pSaveLoad;
   std::unique_ptr<CExtraData> m_pExtraData;
   std::unique_ptr<CExtraMode> m_pExtraMode;
+  COptionDialog m_OptionDialog{*this};
   CSaveDialog m_SaveDialog;
+  CScriptViewerWindow m_ScriptViewer;
+  CTaskViewer m_TaskViewer;
+  DebugSettings m_DebugSettings = {};
   CGameSeams m_Seams;
   i32 m_nWidth = 0, m_nHeight = 0;
   std::array<std::unique_ptr<CArcFile>, kArcCount> m_Archives;

@@ -1,5 +1,7 @@
 // The application's window procedure: the window menu, the function keys, Alt+Enter, the close
 // and screen-saver commands, and the menu marks.
+#include <string>
+
 #include "application/game_app.h"
 #include "platform/dialog.h"
 #include "resources/game_resources.h"
@@ -9,6 +11,10 @@ namespace {
 // Commands in no menu: the screen modes and the toggles of the settings.
 constexpr u32 kCmdWindowed = 40015;
 constexpr u32 kCmdFullScreen = 40016;
+// The development menu's commands; that menu is never loaded.
+constexpr u32 kCmdScriptViewer = 40019;
+constexpr u32 kCmdTaskViewer = 40021;
+constexpr u32 kCmdSurfaceFormat = 40049;
 
 }  // namespace
 
@@ -255,6 +261,20 @@ void CGameApp::OnCommand(u32 id) {
       s.SystemButtons = s.SystemButtons != 1 ? 1 : 0;
       SetMenuCheck(id, s.SystemButtons == 0);
       if (running) m_pGameMain->ApplyVolumesAndRefresh();
+      return;
+    case kCmdScriptViewer:
+      m_ScriptViewer.Show(SW_SHOW);
+      return;
+    case kCmdTaskViewer: {
+      POINT cursor;
+      GetCursorPos(&cursor);
+      m_TaskViewer.MoveTo(cursor.x, cursor.y);
+      return;
+    }
+    case kCmdSurfaceFormat:
+      MessageBox(GetWindow().GetHandle(),
+                 std::to_string(GetDraw()->GetBackSurface()->GetPixelFormat()).c_str(),
+                 "サーフェイスのフォーマット", MB_OK);
       return;
     default:
       return;

@@ -32,6 +32,8 @@ void CGameScreens::PrepareSystemScreen(CDirectDrawSurface* into) {
   screen.Draw(into);
 }
 
+void CGameScreens::OpenOptions(i32 page) { m_pApp->GetOptionDialog().Show(page); }
+
 void CGameScreens::OpenSaveLoad(bool save, CWaitLink* wake) {
   CSaveLoad& screen = m_pApp->GetSaveLoad();
   screen.Open(m_pApp->GetDraw()->GetBackSurface(),

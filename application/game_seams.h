@@ -19,8 +19,8 @@ class CGameData;
 class CGameMain;
 
 // The other screens as the in-game screen reaches them: the question, the title, the system
-// screen, the save and load screen, the extras screen and the movies are the application's own,
-// the options their stand-in.
+// screen, the save and load screen, the extras screen, the movies and the options dialog are the
+// application's own, the gallery its stand-in.
 class CGameScreens : public IGameScreens {
  public:
   CGameScreens(CConfirmDialog& confirm, NotBuiltYetScreens& rest, CTitle& title,
@@ -40,7 +40,7 @@ class CGameScreens : public IGameScreens {
   void OpenSystemScreen(CWaitLink* wake) override;
   void PrepareSystemScreen(CDirectDrawSurface* into) override;
   void OpenSaveLoad(bool save, CWaitLink* wake) override;
-  void OpenOptions(i32 page) override { m_Rest.OpenOptions(page); }
+  void OpenOptions(i32 page) override;
   bool HasChoiceSave() override;
   bool LoadChoiceSave() override;
   void RestoreChoiceSave() override;

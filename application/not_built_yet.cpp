@@ -16,8 +16,6 @@ void NotBuiltYetPart::Say() {
   std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-void NotBuiltYetScreens::OpenOptions(i32) { Say(); }
-
 bool NotBuiltYetScreens::OpenGallery() {
   Say();
   MessageBox(g_pApp ? g_pApp->GetWindow().GetHandle() : nullptr,

@@ -19,13 +19,12 @@ class NotBuiltYetPart {
   bool m_bSaid = false;
 };
 
-// What the in-game screen and the title ask of the screens that are not built yet: the extras
-// gallery and the options dialog. The title's gallery item tells the player in a message box that
-// the gallery is not available yet, and the title stays at its menu.
+// What the title asks of the screens that are not built yet: the extras gallery. The title's
+// gallery item tells the player in a message box that the gallery is not available yet, and the
+// title stays at its menu.
 class NotBuiltYetScreens : NotBuiltYetPart {
  public:
-  NotBuiltYetScreens() : NotBuiltYetPart("the extras gallery and options are") {}
-  void OpenOptions(i32 page);
+  NotBuiltYetScreens() : NotBuiltYetPart("the extras gallery is") {}
   // The player's message; false (nothing opened).
   bool OpenGallery();
 };

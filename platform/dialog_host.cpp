@@ -13,6 +13,13 @@ const DialogControl* DialogWindow::Find(u32 controlId) const {
   return const_cast<DialogWindow*>(this)->Find(controlId);
 }
 
+namespace {
+DialogHost* g_host = nullptr;
+}  // namespace
+
+void SetDialogHost(DialogHost* host) { g_host = host; }
+DialogHost* GetDialogHost() { return g_host; }
+
 void ToggleCheckBox(DialogControl& control) {
   if (control.kind == ControlKind::kCheckBox) control.checked = !control.checked;
 }

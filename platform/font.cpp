@@ -469,4 +469,13 @@ std::vector<std::string> EnumJapaneseFontFamilies() {
   return names;
 }
 
+void EnumFontFamiliesA(const std::function<int(const LOGFONTA& font, u32 fontType)>& proc) {
+  for (const std::string& name : EnumJapaneseFontFamilies()) {
+    LOGFONTA font;
+    font.lfCharSet = SHIFTJIS_CHARSET;
+    sjis::CopyField(font.lfFaceName, sizeof font.lfFaceName, name);
+    if (proc(font, TRUETYPE_FONTTYPE) == 0) return;
+  }
+}
+
 }  // namespace plat

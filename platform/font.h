@@ -13,6 +13,7 @@
 //
 // Creating a font is cheap: fonts are interned by their request, faces and sizes are kept open
 // and every glyph is rendered once per font.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ namespace plat {
 
 inline constexpr int LF_FACESIZE = 32;
 inline constexpr u8 DEFAULT_CHARSET = 1;
+inline constexpr u8 SHIFTJIS_CHARSET = 128;
+inline constexpr u32 TRUETYPE_FONTTYPE = 0x004;
 inline constexpr int TRANSPARENT = 1;
 inline constexpr int OPAQUE = 2;
 inline constexpr i32 FW_NORMAL = 400;
@@ -107,6 +110,9 @@ bool GetTextExtentPoint32A(const TextDC* dc, const char* text, i32 length, SIZE*
 // The families that can show Japanese, as Shift-JIS names: the Japanese system names that
 // resolve to an installed face first, then the installed families.
 std::vector<std::string> EnumJapaneseFontFamilies();
+// EnumFontFamiliesA: `proc` gets each of those families (name cut to the face-name field) as a
+// Shift-JIS outline face, the only kind given here, until it answers 0.
+void EnumFontFamiliesA(const std::function<int(const LOGFONTA& font, u32 fontType)>& proc);
 
 // Metrics of a font and the glyphs it draws. Glyph bits are one byte per pixel, 0 or 1, rows of
 // `width` bytes; `left` is the offset of the first column from the pen, `top` the rows above the

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "adv/text/font_draw.h"
-#include "adv/script/icon_table.h"
 #include "adv/save/system_data.h"
+#include "adv/script/icon_table.h"
+#include "adv/text/font_draw.h"
 #include "adv/text/text_layer.h"
 #include "platform/sjis.h"
 
@@ -17,13 +17,6 @@ constexpr i32 kRubySize = 7;
 struct Rgb {
   i32 r, g, b;
 };
-
-// 4 anti-aliased and outlined, 2 anti-aliased, 3 outlined, 0 plain.
-i32 TextMode(const SystemData& s) {
-  if (s.AntiAlias && s.Outline) return 4;
-  if (s.AntiAlias) return 2;
-  return s.Outline ? 3 : 0;
-}
 
 bool Fits(CDirectDrawSurface* target, i32 x, i32 y, i32 w, i32 h) {
   return x + w < target->GetWidth() && y + h < target->GetHeight();
@@ -85,6 +78,12 @@ void ForEachCharacter(const char* text, Fn draw) {
 }
 
 }  // namespace
+
+i32 TextMode(const SystemData& s) {
+  if (s.AntiAlias && s.Outline) return 4;
+  if (s.AntiAlias) return 2;
+  return s.Outline ? 3 : 0;
+}
 
 CDirectDrawSurface* CIconPictures::Get(const char* name, CArcFile* archive) {
   auto it = m_Pictures.find(name);

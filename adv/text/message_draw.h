@@ -36,6 +36,10 @@ struct MessageDrawContext {
   std::function<bool()> isCurrentRead;
 };
 
+// The text renderer's mode for the settings' look: 4 anti-aliased and outlined, 2 anti-aliased,
+// 3 outlined, 0 plain.
+i32 TextMode(const SystemData& s);
+
 // Every cell and ruby cell of the page, moved by (dx, dy); readColour 1 lets the read-text
 // colour apply.
 void DrawMessagePage(const MessageDrawContext& context, CDirectDrawSurface* target,

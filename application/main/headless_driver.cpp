@@ -25,8 +25,8 @@ const std::map<std::string, u32>& KeyNames() {
 // The number of arguments each action takes.
 const std::map<std::string, std::size_t>& Verbs() {
   static const std::map<std::string, std::size_t> verbs = {
-      {"click", 2},   {"rclick", 2}, {"wheel", 3},  {"key", 1},  {"altenter", 0},
-      {"command", 1}, {"close", 0},  {"answer", 1}, {"shot", 1}, {"end", 0}};
+      {"click", 2}, {"rclick", 2}, {"wheel", 3}, {"key", 1}, {"altenter", 0}, {"command", 1},
+      {"close", 0}, {"answer", 1}, {"shot", 1},  {"end", 0}, {"dialog", 3}};
   return verbs;
 }
 
@@ -34,7 +34,18 @@ bool IsNumber(const std::string& s) {
   return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos && s.size() < 10;
 }
 
+// The words of a dialog action as one line.
+std::string DialogLine(const HeadlessAction& a) {
+  std::string line;
+  for (const std::string& w : a.args) line += w + ' ';
+  return line;
+}
+
 bool ValidArgs(const HeadlessAction& a) {
+  if (a.verb == "dialog") {
+    plat::ScriptedAction action;
+    return plat::ParseDialogAction(DialogLine(a), action);
+  }
   if (a.verb == "click" || a.verb == "rclick") return IsNumber(a.args[0]) && IsNumber(a.args[1]);
   if (a.verb == "wheel") {
     const std::string& n = a.args[0];
@@ -66,8 +77,11 @@ bool ReadHeadlessScript(const std::string& path, std::vector<HeadlessAction>& ou
         words >> at >> a.verb;
         for (std::string w; words >> w;) a.args.push_back(w);
         auto verb = Verbs().find(a.verb);
-        if (!IsNumber(at) || verb == Verbs().end() || verb->second != a.args.size() ||
-            !ValidArgs(a)) {
+        // A dialog action has up to three words; every other verb its own number.
+        const bool count =
+            verb != Verbs().end() &&
+            (a.verb == "dialog" ? a.args.size() <= verb->second : verb->second == a.args.size());
+        if (!IsNumber(at) || !count || !ValidArgs(a)) {
           return false;
         }
         a.at = static_cast<u32>(std::stoul(at));
@@ -82,9 +96,11 @@ HeadlessDriver::HeadlessDriver(std::vector<HeadlessAction> script,
     : m_ScopedClock(&m_Clock), m_Script(std::move(script)), m_PageText(std::move(pageText)) {
   plat::SetWindowBackend(this);
   plat::SetDialogService(this);
+  plat::SetDialogHost(&m_DialogHost);
 }
 
 HeadlessDriver::~HeadlessDriver() {
+  plat::SetDialogHost(nullptr);
   plat::SetDialogService(nullptr);
   plat::SetWindowBackend(nullptr);
 }
@@ -112,6 +128,12 @@ void HeadlessDriver::PumpEvents() {
 void HeadlessDriver::Act(const HeadlessAction& a) {
   if (a.verb == "answer") {
     m_Answers.push_back(a.args[0] == "ok" ? IDOK : IDCANCEL);
+    return;
+  }
+  if (a.verb == "dialog") {
+    plat::ScriptedAction action;
+    plat::ParseDialogAction(DialogLine(a), action);
+    m_DialogHost.Queue(std::move(action));
     return;
   }
   if (!m_hWnd) return;

@@ -14,14 +14,19 @@
 //   command ID       a window-menu command
 //   close            the window's close box
 //   answer ok|cancel the answer of the next message box
+//   dialog ACTION    an action on the next modal dialog, as the headless dialog host reads it
+//                    (click ID, close, select ID N, slide ID N, type ID TEXT); the dialog takes
+//                    its actions in order and ends as closed when they run out
 //   shot FILE        the window's picture saved as PNG
 //   end              the window is destroyed (the program ends as when its window goes)
 // Standard output gets "text: <page>" for each page that waits for a click, "shot <ms> <file>
-// <checksum>" for each picture, and "box: <text>" for each message box.
+// <checksum>" for each picture, "box: <text>" for each message box, and "dialog <ids>" whenever
+// the dialogs shown change.
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/backend/headless/headless_dialog_host.h"
 #include "platform/backend/headless/headless_dialogs.h"
 #include "platform/backend/headless/headless_window.h"
 #include "platform/clock.h"
@@ -59,4 +64,5 @@ class HeadlessDriver : public plat::HeadlessWindows, public plat::DialogService 
   std::function<std::string()> m_PageText;
   std::string m_LastPage;
   HWND m_hWnd = nullptr;
+  plat::HeadlessDialogHost m_DialogHost{{}};
 };

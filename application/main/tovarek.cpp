@@ -12,6 +12,7 @@
 #include "adv/text/message_text.h"
 #include "application/game_app.h"
 #include "application/main/headless_driver.h"
+#include "platform/backend/sdl/sdl_dialog_host.h"
 #include "platform/sjis.h"
 #include "platform/window.h"
 #include "resources/game_resources.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     commandLine += argv[i];
   }
   std::unique_ptr<HeadlessDriver> driver;
+  std::unique_ptr<plat::SdlDialogHost> dialogHost;
   if (Headless()) {
     std::vector<HeadlessAction> script;
     std::string error;
@@ -69,7 +71,13 @@ int main(int argc, char** argv) {
     std::fputs("tovarek: no display can be opened (ZEL_BACKEND=headless runs without one)\n",
                stderr);
     return 1;
+  } else {
+    // The options dialog in a window of its own.
+    dialogHost = plat::SdlDialogHost::Open();
+    plat::SetDialogHost(dialogHost.get());
   }
   plat::Module module = GameModule();
-  return WinMain(&module, nullptr, sjis::FromUtf8(commandLine).c_str(), SW_SHOWNORMAL);
+  const int status = WinMain(&module, nullptr, sjis::FromUtf8(commandLine).c_str(), SW_SHOWNORMAL);
+  plat::SetDialogHost(nullptr);
+  return status;
 }

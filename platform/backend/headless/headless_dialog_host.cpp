@@ -1,5 +1,6 @@
 #include "platform/backend/headless/headless_dialog_host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -27,8 +28,25 @@ bool ReadAfter(std::istringstream& words, ScriptedAction& a) {
          !(words >> extra);
 }
 
-// One line of a script; false when it is no action.
-bool ParseAction(const std::string& line, ScriptedAction& a) {
+// "ID N" or "ID TEXT" of the actions on one control.
+bool ParseControlAction(std::istringstream& words, ScriptedAction& a) {
+  std::string id, arg, extra;
+  int control = 0;
+  if (!(words >> id) || !ReadCount(id, control) || control == 0 || !(words >> arg) ||
+      words >> extra) {
+    return false;
+  }
+  a.control = static_cast<u32>(control);
+  if (a.verb == ScriptedAction::Verb::kType) {
+    a.text = arg;
+    return true;
+  }
+  return ReadCount(arg, a.value);
+}
+
+}  // namespace
+
+bool ParseDialogAction(const std::string& line, ScriptedAction& a) {
   std::istringstream words(line);
   std::string verb;
   words >> verb;
@@ -41,12 +59,22 @@ bool ParseAction(const std::string& line, ScriptedAction& a) {
     std::getline(words >> std::ws, a.folder);
     return !a.folder.empty() && a.folder[0] == '/';
   }
+  using V = ScriptedAction::Verb;
+  static const std::pair<const char*, V> onControl[] = {
+      {"select", V::kSelect}, {"slide", V::kSlide}, {"type", V::kType}};
+  for (const auto& [name, v] : onControl) {
+    if (verb != name) continue;
+    a.verb = v;
+    return ParseControlAction(words, a);
+  }
   std::string id;
   int control = 0;
   if (verb != "click" || !(words >> id) || !ReadCount(id, control) || control == 0) return false;
   a.control = static_cast<u32>(control);
   return ReadAfter(words, a);
 }
+
+namespace {
 
 std::string OneLine(const std::string& text) {
   std::string out;
@@ -63,7 +91,7 @@ bool ReadDialogScript(const std::string& path, std::deque<ScriptedAction>& out,
       [&](int n, const std::string& line) {
         ScriptedAction a;
         a.line = n;
-        if (!ParseAction(line, a)) return false;
+        if (!ParseDialogAction(line, a)) return false;
         out.push_back(std::move(a));
         return true;
       },
@@ -111,14 +139,40 @@ std::optional<DialogEvent> HeadlessDialogHost::Act(std::span<DialogWindow* const
       return DialogEvent{DialogEvent::Kind::kClose, d->id, 0};
     }
     DialogControl* c = d->Find(a.control);
-    if (c && c->visible && (c->kind == ControlKind::kButton || c->kind == ControlKind::kCheckBox)) {
-      ToggleCheckBox(*c);
-      return DialogEvent{DialogEvent::Kind::kCommand, d->id, a.control};
-    }
+    if (!c || !c->visible) continue;
+    if (std::optional<DialogEvent> e = ActOn(a, *d, *c)) return e;
   }
-  m_Failure = "line " + std::to_string(a.line) + ": the shown dialog has no such button";
+  m_Failure = "line " + std::to_string(a.line) + ": the shown dialog has no such control";
   m_Script.clear();
   return {};
+}
+
+std::optional<DialogEvent> HeadlessDialogHost::ActOn(const ScriptedAction& a, DialogWindow& d,
+                                                     DialogControl& c) {
+  using V = ScriptedAction::Verb;
+  using K = ControlKind;
+  const auto event = [&](DialogEvent::Kind kind) { return DialogEvent{kind, d.id, c.id}; };
+  const bool item = a.value < static_cast<i32>(c.items.size());
+  switch (a.verb) {
+    case V::kClick:
+      if (c.kind != K::kButton && c.kind != K::kCheckBox) return {};
+      ToggleCheckBox(c);
+      return event(DialogEvent::Kind::kCommand);
+    case V::kSelect:
+      if ((c.kind != K::kList && c.kind != K::kTabs) || !item) return {};
+      c.selected = a.value;
+      return event(c.kind == K::kTabs ? DialogEvent::Kind::kNotify : DialogEvent::Kind::kCommand);
+    case V::kSlide:
+      if (c.kind != K::kTrackBar) return {};
+      c.position = std::min(a.value, c.rangeMax);
+      return event(DialogEvent::Kind::kScroll);
+    case V::kType:
+      if (c.kind != K::kNumber) return {};
+      c.text = a.text;
+      return event(DialogEvent::Kind::kCommand);
+    default:
+      return {};
+  }
 }
 
 bool HeadlessDialogHost::WaitEvent(std::span<DialogWindow* const> dialogs) {

@@ -38,6 +38,12 @@ std::unique_ptr<SdlDialogHost> SdlDialogHost::Open() {
   ImGui::GetIO().IniFilename = nullptr;
   ImGui::GetIO().LogFilename = nullptr;
   ImGui::StyleColorsLight();
+  ImGuiIO& io = ImGui::GetIO();
+  io.KeyMap[ImGuiKey_Backspace] = SDL_SCANCODE_BACKSPACE;
+  io.KeyMap[ImGuiKey_Delete] = SDL_SCANCODE_DELETE;
+  io.KeyMap[ImGuiKey_LeftArrow] = SDL_SCANCODE_LEFT;
+  io.KeyMap[ImGuiKey_RightArrow] = SDL_SCANCODE_RIGHT;
+  io.KeyMap[ImGuiKey_Enter] = SDL_SCANCODE_RETURN;
   LoadJapaneseFont(kFontSize);
   ImGui_ImplSDLRenderer_Init(host->m_renderer);
   return host;
@@ -69,6 +75,12 @@ bool SdlDialogHost::TakeInput() {
       io.MousePos = ImVec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
     }
     if (e.type == SDL_MOUSEWHEEL && e.wheel.windowID == id) io.MouseWheel += e.wheel.y;
+    // What a number field needs of the keyboard.
+    if (e.type == SDL_TEXTINPUT && e.text.windowID == id) io.AddInputCharactersUTF8(e.text.text);
+    if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && e.key.windowID == id &&
+        e.key.keysym.scancode < SDL_NUM_SCANCODES) {
+      io.KeysDown[e.key.keysym.scancode] = e.type == SDL_KEYDOWN;
+    }
     if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) && e.button.windowID == id &&
         e.button.button == SDL_BUTTON_LEFT) {
       io.MousePos = ImVec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
@@ -133,7 +145,8 @@ void SdlDialogHost::DrawPicture(const DialogPicture& picture, i32 width, i32 hei
   ImGui::SetCursorPos(ImVec2(at.x, at.y + static_cast<float>(height) + 8));
 }
 
-u32 SdlDialogHost::DrawDialog(DialogWindow& dialog) {
+std::optional<DialogEvent> SdlDialogHost::DrawDialog(DialogWindow& dialog,
+                                                     std::span<DialogWindow* const> dialogs) {
   const i32 width = dialog.width * kUnit;
   const DialogControl* picture = nullptr;
   for (const DialogControl& c : dialog.controls) {
@@ -154,38 +167,114 @@ u32 SdlDialogHost::DrawDialog(DialogWindow& dialog) {
       ImGui::SetCursorPos(ImVec2(column, kMargin));
     }
   }
-  const float columnWidth = static_cast<float>(width) - column - kMargin;
-  u32 clicked = 0;
+  std::optional<DialogEvent> event =
+      DrawControls(dialog, dialogs, column, static_cast<float>(width) - column - kMargin);
+  EndFrame();
+  return event;
+}
+
+std::optional<DialogEvent> SdlDialogHost::DrawControls(DialogWindow& dialog,
+                                                       std::span<DialogWindow* const> dialogs,
+                                                       float column, float columnWidth) {
+  std::optional<DialogEvent> event;
+  const auto children = [&] {
+    for (DialogWindow* child : dialogs) {
+      if (!child || !child->shown || child->parent != dialog.id) continue;
+      ImGui::Separator();
+      if (auto e = DrawControls(*child, dialogs, column + kMargin, columnWidth - kMargin)) {
+        event = e;
+      }
+      ImGui::Separator();
+    }
+  };
+  bool childrenDrawn = false;
   for (DialogControl& c : dialog.controls) {
-    if (!c.visible || c.kind == ControlKind::kPicture) continue;
+    if (!c.visible || (c.kind == ControlKind::kPicture && dialog.parent == 0)) continue;
     ImGui::SetCursorPosX(column);
-    const std::string text = sjis::ToUtf8(c.text);
     ImGui::PushID(static_cast<int>(c.id * 64 + (&c - dialog.controls.data())));
-    switch (c.kind) {
-      case ControlKind::kText:
-        ImGui::PushTextWrapPos(column + columnWidth);
-        ImGui::TextUnformatted(text.empty() ? " " : text.c_str());
-        ImGui::PopTextWrapPos();
-        break;
-      case ControlKind::kButton:
-        if (ImGui::Button(text.c_str(), ImVec2(columnWidth, 0))) clicked = c.id;
-        break;
-      case ControlKind::kCheckBox:
-        if (ImGui::Checkbox(text.c_str(), &c.checked)) clicked = c.id;
-        break;
-      case ControlKind::kProgress:
-        ImGui::ProgressBar(static_cast<float>(c.position) / 100.0f, ImVec2(columnWidth, 0), "");
-        break;
-      case ControlKind::kPicture:
-        break;
+    DialogEvent::Kind kind = DialogEvent::Kind::kCommand;
+    if (DrawControl(dialog, c, column, columnWidth, &kind)) {
+      event = DialogEvent{kind, dialog.id, c.id};
     }
     if (!c.toolTip.empty() && ImGui::IsItemHovered()) {
       ImGui::SetTooltip("%s", sjis::ToUtf8(c.toolTip).c_str());
     }
     ImGui::PopID();
+    // A tab control shows its page right below the tabs.
+    if (c.kind == ControlKind::kTabs) {
+      children();
+      childrenDrawn = true;
+    }
   }
-  EndFrame();
-  return clicked;
+  if (!childrenDrawn) children();
+  return event;
+}
+
+bool SdlDialogHost::DrawControl(DialogWindow& dialog, DialogControl& c, float column,
+                                float columnWidth, DialogEvent::Kind* kind) {
+  const std::string text = sjis::ToUtf8(c.text);
+  switch (c.kind) {
+    case ControlKind::kText:
+      ImGui::PushTextWrapPos(column + columnWidth);
+      ImGui::TextUnformatted(text.empty() ? " " : text.c_str());
+      ImGui::PopTextWrapPos();
+      return false;
+    case ControlKind::kButton:
+      return ImGui::Button(text.c_str(), ImVec2(columnWidth, 0));
+    case ControlKind::kCheckBox:
+      return ImGui::Checkbox(text.c_str(), &c.checked);
+    case ControlKind::kProgress:
+      ImGui::ProgressBar(static_cast<float>(c.position) / 100.0f, ImVec2(columnWidth, 0), "");
+      return false;
+    case ControlKind::kPicture:  // a child dialog's picture, in its place
+      DrawPicture(dialog.picture, c.width, c.height);
+      return false;
+    case ControlKind::kTabs: {
+      bool changed = false;
+      for (std::size_t i = 0; i < c.items.size(); ++i) {
+        if (i > 0) ImGui::SameLine();
+        const bool chosen = c.selected == static_cast<i32>(i);
+        if (ImGui::RadioButton(sjis::ToUtf8(c.items[i]).c_str(), chosen) && !chosen) {
+          c.selected = static_cast<i32>(i);
+          changed = true;
+        }
+      }
+      *kind = DialogEvent::Kind::kNotify;
+      return changed;
+    }
+    case ControlKind::kList: {
+      bool changed = false;
+      if (!text.empty()) ImGui::TextUnformatted(text.c_str());
+      ImGui::SetCursorPosX(column);
+      if (ImGui::BeginListBox("##list", ImVec2(columnWidth, 120))) {
+        for (std::size_t i = 0; i < c.items.size(); ++i) {
+          const bool chosen = c.selected == static_cast<i32>(i);
+          if (ImGui::Selectable(sjis::ToUtf8(c.items[i]).c_str(), chosen) && !chosen) {
+            c.selected = static_cast<i32>(i);
+            changed = true;
+          }
+        }
+        ImGui::EndListBox();
+      }
+      return changed;
+    }
+    case ControlKind::kTrackBar:
+      ImGui::SetNextItemWidth(columnWidth * 0.6f);
+      *kind = DialogEvent::Kind::kScroll;
+      return ImGui::SliderInt(text.c_str(), &c.position, 0, c.rangeMax, "%d",
+                              ImGuiSliderFlags_AlwaysClamp);
+    case ControlKind::kNumber: {
+      char digits[16] = {};
+      c.text.copy(digits, sizeof digits - 1);
+      ImGui::SetNextItemWidth(80);
+      if (!ImGui::InputText("##number", digits, sizeof digits, ImGuiInputTextFlags_CharsDecimal)) {
+        return false;
+      }
+      c.text = digits;
+      return true;
+    }
+  }
+  return false;
 }
 
 std::optional<DialogEvent> SdlDialogHost::PeekEvent(std::span<DialogWindow* const> dialogs,
@@ -194,11 +283,9 @@ std::optional<DialogEvent> SdlDialogHost::PeekEvent(std::span<DialogWindow* cons
   if (busy && SDL_GetTicks() - m_lastDraw < kBusyFrameMs) return {};
   const bool close = TakeInput();
   for (DialogWindow* d : dialogs) {
-    if (!d || !d->shown) continue;
+    if (!d || !d->shown || d->parent != 0) continue;
     if (close) return DialogEvent{DialogEvent::Kind::kClose, d->id, 0};
-    if (u32 control = DrawDialog(*d))
-      return DialogEvent{DialogEvent::Kind::kCommand, d->id, control};
-    return {};
+    return DrawDialog(*d, dialogs);
   }
   return {};
 }
@@ -207,6 +294,8 @@ bool SdlDialogHost::WaitEvent(std::span<DialogWindow* const>) {
   SDL_WaitEventTimeout(nullptr, 50);
   return true;
 }
+
+void SdlDialogHost::Dismiss() { SDL_HideWindow(m_window); }
 
 std::optional<std::string> SdlDialogHost::BrowseForFolder(const std::string& title,
                                                           const std::string& start) {

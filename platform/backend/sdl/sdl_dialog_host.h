@@ -1,7 +1,8 @@
 #pragma once
 // The setup program's dialogs on a real display: one window of their own, showing the dialog
 // that is shown, drawn with Dear ImGui in a Japanese font (its picture, texts, buttons, check
-// boxes and progress bar), and a folder browser in the same window. Message boxes come up in
+// boxes, progress bar, tabs with their child dialogs, lists, track bars and number fields), and a
+// folder browser in the same window. Message boxes come up in
 // windows of their own.
 #include <memory>
 #include <string>
@@ -29,6 +30,7 @@ class SdlDialogHost : public DialogHost, public DialogService {
   std::optional<std::string> BrowseForFolder(const std::string& title,
                                              const std::string& start) override;
   int MessageBox(void* owner, const char* text, const char* caption, u32 type) override;
+  void Dismiss() override;
 
  private:
   SdlDialogHost() = default;
@@ -36,8 +38,16 @@ class SdlDialogHost : public DialogHost, public DialogService {
   bool TakeInput();
   void BeginFrame(i32 width, i32 height, const std::string& caption);
   void EndFrame();
-  // Draws the dialog; the control clicked in this frame, else 0.
-  u32 DrawDialog(DialogWindow& dialog);
+  // Draws the dialog with its shown children; what the user did in this frame.
+  std::optional<DialogEvent> DrawDialog(DialogWindow& dialog,
+                                        std::span<DialogWindow* const> dialogs);
+  // Draws the controls in a column; what the user did to one of them.
+  std::optional<DialogEvent> DrawControls(DialogWindow& dialog,
+                                          std::span<DialogWindow* const> dialogs, float column,
+                                          float columnWidth);
+  // One control; true when the user changed it, with the event's kind.
+  bool DrawControl(DialogWindow& dialog, DialogControl& c, float column, float columnWidth,
+                   DialogEvent::Kind* kind);
   void DrawPicture(const DialogPicture& picture, i32 width, i32 height);
 
   SDL_Window* m_window = nullptr;

@@ -1,5 +1,6 @@
 // The development mode's debug.ini: its lines read with every line ending, cut to the buffer on a
-// character boundary, and the file written with its three CR LF lines when it is missing.
+// character boundary, and the file written with its three CR LF lines when it is missing. In the
+// running game the mode stays off: no debug.ini, and the debug menu's commands reach no window.
 #include "application/debug_settings.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "application/task_viewer.h"
+#include "tests/application/screen_steps.h"
 
 namespace {
 
@@ -129,6 +133,23 @@ TEST_F(DebugIniFolder, LongBaseFolderIsCutToTheField) {
   ReadDebugIni(s, deep);
   EXPECT_EQ(s.developmentFolder[sizeof s.developmentFolder - 1], '\0');
   EXPECT_EQ(std::string(s.developmentFolder), (deep + "開発環境\\").substr(0, 259));
+}
+
+TEST(DevelopmentMode, StaysOffInTheRunningGame) {
+  {
+    apptest::ScreenRun run;
+    run.r.Then(2, [&](HWND hwnd) {
+      EXPECT_NE(g_pTaskViewer, nullptr);
+      for (u32 command : {40019, 40021, 40049}) SendMessageA(hwnd, WM_COMMAND, command, 0);
+    });
+    run.r.CloseAt(4);
+    run.Run();
+    EXPECT_FALSE(fs::exists(run.r.Install() / "debugdata"));
+    const u32 format = run.r.app.GetDraw()->GetBackSurface()->GetPixelFormat();
+    ASSERT_FALSE(run.r.Boxes().empty());
+    EXPECT_EQ(run.r.Boxes().front(), std::to_string(format));
+  }
+  EXPECT_EQ(g_pTaskViewer, nullptr);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // The game program in the test's own process, headless: an install folder made of the sample
 // disc's archives, the install key in a registry folder of its own, a lock folder of its own, a
 // virtual clock, recorded message boxes, and a hook that runs at the start of every frame.
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -22,6 +21,7 @@
 #include "platform/sjis.h"
 #include "resources/game_resources.h"
 #include "tests/application/title_probe.h"
+#include "tests/probes/test_folder.h"
 #include "tools/lib/arc_writer.h"
 
 namespace apptest {
@@ -59,10 +59,7 @@ struct AppFixture {
   std::optional<plat::ScopedLockFolder> locks;
   plat::Module module = GameModule();
 
-  AppFixture()
-      : root(fs::temp_directory_path() /
-             ("zel_app_" + std::to_string(getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+  AppFixture() : root(TestFolder("zel_app")) {
     fs::remove_all(root);
     fs::create_directories(Install());
     registry.emplace((root / "registry").string());

@@ -20,6 +20,7 @@
 #include "platform/backend/headless/headless_dialogs.h"
 #include "platform/clock.h"
 #include "tests/probes/task_frame.h"
+#include "tests/probes/test_folder.h"
 #include "tools/lib/arc_writer.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/grey_picture.h"
@@ -30,8 +31,7 @@ namespace transtest {
 class PictureArchive {
  public:
   explicit PictureArchive(const std::vector<tools::ArcInput>& entries) {
-    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    m_dir = std::filesystem::temp_directory_path() / ("zel_trans_" + name);
+    m_dir = TestFolder("zel_trans");
     std::filesystem::create_directories(m_dir);
     const std::string path = (m_dir / "Pict.arc").string();
     EXPECT_TRUE(tools::WriteArc(path, entries, "", true));

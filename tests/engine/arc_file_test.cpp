@@ -1,7 +1,6 @@
 #include "engine/arc_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/sjis.h"
 #include "tests/engine/crafted_arc.h"
+#include "tests/probes/test_folder.h"
 #include "tools/lib/arc_writer.h"
 
 namespace fs = std::filesystem;
@@ -26,9 +26,7 @@ std::vector<u8> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 class ArcFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("zel_arc_" + std::to_string(getpid()) + "_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ = TestFolder("zel_arc");
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }

@@ -12,6 +12,7 @@
 #include "engine/error_log.h"
 #include "platform/backend/headless/headless_dialogs.h"
 #include "tests/engine/crafted_arc.h"
+#include "tests/probes/test_folder.h"
 #include "tools/lib/arc_writer.h"
 #include "tools/lib/bmp_writer.h"
 
@@ -150,9 +151,7 @@ TEST(DibTest, CreateBlankReportsFailures) {
 class DibFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ =
-        fs::temp_directory_path() /
-        ("zel_dib_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ = TestFolder("zel_dib");
     fs::create_directories(dir_ / "sub");
   }
   void TearDown() override { fs::remove_all(dir_); }

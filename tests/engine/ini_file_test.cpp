@@ -1,7 +1,6 @@
 #include "engine/ini_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 
 #include "engine/arc_file.h"
 #include "tests/engine/crafted_arc.h"
+#include "tests/probes/test_folder.h"
 #include "tools/lib/arc_writer.h"
 
 namespace fs = std::filesystem;
@@ -59,9 +59,7 @@ TEST(IniFile, ParseAddsToHeldPairs) {
 class IniFileDisk : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("zel_ini_" + std::to_string(getpid()) + "_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ = TestFolder("zel_ini");
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }

@@ -14,6 +14,7 @@
 #include "engine/scoped_surface_format.h"
 #include "platform/backend/headless/headless_dialogs.h"
 #include "tests/probes/engine_probes.h"
+#include "tests/probes/test_folder.h"
 #include "tools/lib/arc_writer.h"
 #include "tools/lib/bmp_writer.h"
 
@@ -41,9 +42,7 @@ std::vector<u8> PixelBytes(CDirectDrawSurface& s, int x, int y) {
 class SurfaceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("zel_surf_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ = TestFolder("zel_surf");
     fs::create_directories(dir_);
     // Backgrounds and characters live in different archives with the same picture names.
     ASSERT_TRUE(tools::WriteArc((dir_ / "bg.arc").string(),

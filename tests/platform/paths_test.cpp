@@ -1,13 +1,13 @@
 #include "platform/paths.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "platform/file.h"
 #include "platform/sjis.h"
+#include "tests/probes/test_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -16,9 +16,7 @@ namespace {
 class PathsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("zel_paths_" + std::to_string(getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = TestFolder("zel_paths");
     fs::create_directories(root_ / "Sys");
     fs::create_directories(root_ / fs::path(u8"セーブ"));
     std::ofstream(root_ / "Sys" / "System.DAT") << "x";

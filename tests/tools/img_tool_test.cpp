@@ -1,6 +1,5 @@
 // The img tool: pictures through the system's loader into PNG, PNG back to BMP, and blits.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "platform/png_file.h"
+#include "tests/probes/test_folder.h"
 #include "tools/lib/bmp_writer.h"
 
 namespace fs = std::filesystem;
@@ -33,10 +33,7 @@ tools::Picture Sample(int w, int h, bool alpha) {
 class ImgToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Per process: other runs of this suite may share the machine's temporary folder.
-    dir_ = fs::temp_directory_path() /
-           ("zel_img_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = TestFolder("zel_img");
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }

@@ -1,10 +1,11 @@
 // window_check: opens the game window (800 × 600 client area, a menu bar)
 // and shows a picture that a task draws every frame, paced by the presenter at 30 frames per
 // second. After the first second it writes OUTDIR/back.png (the back surface) and OUTDIR/ready
-// (the client area's screen position "x y") so that a screenshot can be compared with it; at
-// the end it prints the frames shown per second and closes the window. Each menu command the
-// window receives is printed as "command ID". With "full" it switches
-// to full screen first and shows the menu bar as a pointer at the top edge does.
+// (the client area's screen position "x y") so that a screenshot can be compared with it. Each
+// menu command the window receives is printed as "command ID"; the first one after ready ends
+// the run, so a check that clicks ends it as soon as the click arrived, however busy the machine.
+// At the end it prints the frames shown per second and closes the window. With "full" it
+// switches to full screen first and shows the menu bar as a pointer at the top edge does.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,9 +24,10 @@ namespace {
 
 const tools::Cli kCli("window_check",
                       "usage: window_check OUTDIR [SECONDS [full]]\n"
-                      "Shows a test picture in the game window for SECONDS (at least 2, 3 unless\n"
-                      "given), writes OUTDIR/back.png and OUTDIR/ready after the first second and\n"
-                      "prints the frames shown per second; \"full\" switches to full screen.\n");
+                      "Shows a test picture in the game window, writes OUTDIR/back.png and\n"
+                      "OUTDIR/ready after the first second, and ends at the first menu command\n"
+                      "after that or after SECONDS (at least 2, 3 unless given); then prints the\n"
+                      "frames shown per second. \"full\" switches to full screen.\n");
 
 constexpr i32 kWidth = 800;
 constexpr i32 kHeight = 600;
@@ -69,6 +71,7 @@ class CCheckApp : public CZELApp {
     if (msg == WM_COMMAND) {
       std::printf("command %u\n", static_cast<unsigned>(LOWORD(wParam)));
       std::fflush(stdout);
+      if (m_Ready) m_Commanded = true;
     }
     return CZELApp::WndProc(hwnd, msg, wParam, lParam);
   }
@@ -94,7 +97,6 @@ class CCheckApp : public CZELApp {
     GetDraw()->SetFrameRate(30);
     const u32 start = GetTime();
     u32 frames = 0;
-    bool ready = false;
     while (PumpMessage()) {
       CTaskManager* tasks = GetTaskManager();
       tasks->BeginFrame();
@@ -104,11 +106,11 @@ class CCheckApp : public CZELApp {
       Sleep(1);
       ++frames;
       const u32 elapsed = GetTime() - start;
-      if (!ready && elapsed >= 1000) {
-        ready = WriteReady();
+      if (!m_Ready && elapsed >= 1000) {
+        m_Ready = WriteReady();
         if (m_Failed) GetWindow().Destroy();
       }
-      if (elapsed >= m_Seconds * 1000) {
+      if (m_Commanded || elapsed >= m_Seconds * 1000) {
         std::printf("frames %u in %u ms: %.1f per second\n", frames, elapsed,
                     frames * 1000.0 / elapsed);
         GetWindow().Destroy();
@@ -151,6 +153,8 @@ class CCheckApp : public CZELApp {
   std::string m_OutDir;
   u32 m_Seconds;
   bool m_Full;
+  bool m_Ready = false;
+  bool m_Commanded = false;  // a menu command arrived after ready
   int m_Failed = tools::kExitOk;
 };
 

@@ -28,13 +28,15 @@ APP_PID=$!
 # The client area lies at the bottom of the game's window, under its menu bar (the window has its
 # final size once the menu is on it).
 WIDTH=0
-for _ in $(seq 100); do
+game_window() {
   for WID in $(xdotool search --pid "$APP_PID" 2>/dev/null); do
     eval "$(xdotool getwindowgeometry --shell "$WID")"
-    ((WIDTH == 800 && HEIGHT > 600)) && break 2
+    ((WIDTH == 800 && HEIGHT > 600)) && return 0
   done
-  sleep 0.2
-done
+  kill -0 "$APP_PID" 2>/dev/null || return 0
+  return 1
+}
+wait_for 60 game_window || true
 ((WIDTH == 800 && HEIGHT > 600)) || { echo "FAIL: no game window"; cat "$OUT/app.log"; exit 1; }
 CLIENT_X=$X CLIENT_Y=$((Y + HEIGHT - 600))
 timeout 10 xdotool mousemove $((CLIENT_X + 400)) $((CLIENT_Y + 300)) click 1

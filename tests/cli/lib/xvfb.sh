@@ -11,28 +11,46 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# wait_for SECONDS COMMAND...: polls COMMAND until it succeeds (status 0) or SECONDS have passed
+# (status 1). Checks wait for a condition, never for a moment: a busy machine takes its time.
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+# xvfb_up NUM: our server answers on display NUM; fails at once when it has ended.
+xvfb_up() {
+  kill -0 "$XVFB_PID" 2>/dev/null || return 0
+  DISPLAY=":$1" xdotool getdisplaygeometry >/dev/null 2>&1
+}
+
 # start_xvfb FIRST LAST: starts Xvfb on the first free display from FIRST to LAST and exports
-# DISPLAY; ends the check with SKIP (a pass) when Xvfb is missing or cannot start.
+# DISPLAY; ends the check with SKIP (a pass) when Xvfb is missing or cannot start. Another run
+# may take a display between the look at its lock and the start: then the next one is tried.
 start_xvfb() {
-  local num=$1 last=$2
+  local num
   if ! command -v Xvfb >/dev/null; then
     echo "SKIP: Xvfb is not installed"
     exit 0
   fi
-  while [[ -e /tmp/.X$num-lock ]] && ((num < last)); do num=$((num + 1)); done
-  Xvfb ":$num" -screen 0 1024x768x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
-  XVFB_PID=$!
-  for _ in $(seq 50); do
-    [[ -S /tmp/.X11-unix/X$num ]] && break
-    kill -0 "$XVFB_PID" 2>/dev/null || break
-    sleep 0.1
+  for ((num = $1; num <= $2; num++)); do
+    [[ -e /tmp/.X$num-lock ]] && continue
+    Xvfb ":$num" -screen 0 1024x768x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    if wait_for 60 xvfb_up "$num" && kill -0 "$XVFB_PID" 2>/dev/null; then
+      export DISPLAY=":$num"
+      unset ZEL_BACKEND
+      return
+    fi
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
   done
-  if ! kill -0 "$XVFB_PID" 2>/dev/null || [[ ! -S /tmp/.X11-unix/X$num ]]; then
-    echo "SKIP: Xvfb could not start"
-    cat "$OUT/xvfb.log"
-    XVFB_PID=
-    exit 0
-  fi
-  export DISPLAY=":$num"
-  unset ZEL_BACKEND
+  echo "SKIP: Xvfb could not start"
+  cat "$OUT/xvfb.log"
+  XVFB_PID=
+  exit 0
 }

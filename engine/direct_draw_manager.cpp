@@ -1,5 +1,7 @@
 #include "engine/direct_draw_manager.h"
 
+#include <algorithm>
+
 #include "engine/direct_draw_surface.h"
 #include "engine/error_log.h"
 
@@ -97,6 +99,10 @@ void CDirectDrawManager::RegisterSurface(CDirectDrawSurface* surface) {
 
 void CDirectDrawManager::UnregisterSurface(CDirectDrawSurface* surface) {
   std::erase(g_SurfaceList, surface);
+}
+
+bool CDirectDrawManager::IsRegistered(const CDirectDrawSurface* surface) {
+  return std::find(g_SurfaceList.begin(), g_SurfaceList.end(), surface) != g_SurfaceList.end();
 }
 
 void CDirectDrawManager::ClearSurfaces() { g_SurfaceList.clear(); }

@@ -40,6 +40,7 @@ class CDirectDrawManager : public CMessageHandler {
 
   static void RegisterSurface(CDirectDrawSurface* surface);
   static void UnregisterSurface(CDirectDrawSurface* surface);
+  static bool IsRegistered(const CDirectDrawSurface* surface);
   void ClearSurfaces();
   void Reload();
   void CheckSurfaceLost();

@@ -142,6 +142,34 @@ u32 CDirectDrawSurface::Release() {
   return 0;
 }
 
+bool CDirectDrawSurface::CanClearInPlace(i32 width, i32 height, u32 caps) {
+  // A registered surface was made by the manager's current display (a new display empties the
+  // registry), so it is what Create would make again.
+  return m_lpDDS && !m_dwPrimary && m_dwPixelFormat != 0 &&
+         m_dwPixelFormat == g_DirectDrawManager.GetPixelFormat() && m_dwCaps == caps &&
+         GetWidth() == width && GetHeight() == height && GetAlphaPlane().GetWidth() == width &&
+         GetAlphaPlane().GetHeight() == height && CDirectDrawManager::IsRegistered(this);
+}
+
+u32 CDirectDrawSurface::Recreate(i32 width, i32 height, u32 caps) {
+  plat::DDSURFACEDESC desc;
+  if (!CanClearInPlace(width, height, caps) || m_lpDDS->Lock(&desc) != plat::DD_OK) {
+    Release();
+    return Create(width, height, caps);
+  }
+  // The whole block, spare rows included, and the plane with its spare rows, as new ones are.
+  std::memset(desc.lpSurface, 0, static_cast<std::size_t>(desc.lPitch) * desc.dwHeight);
+  m_lpDDS->Unlock();
+  std::memset(GetAlphaPlane().GetPixels(), 0, static_cast<std::size_t>(width) * (height + 2));
+  SetHasAlpha(1);
+  m_strSourceName.clear();
+  ClearDirty();
+  // Release and Create would leave it last in the registry.
+  CDirectDrawManager::UnregisterSurface(this);
+  CDirectDrawManager::RegisterSurface(this);
+  return 0;
+}
+
 u32 CDirectDrawSurface::ReleaseSurface() {
   m_lpDDS.reset();
   m_pStoredBits = nullptr;

@@ -31,6 +31,10 @@ class CDirectDrawSurface : public CDIB {
   // LoadFromFile with the manager's display and format, registered on success; 0 or 1.
   u32 Load(const std::string& name, CArcFile* archive);
   u32 Release();
+  // Release then Create, leaving the surface in the same state; one that already has pixels of
+  // that size, caps and the screen's format is cleared in place rather than made again (the
+  // in-game screen renews its work images on every load).
+  u32 Recreate(i32 width, i32 height, u32 caps);
   u32 ReleaseSurface();
   u32 Restore();
 
@@ -101,6 +105,8 @@ class CDirectDrawSurface : public CDIB {
   // Takes the description (less `spareRows`), stores the pixel address of a first lock and
   // sets the format.
   void TakeSurface(u32 format, i32 spareRows);
+  // Whether Recreate can clear the pixels it has instead of making new ones.
+  bool CanClearInPlace(i32 width, i32 height, u32 caps);
   // An off-screen display surface of the size with two spare rows, in `*caps` memory; when that
   // fails (with any result, or only for want of video memory) in system memory, and `*caps` says
   // so. The display's result.

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/direct_draw_surface.h"
+#include "engine/error_log.h"
 #include "engine/pixel/blend_tables.h"
 #include "engine/pixel/blit_kernels.h"
 #include "engine/pixel/color_ops.h"
-#include "engine/direct_draw_surface.h"
-#include "engine/error_log.h"
 #include "engine/surface_lock.h"
 
 namespace {
@@ -64,9 +64,12 @@ bool ClipFill(const PixelView& v, i32 x, i32 y, i32 w, i32 h, BltClip* c) {
 }
 
 void FillView(const PixelView& v, const BltClip& c, const Colour& colour) {
-  for (i32 j = 0; j < c.outHeight; ++j) {
-    colorops::FillRow(v.format, v.At(c.outDstX, c.outDstY + j), colour, c.outWidth);
-  }
+  if (c.outHeight <= 0) return;
+  // One row filled pixel by pixel, the others copied from it.
+  u8* first = v.At(c.outDstX, c.outDstY);
+  colorops::FillRow(v.format, first, colour, c.outWidth);
+  const std::size_t bytes = static_cast<std::size_t>(c.outWidth) * v.bpp;
+  for (i32 j = 1; j < c.outHeight; ++j) std::memcpy(v.At(c.outDstX, c.outDstY + j), first, bytes);
 }
 
 // 1 nothing left, 0 drawn.

@@ -17,11 +17,17 @@ CTaskManager::~CTaskManager() { PurgeDeleted(); }
 u32 CTaskManager::AddTask(CTask* task, u32 priority) {
   // Priority 0 is HeadTask's own, as 0xFFFFFFFF is TailTask's: both are refused.
   if (priority == 0xFFFFFFFF || priority == 0) return 1;
-  // One walk serves both the search for the task and for the last node of lower priority.
   CTask* after = &HeadTask;
-  for (CTask* t = &HeadTask; t; t = t->m_pNext) {
-    if (t == task) return 2;
-    if (t->m_dwPriority < priority) after = t;
+  if (!task->m_pNext && !task->m_pPrev) {
+    // Never listed, so not in this list: the list is in priority order, so the place is found
+    // at the first task of the same or a higher priority (a weather effect adds thousands).
+    while (after->m_pNext && after->m_pNext->m_dwPriority < priority) after = after->m_pNext;
+  } else {
+    // One walk serves both the search for the task and for the last node of lower priority.
+    for (CTask* t = &HeadTask; t; t = t->m_pNext) {
+      if (t == task) return 2;
+      if (t->m_dwPriority < priority) after = t;
+    }
   }
   task->m_dwPriority = priority;
   after->InsertAfter(task);

@@ -205,18 +205,16 @@ void CGameMain::EventProc() {
 
 void CGameMain::CreateWorkImages() {
   for (CDirectDrawSurface* image : {&m_Scene, &m_PrevScene}) {
-    image->Release();
-    image->Create(kSceneW, kSceneH, plat::DDSCAPS_SYSTEMMEMORY);
+    image->Recreate(kSceneW, kSceneH, plat::DDSCAPS_SYSTEMMEMORY);
     image->FillRect(0, 0, kSceneW, kSceneH, 128, 128, 128);
   }
   for (CDirectDrawSurface* image :
        {&m_EffectSource, &m_Snapshot, &m_Work, &m_ScreenImage, &m_WeatherMask}) {
-    image->Release();
-    image->Create(kSceneW, kSceneH, plat::DDSCAPS_SYSTEMMEMORY);
+    image->Recreate(kSceneW, kSceneH, plat::DDSCAPS_SYSTEMMEMORY);
   }
-  m_WeatherMask.GetAlphaPlane().Free();
-  m_WeatherMask.GetAlphaPlane().Create(kSceneW, kSceneH);
-  m_WeatherMask.GetAlphaPlane().Fill(0);
+  // A surface comes with a zeroed plane of its size; the mask needs one even without a surface.
+  CPlane8& mask = m_WeatherMask.GetAlphaPlane();
+  if (!mask.GetPixels()) mask.Create(kSceneW, kSceneH);
 }
 
 void CGameMain::RedrawWindowPages(GameState& state) {

@@ -1,6 +1,8 @@
 #pragma once
 // Test access to the in-game screen's inner state: the flags its logic and drawing leave, the
 // input flags the request handling would set, its slots, movers and timers.
+#include <array>
+
 #include "adv/scene/game_main.h"
 
 class CGameMainProbe {
@@ -33,6 +35,11 @@ class CGameMainProbe {
   u32 OverlayLoads() const { return g.m_dwOverlayLoads; }
   const LayerMover& Mover(i32 i) const { return g.m_Movers[i]; }
   CImageSlotTable& Slots() { return g.m_Slots; }
+  // The work images a load makes anew.
+  std::array<CDirectDrawSurface*, 7> WorkImages() {
+    return {&g.m_Scene, &g.m_PrevScene,   &g.m_EffectSource, &g.m_Snapshot,
+            &g.m_Work,  &g.m_ScreenImage, &g.m_WeatherMask};
+  }
   // The place panels' slide, which nothing in the game starts.
   PlaceSlide& Slide() { return g.m_PlaceSlide; }
   TextReveal& Reveal() { return *g.m_pReveal; }

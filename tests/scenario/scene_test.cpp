@@ -3,6 +3,8 @@
 // from a written play state against playing there; corrupt records refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -10,6 +12,7 @@
 
 #include "engine/pixel/blend_tables.h"
 #include "platform/png_file.h"
+#include "tests/probes/engine_probes.h"
 #include "tests/scenario/game_main_fixture.h"
 
 namespace {
@@ -260,6 +263,102 @@ TEST(SceneRestore, SlotsWithEmptyNamesKeepTheirPlaces) {
   exec(loaded, "<ChrSet 4,chr_kana.bmp>");
   EXPECT_NE(loaded.State().preparedSet.layers[5].slot, gap);
   EXPECT_TRUE(SlotCountsMatchLayers(loaded.State(), loaded.Probe().Slots()));
+}
+
+// What a load leaves in a work image: its whole block and plane (spare rows included) and the
+// fields a new image starts with.
+struct WorkImageState {
+  u64 pixels = 0, plane = 0;
+  u32 hasAlpha = 0, format = 0, caps = 0;
+  i32 width = 0, height = 0;
+  std::string name;
+  std::array<i32, 4> dirty{};
+  bool operator==(const WorkImageState&) const = default;
+};
+
+u64 HashBytes(const u8* p, std::size_t n) {
+  u64 h = 1469598103934665603ull;
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+WorkImageState StateOf(CDirectDrawSurface& s) {
+  WorkImageState w;
+  const std::size_t rows = static_cast<std::size_t>(s.GetHeight()) + 2;
+  w.pixels = HashBytes(s.Lock(), rows * s.GetPitch());
+  CPlane8& plane = s.GetAlphaPlane();
+  w.plane = HashBytes(plane.GetPixels(), rows * plane.GetWidth());
+  w.hasAlpha = s.HasAlpha();
+  w.format = s.GetPixelFormat();
+  w.caps = s.GetCaps();
+  w.width = s.GetWidth();
+  w.height = s.GetHeight();
+  w.name = s.GetFileName();
+  s.GetDirty(w.dirty.data());
+  return w;
+}
+
+// The work images' states, then their order in the surface registry.
+std::pair<std::vector<WorkImageState>, std::vector<int>> WorkImages(GameMainFixture& f) {
+  const auto images = f.Probe().WorkImages();
+  std::vector<WorkImageState> states;
+  for (CDirectDrawSurface* s : images) states.push_back(StateOf(*s));
+  std::vector<int> order;
+  for (CDirectDrawSurface* s : CDirectDrawManagerProbe::Surfaces()) {
+    const auto at = std::find(images.begin(), images.end(), s);
+    if (at != images.end()) order.push_back(static_cast<int>(at - images.begin()));
+  }
+  return {states, order};
+}
+
+// Draws over every byte of a work image and its plane, spare rows included.
+void Scribble(CDirectDrawSurface& s) {
+  const std::size_t rows = static_cast<std::size_t>(s.GetHeight()) + 2;
+  std::memset(s.Lock(), 0x5A, rows * s.GetPitch());
+  std::memset(s.GetAlphaPlane().GetPixels(), 99, rows * s.GetAlphaPlane().GetWidth());
+  s.AddDirty(1, 2, 3, 4);
+}
+
+TEST(SceneRestore, ALoadLeavesTheWorkImagesAsOnANewScreen) {
+  for (u32 format : {plat::kFormat8888, plat::kFormat565}) {
+    SCOPED_TRACE(format);
+    // (Each fixture empties the surface registry, so they live one after the other.)
+    std::vector<u8> file;
+    {
+      GameMainFixture played(format);
+      PlayTo(played, "layers.txt", 2);
+      file = Save(played);
+    }
+    std::pair<std::vector<WorkImageState>, std::vector<int>> expected;
+    {
+      // A screen whose work images the load makes for the first time.
+      GameMainFixture fresh(format);
+      fresh.screen->StartScript("layers.txt");
+      for (CDirectDrawSurface* s : fresh.Probe().WorkImages()) s->Release();
+      ASSERT_TRUE(DeserializeState(file, fresh.State()));
+      ASSERT_EQ(fresh.screen->RestoreScene(fresh.State()), 1);
+      expected = WorkImages(fresh);
+    }
+    // A played screen loaded into twice, its work images drawn over before each load, one of
+    // them a picture with a name and no alpha.
+    GameMainFixture reused(format);
+    PlayTo(reused, "layers.txt", 2);
+    for (int load = 0; load < 2; ++load) {
+      SCOPED_TRACE(load);
+      for (CDirectDrawSurface* s : reused.Probe().WorkImages()) Scribble(*s);
+      CDirectDrawSurface& named = *reused.Probe().WorkImages()[4];
+      named.Release();
+      ASSERT_EQ(named.Load("bg_room.bmp", reused.pict.get()), 0u);
+      ASSERT_EQ(named.HasAlpha(), 0u);
+      ASSERT_TRUE(DeserializeState(file, reused.State()));
+      ASSERT_EQ(reused.screen->RestoreScene(reused.State()), 1);
+      const auto got = WorkImages(reused);
+      for (std::size_t i = 0; i < expected.first.size(); ++i) {
+        EXPECT_TRUE(got.first[i] == expected.first[i]) << "work image " << i;
+      }
+      EXPECT_EQ(got.second, expected.second);
+    }
+  }
 }
 
 TEST(SceneRestore, CorruptRecordsAreRefused) {

@@ -40,6 +40,9 @@ std::unique_ptr<MovieSound> MovieSound::Open(const std::string& hostPath, SoundD
   }
   const int made = swr_alloc_set_opts2(&sound->m_resampler, &stereo, AV_SAMPLE_FMT_S16, kRate, &in,
                                        codec->sample_fmt, codec->sample_rate, 0, nullptr);
+  sound->m_inFormat = codec->sample_fmt;
+  sound->m_inRate = codec->sample_rate;
+  sound->m_inChannels = in.nb_channels;
   av_channel_layout_uninit(&in);
   if (made < 0 || swr_init(sound->m_resampler) < 0) return nullptr;
   sound->m_frame = av_frame_alloc();
@@ -81,7 +84,7 @@ bool MovieSound::DecodeMore() {
     const i64 start = m_reader.TimeOf(m_frame);
     const i64 length =
         m_frame->sample_rate > 0 ? i64{m_frame->nb_samples} * 10000000 / m_frame->sample_rate : 0;
-    if (start + length <= m_skipUntil) continue;
+    if (start + length <= m_skipUntil || !FitsResampler(*m_frame)) continue;
     const int room = swr_get_out_samples(m_resampler, m_frame->nb_samples);
     if (room <= 0) continue;
     if (m_queue.size() < m_queued + std::size_t(room) * kFrameBytes) {
@@ -95,6 +98,11 @@ bool MovieSound::DecodeMore() {
     return true;
   }
   return false;
+}
+
+bool MovieSound::FitsResampler(const AVFrame& frame) const {
+  return frame.format == m_inFormat && frame.sample_rate == m_inRate &&
+         frame.ch_layout.nb_channels == m_inChannels;
 }
 
 // Writes `bytes` at the ring's write offset: decoded sound while there is some, then silence.

@@ -27,6 +27,9 @@ class MovieSound {
   MovieSound() = default;
   // Appends the next decoded frame's samples to the queue; false at the end of the sound.
   bool DecodeMore();
+  // Whether a decoded frame has the layout the resampler was set up for: a damaged stream can
+  // change it mid-way, and the resampler would read planes the frame does not have.
+  bool FitsResampler(const AVFrame& frame) const;
   void Write(u32 bytes);
 
   MovieReader m_reader;
@@ -39,6 +42,9 @@ class MovieSound {
   bool m_ended = false;
   bool m_playing = false;
   i64 m_skipUntil = 0;  // after a seek, frames before this time are not played
+  int m_inFormat = -1;  // the resampler's input: sample format, rate and channels
+  int m_inRate = 0;
+  int m_inChannels = 0;
 };
 
 }  // namespace plat

@@ -30,11 +30,11 @@ int main(int argc, char** argv) {
   } movies[] = {{"tovarek_OP.mpg", 4}, {"op.mpg", 3}};
   for (const auto& m : movies) {
     tools::OutputFile out((dir / m.name).string());
-    tools::MovieSpec spec;
-    spec.seconds = m.seconds;
+    tools::MovieShape shape;
+    shape.seconds = m.seconds;
     std::string why;
     if (!out.Open()) return kCli.Fail(out.Path(), out.Error());
-    if (!tools::WriteMovie(out.WorkPath(), spec, &why)) return kCli.Fail(out.Path(), why);
+    if (!tools::WriteMovie(out.WorkPath(), shape, &why)) return kCli.Fail(out.Path(), why);
     if (!out.Commit()) return kCli.Fail(out.Path(), out.Error());
   }
   return kCli.Finish();

@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A short movie smaller than the window: 160 × 120, two seconds at 25 frames.
-const tools::MovieSpec kSmall{160, 120, 25, 2, true};
+const tools::MovieShape kSmall{160, 120, 25, 2, true};
 
 // The run's movies, in a folder taken away when the run ends.
 struct MovieFolder {
@@ -42,11 +42,11 @@ fs::path Folder() {
 }
 
 // The movie written once per run under `name`.
-std::string Movie(const char* name, const tools::MovieSpec& spec) {
+std::string Movie(const char* name, const tools::MovieShape& shape) {
   const fs::path path = Folder() / name;
   if (!fs::exists(path)) {
     std::string why;
-    EXPECT_TRUE(tools::WriteMovie(path.string(), spec, &why)) << why;
+    EXPECT_TRUE(tools::WriteMovie(path.string(), shape, &why)) << why;
   }
   return path.string();
 }
@@ -234,11 +234,11 @@ TEST(DxShowMovie, FinishEndsAPlayingMovieOnly) {
 
 // Four minutes: past the 2^31 units of 100 ns (about 215 seconds) that a 32-bit time holds.
 TEST(DxShowMovie, AMovieLongerThan215SecondsPlaysToItsEnd) {
-  const tools::MovieSpec longSpec{16, 16, 24, 240, false};
+  const tools::MovieShape longShape{16, 16, 24, 240, false};
   AppHarness h;
   CDxShowMovie movie(h.app);
   h.Run([&](TestApp& app) {
-    ASSERT_TRUE(movie.Open(Movie("long.mpg", longSpec).c_str()));
+    ASSERT_TRUE(movie.Open(Movie("long.mpg", longShape).c_str()));
     const i64 duration = movie.GetStream().GetDuration();
     EXPECT_GT(duration, i64{1} << 31);
     const u32 played = PlayOut(h, app, &movie, 5000, 300000);

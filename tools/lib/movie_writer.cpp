@@ -65,11 +65,11 @@ struct Writer {
 u8 Clamp(double v) { return static_cast<u8>(v < 0 ? 0 : (v > 255 ? 255 : std::lround(v))); }
 
 // Studio-range BT.601, as MPEG-1 decoders take it back.
-void DrawFrame(AVFrame* f, const MovieSpec& spec, i32 n) {
-  const plat::Bgr bg = MovieColourAt(n / spec.fps);
-  const i32 left = MovieBarLeft(spec, n), right = left + MovieBarWidth(spec);
-  for (i32 y = 0; y < spec.height; ++y) {
-    for (i32 x = 0; x < spec.width; ++x) {
+void DrawFrame(AVFrame* f, const MovieShape& shape, i32 n) {
+  const plat::Bgr bg = MovieColourAt(n / shape.fps);
+  const i32 left = MovieBarLeft(shape, n), right = left + MovieBarWidth(shape);
+  for (i32 y = 0; y < shape.height; ++y) {
+    for (i32 x = 0; x < shape.width; ++x) {
       const bool bar = x >= left && x < right;
       const double r = bar ? 255 : bg.r, g = bar ? 255 : bg.g, b = bar ? 255 : bg.b;
       f->data[0][y * f->linesize[0] + x] =
@@ -83,14 +83,14 @@ void DrawFrame(AVFrame* f, const MovieSpec& spec, i32 n) {
   }
 }
 
-bool WriteVideo(Writer& w, const MovieSpec& spec, i32 n) {
+bool WriteVideo(Writer& w, const MovieShape& shape, i32 n) {
   AVFrame* f = w.frame;
   av_frame_unref(f);
   f->format = AV_PIX_FMT_YUV420P;
-  f->width = spec.width;
-  f->height = spec.height;
+  f->width = shape.width;
+  f->height = shape.height;
   if (av_frame_get_buffer(f, 0) < 0) return false;
-  DrawFrame(f, spec, n);
+  DrawFrame(f, shape, n);
   f->pts = n;
   return w.Send(w.video, f);
 }
@@ -114,24 +114,24 @@ bool WriteAudio(Writer& w, i64 first, i32 count) {
   return w.Send(w.audio, f);
 }
 
-bool SetUp(Writer& w, const std::string& path, const MovieSpec& spec) {
+bool SetUp(Writer& w, const std::string& path, const MovieShape& shape) {
   // The muxer's notes on buffer sizes are no failure; failures come back as results.
   av_log_set_level(AV_LOG_QUIET);
   if (!w.packet || !w.frame) return false;
   if (avformat_alloc_output_context2(&w.out, nullptr, "mpeg", path.c_str()) < 0) return false;
   if (!w.AddStream(w.video, AV_CODEC_ID_MPEG1VIDEO)) return false;
   AVCodecContext* v = w.video.codec;
-  v->width = spec.width;
-  v->height = spec.height;
-  v->time_base = {1, spec.fps};
-  v->framerate = {spec.fps, 1};
+  v->width = shape.width;
+  v->height = shape.height;
+  v->time_base = {1, shape.fps};
+  v->framerate = {shape.fps, 1};
   v->pix_fmt = AV_PIX_FMT_YUV420P;
-  v->gop_size = spec.fps;
+  v->gop_size = shape.fps;
   v->flags |= AV_CODEC_FLAG_QSCALE;
   v->global_quality = FF_QP2LAMBDA * 4;
   w.video.stream->time_base = v->time_base;
   if (!w.Open(w.video)) return false;
-  if (spec.sound) {
+  if (shape.sound) {
     if (!w.AddStream(w.audio, AV_CODEC_ID_MP2)) return false;
     AVCodecContext* a = w.audio.codec;
     a->sample_rate = kRate;
@@ -152,30 +152,30 @@ plat::Bgr MovieColourAt(i32 second) {
   return kColours[static_cast<std::size_t>(second) % std::size(kColours)];
 }
 
-i32 MovieBarWidth(const MovieSpec& spec) { return std::max(1, spec.width / 10); }
+i32 MovieBarWidth(const MovieShape& shape) { return std::max(1, shape.width / 10); }
 
-i32 MovieBarLeft(const MovieSpec& spec, i32 frame) {
-  const i64 frames = i64{spec.fps} * spec.seconds;
-  return static_cast<i32>(i64{frame} * (spec.width - MovieBarWidth(spec)) /
+i32 MovieBarLeft(const MovieShape& shape, i32 frame) {
+  const i64 frames = i64{shape.fps} * shape.seconds;
+  return static_cast<i32>(i64{frame} * (shape.width - MovieBarWidth(shape)) /
                           std::max<i64>(1, frames - 1));
 }
 
-bool WriteMovie(const std::string& hostPath, const MovieSpec& spec, std::string* why) {
+bool WriteMovie(const std::string& hostPath, const MovieShape& shape, std::string* why) {
   Writer w;
-  if (!SetUp(w, hostPath, spec)) return *why = "the encoders or the file refused the movie", false;
-  const i32 frames = spec.fps * spec.seconds;
-  const i32 audioFrame = spec.sound ? w.audio.codec->frame_size : 0;
+  if (!SetUp(w, hostPath, shape)) return *why = "the encoders or the file refused the movie", false;
+  const i32 frames = shape.fps * shape.seconds;
+  const i32 audioFrame = shape.sound ? w.audio.codec->frame_size : 0;
   i64 samples = 0;
   for (i32 n = 0; n < frames; ++n) {
-    if (!WriteVideo(w, spec, n)) return *why = "the video encoder failed", false;
+    if (!WriteVideo(w, shape, n)) return *why = "the video encoder failed", false;
     // The sound keeps pace with the pictures, so the muxer interleaves them closely.
-    const i64 until = i64{n + 1} * kRate / spec.fps;
-    while (spec.sound && samples < until) {
+    const i64 until = i64{n + 1} * kRate / shape.fps;
+    while (shape.sound && samples < until) {
       if (!WriteAudio(w, samples, audioFrame)) return *why = "the sound encoder failed", false;
       samples += audioFrame;
     }
   }
-  if (!w.Send(w.video, nullptr) || (spec.sound && !w.Send(w.audio, nullptr)) ||
+  if (!w.Send(w.video, nullptr) || (shape.sound && !w.Send(w.audio, nullptr)) ||
       av_write_trailer(w.out) < 0) {
     return *why = "the movie could not be finished", false;
   }

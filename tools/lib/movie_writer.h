@@ -10,7 +10,7 @@
 
 namespace tools {
 
-struct MovieSpec {
+struct MovieShape {
   i32 width = 800;
   i32 height = 600;
   i32 fps = 25;  // a rate MPEG-1 knows: 24, 25, 30, 50 or 60
@@ -21,10 +21,10 @@ struct MovieSpec {
 // The background colour of second `second`.
 plat::Bgr MovieColourAt(i32 second);
 // The left edge and width of the bar in frame `frame`.
-i32 MovieBarLeft(const MovieSpec& spec, i32 frame);
-i32 MovieBarWidth(const MovieSpec& spec);
+i32 MovieBarLeft(const MovieShape& shape, i32 frame);
+i32 MovieBarWidth(const MovieShape& shape);
 
 // Writes the movie; false with the reason when the encoders or the file refuse.
-bool WriteMovie(const std::string& hostPath, const MovieSpec& spec, std::string* why);
+bool WriteMovie(const std::string& hostPath, const MovieShape& shape, std::string* why);
 
 }  // namespace tools

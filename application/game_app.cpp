@@ -88,6 +88,8 @@ CGameApp::CGameApp()
   m_pSystemScreen = std::make_unique<CSystemScreen>(*this);
   m_pSaveLoad = std::make_unique<CSaveLoad>(*this, *m_pSaveSlots);
   m_pExtraMode = std::make_unique<CExtraMode>(*this);
+  m_pSoundMode = std::make_unique<CSoundMode>(*this);
+  m_pMusicMenu = std::make_unique<CMusicMenu>(*this);
 }
 
 // In the order the objects depend on each other: the screen before the data it works on, the
@@ -98,6 +100,8 @@ CGameApp::~CGameApp() {
   m_WorkSurface1.Release();
   m_WorkSurface2.Release();
   // The screens hold a sound buffer: it goes before the device.
+  m_pMusicMenu.reset();
+  m_pSoundMode.reset();
   m_pExtraMode.reset();
   m_pSaveLoad.reset();
   m_pSystemScreen.reset();
@@ -244,6 +248,15 @@ TransitionEnv CGameApp::GetTransitionEnv() {
   env.pict = m_Archives[kArcPict].get();
   env.busy = &m_TransitionBusy;
   return env;
+}
+
+void CGameApp::CrossFade(CDirectDrawSurface* from, CDirectDrawSurface* to, u32 ms, bool skippable,
+                         CWaitLink& waiter) {
+  CTransCross& cross = GetCross();
+  cross.Start(ms, GetDraw()->GetBackSurface(), from, to, 1, nullptr);
+  cross.SetSkippable(skippable ? 1 : 0);
+  cross.GetWaitLink().SetTarget(&waiter);
+  waiter.SetWaiting(1);
 }
 
 bool CGameApp::Frame() {

@@ -18,11 +18,13 @@
 #include "application/extra_data.h"
 #include "application/extra_mode.h"
 #include "application/game_seams.h"
+#include "application/music_menu.h"
 #include "application/option_dialog.h"
 #include "application/play_select.h"
 #include "application/save_dialog.h"
 #include "application/save_load.h"
 #include "application/script_viewer_window.h"
+#include "application/sound_mode.h"
 #include "application/system_screen.h"
 #include "application/task_viewer.h"
 #include "application/wait_task.h"
@@ -68,6 +70,11 @@ class CGameApp : public CZELApp {
   u32 UpdateMenuChecks(const SystemData* system);
   void UpdateScreenModeChecks();
   u32 EnableMenuCommand(u32 id, u32 enable);
+  // The four commands the screens enable and grey as they open and close.
+  void EnableScreenCommands(bool title, bool save, bool load, bool system);
+  // A screen's return-to-title question, asked only while `screen` is listed and no question is:
+  // its answer (CConfirmDialog's), or 0 when not asked.
+  u32 AskScreenReturnToTitle(CTask* screen);
   u32 CanAcceptMenuCommand();
   void SetFullScreen(u32 on);
   void PlayBgm(const char* name, u32 loop, u32 force);
@@ -95,6 +102,10 @@ class CGameApp : public CZELApp {
   // The cross-fade the in-game screen, the title and the save and load screen share.
   CTransCross& GetCross() { return m_pEffects->GetCross(); }
   CTransScroll& GetScroll() { return m_pEffects->GetScroll(); }
+  // The first cross-fade from `from` to `to` on the back surface, skippable or not; `waiter`
+  // waits for its end.
+  void CrossFade(CDirectDrawSurface* from, CDirectDrawSurface* to, u32 ms, bool skippable,
+                 CWaitLink& waiter);
   // The other screens as the in-game screen reaches them.
   IGameScreens& GetScreens() { return m_Seams.Screens(); }
   IChannelVolumes& GetChannelVolumes() { return m_Seams.Channels(); }
@@ -105,6 +116,8 @@ class CGameApp : public CZELApp {
   CPlaySelect& GetPlaySelect() { return *m_pPlaySelect; }
   const CExtraData& GetExtraData() const { return *m_pExtraData; }
   CExtraMode& GetExtraMode() { return *m_pExtraMode; }
+  CSoundMode& GetSoundMode() { return *m_pSoundMode; }
+  CMusicMenu& GetMusicMenu() { return *m_pMusicMenu; }
   u32 IsStartedFromExtras() const { return m_dwStartedFromExtras; }
   void SetStartedFromExtras(u32 value) { m_dwStartedFromExtras = value; }
   // The two 800 × 600 scratch pictures the title and the other full screens fade between (1 or 2).
@@ -153,6 +166,8 @@ class CGameApp : public CZELApp {
   std::unique_ptr<CSaveLoad> m_pSaveLoad;
   std::unique_ptr<CExtraData> m_pExtraData;
   std::unique_ptr<CExtraMode> m_pExtraMode;
+  std::unique_ptr<CSoundMode> m_pSoundMode;
+  std::unique_ptr<CMusicMenu> m_pMusicMenu;
   COptionDialog m_OptionDialog{*this};
   CSaveDialog m_SaveDialog;
   CScriptViewerWindow m_ScriptViewer;

@@ -56,6 +56,20 @@ u32 CGameApp::EnableMenuCommand(u32 id, u32 enable) {
   return 1;
 }
 
+void CGameApp::EnableScreenCommands(bool title, bool save, bool load, bool system) {
+  EnableMenuCommand(IDM_RETURN_TO_TITLE, title);
+  EnableMenuCommand(IDM_SAVE, save);
+  EnableMenuCommand(IDM_LOAD, load);
+  EnableMenuCommand(IDM_SYSTEM, system);
+}
+
+u32 CGameApp::AskScreenReturnToTitle(CTask* screen) {
+  CTaskManager* tasks = GetTaskManager();
+  if (!tasks->Contains(screen) || tasks->Contains(m_pConfirm.get())) return 0;
+  m_pConfirm->Ask(GetDraw()->GetBackSurface(), 1, "タイトルに戻ります、宜しいですか？", 0);
+  return m_pConfirm->GetAnswer();
+}
+
 u32 CGameApp::CanAcceptMenuCommand() {
   CTaskManager* tasks = GetTaskManager();
   const auto active = [tasks](CTask* task, CWaitLink& link) {
@@ -103,10 +117,12 @@ void CGameApp::ToggleFullScreen() {
 // before the game; the key asks it after the game and goes on whatever it answers.
 void CGameApp::ReturnToTitleChain(bool fromKey) {
   if (m_pSystemScreen->AskReturnToTitle()) return;
+  m_pSoundMode->ConfirmReturnToTitle();
   if (!fromKey && m_pSaveLoad->AskReturnToTitle()) return;
   if (m_pGameMain->ConfirmReturn()) return;
   if (fromKey) m_pSaveLoad->AskReturnToTitle();
   m_pExtraMode->ConfirmReturnToTitle();
+  m_pMusicMenu->ConfirmReturnToTitle();
 }
 
 LRESULT CGameApp::OnKeyUp(HWND hwnd, WPARAM key) {

@@ -7,6 +7,10 @@
 // highlights, memory plates, page strips and buttons) and the music room's parts_music.bmp
 // (each track under the pointer, pressed and playing), 24-bit with an alpha plane, laid out where
 // the screen draws them. What the screen draws through the colour key stands on pure green.
+// Also the music player's sound_BG.bmp, sound_parts.bmp (the lit repeat, continuous and stop
+// controls, 59 × 70 each) and sound_title.bmp (fourteen 400 × 25 track titles), and the music
+// menu's music_menu_BG.bmp and music_menu_parts.bmp (its four rows under the pointer, pressed
+// and playing, and its close button under the pointer and pressed).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -137,6 +141,55 @@ Sheet MusicParts() {
   return s;
 }
 
+// The music player's three controls: repeat, continuous, stop.
+constexpr struct {
+  int x, y;
+  const char* label;
+} kSoundControls[] = {{433, 233, "REP"}, {433, 313, "CONT"}, {501, 352, "STOP"}};
+
+Sheet SoundBase() {
+  Sheet s(800, 600, Colour{40, 30, 60}, 255);
+  for (int i = 0; i < 14; ++i) s.Box(10, 12 + 33 * i, 400, 25, kPanel, kDim);
+  for (const auto& c : kSoundControls) s.Button(c.x, c.y, 59, 70, c.label, Look::kDim);
+  s.Text(440, 40, "SOUND", kWhite, 4);
+  return s;
+}
+
+Sheet SoundParts() {
+  Sheet s(177, 70, kKey, 255);
+  for (int k = 0; k < 3; ++k) s.Button(59 * k, 0, 59, 70, kSoundControls[k].label, Look::kLit);
+  return s;
+}
+
+Sheet SoundTitles() {
+  Sheet s(400, 350, kKey, 255);
+  for (int i = 0; i < 14; ++i) s.Text(10, 25 * i + 5, "TRACK " + Two(i + 1), kWhite);
+  return s;
+}
+
+Sheet MusicMenuBase() {
+  Sheet s(800, 600, Colour{30, 40, 50}, 255);
+  s.Text(15, 180, "MUSIC MENU", kWhite, 4);
+  for (int r = 0; r < 4; ++r) {
+    s.Button(15, 232 + 28 * r, 432, 28, "TRACK " + std::to_string(r + 1), Look::kDim);
+  }
+  s.Button(15, 544, 120, 56, "CLOSE", Look::kDim);
+  return s;
+}
+
+Sheet MusicMenuParts() {
+  Sheet s(432, 392, kKey, 255);
+  for (int r = 0; r < 4; ++r) {
+    const std::string label = "TRACK " + std::to_string(r + 1);
+    s.Button(0, 28 * r, 432, 28, label, Look::kHover);
+    s.Button(0, 112 + 28 * r, 432, 28, label, Look::kLit);
+    s.Button(0, 224 + 28 * r, 432, 28, label + " PLAY", Look::kLit);
+  }
+  s.Button(0, 336, 120, 56, "CLOSE", Look::kHover);
+  s.Button(120, 336, 120, 56, "CLOSE", Look::kLit);
+  return s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -148,6 +201,11 @@ int main(int argc, char** argv) {
   pictures.emplace_back("base_music.bmp", MusicBase());
   pictures.emplace_back("omake_parts.bmp", Parts());
   pictures.emplace_back("parts_music.bmp", MusicParts());
+  pictures.emplace_back("sound_BG.bmp", SoundBase());
+  pictures.emplace_back("sound_parts.bmp", SoundParts());
+  pictures.emplace_back("sound_title.bmp", SoundTitles());
+  pictures.emplace_back("music_menu_BG.bmp", MusicMenuBase());
+  pictures.emplace_back("music_menu_parts.bmp", MusicMenuParts());
   int firstPage = 0;
   for (int tab = 0; tab < 6; ++tab) {
     const std::string n = std::to_string(tab + 1);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <deque>
 
 #include "tests/application/screen_steps.h"
 
@@ -22,38 +21,8 @@ constexpr i32 kPageY = 575;
 i32 SlotX(i32 s) { return 80 + 131 * (s % 4); }
 i32 SlotY(i32 s) { return 112 + 97 * (s / 4); }
 
-// One run of the program driven by steps that each wait for their condition, frame by frame; the
-// program is closed after the last step, or with a failure when a condition never comes.
-struct ExtrasRun : apptest::ScreenRun {
-  struct Step {
-    std::function<bool()> ready;
-    std::function<void(HWND)> act;
-  };
-  std::deque<Step> steps;
-  int frame = 0;
-  bool closing = false;
-
-  ExtrasRun() {
-    r.windows.onFrame = [this](HWND h, int n) {
-      frame = n;
-      if (closing) return;
-      if (!steps.empty() && n < 3000) {
-        if (!steps.front().ready()) return;
-        Step step = std::move(steps.front());
-        steps.pop_front();
-        step.act(h);
-        return;
-      }
-      if (!steps.empty()) ADD_FAILURE() << steps.size() << " steps never came";
-      closing = true;
-      r.dialogs.QueueAnswer(IDOK);
-      PostMessageA(h, WM_SYSCOMMAND, SC_CLOSE, 0);
-    };
-  }
-
-  void When(std::function<bool()> ready, std::function<void(HWND)> act) {
-    steps.push_back({std::move(ready), std::move(act)});
-  }
+// One run of the program driven by steps that each wait for their condition.
+struct ExtrasRun : apptest::StepRun {
   // Once the screen shows its page and takes clicks.
   void WhenIdle(std::function<void(HWND)> act) {
     When([this] { return Idle(); }, std::move(act));

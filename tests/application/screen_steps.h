@@ -1,6 +1,7 @@
 #pragma once
 // Scripted play for the screens' tests: steps at frames counted from the last one, and mouse
 // input as the window delivers it (client coordinates, one message a frame).
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -45,6 +46,40 @@ struct ScreenRun {
   HeadlessCard card;
   RunningApp r;
   Steps s{r};
+};
+
+// A run driven by steps that each wait for their condition, frame by frame; the program is closed
+// after the last step, or with a failure when a condition has not come by the frame cap.
+struct StepRun : ScreenRun {
+  struct Step {
+    std::function<bool()> ready;
+    std::function<void(HWND)> act;
+  };
+  std::deque<Step> steps;
+  int frame = 0;
+  bool closing = false;
+
+  explicit StepRun(int frameCap = 3000) {
+    r.windows.onFrame = [this, frameCap](HWND h, int n) {
+      frame = n;
+      if (closing) return;
+      if (!steps.empty() && n < frameCap) {
+        if (!steps.front().ready()) return;
+        Step step = std::move(steps.front());
+        steps.pop_front();
+        step.act(h);
+        return;
+      }
+      if (!steps.empty()) ADD_FAILURE() << steps.size() << " steps never came";
+      closing = true;
+      r.dialogs.QueueAnswer(IDOK);
+      PostMessageA(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+    };
+  }
+
+  void When(std::function<bool()> ready, std::function<void(HWND)> act) {
+    steps.push_back({std::move(ready), std::move(act)});
+  }
 };
 
 // The volume channel `ch`'s buffer plays at; 1 when it has no buffer.

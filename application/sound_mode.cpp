@@ -1,0 +1,201 @@
+#include "application/sound_mode.h"
+
+#include "application/game_app.h"
+#include "engine/mouse.h"
+#include "platform/sjis.h"
+
+namespace {
+
+constexpr i32 kWidth = 800, kHeight = 600;
+constexpr i32 kRowWidth = 400, kRowHeight = 25;
+i32 RowY(i32 row) { return 12 + 33 * row; }
+
+// A control's hit rectangle, both edges inside; its face in the parts picture sits at
+// (59 × (code − 1), 0) and covers the rectangle.
+struct Control {
+  i32 code, left, top, right, bottom;
+};
+constexpr Control kControls[] = {{CSoundMode::kRepeat, 433, 233, 491, 302},
+                                 {CSoundMode::kContinuous, 433, 313, 491, 382},
+                                 {CSoundMode::kStop, 501, 352, 559, 421}};
+
+bool Inside(i32 x, i32 y, i32 left, i32 top, i32 right, i32 bottom) {
+  return x >= left && x <= right && y >= top && y <= bottom;
+}
+
+}  // namespace
+
+std::string MusicTrackFile(const CExtraData& data, i32 index) {
+  if (index < 0 || index >= data.GetBgmCount()) return ".ogg";
+  return std::string(sjis::FieldText(data.GetBgmTable()[index].track, 33)) + ".ogg";
+}
+
+CSoundMode::CSoundMode(CGameApp& app) : m_App(app) {
+  SetHandler(0, static_cast<CTask::Handler>(&CSoundMode::EventProc));
+}
+
+CSoundMode::~CSoundMode() {
+  if (IsListed()) m_App.GetTaskManager()->RemoveTask(this);
+}
+
+bool CSoundMode::IsListed() { return m_App.GetTaskManager()->Contains(this) != 0; }
+
+void CSoundMode::LoadPicture(Surface s, const char* name) {
+  m_Surfaces[s].Release();
+  m_Surfaces[s].Load(name, &m_App.GetArchive(kArcPict));
+}
+
+void CSoundMode::Open(CDirectDrawSurface* surface, i32 returnMode) {
+  m_nPage = 1;
+  m_dwRepeat = m_dwContinuous = m_dwPlaying = 0;
+  m_nReturnMode = returnMode;
+  m_App.GetWindow().GetMessageChain().Register(this, MESSAGE_KIND_SCREEN);
+  m_App.GetTaskManager()->AddTask(this, TASK_PRIORITY_SCREEN);
+  m_WaitLink.SetWaiting(0);
+  LoadPicture(kBackground, "sound_BG.bmp");
+  LoadPicture(kParts, "sound_parts.bmp");
+  LoadPicture(kTitles, "sound_title.bmp");
+  const i32 count = m_App.GetExtraData().GetBgmCount();
+  for (i32 i = 0; i < kRows; ++i) m_Available[i] = i < count ? 1 : 0;
+  for (Surface s : {kSnapshot, kPage}) {
+    m_Surfaces[s].Release();
+    m_Surfaces[s].Create(kWidth, kHeight, plat::DDSCAPS_SYSTEMMEMORY);
+  }
+  CopyWhole(&m_Surfaces[kSnapshot], surface);
+  DrawPage(&m_Surfaces[kPage]);
+  m_App.CrossFade(&m_Surfaces[kSnapshot], &m_Surfaces[kPage], 1000, true, m_WaitLink);
+  m_App.EnableScreenCommands(true, false, false, false);
+  m_nState = kShown;
+}
+
+i32 CSoundMode::HitTest(i32 x, i32 y) const {
+  for (const Control& c : kControls) {
+    if (Inside(x, y, c.left, c.top, c.right, c.bottom)) return c.code;
+  }
+  for (i32 i = 0; i < kRows; ++i) {
+    if (Inside(x, y, 11, RowY(i) + 1, 409, RowY(i) + 24)) return kFirstRow + i;
+  }
+  return 0;
+}
+
+void CSoundMode::DrawPage(CDirectDrawSurface* target) {
+  const MousePos p = g_Mouse.GetPos();
+  m_nHover = HitTest(static_cast<i32>(p.x), static_cast<i32>(p.y));
+  target->Blt(0, 0, kWidth, kHeight, &m_Surfaces[kBackground], 0, 0, 0);
+  for (i32 i = 0; i < kRows; ++i) {
+    if (m_Available[i]) {
+      target->Blt(10, RowY(i), kRowWidth, kRowHeight, &m_Surfaces[kTitles], 0, kRowHeight * i, 1);
+    }
+    if (m_nHover != kFirstRow + i)
+      target->FillRectAlpha(10, RowY(i), kRowWidth, kRowHeight, 128, 0, 0, 0);
+  }
+  for (const Control& c : kControls) {
+    const bool on = (c.code == kRepeat && m_dwRepeat) || (c.code == kContinuous && m_dwContinuous);
+    if (!on && m_nHover != c.code) continue;
+    target->Blt(c.left, c.top, c.right - c.left + 1, c.bottom - c.top + 1, &m_Surfaces[kParts],
+                59 * (c.code - 1), 0, 1);
+  }
+}
+
+void CSoundMode::PlayRow(i32 row) {
+  m_App.PlayBgm(MusicTrackFile(m_App.GetExtraData(), row).c_str(), 0, 0);
+  m_nPlayingRow = row;
+  m_dwPlaying = 1;
+}
+
+void CSoundMode::OnClick(i32 hit) {
+  switch (hit) {
+    case kRepeat:
+      m_dwRepeat = !m_dwRepeat;
+      m_dwContinuous = 0;
+      return;
+    case kContinuous:
+      m_dwContinuous = !m_dwContinuous;
+      m_dwRepeat = 0;
+      return;
+    case kStop:
+      m_App.StopBgm();
+      // Or the stopped track would count as ended and repeat or continue.
+      m_dwPlaying = 0;
+      return;
+    default:
+      if (hit >= kFirstRow && hit < kFirstRow + kRows && m_Available[hit - kFirstRow]) {
+        PlayRow(hit - kFirstRow);
+      }
+      return;
+  }
+}
+
+void CSoundMode::FollowMusic() {
+  if (!m_dwPlaying || m_App.IsBgmPlaying()) return;
+  if (m_dwRepeat) {
+    PlayRow(m_nPlayingRow);
+  } else if (m_dwContinuous) {
+    // The playing row is available, so the search ends at the latest where it began.
+    i32 next = m_nPlayingRow;
+    do next = (next + 1) % kRows;
+    while (!m_Available[next]);
+    PlayRow(next);
+  } else {
+    m_dwPlaying = 0;
+  }
+}
+
+void CSoundMode::EventProc() {
+  if (m_WaitLink.IsWoken()) {
+    m_WaitLink.SetWaiting(0);
+    m_WaitLink.SetWoken(0);
+  }
+  if (m_WaitLink.IsWaiting()) return;
+  if (m_nState == kShown) {
+    FollowMusic();
+    DrawPage(m_App.GetDraw()->GetBackSurface());
+  } else if (m_nState == kLeaving) {
+    Close();
+  }
+}
+
+LRESULT CSoundMode::WndProc(HWND, u32 msg, WPARAM, LPARAM) {
+  if (m_WaitLink.IsWaiting() || m_nState != kShown) return 0;
+  if (msg == WM_LBUTTONUP) {
+    const MousePos p = g_Mouse.GetPos();
+    const i32 hit = HitTest(static_cast<i32>(p.x), static_cast<i32>(p.y));
+    OnClick(hit);
+    return hit != 0;
+  }
+  if (msg == WM_RBUTTONUP) {
+    Leave();
+    return 1;
+  }
+  return 0;
+}
+
+// With return mode 1 the background fades in first and the frame after the fade closes.
+void CSoundMode::Leave() {
+  if (m_nReturnMode != 1) {
+    Close();
+    return;
+  }
+  m_nState = kLeaving;
+  CopyWhole(&m_Surfaces[kSnapshot], m_App.GetDraw()->GetBackSurface());
+  CopyWhole(&m_Surfaces[kPage], &m_Surfaces[kBackground]);
+  m_App.CrossFade(&m_Surfaces[kSnapshot], &m_Surfaces[kPage], 500, false, m_WaitLink);
+}
+
+void CSoundMode::Close() {
+  SetKill(1);
+  SetRemovePending(1);
+  m_WaitLink.SetWaiting(1);
+  m_nState = kClosed;
+  for (CDirectDrawSurface& s : m_Surfaces) s.Release();
+  m_WaitLink.WakeTarget();
+  m_App.EnableScreenCommands(false, false, true, true);
+  m_App.StopBgm();
+  m_App.StopVoice();
+}
+
+u32 CSoundMode::ConfirmReturnToTitle() {
+  const u32 answer = m_App.AskScreenReturnToTitle(this);
+  if (answer == CConfirmDialog::kAnswerYes && m_nState == kShown) Leave();
+  return answer != 0;
+}

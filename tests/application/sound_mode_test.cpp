@@ -1,0 +1,195 @@
+// The music player in the running program on the sample disc, opened over the title as a screen
+// of the title would be: its rows and controls, what follows the end of a track, the way out and
+// the window's return-to-title question.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "tests/application/screen_steps.h"
+
+namespace {
+
+using apptest::Click;
+
+i32 RowY(i32 row) { return 20 + 33 * row; }
+constexpr i32 kRowX = 200;
+constexpr i32 kRepeatX = 460, kRepeatY = 260, kContinuousY = 340, kStopX = 530, kStopY = 380;
+
+struct SoundRun : apptest::StepRun {
+  CSoundMode& Screen() { return r.app.GetSoundMode(); }
+  CTitle& Title() { return r.app.GetTitle(); }
+  bool Waiting() { return Screen().GetWaitLink().IsWaiting() != 0; }
+  bool Idle() {
+    return Screen().IsListed() && !Waiting() && Screen().GetState() == CSoundMode::kShown;
+  }
+  void WhenIdle(std::function<void(HWND)> act) {
+    When([this] { return Idle(); }, std::move(act));
+  }
+  // Once every click before has been handled and the player plays nothing (the title's music
+  // may still play).
+  void WhenSilent(std::function<void(HWND)> act) {
+    When([this] { return Idle() && !Screen().IsPlaying(); }, std::move(act));
+  }
+  bool TitleIdle() {
+    return CTitleProbe(Title()).State() == CTitle::kIdle && !Title().GetWaitLink().IsWaiting();
+  }
+  bool Greyed(u32 id) { return (GetMenuState(GetMenu(r.windows.hwnd), id, 0) & MF_GRAYED) != 0; }
+  // The title waits for the screen, as it does for the screens it opens itself.
+  void OpenOverTitle(i32 returnMode) {
+    When([this] { return TitleIdle(); },
+         [this, returnMode](HWND) {
+           Title().GetWaitLink().SetWaiting(1);
+           Screen().Open(r.app.GetDraw()->GetBackSurface(), returnMode);
+           Screen().GetWaitLink().SetTarget(&Title().GetWaitLink());
+         });
+  }
+  std::string Playing() {
+    auto* c = dynamic_cast<CSoundChannel*>(r.app.GetGameData().GetSoundChannel(0));
+    return r.app.IsBgmPlaying() ? c->GetFileName() : "";
+  }
+  // The track as if it had played to its end.
+  void EndTrack() { r.app.GetGameData().GetSoundChannel(0)->Stop(); }
+};
+
+// Opened with a fade over the title and with the save, load and system commands greyed; both
+// edges of every place hit; the right button fades to the background, closes, gives the title
+// back and leaves the commands as the title wants them.
+TEST(SoundModeTest, OpensOverTheTitleAndLeavesWithAFade) {
+  SoundRun t;
+  t.OpenOverTitle(1);
+  t.When([] { return true; },
+         [&](HWND) {
+           EXPECT_TRUE(t.Waiting());
+           EXPECT_FALSE(t.Greyed(IDM_RETURN_TO_TITLE));
+           for (u32 id : {IDM_SAVE, IDM_LOAD, IDM_SYSTEM}) EXPECT_TRUE(t.Greyed(id)) << id;
+         });
+  t.WhenIdle([&](HWND h) {
+    const std::array<std::array<i32, 3>, 20> hits = {
+        {{11, 13, 4},   {409, 36, 4},  {10, 13, 0},    {410, 36, 0},  {11, 12, 0},
+         {11, 37, 0},   {11, 46, 5},   {409, 465, 17}, {11, 466, 0},  {433, 233, 1},
+         {491, 302, 1}, {432, 233, 0}, {491, 303, 0},  {433, 313, 2}, {491, 382, 2},
+         {433, 383, 0}, {501, 352, 3}, {559, 421, 3},  {500, 352, 0}, {559, 422, 0}}};
+    for (const auto& [x, y, hit] : hits) EXPECT_EQ(t.Screen().HitTest(x, y), hit) << x << "," << y;
+    apptest::MouseButton(h, 1, true, 400, 300);
+    apptest::MouseButton(h, 1, false, 400, 300);
+  });
+  t.When([&] { return t.Screen().GetState() == CSoundMode::kLeaving; },
+         [&](HWND) { EXPECT_TRUE(t.Waiting()); });
+  t.When([&] { return !t.Screen().IsListed(); },
+         [&](HWND) {
+           EXPECT_EQ(t.Screen().GetState(), CSoundMode::kClosed);
+           EXPECT_FALSE(t.Title().GetWaitLink().IsWaiting());
+           EXPECT_TRUE(t.Greyed(IDM_RETURN_TO_TITLE));
+           EXPECT_TRUE(t.Greyed(IDM_SAVE));
+           EXPECT_FALSE(t.Greyed(IDM_LOAD));
+           EXPECT_FALSE(t.Greyed(IDM_SYSTEM));
+         });
+  t.Run();
+}
+
+// A chosen row plays its track; when it ends, repeat plays it again, continuous plays the next
+// available row (the rows the table does not name play nothing, and the last row wraps to the
+// first), and without either the player stops. Stop stays stopped even with repeat on.
+TEST(SoundModeTest, WhatFollowsTheEndOfATrack) {
+  struct Case {
+    const char* what;
+    i32 control;  // clicked before the row
+    i32 row;
+    const char* first;
+    const char* next;  // null: nothing follows
+    u32 repeat, continuous;
+  };
+  const Case cases[] = {
+      {"once", 0, 1, "bgm_calm.ogg", nullptr, 0, 0},
+      {"repeat", CSoundMode::kRepeat, 0, "bgm_morning.ogg", "bgm_morning.ogg", 1, 0},
+      {"continuous", CSoundMode::kContinuous, 1, "bgm_calm.ogg", "00.ogg", 0, 1},
+      {"continuous wraps past the unnamed rows", 0, 2, "00.ogg", "bgm_morning.ogg", 0, 1},
+      {"continuous again is off", CSoundMode::kContinuous, 0, "bgm_morning.ogg", nullptr, 0, 0},
+  };
+  const i32 controlY[] = {0, kRepeatY, kContinuousY};
+  SoundRun t;
+  t.OpenOverTitle(0);
+  for (const Case& c : cases) {
+    t.WhenSilent([&t, c, controlY](HWND h) {
+      if (c.control) Click(h, kRepeatX, controlY[c.control]);
+      Click(h, kRowX, RowY(c.row));
+    });
+    t.When([&t, c] { return t.Screen().GetPlayingRow() == c.row && t.r.app.IsBgmPlaying(); },
+           [&t, c](HWND) {
+             SCOPED_TRACE(c.what);
+             EXPECT_EQ(t.Screen().GetRepeat(), c.repeat);
+             EXPECT_EQ(t.Screen().GetContinuous(), c.continuous);
+             EXPECT_EQ(t.Playing(), c.first);
+             t.EndTrack();
+           });
+    t.When([&t, c] { return c.next ? t.r.app.IsBgmPlaying() != 0 : !t.Screen().IsPlaying(); },
+           [&t, c](HWND h) {
+             SCOPED_TRACE(c.what);
+             EXPECT_EQ(t.Playing(), c.next ? c.next : "");
+             EXPECT_EQ(t.Screen().IsPlaying(), c.next ? 1u : 0u);
+             Click(h, kStopX, kStopY);
+           });
+  }
+  t.WhenSilent([&t](HWND h) {
+    Click(h, kRepeatX, kRepeatY);
+    Click(h, kRowX, RowY(0));
+  });
+  t.When([&t] { return t.Screen().GetRepeat() && t.r.app.IsBgmPlaying(); },
+         [](HWND h) { Click(h, kStopX, kStopY); });
+  t.When([&t] { return !t.r.app.IsBgmPlaying(); }, [](HWND) {});
+  for (int i = 0; i < 10; ++i) {
+    t.When([] { return true; },
+           [&t](HWND) {
+             EXPECT_EQ(t.r.app.IsBgmPlaying(), 0u);
+             EXPECT_EQ(t.Screen().IsPlaying(), 0u);
+           });
+  }
+  t.Run();
+}
+
+// The window's return-to-title command asks only the listed screen: nothing over the title, the
+// music player's question while it shows (Cancel keeps it, OK closes it), the music menu's while
+// it shows; F2 asks the same.
+TEST(SoundModeTest, ReturnToTitleAsksOnlyTheListedScreen) {
+  SoundRun t;
+  const std::string question = sjis::ToUtf8("タイトルに戻ります、宜しいですか？");
+  const auto ask = [&t](u32 answer, bool key) {
+    return [&t, answer, key](HWND h) {
+      t.r.dialogs.QueueAnswer(answer);
+      if (key) {
+        PostMessageA(h, WM_KEYUP, VK_F2, 0);
+      } else {
+        plat::InputCommand(h, IDM_RETURN_TO_TITLE);
+      }
+    };
+  };
+  t.When([&] { return t.TitleIdle(); }, [](HWND h) { plat::InputCommand(h, IDM_RETURN_TO_TITLE); });
+  // The command handled before the screen opens.
+  for (int i = 0; i < 2; ++i) t.When([] { return true; }, [](HWND) {});
+  t.OpenOverTitle(0);
+  t.WhenIdle([&](HWND h) {
+    EXPECT_TRUE(t.r.Boxes().empty());
+    ask(IDCANCEL, true)(h);
+  });
+  t.When([&] { return t.r.Boxes().size() == 1; }, [](HWND) {});
+  t.WhenIdle([&](HWND h) {
+    EXPECT_EQ(t.r.Boxes().back(), question);
+    ask(IDOK, false)(h);
+  });
+  t.When([&] { return !t.Screen().IsListed() && t.TitleIdle(); },
+         [&](HWND) {
+           EXPECT_EQ(t.r.Boxes().size(), 2u);
+           t.Title().GetWaitLink().SetWaiting(1);
+           t.r.app.GetMusicMenu().Open();
+           t.r.app.GetMusicMenu().GetWaitLink().SetTarget(&t.Title().GetWaitLink());
+         });
+  t.When([] { return true; }, ask(IDOK, false));
+  t.When([&] { return !t.r.app.GetMusicMenu().IsListed() && t.TitleIdle(); },
+         [&](HWND) {
+           ASSERT_EQ(t.r.Boxes().size(), 3u);
+           EXPECT_EQ(t.r.Boxes().back(), question);
+         });
+  t.Run();
+}
+
+}  // namespace

@@ -15,6 +15,11 @@ i32 RowY(i32 row) { return 20 + 33 * row; }
 constexpr i32 kRowX = 200;
 constexpr i32 kRepeatX = 460, kRepeatY = 260, kContinuousY = 340, kStopX = 530, kStopY = 380;
 
+plat::Bgr ShownAt(HWND hwnd, i32 x, i32 y) {
+  const plat::PixelMap& m = plat::WindowPicture(hwnd);
+  return plat::ReadPixel(m.Row(y) + x * plat::BytesPerPixel(m.format), m.format);
+}
+
 struct SoundRun : apptest::StepRun {
   CSoundMode& Screen() { return r.app.GetSoundMode(); }
   CTitle& Title() { return r.app.GetTitle(); }
@@ -70,9 +75,21 @@ TEST(SoundModeTest, OpensOverTheTitleAndLeavesWithAFade) {
          {491, 302, 1}, {432, 233, 0}, {491, 303, 0},  {433, 313, 2}, {491, 382, 2},
          {433, 383, 0}, {501, 352, 3}, {559, 421, 3},  {500, 352, 0}, {559, 422, 0}}};
     for (const auto& [x, y, hit] : hits) EXPECT_EQ(t.Screen().HitTest(x, y), hit) << x << "," << y;
-    apptest::MouseButton(h, 1, true, 400, 300);
-    apptest::MouseButton(h, 1, false, 400, 300);
+    apptest::MouseMove(h, 300, 24);
   });
+  // Shown a frame after it was drawn.
+  t.When([] { return true; }, [](HWND) {});
+  t.When([] { return true; },
+         [&](HWND h) {
+           // The row under the pointer keeps its colours; the others are darkened.
+           const plat::Bgr hovered = ShownAt(h, 300, RowY(0)), other = ShownAt(h, 300, RowY(1));
+           EXPECT_GT(hovered.r + hovered.g + hovered.b, 0);
+           EXPECT_NEAR(other.r, hovered.r / 2, 1);
+           EXPECT_NEAR(other.g, hovered.g / 2, 1);
+           EXPECT_NEAR(other.b, hovered.b / 2, 1);
+           apptest::MouseButton(h, 1, true, 400, 300);
+           apptest::MouseButton(h, 1, false, 400, 300);
+         });
   t.When([&] { return t.Screen().GetState() == CSoundMode::kLeaving; },
          [&](HWND) { EXPECT_TRUE(t.Waiting()); });
   t.When([&] { return !t.Screen().IsListed(); },

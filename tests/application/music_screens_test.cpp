@@ -1,6 +1,6 @@
-// The music player in the running program on the sample disc, opened over the title as a screen
-// of the title would be: its rows and controls, what follows the end of a track, the way out and
-// the window's return-to-title question.
+// The music player and the four-row music menu in the running program on the sample disc, each
+// opened over the title as a screen of the title would be: their rows and controls, what follows
+// the end of a track, the ways out and the window's return-to-title question.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -20,7 +20,7 @@ plat::Bgr ShownAt(HWND hwnd, i32 x, i32 y) {
   return plat::ReadPixel(m.Row(y) + x * plat::BytesPerPixel(m.format), m.format);
 }
 
-struct SoundRun : apptest::StepRun {
+struct MusicRun : apptest::StepRun {
   CSoundMode& Screen() { return r.app.GetSoundMode(); }
   CTitle& Title() { return r.app.GetTitle(); }
   bool Waiting() { return Screen().GetWaitLink().IsWaiting() != 0; }
@@ -39,14 +39,30 @@ struct SoundRun : apptest::StepRun {
     return CTitleProbe(Title()).State() == CTitle::kIdle && !Title().GetWaitLink().IsWaiting();
   }
   bool Greyed(u32 id) { return (GetMenuState(GetMenu(r.windows.hwnd), id, 0) & MF_GRAYED) != 0; }
-  // The title waits for the screen, as it does for the screens it opens itself.
-  void OpenOverTitle(i32 returnMode) {
+  // The title waits for the screen `open` lists, as it does for the screens it opens itself.
+  void OverTitle(std::function<CWaitLink&()> open) {
     When([this] { return TitleIdle(); },
-         [this, returnMode](HWND) {
+         [this, open](HWND) {
            Title().GetWaitLink().SetWaiting(1);
-           Screen().Open(r.app.GetDraw()->GetBackSurface(), returnMode);
-           Screen().GetWaitLink().SetTarget(&Title().GetWaitLink());
+           open().SetTarget(&Title().GetWaitLink());
          });
+  }
+  void OpenOverTitle(i32 returnMode) {
+    OverTitle([this, returnMode]() -> CWaitLink& {
+      Screen().Open(r.app.GetDraw()->GetBackSurface(), returnMode);
+      return Screen().GetWaitLink();
+    });
+  }
+  CMusicMenu& Menu() { return r.app.GetMusicMenu(); }
+  bool MenuShown() {
+    return Menu().IsListed() && Menu().GetState() == CMusicMenu::kShown &&
+           !Menu().GetWaitLink().IsWaiting();
+  }
+  void OpenMenuOverTitle() {
+    OverTitle([this]() -> CWaitLink& {
+      Menu().Open();
+      return Menu().GetWaitLink();
+    });
   }
   std::string Playing() {
     auto* c = dynamic_cast<CSoundChannel*>(r.app.GetGameData().GetSoundChannel(0));
@@ -60,7 +76,7 @@ struct SoundRun : apptest::StepRun {
 // edges of every place hit; the right button fades to the background, closes, gives the title
 // back and leaves the commands as the title wants them.
 TEST(SoundModeTest, OpensOverTheTitleAndLeavesWithAFade) {
-  SoundRun t;
+  MusicRun t;
   t.OpenOverTitle(1);
   t.When([] { return true; },
          [&](HWND) {
@@ -124,7 +140,7 @@ TEST(SoundModeTest, WhatFollowsTheEndOfATrack) {
       {"continuous again is off", CSoundMode::kContinuous, 0, "bgm_morning.ogg", nullptr, 0, 0},
   };
   const i32 controlY[] = {0, kRepeatY, kContinuousY};
-  SoundRun t;
+  MusicRun t;
   t.OpenOverTitle(0);
   for (const Case& c : cases) {
     t.WhenSilent([&t, c, controlY](HWND h) {
@@ -168,7 +184,7 @@ TEST(SoundModeTest, WhatFollowsTheEndOfATrack) {
 // music player's question while it shows (Cancel keeps it, OK closes it), the music menu's while
 // it shows; F2 asks the same.
 TEST(SoundModeTest, ReturnToTitleAsksOnlyTheListedScreen) {
-  SoundRun t;
+  MusicRun t;
   const std::string question = sjis::ToUtf8("タイトルに戻ります、宜しいですか？");
   const auto ask = [&t](u32 answer, bool key) {
     return [&t, answer, key](HWND h) {
@@ -194,18 +210,81 @@ TEST(SoundModeTest, ReturnToTitleAsksOnlyTheListedScreen) {
     ask(IDOK, false)(h);
   });
   t.When([&] { return !t.Screen().IsListed() && t.TitleIdle(); },
-         [&](HWND) {
-           EXPECT_EQ(t.r.Boxes().size(), 2u);
-           t.Title().GetWaitLink().SetWaiting(1);
-           t.r.app.GetMusicMenu().Open();
-           t.r.app.GetMusicMenu().GetWaitLink().SetTarget(&t.Title().GetWaitLink());
-         });
-  t.When([] { return true; }, ask(IDOK, false));
+         [&](HWND) { EXPECT_EQ(t.r.Boxes().size(), 2u); });
+  t.OpenMenuOverTitle();
+  t.When([&] { return t.MenuShown(); }, ask(IDOK, false));
   t.When([&] { return !t.r.app.GetMusicMenu().IsListed() && t.TitleIdle(); },
          [&](HWND) {
            ASSERT_EQ(t.r.Boxes().size(), 3u);
            EXPECT_EQ(t.r.Boxes().back(), question);
          });
+  t.Run();
+}
+
+// Both edges of every row and of the close button hit; the first row's rectangle is a pixel
+// taller. A row plays the music table's track of its place, the fourth, which the table does not
+// name, plays nothing; the close button gives the title back with the music stopped and the
+// return-to-title and system commands on, save and load greyed.
+TEST(MusicMenuTest, RowsPlayTheirTracksAndTheButtonCloses) {
+  const std::array<std::array<i32, 3>, 17> hits = {{{15, 232, 1},
+                                                    {447, 260, 1},
+                                                    {14, 232, 0},
+                                                    {448, 232, 0},
+                                                    {15, 231, 0},
+                                                    {15, 261, 2},
+                                                    {15, 288, 2},
+                                                    {15, 289, 3},
+                                                    {15, 316, 3},
+                                                    {15, 317, 4},
+                                                    {447, 344, 4},
+                                                    {15, 345, 0},
+                                                    {15, 544, 5},
+                                                    {135, 600, 5},
+                                                    {136, 600, 0},
+                                                    {15, 543, 0},
+                                                    {14, 600, 0}}};
+  MusicRun t;
+  t.OpenMenuOverTitle();
+  t.When([&] { return t.MenuShown(); },
+         [&](HWND h) {
+           for (const auto& [x, y, hit] : hits) {
+             EXPECT_EQ(t.Menu().HitTest(x, y), hit) << x << "," << y;
+           }
+           Click(h, 100, 275);
+         });
+  t.When([&] { return t.Menu().GetPlayingRow() == 1; },
+         [&](HWND h) {
+           EXPECT_EQ(t.Playing(), "bgm_calm.ogg");
+           Click(h, 100, 330);
+         });
+  t.When([&] { return t.Menu().GetPlayingRow() == 3; },
+         [&](HWND h) {
+           EXPECT_EQ(t.r.app.IsBgmPlaying(), 0u);
+           Click(h, 100, 240);
+         });
+  t.When([&] { return t.Menu().GetPlayingRow() == 0; },
+         [&](HWND h) {
+           EXPECT_EQ(t.Playing(), "bgm_morning.ogg");
+           Click(h, 60, 570);
+         });
+  t.When([&] { return !t.Menu().IsListed(); },
+         [&](HWND) {
+           EXPECT_EQ(t.Menu().GetState(), CMusicMenu::kClosed);
+           EXPECT_FALSE(t.Title().GetWaitLink().IsWaiting());
+           EXPECT_EQ(t.r.app.IsBgmPlaying(), 0u);
+           EXPECT_FALSE(t.Greyed(IDM_RETURN_TO_TITLE));
+           EXPECT_TRUE(t.Greyed(IDM_SAVE));
+           EXPECT_TRUE(t.Greyed(IDM_LOAD));
+           EXPECT_FALSE(t.Greyed(IDM_SYSTEM));
+         });
+  // The right button closes it as well.
+  t.OpenMenuOverTitle();
+  t.When([&] { return t.MenuShown(); },
+         [](HWND h) {
+           apptest::MouseButton(h, 1, true, 600, 100);
+           apptest::MouseButton(h, 1, false, 600, 100);
+         });
+  t.When([&] { return !t.Menu().IsListed() && t.TitleIdle(); }, [](HWND) {});
   t.Run();
 }
 

@@ -59,7 +59,6 @@ class CExtraData {
   // The file buffer and the four tables; their counts become 0 with them.
   void Free();
 
-  const char* GetField(i32 i) const { return m_szFields[i]; }
   i32 GetBgmCount() const { return m_nBgmCount; }
   const ExtraBgmEntry* GetBgmTable() const { return m_BgmTable.data(); }
   i32 GetCgCount() const { return m_nCgCount; }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "adv/save/system_data.h"
+#include "adv/scene/date_text.h"
 #include "adv/scene/scene_effects.h"
 #include "adv/script/variable_table.h"
 #include "adv/text/font_draw.h"
@@ -11,7 +12,6 @@
 #include "engine/mouse.h"
 #include "engine/task_manager.h"
 #include "platform/clock.h"
-#include "platform/sjis.h"
 
 namespace {
 
@@ -25,9 +25,6 @@ constexpr i32 kLastBlink = 3;
 constexpr const char* kPictures[] = {"パラメータ.BMP", "コマンドA.BMP",  "コマンドB.BMP",
                                      "コマンドC.BMP",  "ルメイ体力.BMP", "日付.BMP",
                                      "調教終了A.BMP",  "調教終了B.BMP"};
-
-constexpr const char* kWeekdays[7] = {"日曜日", "月曜日", "火曜日", "水曜日",
-                                      "木曜日", "金曜日", "土曜日"};
 
 // A command row: the script's number of the command, the rows hit strictly between `top` and
 // `bottom`, and the row's height as drawn from `top`.
@@ -124,11 +121,10 @@ void CPlaySelect::Open() {
   m_nState = kPrepare;
 }
 
-// Weekdays outside 0 to 6 count on (or back) from Sunday, so the name is always one of seven.
 void CPlaySelect::SetDate(i32 month, i32 day, i32 weekday) {
   m_nMonth = month;
   m_nDay = day;
-  m_nWeekday = (weekday % 7 + 7) % 7;
+  m_nWeekday = weekday;
 }
 
 void CPlaySelect::CopyBackground(CDirectDrawSurface* picture) {
@@ -262,20 +258,7 @@ void CPlaySelect::SetTextLook() {
 }
 
 void CPlaySelect::DrawText(CDirectDrawSurface* target, const char* text, i32 x, i32 y) {
-  plat::DeviceContext dc;
-  if (target->GetDC(&dc) != 0) return;
-  CFontDraw& font = *m_Context.font;
-  for (const char* p = text; *p;) {
-    // A lead byte before the end is half a character: it is not drawn.
-    const bool wide = sjis::IsLead(*p);
-    if (wide && p[1] == '\0') break;
-    const char cell[3] = {p[0], wide ? p[1] : '\0', '\0'};
-    font.SetPos(x, y);
-    font.DrawToDC(&dc, cell);
-    x += wide ? 26 : 13;
-    p += wide ? 2 : 1;
-  }
-  target->ReleaseDC(dc);
+  DrawCellText(*m_Context.font, target, text, x, y, 26, 13);
 }
 
 void CPlaySelect::DrawPanel(CDirectDrawSurface* target) {
@@ -292,10 +275,8 @@ void CPlaySelect::DrawPanel(CDirectDrawSurface* target) {
   target->Blt(70, 146, 130, 210, &m_Surfaces[kParameters], 0, 0, 2);
   target->Blt(kColumnX, kColumnY, kColumnWidth, kColumnHeight, &m_Surfaces[kCommandC], 0, 0, 2);
   SetTextLook();
-  char date[32];
-  std::snprintf(date, sizeof(date), "%2d月%2d日", m_nMonth, m_nDay);
-  DrawText(target, date, 80, 84);
-  DrawText(target, kWeekdays[m_nWeekday], 94, 108);
+  DrawText(target, MonthDayText(m_nMonth, m_nDay).c_str(), 80, 84);
+  DrawText(target, WeekdayName(m_nWeekday), 94, 108);
 }
 
 void CPlaySelect::DrawValues(CDirectDrawSurface* target, i32 blink) {

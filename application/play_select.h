@@ -77,7 +77,6 @@ class CPlaySelect : public CTask, public CMessageHandler, public IPlaySelect {
   bool IsOpen() const;
   CWaitLink& GetWaitLink() { return m_WaitLink; }
   i32 GetState() const { return m_nState; }
-  i32 GetHovered() const { return m_nHovered; }
   i32 GetBlinkCount() const { return m_nBlinkCount; }
 
  private:

@@ -1,19 +1,15 @@
 #include "adv/scene/date_display.h"
 
-#include <cstdio>
-
 #include "adv/save/system_data.h"
+#include "adv/scene/date_text.h"
 #include "adv/scene/scene_effects.h"
 #include "adv/text/font_draw.h"
 #include "engine/message_chain.h"
 #include "engine/task_manager.h"
 #include "platform/clock.h"
-#include "platform/sjis.h"
 
 namespace {
 
-constexpr const char* kWeekdays[7] = {"日曜日", "月曜日", "火曜日", "水曜日",
-                                      "木曜日", "金曜日", "土曜日"};
 constexpr u32 kFadeMs = 1000;
 constexpr u32 kHoldMs = 1000;
 constexpr i32 kCell = 48;
@@ -66,21 +62,6 @@ void CDateDisplay::SetDate(u32 month, u32 day, u32 weekday, u32 white) {
 
 void CDateDisplay::SetAfterPicture(CDirectDrawSurface* surface) { CopyScreen(&m_After, surface); }
 
-void CDateDisplay::DrawText(CDirectDrawSurface* surface, const char* text, i32 x, i32 y) {
-  plat::DeviceContext dc;
-  if (surface->GetDC(&dc) != 0) return;
-  CFontDraw& font = *m_Context.font;
-  for (const char* p = text; *p;) {
-    const bool wide = sjis::IsLead(*p) && p[1] != '\0';
-    const char cell[3] = {p[0], wide ? p[1] : '\0', '\0'};
-    font.SetPos(x, y);
-    font.DrawToDC(&dc, cell);
-    x += wide ? kCell : kCell / 2;
-    p += wide ? 2 : 1;
-  }
-  surface->ReleaseDC(dc);
-}
-
 u32 CDateDisplay::Render(CDirectDrawSurface* surface) {
   const u8 paper = m_dwWhite == 1 ? 255 : 0;
   const i32 ink = 255 - paper;
@@ -90,11 +71,11 @@ u32 CDateDisplay::Render(CDirectDrawSurface* surface) {
   font.SetColor(ink, ink, ink);
   font.SetSize(kCell, kCell);
   font.SetMode(2);
-  char date[32];
-  std::snprintf(date, sizeof(date), "%2d月%2d日", static_cast<int>(m_dwMonth),
-                static_cast<int>(m_dwDay));
-  DrawText(surface, date, 240, 180);
-  DrawText(surface, kWeekdays[m_dwWeekday], 264, 230);
+  DrawCellText(font, surface,
+               MonthDayText(static_cast<i32>(m_dwMonth), static_cast<i32>(m_dwDay)).c_str(), 240,
+               180, kCell, kCell / 2);
+  DrawCellText(font, surface, WeekdayName(static_cast<i32>(m_dwWeekday)), 264, 230, kCell,
+               kCell / 2);
   return 1;
 }
 

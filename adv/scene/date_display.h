@@ -58,7 +58,6 @@ class CDateDisplay : public CTask, public CMessageHandler, public IDateCard {
   // A cross-fade of the whole screen from `from` to `to` that wakes the card; without one the
   // card shows `to` at once and does not wait.
   void Fade(CDirectDrawSurface* from, CDirectDrawSurface* to);
-  void DrawText(CDirectDrawSurface* surface, const char* text, i32 x, i32 y);
 
   CWaitLink m_WaitLink;
   CDirectDrawSurface m_After;

@@ -199,6 +199,16 @@ TEST(ExtraDataTest, MissingFileEndsTheLoading) {
   EXPECT_EQ(t.data.GetBgmCount(), 0);
 }
 
+// An entry the index lists but the archive cannot give stops the loading at the first file.
+TEST(ExtraDataTest, UnreadableFileEndsTheLoading) {
+  ExtraTables t(Files{{"extra_cg.csv", "count=2"}});
+  fs::resize_file(t.path, 16);
+  EXPECT_EQ(t.data.LoadAll(), 0u);
+  EXPECT_EQ(t.data.GetCgCount(), 0);
+  EXPECT_EQ(t.Boxes(),
+            std::vector<std::string>{sjis::ToUtf8("extra_cg.csvが読み込めませんでした。")});
+}
+
 // A count no table can hold is refused like a table that cannot be allocated.
 TEST(ExtraDataTest, HugeCountIsRefused) {
   ExtraTables t(Files{{"extra_bgm.csv", "count=2147483647"}});

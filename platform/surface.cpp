@@ -192,6 +192,7 @@ bool StretchBlt(const DeviceContext& dstDc, i32 x, i32 y, i32 w, i32 h, const De
   // The source column of each destination column, worked out once for every row. Columns rise
   // with i, so those that fall inside the source are one run, from destination column `first`.
   std::vector<i32> columns;
+  columns.reserve(static_cast<std::size_t>(std::min(w, dst.width)));
   i32 first = 0;
   for (i32 i = std::max(0, -x); i < w && x + i < dst.width; ++i) {
     const i64 u = sx + static_cast<i64>(i) * sw / w;

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
-#include <memory>
 #include <string>
 
 #include "adv/save/system_data.h"
@@ -18,16 +17,44 @@
 #include "engine/direct_draw_manager.h"
 #include "engine/direct_draw_surface.h"
 
+namespace {
+
+constexpr u32 kFormats[] = {0, 555, 565, 888, 8888};
+
+// What one screen format draws with, made once: the font's colour buffer takes the format it is
+// made under, and making a font or an image costs more than drawing a page.
+struct Screen {
+  CFontDraw font;
+  CDirectDrawSurface panel, opaque;
+  Screen() { font.Init(); }
+};
+
+// The display takes the screen's format when it is made, so it is made again only when the
+// format changes. That empties the registry, and the images are then made anew; an input in the
+// format of the one before clears them in place, as a load does.
+void UseFormat(u32 format) {
+  static u32 current = ~0u;
+  if (format != current) {
+    current = format;
+    g_DirectDrawManager.Init(nullptr, 0, format == 0 ? 1 : 0);
+  }
+  g_DirectDrawManager.SetPixelFormat(format);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 6) return 0;
-  static const u32 kFormats[] = {0, 555, 565, 888, 8888};
-  const u32 format = kFormats[data[0] % 5];
-  plat::ScopedScreenPixelFormat screen(format == 0 ? plat::kFormat8888 : format);
-  g_DirectDrawManager.Init(nullptr, 0, format == 0 ? 1 : 0);
-  g_DirectDrawManager.SetPixelFormat(format);
+  const std::size_t formatIndex = data[0] % std::size(kFormats);
+  const u32 format = kFormats[formatIndex];
+  plat::ScopedScreenPixelFormat screenFormat(format == 0 ? plat::kFormat8888 : format);
+  UseFormat(format);
+  static Screen* screens[std::size(kFormats)] = {};
+  if (!screens[formatIndex]) screens[formatIndex] = new Screen;
+  Screen& screen = *screens[formatIndex];
 
-  auto system = std::make_unique<SystemData>();
-  std::memset(system.get(), 0, sizeof *system);
+  static SystemData* const system = new SystemData;
+  std::memset(system, 0, sizeof *system);
   system->AntiAlias = data[1] & 1;
   system->Outline = (data[1] >> 1) & 1;
   system->Shadow = (data[1] >> 2) & 1;
@@ -40,16 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memcpy(system->FontName, rest, std::min(faceEnd, sizeof system->FontName));
   const std::string text(rest + std::min(faceEnd + 1, restSize), rest + restSize);
 
-  // One per screen format, made once: its colour buffer takes the format it is made under, and
-  // making one (work images, buffers) costs more than drawing a page. Each input sets what the
-  // drawing below reads.
-  static std::unique_ptr<CFontDraw> fonts[std::size(kFormats)];
-  std::unique_ptr<CFontDraw>& made = fonts[data[0] % std::size(kFormats)];
-  if (!made) {
-    made = std::make_unique<CFontDraw>();
-    made->Init();
-  }
-  CFontDraw& font = *made;
+  // Each input sets what the drawing below reads.
+  CFontDraw& font = screen.font;
   font.SetMode(0);
   font.SetPos(0, 0);
   CIconTable icons;
@@ -57,11 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CIconPictures pictures;
   MessageDrawContext context;
   context.font = &font;
-  context.system = system.get();
+  context.system = system;
   context.icons = &icons;
   context.iconPictures = &pictures;
 
-  auto window = std::make_unique<MessageWindow>();
+  static MessageWindow* const window = new MessageWindow;
+  std::memset(window, 0, sizeof *window);
   ClearWindowText(*window);
   WindowStyle style;
   std::memset(&style, 0, sizeof style);
@@ -69,9 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   style.charHeight = h;
   AddWindowText(*window, 0, style, text, kScreenTextRect, icons, *system);
 
-  CDirectDrawSurface panel, opaque;
-  if (panel.Create(160, 100, plat::DDSCAPS_SYSTEMMEMORY) != 0) return 0;
-  if (opaque.Create(160, 100, plat::DDSCAPS_SYSTEMMEMORY) != 0) return 0;
+  CDirectDrawSurface& panel = screen.panel;
+  CDirectDrawSurface& opaque = screen.opaque;
+  if (panel.Recreate(160, 100, plat::DDSCAPS_SYSTEMMEMORY) != 0) return 0;
+  if (opaque.Recreate(160, 100, plat::DDSCAPS_SYSTEMMEMORY) != 0) return 0;
   DrawPageInto(context, &panel, *window, x, y, 1);
   DrawString(context, &panel, text.c_str(), x, y, w, h, 255, 255, 255, 0);
   DrawString22(context, &opaque, text.c_str(), x, y, 255, 255, 255, 0);
@@ -88,6 +109,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     opaque.ReleaseDC(dc);
   }
-  g_DirectDrawManager.ClearSurfaces();
   return 0;
 }

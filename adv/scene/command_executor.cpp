@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "adv/scene/screen_copy.h"
+
 const CommandExecutor::Handler CommandExecutor::kHandlers[kKwCount] = {
 #define ZEL_EXEC_HANDLER(name, op, result, owner, handler) &CommandExecutor::handler,
     ZEL_EXEC_KEYWORDS(ZEL_EXEC_HANDLER)
@@ -139,18 +141,18 @@ int CommandExecutor::UpDate() {
   if (g.m_dwRunThrough) return 1;
   ISceneEffects& effects = g.m_Seams.effects;
   effects.SetTransitionBusy(1);
-  g.m_PrevScene.Blt(0, 0, 800, 600, &g.m_Scene, 0, 0, 0);
+  CopyScreen(&g.m_PrevScene, &g.m_Scene);
   g.ComposeScene(g.m_Scene, s.preparedSet);
   g.ApplyPreparedSet(s);
   const bool scroll = Is(0, "Scroll");
-  if (scroll) g.m_ScreenImage.Blt(0, 0, 800, 600, &g.m_Scene, 0, 0, 0);
+  if (scroll) CopyScreen(&g.m_ScreenImage, &g.m_Scene);
   const bool none = args[0][0] == 0 || Is(0, "Normal") || Sys().EffectMode == 0 || g.m_dwSkip;
   if (none) {
     if (scroll || Is(0, "Scroll2")) {
       s.shownSet.scrollX = Value(3);
       s.shownSet.scrollY = Value(4);
     }
-    g.m_ScreenImage.Blt(0, 0, 800, 600, &g.m_PrevScene, 0, 0, 0);
+    CopyScreen(&g.m_ScreenImage, &g.m_PrevScene);
     effects.SetTransitionBusy(0);
     return 1;
   }
@@ -175,7 +177,7 @@ int CommandExecutor::UpDate() {
 // Effect: the prepared scene shown at once, then played on by the effect the name starts.
 int CommandExecutor::Effect() {
   g.ComposeScene(g.m_EffectSource, s.preparedSet);
-  if (g.m_pBack) g.m_pBack->Blt(0, 0, 800, 600, &g.m_EffectSource, 0, 0, 0);
+  CopyScreen(g.m_pBack, &g.m_EffectSource);
   if (g.m_dwSkip || Sys().EffectMode == 0) return 1;
   if (g.m_Seams.effects.StartEffect(Call()) == 1) g.WaitFor(nullptr, 1);
   return 1;

@@ -3,6 +3,7 @@
 #include "adv/save/system_data.h"
 #include "adv/scene/date_text.h"
 #include "adv/scene/scene_effects.h"
+#include "adv/scene/screen_copy.h"
 #include "adv/text/font_draw.h"
 #include "engine/message_chain.h"
 #include "engine/task_manager.h"
@@ -13,10 +14,6 @@ namespace {
 constexpr u32 kFadeMs = 1000;
 constexpr u32 kHoldMs = 1000;
 constexpr i32 kCell = 48;
-
-void CopyScreen(CDirectDrawSurface* to, CDirectDrawSurface* from) {
-  if (to && from) to->Blt(0, 0, 800, 600, from, 0, 0, 0);
-}
 
 }  // namespace
 

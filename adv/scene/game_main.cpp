@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "adv/save/system_data.h"
+#include "adv/scene/screen_copy.h"
 #include "adv/text/message_draw.h"
 #include "engine/arc_file.h"
 #include "engine/draw.h"
@@ -350,8 +351,8 @@ bool CGameMain::AfterRunCode(GameState& state, LineResult r) {
       if (m_dwSkip) break;
       ComposeScene(m_EffectSource, state.preparedSet);
       DrawWindows(&m_EffectSource, *this);
-      // The 100 ms cross-fade from the back surface to the new picture belongs to the
-      // transitions; without one the new picture shows at the next frame.
+      CopyScreen(&m_Snapshot, m_pBack);
+      CrossFadeAndWait(100, m_pBack, &m_Snapshot, &m_EffectSource, -1, kFadeSkippable);
       m_dwRecompose = 1;
       break;
     case kLineLayer:

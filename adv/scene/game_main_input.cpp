@@ -5,6 +5,7 @@
 
 #include "adv/save/system_data.h"
 #include "adv/scene/game_main.h"
+#include "adv/scene/screen_copy.h"
 #include "adv/text/message_draw.h"
 #include "engine/draw.h"
 #include "engine/mouse.h"
@@ -45,10 +46,6 @@ void DropQueuedInput(bool keepRelease) {
   if (keepRelease) return;
   while (PeekMessageA(&msg, nullptr, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE)) {
   }
-}
-
-void CopyScreen(CDirectDrawSurface* to, CDirectDrawSurface* from) {
-  if (to && from) to->Blt(0, 0, 800, 600, from, 0, 0, 0);
 }
 
 }  // namespace

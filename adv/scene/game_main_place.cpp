@@ -4,6 +4,7 @@
 #include <string>
 
 #include "adv/scene/command_executor.h"
+#include "adv/scene/screen_copy.h"
 
 namespace {
 
@@ -121,8 +122,8 @@ int CommandExecutor::SltPlaceRun() {
   g.SetSeenFlag(args[0]);
   g.ShowPlacePanels(g.m_Slots.GetSurface(bg.slot), s, 1);
   g.ComposeScene(g.m_Scene, s.preparedSet);
-  if (g.m_pBack) g.m_Snapshot.Blt(0, 0, 800, 600, g.m_pBack, 0, 0, 0);
-  g.m_EffectSource.Blt(0, 0, 800, 600, &g.m_Scene, 0, 0, 0);
+  CopyScreen(&g.m_Snapshot, g.m_pBack);
+  CopyScreen(&g.m_EffectSource, &g.m_Scene);
   g.CrossFadeAndWait(500, g.m_pBack, &g.m_Snapshot, &g.m_EffectSource, -1, kFadeUnskippable);
   return 1;
 }

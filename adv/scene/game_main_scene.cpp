@@ -7,6 +7,7 @@
 #include "adv/save/system_data.h"
 #include "adv/scene/game_main.h"
 #include "adv/scene/scene_math.h"
+#include "adv/scene/screen_copy.h"
 #include "adv/text/message_draw.h"
 #include "engine/arc_file.h"
 #include "engine/draw.h"
@@ -25,10 +26,6 @@ i32 ZoomScale(i32 rate) {
   const double scale = rate * 10.24;
   return scale >= std::numeric_limits<i32>::max() ? std::numeric_limits<i32>::max()
                                                   : static_cast<i32>(scale);
-}
-
-void CopyWhole(CDirectDrawSurface* to, CDirectDrawSurface* from) {
-  if (to && from) to->Blt(0, 0, kSceneW, kSceneH, from, 0, 0, 0);
 }
 
 // Whether an image holds a picture (a surface of the screen format, or DIB bits).
@@ -182,24 +179,24 @@ void CGameMain::ComposeSavedScene(CDirectDrawSurface& target, const LayerSet& se
 
 void CGameMain::EventProc() {
   if (m_WaitLink.IsWaiting()) {
-    if (m_nWaitKind == 4) CopyWhole(m_pBack, &m_ScreenImage);
+    if (m_nWaitKind == 4) CopyScreen(m_pBack, &m_ScreenImage);
     return;
   }
   if (m_dwRunThrough) return;
   StepMovers();
   const bool visible = m_WinDraw.GetWindowsShown() != 0;
   if (m_dwWindowsOnly && visible) {
-    if (AnyWeatherOn(GetState())) CopyWhole(m_pBack, &m_ScreenImage);
+    if (AnyWeatherOn(GetState())) CopyScreen(m_pBack, &m_ScreenImage);
     if (m_dwMenuOpen && m_pBack) m_pBack->Blt(661, 12, 136, 423, &m_Scene, 661, 12, 0);
     if (m_pBack) RedrawWindowsOverScene(m_pBack, *this);
     m_dwWindowsOnly = 0;
   } else if (m_dwRecompose && visible) {
-    CopyWhole(&m_ScreenImage, &m_Scene);
+    CopyScreen(&m_ScreenImage, &m_Scene);
     DrawWindows(&m_ScreenImage, *this);
-    CopyWhole(m_pBack, &m_ScreenImage);
+    CopyScreen(m_pBack, &m_ScreenImage);
     m_dwRecompose = 0;
   } else if (AnyWeatherOn(GetState())) {
-    CopyWhole(m_pBack, &m_ScreenImage);
+    CopyScreen(m_pBack, &m_ScreenImage);
   }
 }
 
@@ -359,7 +356,7 @@ int CGameMain::ReloadAfterScreen() {
   if (!RestoreScene(state)) return 0;
   ComposeScene(m_Scene, state.preparedSet);
   ComposeScene(m_PrevScene, state.shownSet);
-  CopyWhole(&m_ScreenImage, &m_Snapshot);
+  CopyScreen(&m_ScreenImage, &m_Snapshot);
   return 1;
 }
 

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr i32 kIconWidth = 48;
-constexpr i32 kIconHeight = 42;
 constexpr i32 kIconFrames = 7;
 constexpr i32 kIconRow = 52;
 constexpr i32 kFirstFrameCalls = 15;
@@ -95,9 +93,9 @@ void DrawWaitIcon(CDirectDrawSurface* target, i32 x, i32 y, IMessageWindowHost& 
   // The screen image still holds the window under the icon; the bare scene would cut a hole in it.
   CDirectDrawSurface* screen = host.GetScreenImage();
   CDirectDrawSurface* parts = host.GetPartsImage();
-  if (screen) target->Blt(x, y, kIconWidth, kIconHeight, screen, x, y, 0);
+  if (screen) target->Blt(x, y, kWaitIconW, kWaitIconH, screen, x, y, 0);
   if (parts) {
-    target->Blt(x, y, kIconWidth, kIconHeight, parts, kIconWidth * g_WaitIconFrame, kIconRow, 2);
+    target->Blt(x, y, kWaitIconW, kWaitIconH, parts, kWaitIconW * g_WaitIconFrame, kIconRow, 2);
   }
 }
 

@@ -38,6 +38,8 @@ class IMessageWindowHost {
 inline constexpr i32 kChoiceBarLayer = 6;
 inline constexpr i32 kWaitIconX = 694;
 inline constexpr i32 kWaitIconY = 525;
+inline constexpr i32 kWaitIconW = 48;
+inline constexpr i32 kWaitIconH = 42;
 
 // The window layers in use and shown, in their drawing order, then the system buttons.
 void DrawWindows(CDirectDrawSurface* target, IMessageWindowHost& host);

@@ -2,8 +2,10 @@
 // page 2 in the first run is loaded from the title in the second and goes on from there.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
+#include "adv/text/mes_win_draw.h"
 #include "tests/application/program_run.h"
 
 namespace {
@@ -21,12 +23,19 @@ std::vector<std::string> Pages(const std::string& out) {
   return pages;
 }
 
-// The checksum of the frame shot to `file`.
-std::string ShotChecksum(const std::string& out, const std::string& file) {
-  const std::size_t at = out.find(" " + file + " ");
-  if (at == std::string::npos) return "";
-  const std::size_t from = at + file.size() + 2;
-  return out.substr(from, out.find('\n', from) - from);
+// Whether two shots show the same picture. The wait icon is left out: it turns with every frame
+// the program has drawn, and the runs drew different numbers of frames before their shots.
+bool SamePicture(const plat::PngImage& a, const plat::PngImage& b) {
+  if (a.width != b.width || a.height != b.height || a.channels != b.channels) return false;
+  for (i32 y = 0; y < a.height; ++y) {
+    for (i32 x = 0; x < a.width; ++x) {
+      const bool icon = x >= kWaitIconX && x < kWaitIconX + kWaitIconW && y >= kWaitIconY &&
+                        y < kWaitIconY + kWaitIconH;
+      const std::size_t at = (static_cast<std::size_t>(y) * a.width + x) * a.channels;
+      if (!icon && std::memcmp(&a.data[at], &b.data[at], a.channels) != 0) return false;
+    }
+  }
+  return true;
 }
 
 TEST_F(PlayAgainTest, SavedInOneRunLoadedFromTheTitleInTheNext) {
@@ -36,12 +45,12 @@ TEST_F(PlayAgainTest, SavedInOneRunLoadedFromTheTitleInTheNext) {
   // next turns it); the save screen from the menu, page 2, row 3; the right button back to the
   // game, the next page read, and quit.
   const apptest::ProgramRun first =
-      Run("500 click 400 300\n2000 click 100 313\n6000 click 400 300\n8000 click 400 300\n"
-          "9900 shot " +
+      Run("500 click 400 300\n2000 click 100 313\n8000 click 400 300\n10000 click 400 300\n"
+          "11900 shot " +
           before +
-          "\n10000 command 40102\n11000 click 70 575\n12000 click 400 299\n"
-          "13000 rclick 400 300\n14000 click 400 300\n16000 click 400 300\n18000 answer ok\n"
-          "18100 close\n");
+          "\n12000 command 40102\n13000 click 70 575\n14000 click 400 299\n"
+          "15000 rclick 400 300\n16000 click 400 300\n18000 click 400 300\n20000 answer ok\n"
+          "20100 close\n");
   ASSERT_EQ(first.status, 0) << first.out;
   const std::vector<std::string> read = Pages(first.out);
   ASSERT_EQ(read.size(), 3u) << first.out;
@@ -58,9 +67,9 @@ TEST_F(PlayAgainTest, SavedInOneRunLoadedFromTheTitleInTheNext) {
   EXPECT_NE(second.out.find(sjis::ToUtf8("box: ロードしますか？")), std::string::npos);
   EXPECT_EQ(Pages(second.out), std::vector<std::string>(read.begin() + 1, read.end()));
   // The loaded game shows what the saved one showed.
-  const std::string shown = ShotChecksum(first.out, before);
-  ASSERT_FALSE(shown.empty()) << first.out;
-  EXPECT_EQ(ShotChecksum(second.out, after), shown);
+  const plat::PngImage shown = apptest::ReadShot(before);
+  ASSERT_EQ(shown.width, 800) << first.out;
+  EXPECT_TRUE(SamePicture(apptest::ReadShot(after), shown));
 }
 
 }  // namespace

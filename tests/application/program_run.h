@@ -8,9 +8,11 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
+#include "platform/png_file.h"
 #include "tests/application/app_fixture.h"
 
 namespace apptest {
@@ -19,6 +21,15 @@ struct ProgramRun {
   std::string out;
   int status = -1;
 };
+
+// A frame the program shot; an empty image when the file is not a PNG.
+inline plat::PngImage ReadShot(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<u8> file{std::istreambuf_iterator<char>(in), {}};
+  plat::PngImage image;
+  if (!plat::DecodePng(file, &image)) image = {};
+  return image;
+}
 
 class ProgramFixture : public ::testing::Test {
  protected:

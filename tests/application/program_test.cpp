@@ -29,7 +29,7 @@ constexpr const char* kNewGame = "500 click 400 300\n2000 click 100 313\n";
 TEST_F(ProgramTest, ShowsTheFirstPageAndQuitsOnOk) {
   const std::string shot = (f.root / "page.png").string();
   const std::string script =
-      std::string(kNewGame) + "6000 shot " + shot + "\n6100 answer ok\n6200 close\n";
+      std::string(kNewGame) + "8000 shot " + shot + "\n8100 answer ok\n8200 close\n";
   const ProgramRun run = Run(script);
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_NE(
@@ -43,10 +43,7 @@ TEST_F(ProgramTest, ShowsTheFirstPageAndQuitsOnOk) {
 
   // The picture: the scene with its message window, more than one colour, and the same picture
   // in a second run (the virtual clock makes the run repeatable).
-  std::ifstream in(shot, std::ios::binary);
-  const std::vector<u8> file{std::istreambuf_iterator<char>(in), {}};
-  plat::PngImage image;
-  ASSERT_TRUE(plat::DecodePng(file, &image));
+  const plat::PngImage image = apptest::ReadShot(shot);
   EXPECT_EQ(image.width, 800);
   EXPECT_EQ(image.height, 600);
   std::set<u32> colours;

@@ -57,7 +57,8 @@ struct SaveLoadTest : ::testing::Test {
 TEST_F(SaveLoadTest, SavesOnPageTwoAndLoadsItBack) {
   i32 savedPosition = -1;
   const std::vector<u8> garbage(500, 0x5A);
-  s.After(10, [&](HWND) { Game().RequestCommand(6); });
+  // Past the window set-up's fades, at the first page.
+  s.After(60, [&](HWND) { Game().RequestCommand(6); });
   s.After(30, [&](HWND h) {
     ASSERT_TRUE(Listed());
     EXPECT_EQ(Screen().GetMode(), CSaveLoad::kModeSave);

@@ -81,6 +81,11 @@ struct GameMainFixture : FakeSeams {
     Frame();
     return RunToWait(limit);
   }
+  // From here on the test ends each fade itself; the fades so far are forgotten.
+  void WatchFades() {
+    effects.fades.clear();
+    effects.fadesEndAtOnce = false;
+  }
   const LayerRecord& Shown(int layer) { return State().shownSet.layers[layer]; }
   const LayerRecord& Prepared(int layer) { return State().preparedSet.layers[layer]; }
   const ImageSlotRecord& Slot(int i) { return *Probe().Slots().GetRecord(i); }

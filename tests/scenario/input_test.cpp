@@ -101,6 +101,7 @@ TEST(GameInput, F7TogglesAutoModeAndF8Skips) {
 TEST(GameInput, SpaceHidesTheWindowsWithAFadeAndAClickShowsThemAgain) {
   InputFixture f;
   ASSERT_TRUE(f.RunToWait());
+  f.WatchFades();
   f.Key(VK_SPACE);
   f.Frame();
   EXPECT_EQ(f.Probe().WindowsShown(), 0u);
@@ -260,6 +261,7 @@ TEST(Requests, WhatEachRequestOpens) {
   // The system screen opens once its fade has ended.
   InputFixture f;
   ASSERT_TRUE(f.RunToWait());
+  f.WatchFades();
   f.screen->RequestCommand(9);
   f.Frame();
   ASSERT_EQ(f.effects.fades, std::vector<u32>{500});

@@ -28,10 +28,12 @@ struct FakeEffects : ISceneEffects {
   void RestartWeather(const GameState&, CDirectDrawSurface*, CPlane8*) override {
     ++weatherRestarts;
   }
+  // A fade ends at once unless the test watches it and ends it itself.
   int CrossFade(u32 ms, CDirectDrawSurface*, CDirectDrawSurface*, CDirectDrawSurface*,
                 CWaitLink* wake, i32) override {
     fades.push_back(ms);
     woken = wake;
+    if (fadesEndAtOnce && wake) wake->SetWoken(1);
     return 1;
   }
 
@@ -42,6 +44,7 @@ struct FakeEffects : ISceneEffects {
   std::vector<ExecKeyword> keywords;
   int weatherStops = 0, weatherRestarts = 0;
   std::vector<u32> fades;
+  bool fadesEndAtOnce = true;
 };
 
 struct FakeBacklog : IBacklog {

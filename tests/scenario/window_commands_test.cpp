@@ -254,4 +254,35 @@ TEST(WindowCommands, KeyWaitStopsVoicesOfEarlierPages) {
   }
 }
 
+// A window command fades the screen to the scene with its new windows over 100 ms and the script
+// waits for the fade; while skipping the windows change without one.
+TEST(WindowCommands, AWindowCommandFadesInItsWindowsUnlessSkipping) {
+  {
+    scenario::GameMainFixture f;
+    f.WatchFades();
+    f.screen->StartScript("main.txt");
+    for (int i = 0; i < 100 && f.effects.fades.empty(); ++i) f.Frame();
+    ASSERT_EQ(f.effects.fades, std::vector<u32>{100});
+    EXPECT_TRUE(f.screen->IsWaiting());
+    EXPECT_EQ(f.effects.woken, &f.screen->GetWaitLink());
+    for (int i = 0; i < 5; ++i) f.Frame();
+    EXPECT_EQ(f.effects.fades.size(), 1u) << "the script waits for the fade";
+    f.effects.woken->SetWoken(1);
+    for (int i = 0; i < 5 && f.effects.fades.size() < 2; ++i) f.Frame();
+    EXPECT_EQ(f.effects.fades.size(), 2u) << "and goes on after it";
+  }
+  scenario::GameMainFixture f;
+  f.WatchFades();
+  f.Probe().SetSkip(1);
+  f.screen->StartScript("main.txt");
+  // main.txt's first window command is the frame picture's.
+  auto framed = [&] {
+    return std::strcmp(f.Slot(f.State().windowLayers[0].slot).name, "M_frame_A.bmp") == 0;
+  };
+  for (int i = 0; i < 100 && !framed(); ++i) f.Frame();
+  ASSERT_TRUE(framed());
+  f.Frame();
+  EXPECT_TRUE(f.effects.fades.empty());
+}
+
 }  // namespace

@@ -90,6 +90,7 @@ CGameApp::CGameApp()
   m_pExtraMode = std::make_unique<CExtraMode>(*this);
   m_pSoundMode = std::make_unique<CSoundMode>(*this);
   m_pMusicMenu = std::make_unique<CMusicMenu>(*this);
+  m_pExtraGallery = std::make_unique<CExtraGallery>(*this);
 }
 
 // In the order the objects depend on each other: the screen before the data it works on, the
@@ -102,6 +103,7 @@ CGameApp::~CGameApp() {
   // The screens hold a sound buffer: it goes before the device.
   m_pMusicMenu.reset();
   m_pSoundMode.reset();
+  m_pExtraGallery.reset();
   m_pExtraMode.reset();
   m_pSaveLoad.reset();
   m_pSystemScreen.reset();

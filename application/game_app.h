@@ -16,6 +16,7 @@
 #include "application/confirm_dialog.h"
 #include "application/debug_settings.h"
 #include "application/extra_data.h"
+#include "application/extra_gallery.h"
 #include "application/extra_mode.h"
 #include "application/game_seams.h"
 #include "application/music_menu.h"
@@ -118,6 +119,7 @@ class CGameApp : public CZELApp {
   CExtraMode& GetExtraMode() { return *m_pExtraMode; }
   CSoundMode& GetSoundMode() { return *m_pSoundMode; }
   CMusicMenu& GetMusicMenu() { return *m_pMusicMenu; }
+  CExtraGallery& GetExtraGallery() { return *m_pExtraGallery; }
   u32 IsStartedFromExtras() const { return m_dwStartedFromExtras; }
   void SetStartedFromExtras(u32 value) { m_dwStartedFromExtras = value; }
   // The two 800 × 600 scratch pictures the title and the other full screens fade between (1 or 2).
@@ -169,6 +171,7 @@ class CGameApp : public CZELApp {
   std::unique_ptr<CSoundMode> m_pSoundMode;
   std::unique_ptr<CMusicMenu> m_pMusicMenu;
   COptionDialog m_OptionDialog{*this};
+  std::unique_ptr<CExtraGallery> m_pExtraGallery;
   CSaveDialog m_SaveDialog;
   CScriptViewerWindow m_ScriptViewer;
   CTaskViewer m_TaskViewer;

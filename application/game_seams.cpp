@@ -86,6 +86,13 @@ bool CTitleScreens::OpenExtras(CDirectDrawSurface* back, CWaitLink* wake) {
   return true;
 }
 
+bool CTitleScreens::OpenGallery(CDirectDrawSurface* back, CWaitLink* wake) {
+  CExtraGallery& screen = m_pApp->GetExtraGallery();
+  screen.Open(back, 0);
+  screen.GetWaitLink().SetTarget(wake);
+  return true;
+}
+
 bool CTitleScreens::PlayOpeningMovie(const std::string& path, CWaitLink* wake) {
   CWaitLink* link = m_Movie.Open(path);
   if (!link) return false;
@@ -97,8 +104,8 @@ bool CTitleScreens::PlayOpeningMovie(const std::string& path, CWaitLink* wake) {
 CGameSeams::CGameSeams(CGameApp& app, CConfirmDialog& confirm)
     : m_Title(app, m_TitleScreens),
       m_Movies(app),
-      m_Screens(confirm, m_NotBuiltYet.screens, m_Title, m_Movies),
-      m_TitleScreens(m_Screens, m_NotBuiltYet.screens, m_Movies) {}
+      m_Screens(confirm, m_Title, m_Movies),
+      m_TitleScreens(m_Screens, m_Movies) {}
 
 GameMainSeams CGameSeams::Seams(ISceneEffects& effects, IChoiceSaves& choiceSaves,
                                 IBacklog& backlog, IDateCard& dateCard, IPlaySelect& playSelect) {

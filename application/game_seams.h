@@ -1,6 +1,5 @@
 #pragma once
-// Where the application meets the subsystems it hands to the in-game screen, and the stand-ins
-// for those not built yet.
+// Where the application meets the subsystems it hands to the in-game screen.
 #include <array>
 
 #include "adv/scene/game_main_seams.h"
@@ -8,7 +7,6 @@
 #include "adv/sound/game_channels.h"
 #include "application/confirm_dialog.h"
 #include "application/movie_players.h"
-#include "application/not_built_yet.h"
 #include "application/title.h"
 #include "application/title_screens.h"
 #include "engine/task.h"
@@ -19,13 +17,11 @@ class CGameData;
 class CGameMain;
 
 // The other screens as the in-game screen reaches them: the question, the title, the system
-// screen, the save and load screen, the extras screen, the movies and the options dialog are the
-// application's own, the gallery its stand-in.
+// screen, the save and load screen, the extras screen, the movies and the options dialog.
 class CGameScreens : public IGameScreens {
  public:
-  CGameScreens(CConfirmDialog& confirm, NotBuiltYetScreens& rest, CTitle& title,
-               CMoviePlayers& movies)
-      : m_Confirm(confirm), m_Rest(rest), m_Title(title), m_Movies(movies) {}
+  CGameScreens(CConfirmDialog& confirm, CTitle& title, CMoviePlayers& movies)
+      : m_Confirm(confirm), m_Title(title), m_Movies(movies) {}
   void SetApp(CGameApp* app) { m_pApp = app; }
 
   u32 Ask(const char* text) override;
@@ -56,19 +52,16 @@ class CGameScreens : public IGameScreens {
 
  private:
   CConfirmDialog& m_Confirm;
-  NotBuiltYetScreens& m_Rest;
   CTitle& m_Title;
   CMoviePlayers& m_Movies;
   CGameApp* m_pApp = nullptr;
 };
 
 // The screens the title opens: the save and load screen and the system screen as the game opens
-// them, the extras screen, the opening movie through the game's movie player, and the gallery's
-// stand-in.
+// them, the extras screen, the gallery and the opening movie through the game's movie player.
 class CTitleScreens : public ITitleScreens {
  public:
-  CTitleScreens(CGameScreens& game, NotBuiltYetScreens& rest, IMoviePlayer& movie)
-      : m_Game(game), m_Rest(rest), m_Movie(movie) {}
+  CTitleScreens(CGameScreens& game, IMoviePlayer& movie) : m_Game(game), m_Movie(movie) {}
   void SetApp(CGameApp* app) { m_pApp = app; }
 
   bool OpenLoad(CDirectDrawSurface* back, CWaitLink* wake) override;
@@ -80,12 +73,11 @@ class CTitleScreens : public ITitleScreens {
   void OpenSystemScreen(CWaitLink* wake) override { m_Game.OpenSystemScreen(wake); }
   bool IsSystemScreenListed() override;
   bool OpenExtras(CDirectDrawSurface* back, CWaitLink* wake) override;
-  bool OpenGallery(CDirectDrawSurface*, CWaitLink*) override { return m_Rest.OpenGallery(); }
+  bool OpenGallery(CDirectDrawSurface* back, CWaitLink* wake) override;
   bool PlayOpeningMovie(const std::string& path, CWaitLink* wake) override;
 
  private:
   CGameScreens& m_Game;
-  NotBuiltYetScreens& m_Rest;
   IMoviePlayer& m_Movie;
   CGameApp* m_pApp = nullptr;
 };
@@ -118,7 +110,6 @@ class CGameSeams {
   CGameChannels& Channels() { return m_Channels; }
 
  private:
-  NotBuiltYet m_NotBuiltYet;
   CTitle m_Title;
   CMoviePlayers m_Movies;
   CGameScreens m_Screens;

@@ -4,9 +4,11 @@
 // and base_music.bmp, the character pictures chara_change_pic_chara01.bmp to 06 and
 // chara_change_mem_chara01.bmp to 06 (440 × 544), the thumbnail sheets cg_sum<tab>-<page>.bmp and
 // scene_sum<tab>-1.bmp (4 × 4 thumbnails of 120 × 90), the parts omake_parts.bmp (tabs, frames,
-// highlights, memory plates, page strips and buttons) and the music room's parts_music.bmp
-// (each track under the pointer, pressed and playing), 24-bit with an alpha plane, laid out where
-// the screen draws them. What the screen draws through the colour key stands on pure green.
+// highlights, memory plates, page strips and buttons, the gallery's category buttons) and the
+// music room's parts_music.bmp (each track under the pointer, pressed and playing); for the bonus
+// gallery its page backgrounds base_ex_ED.bmp, base_ex_LA.bmp and base_ex_Etc.bmp and thumbnail
+// sheets extra_sum<category>-<page>.bmp; 24-bit with an alpha plane, laid out where the screens
+// draw them. What the screen draws through the colour key stands on pure green.
 // Also the music player's sound_BG.bmp, sound_parts.bmp (the lit repeat, continuous and stop
 // controls, 59 × 70 each) and sound_title.bmp (fourteen 400 × 25 track titles), and the music
 // menu's music_menu_BG.bmp and music_menu_parts.bmp (its four rows under the pointer, pressed
@@ -42,6 +44,9 @@ constexpr int kGalleryPages[] = {2, 2, 2, 2, 2, 4};
 constexpr Colour kTabColours[] = {{200, 80, 90},  {80, 150, 210},  {110, 180, 90},
                                   {210, 170, 60}, {160, 100, 200}, {90, 190, 190}};
 constexpr const char* kModes[] = {"GALLERY", "MUSIC", "MEMORY", "EXIT"};
+// The bonus gallery's categories and their pages.
+constexpr const char* kCategories[] = {"ED", "LA", "Etc"};
+constexpr int kCategoryPages[] = {2, 2, 1};
 
 std::string Two(int n) {
   char text[16];
@@ -49,11 +54,11 @@ std::string Two(int n) {
   return text;
 }
 
-Sheet Base(const char* title, Colour tint) {
+Sheet Base(const char* title, Colour tint, const char* const (&buttons)[4] = kModes) {
   Sheet s(800, 600, tint, 255);
   s.Text(20, 18, title, kWhite, 4);
   s.Box(10, 58, 530, 392, Colour{30, 34, 60}, kDim);
-  for (int i = 0; i < 4; ++i) s.Button(384 + 104 * i, 544, 104, 56, kModes[i], Look::kDim);
+  for (int i = 0; i < 4; ++i) s.Button(384 + 104 * i, 544, 104, 56, buttons[i], Look::kDim);
   return s;
 }
 
@@ -126,6 +131,10 @@ Sheet Parts() {
   for (int i = 0; i < 4; ++i) {
     s.Button(104 * i, 170, 104, 56, kModes[i], Look::kLit);
     s.Button(104 * i, 226, 104, 56, kModes[i], Look::kHover);
+  }
+  for (int i = 0; i < 3; ++i) {
+    s.Button(104 * i, 282, 104, 56, kCategories[i], Look::kLit);
+    s.Button(104 * i, 338, 104, 56, kCategories[i], Look::kHover);
   }
   return s;
 }
@@ -217,6 +226,16 @@ int main(int argc, char** argv) {
     }
     firstPage += kGalleryPages[tab];
     pictures.emplace_back("scene_sum" + n + "-1.bmp", Thumbnails("SCENE", tab, 16 * tab));
+  }
+  const char* const galleryButtons[4] = {kCategories[0], kCategories[1], kCategories[2], "EXIT"};
+  for (int c = 0, firstPage = 0; c < 3; firstPage += kCategoryPages[c++]) {
+    const std::string n = std::to_string(c + 1);
+    pictures.emplace_back("base_ex_" + std::string(kCategories[c]) + ".bmp",
+                          Base(kCategories[c], Colour{40, 30, 50}, galleryButtons));
+    for (int page = 0; page < kCategoryPages[c]; ++page) {
+      pictures.emplace_back("extra_sum" + n + "-" + std::to_string(page + 1) + ".bmp",
+                            Thumbnails("EX", c, 16 * (firstPage + page)));
+    }
   }
   for (const auto& [name, sheet] : pictures) {
     std::string error;

@@ -4,21 +4,12 @@
 #include <iterator>
 
 #include "application/game_app.h"
-#include "effects/trans_cross.h"
-#include "effects/trans_scroll.h"
-#include "engine/arc_file.h"
-#include "engine/mouse.h"
 #include "platform/sjis.h"
-#include "resources/game_resources.h"
 
 namespace {
 
-constexpr i32 kWidth = 800, kHeight = 600;
 // Gallery pages of each character tab.
 constexpr i32 kGalleryPages[CExtraMode::kTabs] = {2, 2, 2, 2, 2, 4};
-constexpr i32 kSlotX[] = {20, 151, 282, 413};
-constexpr i32 kSlotY[] = {67, 164, 261, 358};
-constexpr i32 kMaxPageButtons = 5;
 // A scene's mark, as it begins the scene's name, and the kind it gives.
 struct SceneMark {
   const char* mark;
@@ -27,25 +18,19 @@ struct SceneMark {
 const SceneMark kSceneMarks[] = {{"□", 3}, {"○", 1}, {"×", 2}};
 // The memory plate of each kind in the parts picture.
 constexpr i32 kPlateX[] = {432, 688, 816, 560};
-// Mode buttons: hit code, mode, place on the screen and in the parts picture. Neighbours share
-// an edge: in this order the scene memories' button wins over the music's.
-struct ModeButton {
-  i32 hit, mode, x, sx;
+// Mode buttons. Neighbours share an edge: in this order the scene memories' button wins over the
+// music's.
+constexpr CExtraMode::Button kModeButtons[] = {
+    {CExtraMode::kGalleryButton, 384, 0},
+    {CExtraMode::kMemoriesButton, 592, 208},
+    {CExtraMode::kMusicButton, 488, 104},
 };
-constexpr ModeButton kModeButtons[] = {
-    {CExtraMode::kGalleryButton, CExtraMode::kGallery, 384, 0},
-    {CExtraMode::kMemoriesButton, CExtraMode::kMemories, 592, 208},
-    {CExtraMode::kMusicButton, CExtraMode::kMusic, 488, 104},
-};
-
-// Both edges inside.
-bool Inside(i32 x, i32 y, i32 left, i32 top, i32 right, i32 bottom) {
-  return x >= left && x <= right && y >= top && y <= bottom;
-}
-bool InsideButton(i32 x, i32 y, i32 left) { return Inside(x, y, left, 544, left + 104, 600); }
 
 i32 TrackX(i32 i) { return 40 + 240 * (i / 10); }
 i32 TrackY(i32 i) { return 117 + 37 * (i % 10); }
+bool InsideTrack(i32 x, i32 y, i32 i) {
+  return x >= TrackX(i) && x <= TrackX(i) + 224 && y >= TrackY(i) && y <= TrackY(i) + 37;
+}
 
 std::string Numbered(const char* format, i32 a, i32 b = 0) {
   char name[64];
@@ -55,65 +40,22 @@ std::string Numbered(const char* format, i32 a, i32 b = 0) {
 
 }  // namespace
 
-CExtraMode::CExtraMode(CGameApp& app) : m_App(app) {
+CExtraMode::CExtraMode(CGameApp& app)
+    : CExtrasScreen(app, {kPageShown, kPictureShown, kClosing, kExitButton}, kSurfaceCount) {
   SetHandler(0, static_cast<CTask::Handler>(&CExtraMode::EventProc));
 }
 
-CExtraMode::~CExtraMode() {
-  if (IsListed()) m_App.GetTaskManager()->RemoveTask(this);
-}
-
-bool CExtraMode::IsListed() { return m_App.GetTaskManager()->Contains(this) != 0; }
-
-void CExtraMode::EnableCommands(bool title, bool save, bool load, bool system) {
-  m_App.EnableMenuCommand(IDM_RETURN_TO_TITLE, title);
-  m_App.EnableMenuCommand(IDM_SAVE, save);
-  m_App.EnableMenuCommand(IDM_LOAD, load);
-  m_App.EnableMenuCommand(IDM_SYSTEM, system);
-}
-
-void CExtraMode::LoadPicture(Surface s, const std::string& name) {
-  m_Surfaces[s].Release();
-  m_Surfaces[s].Load(name, &m_App.GetArchive(kArcPict));
-}
-
 void CExtraMode::Open(CDirectDrawSurface* backdrop, u32) {
-  m_App.GetWindow().GetMessageChain().Register(this, MESSAGE_KIND_SCREEN);
-  m_App.GetTaskManager()->AddTask(this, TASK_PRIORITY_SCREEN);
-  m_WaitLink.SetWaiting(0);
-  EnableCommands(true, false, false, false);
+  Enter();
   if (backdrop) {
     m_nTab = m_nPage = m_nVariation = 0;
     m_nSelected = -1;
     m_nMode = kGallery;
   }
-  m_nViewRequest = m_nLastHit = 0;
-  m_nState = kPageShown;
-  m_App.PlayBgm("20.ogg", 1, 0);
   LoadPicture(kMusicParts, "parts_music.bmp");
   LoadPicture(kParts, "omake_parts.bmp");
   LoadPage(m_nTab, m_nPage);
-  for (Surface s : {kBackdrop, kAfter, kBefore}) {
-    m_Surfaces[s].Release();
-    m_Surfaces[s].Create(kWidth, kHeight, plat::DDSCAPS_SYSTEMMEMORY);
-  }
-  if (backdrop) {
-    CopyWhole(&m_Surfaces[kBackdrop], backdrop);
-  } else {
-    m_App.GetTitle().Draw(&m_Surfaces[kBackdrop], 1);
-  }
-  CopyWhole(&m_Surfaces[kBefore], m_App.GetDraw()->GetBackSurface());
-  DrawPage(&m_Surfaces[kAfter]);
-  Fade(1000, true);
-}
-
-void CExtraMode::Fade(u32 ms, bool skippable) {
-  CTransCross& cross = m_App.GetCross();
-  cross.Start(ms, m_App.GetDraw()->GetBackSurface(), &m_Surfaces[kBefore], &m_Surfaces[kAfter], 1,
-              nullptr);
-  cross.SetSkippable(skippable ? 1 : 0);
-  cross.GetWaitLink().SetTarget(&m_WaitLink);
-  m_WaitLink.SetWaiting(1);
+  FadeInOver(backdrop);
 }
 
 void CExtraMode::LoadPage(i32 tab, i32 page) {
@@ -158,11 +100,8 @@ u32 CExtraMode::GetItemFile(i32 tab, i32 page, i32 slot, i32 variation, std::str
   const i32 index = EntryIndex(tab, page, slot);
   if (m_nMode == kGallery) {
     if (index >= data.GetCgCount()) return 0;
-    const ExtraPictureSet& set = data.GetCgTable()[index];
-    if (variation < 0 || variation >= set.pictureCount) return 0;
-    *name = std::string(sjis::FieldText(set.pictures[variation].name, 36)) + ".bmp";
     *kind = 0;
-    return 1;
+    return PictureFile(data.GetCgTable()[index], variation, name);
   }
   if (m_nMode != kMemories || index >= data.GetMemCount()) return 0;
   std::string_view scene = sjis::FieldText(data.GetMemTable()[index].scene, 33);
@@ -178,16 +117,10 @@ u32 CExtraMode::GetItemFile(i32 tab, i32 page, i32 slot, i32 variation, std::str
   return 1;
 }
 
-bool CExtraMode::IsPictureSeen(const char* file) {
-  char key[kArcNameSize];
-  sjis::CopyField(key, sizeof(key), file);
-  LowerName(key);
-  const CArcFile::EntryMap& entries = m_App.GetArchive(kArcPict).Entries();
-  const auto it = entries.find(key);
-  if (it == entries.end()) return false;
+bool CExtraMode::IsShown(const std::string& file) {
+  const u32* ordinal = PictureOrdinal(file);
   const SystemData& sys = m_App.GetSystemData();
-  const u32 ordinal = it->second.ordinal;
-  return ordinal < std::size(sys.SeenFlags) && sys.SeenFlags[ordinal] != 0;
+  return ordinal && *ordinal < std::size(sys.SeenFlags) && sys.SeenFlags[*ordinal] != 0;
 }
 
 i32 CExtraMode::GetItemState(i32 tab, i32 page, i32 slot) {
@@ -199,7 +132,7 @@ i32 CExtraMode::GetItemState(i32 tab, i32 page, i32 slot) {
     if (index >= data.GetCgCount()) return kEmpty;
     if (!GetItemFile(tab, page, slot, 0, &name, &kind)) return kAvailable;
     if (name == "x.bmp") return kEmpty;
-    return IsPictureSeen(name.c_str()) ? kAvailable : kLocked;
+    return IsShown(name) ? kAvailable : kLocked;
   }
   if (m_nMode != kMemories) return kAvailable;
   if (index >= data.GetMemCount()) return kEmpty;
@@ -223,44 +156,31 @@ u32 CExtraMode::IsMusicUnlocked(i32 n) {
   }
 }
 
+i32 CExtraMode::ModeButtonHit() const {
+  return m_nMode == kGallery    ? kGalleryButton
+         : m_nMode == kMemories ? kMemoriesButton
+                                : kMusicButton;
+}
+
 i32 CExtraMode::HitTest(i32 x, i32 y) {
   if (m_nMode == kMusic) {
     for (i32 i = 0; i < kTracks; ++i) {
-      if (!IsMusicUnlocked(i + 1)) continue;
-      if (Inside(x, y, TrackX(i), TrackY(i), TrackX(i) + 224, TrackY(i) + 37)) {
-        return kFirstTrack + i;
-      }
+      if (IsMusicUnlocked(i + 1) && InsideTrack(x, y, i)) return kFirstTrack + i;
     }
   } else {
-    for (i32 s = 0; s < kSlots; ++s) {
-      const i32 sx = kSlotX[s % 4], sy = kSlotY[s / 4];
-      if (Inside(x, y, sx, sy, sx + 120, sy + 90)) return kFirstSlot + s;
-    }
+    if (const i32 s = HitSlot(x, y); s >= 0) return kFirstSlot + s;
     for (i32 k = 0; k < kTabs; ++k) {
-      if (Inside(x, y, 26 + 72 * k, 457, 98 + 72 * k, 542)) return kFirstTab + k;
+      if (x >= 26 + 72 * k && x <= 98 + 72 * k && y >= 457 && y <= 542) return kFirstTab + k;
     }
-    for (i32 k = 0; k < kMaxPageButtons && k < m_nPageCount; ++k) {
-      if (Inside(x, y, 10 + 40 * k, 550, 50 + 40 * k, 600)) return kFirstPageButton + k;
-    }
+    if (const i32 k = HitPageButton(x, y); k >= 0) return kFirstPageButton + k;
   }
-  for (const ModeButton& b : kModeButtons) {
-    if (b.mode != m_nMode && InsideButton(x, y, b.x)) return b.hit;
-  }
-  return InsideButton(x, y, 696) ? kExitButton : 0;
+  return HitButtons(x, y, kModeButtons, ModeButtonHit());
 }
 
-i32 CExtraMode::MouseHit() {
-  const MousePos p = g_Mouse.GetPos();
-  return HitTest(static_cast<i32>(p.x), static_cast<i32>(p.y));
-}
-
-void CExtraMode::PrepareOldPicture() {
-  CDirectDrawSurface& before = m_Surfaces[kBefore];
-  CopyWhole(&before, m_App.GetDraw()->GetBackSurface());
-  if (m_nPageCount > 1) {
-    before.Blt(10 + 40 * m_nPage, 550, 40, 50, &m_Surfaces[kParts], 40 * m_nPage, 444, 1);
-  }
-  DrawTabs(&before);
+void CExtraMode::PreparePageChange() {
+  LoadPage(m_nTab, m_nPage);
+  CopyBackWithPageButton();
+  DrawTabs(&m_Surfaces[kBefore]);
 }
 
 u32 CExtraMode::OnClick(i32 hit) {
@@ -288,29 +208,17 @@ u32 CExtraMode::OnClick(i32 hit) {
     m_nSelected = -1;
     m_nMode = kMusic;
     m_nPage = 0;
-  } else if (hit == kExitButton) {
-    m_nState = kClosing;
-    m_nPage = 0;
   } else if (hit >= kFirstSlot && hit < kFirstSlot + kSlots) {
-    m_nSelected = hit - kFirstSlot;
-    m_nVariation = 0;
-    if (GetItemState(m_nTab, m_nPage, m_nSelected) != kAvailable) return 0;
-    return ActivateItem(m_nSelected, 0);
+    return ClickSlot(hit - kFirstSlot);
   }
-  LoadPage(m_nTab, m_nPage);
-  PrepareOldPicture();
-  if (hit == kExitButton) {
-    CopyWhole(&m_Surfaces[kAfter], &m_Surfaces[kBackdrop]);
-  } else {
-    DrawPage(&m_Surfaces[kAfter]);
-  }
-  Fade(500, true);
-  return 1;
+  return ChangePage(hit);
 }
 
 u32 CExtraMode::ActivateItem(i32 slot, u32 rightClick) {
   if (m_nMode == kGallery) {
-    ShowGalleryPicture(rightClick);
+    const CExtraData& data = m_App.GetExtraData();
+    const i32 index = EntryIndex(m_nTab, m_nPage, slot);
+    ShowNextPicture(index < data.GetCgCount() ? &data.GetCgTable()[index] : nullptr, rightClick);
     return 1;
   }
   std::string name;
@@ -327,106 +235,10 @@ u32 CExtraMode::ActivateItem(i32 slot, u32 rightClick) {
   return 1;
 }
 
-void CExtraMode::ShowGalleryPicture(u32 rightClick) {
-  CDirectDrawSurface& picture = m_Surfaces[kPicture];
-  picture.Release();
-  CopyWhole(&m_Surfaces[kBefore], m_App.GetDraw()->GetBackSurface());
-  std::string name;
-  i32 kind = 0;
-  bool found = false;
-  while (GetItemFile(m_nTab, m_nPage, m_nSelected, m_nVariation, &name, &kind)) {
-    if (IsPictureSeen(name.c_str())) {
-      found = true;
-      break;
-    }
-    ++m_nVariation;
-  }
-  if (!found || rightClick) {
-    DrawPage(&m_Surfaces[kAfter]);
-    m_nState = kPageShown;
-    Fade(1000, false);
-    m_nVariation = 0;
-    return;
-  }
-  picture.Load(name, &m_App.GetArchive(kArcPict));
-  m_nState = kPictureShown;
-  const ExtraPicture& p = m_App.GetExtraData()
-                              .GetCgTable()[EntryIndex(m_nTab, m_nPage, m_nSelected)]
-                              .pictures[m_nVariation];
-  if (p.displayType == 0) {
-    m_Surfaces[kAfter].Blt(0, 0, kWidth, kHeight, &picture, 0, 0, 0);
-    Fade(500, false);
-    ++m_nVariation;
-  } else if (p.displayType == 1 && m_nViewRequest == 0) {
-    m_Surfaces[kAfter].Blt(0, 0, kWidth, kHeight, &picture, p.p1, p.p2, 0);
-    Fade(500, false);
-    m_nViewRequest = 1;
-  } else if (p.displayType == 1) {
-    CTransScroll& scroll = m_App.GetScroll();
-    // A pan that goes nowhere starts nothing and would never wake the screen: the view it
-    // would end on already shows.
-    if (scroll.Start(static_cast<u32>(p.p5), p.p1, p.p2, p.p3, p.p4,
-                     m_App.GetDraw()->GetBackSurface(), &picture, 1, nullptr)) {
-      scroll.SetSkippable(1);
-      scroll.GetWaitLink().SetTarget(&m_WaitLink);
-      m_WaitLink.SetWaiting(1);
-    }
-    ++m_nVariation;
-  }
-}
-
 void CExtraMode::EventProc() {
-  if (m_WaitLink.IsWoken()) {
-    m_WaitLink.SetWaiting(0);
-    m_WaitLink.SetWoken(0);
-  }
-  if (m_WaitLink.IsWaiting()) return;
+  if (Waiting()) return;
   if (m_nMode == kMusic && !m_App.IsBgmPlaying()) m_nSelected = -1;
-  switch (m_nState) {
-    case kPageShown:
-      DrawPage(m_App.GetDraw()->GetBackSurface());
-      return;
-    case kPictureShown:
-      if (m_nViewRequest == 1) {
-        ActivateItem(m_nSelected, 0);
-        m_nViewRequest = 0;
-      }
-      return;
-    case kClosing:
-      CloseToTitle();
-      m_nState = kClosed;
-      return;
-    default:
-      return;
-  }
-}
-
-LRESULT CExtraMode::WndProc(HWND, u32 msg, WPARAM, LPARAM) {
-  if (m_WaitLink.IsWaiting()) return 0;
-  switch (msg) {
-    case WM_LBUTTONDOWN:
-      m_nPressed = 1;
-      return 0;
-    case WM_LBUTTONUP: {
-      m_nPressed = 0;
-      const i32 hit = MouseHit();
-      m_nLastHit = hit;
-      return OnClick(hit);
-    }
-    case WM_RBUTTONUP:
-      if (m_nState == kPageShown) {
-        m_nLastHit = kExitButton;
-        OnClick(kExitButton);
-        return 1;
-      }
-      if (m_nState == kPictureShown) {
-        ActivateItem(m_nSelected, 1);
-        return 1;
-      }
-      return 0;
-    default:
-      return 0;
-  }
+  Step();
 }
 
 void CExtraMode::DrawMusic(CDirectDrawSurface* target, i32 hover) {
@@ -442,21 +254,15 @@ void CExtraMode::DrawMusic(CDirectDrawSurface* target, i32 hover) {
 }
 
 void CExtraMode::DrawSlots(CDirectDrawSurface* target, i32 hover) {
-  CDirectDrawSurface* parts = &m_Surfaces[kParts];
   for (i32 s = 0; s < kSlots; ++s) {
-    const i32 x = kSlotX[s % 4], y = kSlotY[s / 4];
     const i32 state = GetItemState(m_nTab, m_nPage, s);
     if (state == kAvailable) {
-      target->Blt(x - 4, y - 1, 128, 95, parts, 432, 0, 2);
-      target->Blt(x, y, 120, 90, &m_Surfaces[kSheet], 120 * (s % 4), 90 * (s / 4), 0);
-      if (hover == kFirstSlot + s) {
-        target->Blt(x - 4, y - 1, 128, 95, parts, m_nPressed ? 560 : 432, 95, 2);
-      }
+      DrawSlot(target, s, hover == kFirstSlot + s);
     } else if (state == kLocked) {
       std::string name;
       i32 kind = 0;
       if (m_nMode == kMemories) GetItemFile(m_nTab, m_nPage, s, 0, &name, &kind);
-      target->Blt(x - 4, y - 1, 128, 95, parts, kPlateX[kind], 0, 2);
+      DrawPlate(target, s, kPlateX[kind]);
     }
   }
 }
@@ -476,58 +282,21 @@ void CExtraMode::DrawTabs(CDirectDrawSurface* target) {
   if (m_nMode != kMusic) DrawTabBar(target, MouseHit());
 }
 
-void CExtraMode::DrawPageStrip(CDirectDrawSurface* target, i32 hover) {
-  if (m_nPageCount <= 1) return;
-  CDirectDrawSurface* parts = &m_Surfaces[kParts];
-  target->Blt(10, 550, 280, 50, parts, 432, 194 + 50 * (m_nPageCount - 2), 1);
-  for (i32 k = 0; k < m_nPageCount; ++k) {
-    if (hover != kFirstPageButton + k) continue;
-    target->Blt(10 + 40 * k, 550, 40, 50, parts, 40 * k, m_nPressed ? 444 : 394, 1);
-  }
-  target->Blt(10 + 40 * m_nPage, 550, 40, 50, parts, 40 * m_nPage, 444, 1);
-}
-
-void CExtraMode::DrawModeButtons(CDirectDrawSurface* target, i32 hover) {
-  CDirectDrawSurface* parts = &m_Surfaces[kParts];
-  for (const ModeButton& b : kModeButtons) {
-    const bool current = b.mode == m_nMode;
-    if (!current && hover != b.hit) continue;
-    target->Blt(b.x, 544, 104, 56, parts, b.sx, current || m_nPressed ? 170 : 226, 1);
-  }
-  if (hover == kExitButton) {
-    target->Blt(696, 544, 104, 56, parts, 312, m_nPressed ? 170 : 226, 1);
-  }
-}
-
 void CExtraMode::DrawPage(CDirectDrawSurface* target) {
   const i32 hover = MouseHit();
-  target->Blt(0, 0, kWidth, kHeight, &m_Surfaces[kPageBackground], 0, 0, 0);
+  target->Blt(0, 0, 800, 600, &m_Surfaces[kPageBackground], 0, 0, 0);
   if (m_nMode == kMusic) {
     DrawMusic(target, hover);
   } else {
     DrawSlots(target, hover);
     DrawTabBar(target, hover);
-    DrawPageStrip(target, hover);
+    DrawPageStrip(target, hover - kFirstPageButton);
   }
-  DrawModeButtons(target, hover);
-}
-
-void CExtraMode::Close() {
-  SetKill(1);
-  SetRemovePending(1);
-  m_WaitLink.SetWaiting(1);
-  for (CDirectDrawSurface& s : m_Surfaces) s.Release();
-}
-
-void CExtraMode::CloseToTitle() {
-  Close();
-  m_WaitLink.WakeTarget();
-  EnableCommands(false, false, true, true);
-  m_App.StopBgm();
+  DrawButtons(target, kModeButtons, ModeButtonHit(), 170, hover);
 }
 
 void CExtraMode::CloseForScene() {
-  Close();
+  Unlist();
   EnableCommands(true, false, false, true);
 }
 
@@ -536,11 +305,5 @@ u32 CExtraMode::ConfirmReturnToTitle() {
   CConfirmDialog& confirm = m_App.GetConfirm();
   confirm.Ask(m_App.GetDraw()->GetBackSurface(), 1, "タイトルに戻ります、宜しいですか？", 0);
   if (confirm.GetAnswer() != CConfirmDialog::kAnswerYes) return 1;
-  m_nState = kClosing;
-  m_nPage = 0;
-  LoadPage(m_nTab, 0);
-  PrepareOldPicture();
-  CopyWhole(&m_Surfaces[kAfter], &m_Surfaces[kBackdrop]);
-  Fade(500, true);
-  return 1;
+  return ChangePage(kExitButton);
 }

@@ -46,6 +46,8 @@ constexpr Colour kTabColours[] = {{200, 80, 90},  {80, 150, 210},  {110, 180, 90
 constexpr const char* kModes[] = {"GALLERY", "MUSIC", "MEMORY", "EXIT"};
 // The bonus gallery's categories and their pages.
 constexpr const char* kCategories[] = {"ED", "LA", "Etc"};
+// The block font has capitals only.
+constexpr const char* kCategoryLabels[] = {"ED", "LA", "ETC"};
 constexpr int kCategoryPages[] = {2, 2, 1};
 
 std::string Two(int n) {
@@ -133,8 +135,8 @@ Sheet Parts() {
     s.Button(104 * i, 226, 104, 56, kModes[i], Look::kHover);
   }
   for (int i = 0; i < 3; ++i) {
-    s.Button(104 * i, 282, 104, 56, kCategories[i], Look::kLit);
-    s.Button(104 * i, 338, 104, 56, kCategories[i], Look::kHover);
+    s.Button(104 * i, 282, 104, 56, kCategoryLabels[i], Look::kLit);
+    s.Button(104 * i, 338, 104, 56, kCategoryLabels[i], Look::kHover);
   }
   return s;
 }
@@ -227,11 +229,12 @@ int main(int argc, char** argv) {
     firstPage += kGalleryPages[tab];
     pictures.emplace_back("scene_sum" + n + "-1.bmp", Thumbnails("SCENE", tab, 16 * tab));
   }
-  const char* const galleryButtons[4] = {kCategories[0], kCategories[1], kCategories[2], "EXIT"};
+  const char* const galleryButtons[4] = {kCategoryLabels[0], kCategoryLabels[1], kCategoryLabels[2],
+                                         "EXIT"};
   for (int c = 0, firstPage = 0; c < 3; firstPage += kCategoryPages[c++]) {
     const std::string n = std::to_string(c + 1);
     pictures.emplace_back("base_ex_" + std::string(kCategories[c]) + ".bmp",
-                          Base(kCategories[c], Colour{40, 30, 50}, galleryButtons));
+                          Base(kCategoryLabels[c], Colour{40, 30, 50}, galleryButtons));
     for (int page = 0; page < kCategoryPages[c]; ++page) {
       pictures.emplace_back("extra_sum" + n + "-" + std::to_string(page + 1) + ".bmp",
                             Thumbnails("EX", c, 16 * (firstPage + page)));

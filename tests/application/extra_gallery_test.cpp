@@ -4,84 +4,29 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <deque>
 
-#include "tests/application/screen_steps.h"
+#include "tests/application/extras_run.h"
 
 namespace {
 
-using apptest::Click;
-using apptest::MouseButton;
+using namespace apptest;
 
-constexpr i32 kButtonY = 572;
-constexpr i32 kEDX = 436, kLAX = 540, kEtcX = 644, kExitX = 748;
-i32 PageX(i32 k) { return 30 + 40 * k; }
-constexpr i32 kPageY = 575;
-i32 SlotX(i32 s) { return 80 + 131 * (s % 4); }
-i32 SlotY(i32 s) { return 112 + 97 * (s / 4); }
+const i32 kEDX = ButtonX(0), kLAX = ButtonX(1), kEtcX = ButtonX(2), kExitX = ButtonX(3);
 
-// The program driven by steps that each wait for their condition, frame by frame; it is closed
-// after the last step, or with a failure when a condition never comes.
-struct GalleryRun : apptest::ScreenRun {
-  struct Step {
-    std::function<bool()> ready;
-    std::function<void(HWND)> act;
-  };
-  std::deque<Step> steps;
-  bool closing = false;
-
-  GalleryRun() {
-    r.windows.onFrame = [this](HWND h, int n) {
-      if (closing) return;
-      if (!steps.empty() && n < 3000) {
-        if (!steps.front().ready()) return;
-        Step step = std::move(steps.front());
-        steps.pop_front();
-        step.act(h);
-        return;
-      }
-      if (!steps.empty()) ADD_FAILURE() << steps.size() << " steps never came";
-      closing = true;
-      r.dialogs.QueueAnswer(IDOK);
-      PostMessageA(h, WM_SYSCOMMAND, SC_CLOSE, 0);
-    };
-  }
-
-  void When(std::function<bool()> ready, std::function<void(HWND)> act) {
-    steps.push_back({std::move(ready), std::move(act)});
-  }
-  void WhenIdle(std::function<void(HWND)> act) {
-    When([this] { return Idle(); }, std::move(act));
-  }
-  // A click that fades the page in again, and the page once it is back.
-  void ClickAndFade(i32 x, i32 y, std::function<void()> then) {
-    WhenIdle([x, y](HWND h) { Click(h, x, y); });
-    When([this] { return Waiting(); }, [](HWND) {});
-    WhenIdle([then](HWND) { then(); });
-  }
-
-  CExtraGallery& Screen() { return r.app.GetExtraGallery(); }
-  bool Idle() {
-    return Screen().IsListed() && !Waiting() && Screen().GetState() == CExtraGallery::kPageShown;
-  }
-  bool Waiting() { return Screen().GetWaitLink().IsWaiting() != 0; }
-  bool BackAtTitle() {
-    return !Screen().IsListed() && CTitleProbe(r.app.GetTitle()).State() == CTitle::kIdle;
+struct GalleryRun : apptest::ExtrasScreenRun<CExtraGallery, &CGameApp::GetExtraGallery> {
+  void Expect(i32 category, i32 page, i32 pageCount) {
+    EXPECT_EQ(Screen().GetCategory(), category);
+    ExpectPage(page, pageCount);
   }
   // Every ending seen, and the title's gallery item chosen.
-  void OpenFromTitle(int frame = 1) {
-    r.Then(frame, [this](HWND) { ChooseGallery(); });
+  void OpenFromTitle() {
+    r.Then(1, [this](HWND) { ChooseGallery(); });
   }
   void ChooseGallery() {
     for (const char* v : {"g_clear_flg", "g_EDQA", "g_EDQB", "g_EDQC", "g_EDQD", "g_EDQE"}) {
       r.app.GetGameData().GetVariables().Set(v, 1);
     }
-    CTitleProbe(r.app.GetTitle()).Choose(CTitle::kGallery);
-  }
-  void Expect(i32 category, i32 page, i32 pageCount) {
-    EXPECT_EQ(Screen().GetCategory(), category);
-    EXPECT_EQ(Screen().GetPage(), page);
-    EXPECT_EQ(Screen().GetPageCount(), pageCount);
+    Title().Choose(CTitle::kGallery);
   }
 };
 
@@ -92,10 +37,8 @@ TEST(ExtraGalleryTest, OpensOnTheFirstCategoryAndMovesBetweenPages) {
   GalleryRun t;
   t.OpenFromTitle();
   t.WhenIdle([&](HWND) {
+    t.ExpectOverTheTitle();
     t.Expect(CExtraGallery::kED, 0, 2);
-    EXPECT_TRUE(t.r.app.GetTitle().GetWaitLink().IsWaiting());
-    EXPECT_EQ(GetMenuState(GetMenu(t.r.windows.hwnd), IDM_RETURN_TO_TITLE, 0) & MF_GRAYED, 0u);
-    EXPECT_NE(GetMenuState(GetMenu(t.r.windows.hwnd), IDM_LOAD, 0) & MF_GRAYED, 0u);
     struct Slot {
       i32 category, page, slot, state;
     };
@@ -112,19 +55,18 @@ TEST(ExtraGalleryTest, OpensOnTheFirstCategoryAndMovesBetweenPages) {
     }
     // Both edges of each place hit; the current category's button answers nothing; where two
     // places meet, the first in the order wins.
-    const std::array<std::array<i32, 3>, 12> hits = {{{20, 67, 10},
-                                                      {140, 157, 10},
-                                                      {141, 157, 0},
-                                                      {533, 448, 25},
-                                                      {10, 550, 1},
-                                                      {51, 600, 2},
-                                                      {130, 575, 0},
-                                                      {400, 560, 0},
-                                                      {488, 544, 7},
-                                                      {592, 600, 7},
-                                                      {696, 572, 8},
-                                                      {697, 600, 9}}};
-    for (const auto& [x, y, hit] : hits) EXPECT_EQ(t.Screen().HitTest(x, y), hit) << x << "," << y;
+    t.ExpectHits({{20, 67, 10},     // slot 0, top left
+                  {140, 157, 10},   // slot 0, bottom right
+                  {141, 157, 0},    // between slots
+                  {533, 448, 25},   // slot 15, bottom right
+                  {10, 550, 1},     // first page button
+                  {51, 600, 2},     // second page button
+                  {130, 575, 0},    // no third page
+                  {400, 560, 0},    // ED is current
+                  {488, 544, 7},    // LA's left edge
+                  {592, 600, 7},    // LA wins over Etc
+                  {696, 572, 8},    // Etc wins over the exit
+                  {697, 600, 9}});  // exit
   });
   struct Move {
     const char* what;
@@ -153,20 +95,9 @@ TEST(ExtraGalleryTest, OpensOnTheFirstCategoryAndMovesBetweenPages) {
              });
       continue;
     }
-    t.ClickAndFade(m.x, m.y, [&t, m] {
-      SCOPED_TRACE(m.what);
-      t.Expect(m.category, m.page, m.pageCount);
-    });
+    t.ClickAndFade(m.what, m.x, m.y, [&t, m] { t.Expect(m.category, m.page, m.pageCount); });
   }
-  t.WhenIdle([&](HWND h) { Click(h, kExitX, kButtonY); });
-  t.When([&] { return t.BackAtTitle(); },
-         [&](HWND) {
-           EXPECT_EQ(t.Screen().GetState(), CExtraGallery::kClosed);
-           EXPECT_NE(GetMenuState(GetMenu(t.r.windows.hwnd), IDM_RETURN_TO_TITLE, 0) & MF_GRAYED,
-                     0u);
-           EXPECT_EQ(GetMenuState(GetMenu(t.r.windows.hwnd), IDM_LOAD, 0) & MF_GRAYED, 0u);
-           t.ChooseGallery();
-         });
+  t.LeaveToTitle(kExitX, [&t] { t.ChooseGallery(); });
   t.WhenIdle([&](HWND) { t.Expect(CExtraGallery::kED, 0, 2); });
   t.Run();
 }
@@ -178,15 +109,8 @@ TEST(ExtraGalleryTest, ShowsAnEntrysPicturesAndSkipsTheMissingOnes) {
   t.OpenFromTitle();
   // The picture faded in, the next variation waiting.
   auto shown = [&t](std::string picture, i32 variation) {
-    t.When(
-        [&t, variation] {
-          return !t.Waiting() && t.Screen().GetState() == CExtraGallery::kPictureShown &&
-                 t.Screen().GetVariation() == variation;
-        },
-        [&t, picture](HWND h) {
-          EXPECT_EQ(t.Screen().GetSurface(CExtraGallery::kPicture).GetFileName(), picture);
-          Click(h, 400, 300);
-        });
+    t.WhenShown(picture, variation);
+    t.When([] { return true; }, [](HWND h) { Click(h, 400, 300); });
   };
   t.WhenIdle([&](HWND h) { Click(h, SlotX(0), SlotY(0)); });
   shown("bg_sky.bmp", 1);
@@ -202,23 +126,10 @@ TEST(ExtraGalleryTest, ShowsAnEntrysPicturesAndSkipsTheMissingOnes) {
     EXPECT_EQ(t.Screen().GetVariation(), 0);
     Click(h, SlotX(2), SlotY(2));
   });
-  t.When([&] { return t.r.app.GetTaskManager()->Contains(&t.r.app.GetScroll()) != 0; },
-         [&](HWND h) {
-           EXPECT_EQ(t.Screen().GetVariation(), 1);
-           Click(h, 400, 300);
-         });
-  t.When([&] { return !t.Waiting(); },
-         [&](HWND h) {
-           EXPECT_FALSE(t.r.app.GetTaskManager()->Contains(&t.r.app.GetScroll()));
-           EXPECT_EQ(t.Screen().GetState(), CExtraGallery::kPictureShown);
-           Click(h, 400, 300);
-         });
+  t.WhenPanned();
   t.WhenIdle([&](HWND h) { Click(h, SlotX(0), SlotY(0)); });
   t.When([&] { return !t.Waiting() && t.Screen().GetState() == CExtraGallery::kPictureShown; },
-         [](HWND h) {
-           MouseButton(h, 1, true, 400, 300);
-           MouseButton(h, 1, false, 400, 300);
-         });
+         [](HWND h) { Click(h, 400, 300, 1); });
   t.WhenIdle([&](HWND h) {
     EXPECT_EQ(t.Screen().GetVariation(), 0);
     // An empty slot is not opened either.
@@ -227,8 +138,7 @@ TEST(ExtraGalleryTest, ShowsAnEntrysPicturesAndSkipsTheMissingOnes) {
   t.When([&] { return t.Screen().GetSelected() == 1; },
          [&](HWND h) {
            EXPECT_TRUE(t.Idle());
-           MouseButton(h, 1, true, 400, 300);
-           MouseButton(h, 1, false, 400, 300);
+           Click(h, 400, 300, 1);
          });
   t.When([&] { return t.BackAtTitle(); },
          [&](HWND) { EXPECT_EQ(t.Screen().GetLastHit(), CExtraGallery::kExitButton); });
@@ -243,7 +153,7 @@ TEST(ExtraGalleryTest, CategoryRestartsTheMenuMusic) {
     EXPECT_EQ(t.r.app.IsBgmPlaying(), 1u);
     t.r.app.StopBgm();
   });
-  t.ClickAndFade(kEtcX, kButtonY, [&t] { EXPECT_EQ(t.r.app.IsBgmPlaying(), 1u); });
+  t.ClickAndFade("Etc", kEtcX, kButtonY, [&t] { EXPECT_EQ(t.r.app.IsBgmPlaying(), 1u); });
   t.Run();
 }
 

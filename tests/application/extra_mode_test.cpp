@@ -5,36 +5,18 @@
 
 #include <array>
 
-#include "tests/application/screen_steps.h"
+#include "tests/application/extras_run.h"
 
 namespace {
 
-using apptest::Click;
-using apptest::MouseButton;
+using namespace apptest;
 
-constexpr i32 kButtonY = 572;
-constexpr i32 kGalleryX = 436, kMusicX = 540, kMemoriesX = 644, kExitX = 748;
+const i32 kGalleryX = ButtonX(0), kMusicX = ButtonX(1), kMemoriesX = ButtonX(2),
+          kExitX = ButtonX(3);
 i32 TabX(i32 k) { return 62 + 72 * k; }
 constexpr i32 kTabY = 500;
-i32 PageX(i32 k) { return 30 + 40 * k; }
-constexpr i32 kPageY = 575;
-i32 SlotX(i32 s) { return 80 + 131 * (s % 4); }
-i32 SlotY(i32 s) { return 112 + 97 * (s / 4); }
 
-// One run of the program driven by steps that each wait for their condition.
-struct ExtrasRun : apptest::StepRun {
-  // Once the screen shows its page and takes clicks.
-  void WhenIdle(std::function<void(HWND)> act) {
-    When([this] { return Idle(); }, std::move(act));
-  }
-
-  CExtraMode& Screen() { return r.app.GetExtraMode(); }
-  bool Idle() {
-    return Screen().IsListed() && !Screen().GetWaitLink().IsWaiting() &&
-           Screen().GetState() == CExtraMode::kPageShown;
-  }
-  bool Waiting() { return Screen().GetWaitLink().IsWaiting() != 0; }
-  CTitleProbe Title() { return CTitleProbe(r.app.GetTitle()); }
+struct ExtrasRun : apptest::ExtrasScreenRun<CExtraMode, &CGameApp::GetExtraMode> {
   CVariableTable& Variables() { return r.app.GetGameData().GetVariables(); }
   void See(const char* picture) {
     char key[kArcNameSize];
@@ -55,8 +37,7 @@ struct ExtrasRun : apptest::StepRun {
   void Expect(i32 mode, i32 tab, i32 page, i32 pageCount) {
     EXPECT_EQ(Screen().GetMode(), mode);
     EXPECT_EQ(Screen().GetTab(), tab);
-    EXPECT_EQ(Screen().GetPage(), page);
-    EXPECT_EQ(Screen().GetPageCount(), pageCount);
+    ExpectPage(page, pageCount);
   }
 };
 
@@ -67,30 +48,27 @@ TEST(ExtraModeTest, OpenedFromTheTitleMovesBetweenPagesAndLeaves) {
   t.OpenFromTitle();
   t.WhenIdle([&](HWND) {
     t.Expect(CExtraMode::kGallery, 0, 0, 2);
-    EXPECT_TRUE(t.r.app.GetTitle().GetWaitLink().IsWaiting());
+    t.ExpectOverTheTitle();
     EXPECT_EQ(t.Screen().GetSelected(), -1);
     // Seen, seen with a pan, unseen, "x", unseen, past the table's end.
     const i32 want[] = {CExtraMode::kAvailable, CExtraMode::kAvailable, CExtraMode::kLocked,
                         CExtraMode::kEmpty,     CExtraMode::kLocked,    CExtraMode::kEmpty};
     for (i32 s = 0; s < 6; ++s) EXPECT_EQ(t.Screen().GetItemState(0, 0, s), want[s]) << s;
-    EXPECT_EQ(GetMenuState(GetMenu(t.r.windows.hwnd), IDM_RETURN_TO_TITLE, 0) & MF_GRAYED, 0u);
-    EXPECT_NE(GetMenuState(GetMenu(t.r.windows.hwnd), IDM_SAVE, 0) & MF_GRAYED, 0u);
     // Both edges of each place hit; where two places meet, the first in the order wins.
-    const std::array<std::array<i32, 3>, 14> hits = {{{20, 67, 16},
-                                                      {140, 157, 16},
-                                                      {141, 157, 0},
-                                                      {413, 358, 31},
-                                                      {26, 457, 1},
-                                                      {98, 542, 1},
-                                                      {99, 500, 2},
-                                                      {50, 600, 7},
-                                                      {51, 575, 8},
-                                                      {130, 575, 0},
-                                                      {400, 560, 0},
-                                                      {488, 560, 14},
-                                                      {592, 544, 12},
-                                                      {697, 600, 15}}};
-    for (const auto& [x, y, hit] : hits) EXPECT_EQ(t.Screen().HitTest(x, y), hit) << x << "," << y;
+    t.ExpectHits({{20, 67, 16},      // slot 0, top left
+                  {140, 157, 16},    // slot 0, bottom right
+                  {141, 157, 0},     // between slots
+                  {413, 358, 31},    // slot 15, top left
+                  {26, 457, 1},      // first tab
+                  {98, 542, 1},      // first tab wins
+                  {99, 500, 2},      // second tab
+                  {50, 600, 7},      // first page button wins
+                  {51, 575, 8},      // second page button
+                  {130, 575, 0},     // no third page
+                  {400, 560, 0},     // the gallery is current
+                  {488, 560, 14},    // music
+                  {592, 544, 12},    // memories win over music
+                  {697, 600, 15}});  // exit
   });
   struct Move {
     const char* what;
@@ -109,22 +87,11 @@ TEST(ExtraModeTest, OpenedFromTheTitleMovesBetweenPagesAndLeaves) {
       {"its second page", PageX(1), kPageY, CExtraMode::kGallery, 0, 1, 2},
       {"a click on nothing", 700, 300, CExtraMode::kGallery, 0, 1, 2},
   };
+  // Every click on the page fades the page in again.
   for (const Move& m : moves) {
-    t.WhenIdle([&t, m](HWND h) { Click(h, m.x, m.y); });
-    // Every click on the page fades the page in again.
-    t.When([&t] { return t.Waiting(); }, [](HWND) {});
-    t.WhenIdle([&t, m](HWND) {
-      SCOPED_TRACE(m.what);
-      t.Expect(m.mode, m.tab, m.page, m.pageCount);
-    });
+    t.ClickAndFade(m.what, m.x, m.y, [&t, m] { t.Expect(m.mode, m.tab, m.page, m.pageCount); });
   }
-  t.WhenIdle([&](HWND h) { Click(h, kExitX, kButtonY); });
-  t.When([&] { return !t.Screen().IsListed() && t.Title().State() == CTitle::kIdle; },
-         [&](HWND) {
-           EXPECT_EQ(t.Screen().GetState(), CExtraMode::kClosed);
-           EXPECT_NE(GetMenuState(GetMenu(t.r.windows.hwnd), IDM_RETURN_TO_TITLE, 0) & MF_GRAYED,
-                     0u);
-         });
+  t.LeaveToTitle(kExitX, [] {});
   t.Run();
 }
 
@@ -135,16 +102,7 @@ TEST(ExtraModeTest, GalleryShowsTheSeenPicturesOneAfterTheOther) {
   ExtrasRun t;
   t.OpenFromTitle();
   // The picture faded in, the next variation waiting.
-  auto shown = [&t](std::string picture, i32 variation) {
-    t.When(
-        [&t, picture, variation] {
-          return !t.Waiting() && t.Screen().GetState() == CExtraMode::kPictureShown &&
-                 t.Screen().GetVariation() == variation;
-        },
-        [&t, picture](HWND) {
-          EXPECT_EQ(t.Screen().GetSurface(CExtraMode::kPicture).GetFileName(), picture);
-        });
-  };
+  auto shown = [&t](std::string picture, i32 variation) { t.WhenShown(picture, variation); };
   t.WhenIdle([&](HWND h) { Click(h, SlotX(0), SlotY(0)); });
   shown("bg_room.bmp", 1);
   t.When([] { return true; }, [](HWND h) { Click(h, 400, 300); });
@@ -153,25 +111,10 @@ TEST(ExtraModeTest, GalleryShowsTheSeenPicturesOneAfterTheOther) {
   t.WhenIdle([&](HWND) { EXPECT_EQ(t.Screen().GetVariation(), 0); });
   // The pan: faded in at its first view, then panned; a click shows the end view at once.
   t.WhenIdle([&](HWND h) { Click(h, SlotX(1), SlotY(1)); });
-  t.When([&] { return t.r.app.GetTaskManager()->Contains(&t.r.app.GetScroll()) != 0; },
-         [&](HWND h) {
-           EXPECT_EQ(t.Screen().GetVariation(), 1);
-           Click(h, 400, 300);
-         });
-  t.When([&] { return !t.Waiting(); },
-         [&](HWND h) {
-           EXPECT_FALSE(t.r.app.GetTaskManager()->Contains(&t.r.app.GetScroll()));
-           EXPECT_EQ(t.Screen().GetState(), CExtraMode::kPictureShown);
-           EXPECT_EQ(t.Screen().GetVariation(), 1);
-           Click(h, 400, 300);
-         });
+  t.WhenPanned();
   t.WhenIdle([&](HWND h) { Click(h, SlotX(0), SlotY(0)); });
   shown("bg_room.bmp", 1);
-  t.When([] { return true; },
-         [](HWND h) {
-           MouseButton(h, 1, true, 400, 300);
-           MouseButton(h, 1, false, 400, 300);
-         });
+  t.When([] { return true; }, [](HWND h) { Click(h, 400, 300, 1); });
   // A pan whose offsets are equal starts nothing: the screen must not wait for it.
   t.WhenIdle([&](HWND h) {
     EXPECT_EQ(t.Screen().GetVariation(), 0);
@@ -278,16 +221,15 @@ TEST(ExtraModeTest, MusicRoomAndReturnToTitle) {
   t.When([&] { return t.Waiting(); }, [](HWND) {});
   t.WhenIdle([&](HWND h) {
     // Tracks 25 to 27 are locked: their places answer nothing.
-    const std::array<std::array<i32, 3>, 9> hits = {{{40, 117, 32},
-                                                     {264, 154, 32},
-                                                     {265, 130, 0},
-                                                     {280, 117, 42},
-                                                     {744, 230, 55},
-                                                     {744, 266, 0},
-                                                     {520, 349, 0},
-                                                     {592, 544, 12},
-                                                     {488, 600, 13}}};
-    for (const auto& [x, y, hit] : hits) EXPECT_EQ(t.Screen().HitTest(x, y), hit) << x << "," << y;
+    t.ExpectHits({{40, 117, 32},     // track 1, top left
+                  {264, 154, 32},    // track 1, bottom right
+                  {265, 130, 0},     // between columns
+                  {280, 117, 42},    // track 11
+                  {744, 230, 55},    // track 24
+                  {744, 266, 0},     // track 25 is locked
+                  {520, 349, 0},     // track 27 is locked
+                  {592, 544, 12},    // memories
+                  {488, 600, 13}});  // the gallery wins over music
     Click(h, 60, 130);
   });
   t.When([&] { return t.Waiting(); }, [](HWND) {});
@@ -310,7 +252,7 @@ TEST(ExtraModeTest, MusicRoomAndReturnToTitle) {
     t.r.dialogs.QueueAnswer(IDOK);
     plat::InputCommand(h, IDM_RETURN_TO_TITLE);
   });
-  t.When([&] { return !t.Screen().IsListed() && t.Title().State() == CTitle::kIdle; },
+  t.When([&] { return t.BackAtTitle(); },
          [&](HWND) { EXPECT_EQ(t.r.dialogs.Records().size(), 2u); });
   t.Run();
 }

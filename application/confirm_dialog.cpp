@@ -54,11 +54,7 @@ void CConfirmDialog::EventProc() {
         CDirectDrawSurface* to = m_App.GetWorkSurface(1);
         CopyWhole(from, back);
         CopyWhole(to, &m_Pictures[kFadeBackPicture]);
-        CTransCross& cross = m_App.GetCross();
-        cross.Start(500, back, from, to, 1, nullptr);
-        cross.SetSkippable(0);
-        cross.GetWaitLink().SetTarget(&m_WaitLink);
-        m_WaitLink.SetWaiting(1);
+        m_App.CrossFade(from, to, 500, false, m_WaitLink);
       }
       m_nState = kClosed;
       return;

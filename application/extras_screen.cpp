@@ -76,12 +76,7 @@ void CExtrasScreen::FadeInOver(CDirectDrawSurface* backdrop) {
 }
 
 void CExtrasScreen::Fade(u32 ms, bool skippable) {
-  CTransCross& cross = m_App.GetCross();
-  cross.Start(ms, m_App.GetDraw()->GetBackSurface(), &m_Surfaces[kBefore], &m_Surfaces[kAfter], 1,
-              nullptr);
-  cross.SetSkippable(skippable ? 1 : 0);
-  cross.GetWaitLink().SetTarget(&m_WaitLink);
-  m_WaitLink.SetWaiting(1);
+  m_App.CrossFade(&m_Surfaces[kBefore], &m_Surfaces[kAfter], ms, skippable, m_WaitLink);
 }
 
 void CExtrasScreen::CopyBackWithPageButton() {

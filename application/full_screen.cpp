@@ -39,11 +39,7 @@ bool CFullScreen::Waiting() {
 
 void CFullScreen::FadeAndWait(u32 ms, CDirectDrawSurface* from, CDirectDrawSurface* to,
                               bool skippable) {
-  CTransCross& cross = m_App.GetCross();
-  cross.Start(ms, m_App.GetDraw()->GetBackSurface(), from, to, 1, nullptr);
-  cross.SetSkippable(skippable ? 1 : 0);
-  cross.GetWaitLink().SetTarget(&m_WaitLink);
-  m_WaitLink.SetWaiting(1);
+  m_App.CrossFade(m_App.GetCross(), from, to, ms, skippable, m_WaitLink);
 }
 
 void CFullScreen::EnableCommands(bool title, bool save, bool load, bool system) {

@@ -252,9 +252,8 @@ TransitionEnv CGameApp::GetTransitionEnv() {
   return env;
 }
 
-void CGameApp::CrossFade(CDirectDrawSurface* from, CDirectDrawSurface* to, u32 ms, bool skippable,
-                         CWaitLink& waiter) {
-  CTransCross& cross = GetCross();
+void CGameApp::CrossFade(CTransCross& cross, CDirectDrawSurface* from, CDirectDrawSurface* to,
+                         u32 ms, bool skippable, CWaitLink& waiter) {
   cross.Start(ms, GetDraw()->GetBackSurface(), from, to, 1, nullptr);
   cross.SetSkippable(skippable ? 1 : 0);
   cross.GetWaitLink().SetTarget(&waiter);

@@ -103,10 +103,15 @@ class CGameApp : public CZELApp {
   // The cross-fade the in-game screen, the title and the save and load screen share.
   CTransCross& GetCross() { return m_pEffects->GetCross(); }
   CTransScroll& GetScroll() { return m_pEffects->GetScroll(); }
-  // The first cross-fade from `from` to `to` on the back surface, skippable or not; `waiter`
-  // waits for its end.
+  // A cross-fade with `cross` from `from` to `to` on the back surface, skippable or not;
+  // `waiter` waits for its end.
+  void CrossFade(CTransCross& cross, CDirectDrawSurface* from, CDirectDrawSurface* to, u32 ms,
+                 bool skippable, CWaitLink& waiter);
+  // The same with the extras screens' and the confirmation dialog's cross-fade.
   void CrossFade(CDirectDrawSurface* from, CDirectDrawSurface* to, u32 ms, bool skippable,
-                 CWaitLink& waiter);
+                 CWaitLink& waiter) {
+    CrossFade(m_pEffects->GetScreensCross(), from, to, ms, skippable, waiter);
+  }
   // The other screens as the in-game screen reaches them.
   IGameScreens& GetScreens() { return m_Seams.Screens(); }
   IChannelVolumes& GetChannelVolumes() { return m_Seams.Channels(); }

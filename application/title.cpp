@@ -190,11 +190,7 @@ void CTitle::EnableScreenCommands(u32 enable) {
 }
 
 void CTitle::CrossFade(CDirectDrawSurface* from, CDirectDrawSurface* to, u32 ms, i32 skippable) {
-  CTransCross& cross = m_App.GetCross();
-  cross.Start(ms, m_App.GetDraw()->GetBackSurface(), from, to, 1, nullptr);
-  cross.SetSkippable(skippable);
-  cross.GetWaitLink().SetTarget(&m_WaitLink);
-  m_WaitLink.SetWaiting(1);
+  m_App.CrossFade(m_App.GetCross(), from, to, ms, skippable != 0, m_WaitLink);
 }
 
 void CTitle::LoadWorkPicture(CDirectDrawSurface* surface, const char* name) {

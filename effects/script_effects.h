@@ -11,6 +11,7 @@ class CScriptEffects {
   CScriptEffects(const TransitionEnv& env, CDirectDrawSurface* back)
       : m_Env(env),
         m_WeatherEnv{env.tasks, env.pict, env.busy, back},
+        m_ScreensCross(m_Env),
         m_Cross(m_Env),
         m_Cross2(m_Env),
         m_NoiseC(m_Env),
@@ -40,8 +41,12 @@ class CScriptEffects {
   CScriptEffects& operator=(const CScriptEffects&) = delete;
 
   ISceneEffects& Seam() { return m_Commands; }
-  // The script's cross-fade: the title reads whether it was cut short.
+  // The script's cross-fade, which the in-game screen, the title and the save and load screen
+  // share: the title reads whether it was cut short.
   CTransCross& GetCross() { return m_Cross; }
+  // The other cross-fade, of the extras screens and the confirmation dialog, so that one of
+  // their fades and one of the game's can run at once.
+  CTransCross& GetScreensCross() { return m_ScreensCross; }
   // The pan, which the extras screen uses too.
   CTransScroll& GetScroll() { return m_Scroll; }
   // The picture sequences, whose definitions the application loads at start-up.
@@ -52,6 +57,7 @@ class CScriptEffects {
 
   TransitionEnv m_Env;
   WeatherEnv m_WeatherEnv;
+  CTransCross m_ScreensCross;
   CTransCross m_Cross;
   CTransCross2 m_Cross2;
   CTransNoiseC m_NoiseC;

@@ -95,7 +95,7 @@ plat::DialogWindow MakeDialog(u32 id, i32 width, i32 height) {
 // The page's child dialog as its resource holds it.
 plat::DialogWindow MakePage(i32 page) {
   plat::DialogWindow d =
-      MakeDialog(COptionDialog::kFirstPageId + static_cast<u32>(page) - 1, 250, 200);
+      MakeDialog(COptionDialog::kFirstPageId + static_cast<u32>(page) - 1, 280, 200);
   d.parent = COptionDialog::kDialogId;
   for (const OptionControl& c : kControls) {
     if (c.page != page) continue;
@@ -129,7 +129,7 @@ i64 TypedNumber(const std::string& text) {
 }  // namespace
 
 COptionDialog::COptionDialog(CGameApp& app) : m_App(app), m_Copy() {
-  m_Dialog = MakeDialog(kDialogId, 270, 300);
+  m_Dialog = MakeDialog(kDialogId, 300, 300);
   m_Dialog.caption = "オプション設定";
   plat::DialogControl tabs{kTabs, ControlKind::kTabs, ""};
   m_Dialog.controls = {tabs,

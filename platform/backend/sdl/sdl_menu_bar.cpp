@@ -43,6 +43,23 @@ void Items(HWND hwnd, HMENU menu) {
   }
 }
 
+// The atlas's Japanese set plus the other characters code page 932 holds (Greek, Cyrillic,
+// punctuation such as "…" and "※", arrows, maths, circled numbers, box drawing, shapes), which
+// the game's own texts use and which would otherwise show as "?".
+const ImWchar* JapaneseGlyphRanges() {
+  static const ImVector<ImWchar> ranges = [] {
+    static constexpr ImWchar kCodePage932Symbols[] = {0x0370, 0x04FF, 0x2010, 0x2312,
+                                                      0x2460, 0x266F, 0};
+    ImFontGlyphRangesBuilder builder;
+    builder.AddRanges(ImGui::GetIO().Fonts->GetGlyphRangesJapanese());
+    builder.AddRanges(kCodePage932Symbols);
+    ImVector<ImWchar> built;
+    builder.BuildRanges(&built);
+    return built;
+  }();
+  return ranges.Data;
+}
+
 }  // namespace
 
 void LoadJapaneseFont(float size) {
@@ -50,7 +67,7 @@ void LoadJapaneseFont(float size) {
   for (const char* path : kFontPaths) {
     if (std::FILE* f = std::fopen(path, "rb")) {
       std::fclose(f);
-      io.Fonts->AddFontFromFileTTF(path, size, nullptr, io.Fonts->GetGlyphRangesJapanese());
+      io.Fonts->AddFontFromFileTTF(path, size, nullptr, JapaneseGlyphRanges());
       return;
     }
   }

@@ -132,6 +132,7 @@ class CGameApp : public CZELApp {
   CWaitTask& GetWaitTask() { return *m_pWaitTask; }
   COptionDialog& GetOptionDialog() { return m_OptionDialog; }
   CTitle& GetTitle() { return m_Seams.Title(); }
+  CMoviePlayers& GetMovies() { return m_Seams.Movies(); }
 
  private:
   // One pass of the frame loop: false once the loop ends.

@@ -16,6 +16,7 @@
 #include "application/mci_movie.h"
 #include "platform/audio.h"
 #include "platform/backend/headless/headless_audio.h"
+#include "tests/application/app_fixture.h"
 #include "tests/engine/app_harness.h"
 #include "tools/lib/movie_writer.h"
 
@@ -286,6 +287,32 @@ TEST(MoviePlayers, AMissingOrDamagedFileShowsItsMessageAndNothingStarts) {
           EXPECT_EQ(boxes[0].type, MB_ICONSTOP);
         },
         c.useDIB);
+  }
+}
+
+// The close box during the title's opening movie, answered OK, ends the movie of the current
+// presentation before the program ends.
+TEST(MoviePlayers, TheQuitQuestionsOkEndsThePlayingMovie) {
+  for (u32 useDib : {0u, 1u}) {
+    SCOPED_TRACE(useDib);
+    apptest::RunningApp r;
+    r.WriteInstallKey();
+    CMoviePlayers& movies = r.app.GetMovies();
+    CMovieTask& movie = useDib ? static_cast<CMovieTask&>(movies.Mci()) : movies.DxShow();
+    int askedAt = -1;
+    r.Then(0, [&](HWND) { r.app.GetGameData().GetVariables().Set("g_EVC001", 1); });
+    r.windows.onFrame = [&, title = r.windows.onFrame](HWND hwnd, int frame) {
+      title(hwnd, frame);
+      if (askedAt >= 0 || (!movie.IsListed() && frame < 1000)) return;
+      askedAt = frame;
+      r.dialogs.QueueAnswer(IDOK);
+      PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    };
+    ASSERT_EQ(r.Run(useDib), CZELApp::kInitDone);
+    EXPECT_LT(askedAt, 1000) << "the opening movie never played";
+    EXPECT_FALSE(movie.IsListed());
+    // The device player leaves its device to the end of the program.
+    movies.Mci().CloseDevice();
   }
 }
 

@@ -17,11 +17,13 @@ constexpr u32 kRate = 44100;
 constexpr u32 kFrameBytes = 4;  // 16-bit stereo
 constexpr u32 kRingBytes = kRate * kFrameBytes * 2;
 constexpr u32 kLeadBytes = kRate * kFrameBytes;
+// How often the timer tops the buffer up, in milliseconds: well inside the second it holds.
+constexpr u32 kFeedEvery = 100;
 
 }  // namespace
 
 MovieSound::~MovieSound() {
-  if (m_buffer) m_buffer->Stop();
+  if (m_buffer) Stop();
   swr_free(&m_resampler);
   av_frame_free(&m_frame);
 }
@@ -54,6 +56,7 @@ std::unique_ptr<MovieSound> MovieSound::Open(const std::string& hostPath, SoundD
 
 void MovieSound::Start(i64 time) {
   Stop();
+  std::lock_guard lock(m_mutex);
   m_reader.Rewind();
   swr_init(m_resampler);
   m_queued = 0;
@@ -64,14 +67,35 @@ void MovieSound::Start(i64 time) {
   Write(kLeadBytes);
   m_buffer->Play(DSBPLAY_LOOPING);
   m_playing = true;
+  m_timer = timeSetEvent(kFeedEvery, 0, &MovieSound::OnTimer,
+                         reinterpret_cast<std::uintptr_t>(this), TIME_ONESHOT);
 }
 
 void MovieSound::Stop() {
-  if (m_playing) m_buffer->Stop();
-  m_playing = false;
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_playing) m_buffer->Stop();
+    m_playing = false;
+    if (m_timer) timeKillEvent(m_timer);
+    m_timer = 0;
+  }
+  timeWaitForCallbacks(reinterpret_cast<std::uintptr_t>(this));
+}
+
+void MovieSound::OnTimer(u32, u32, std::uintptr_t user, std::uintptr_t, std::uintptr_t) {
+  auto* sound = reinterpret_cast<MovieSound*>(user);
+  std::lock_guard lock(sound->m_mutex);
+  if (!sound->m_playing) return;
+  sound->FeedLocked();
+  sound->m_timer = timeSetEvent(kFeedEvery, 0, &MovieSound::OnTimer, user, TIME_ONESHOT);
 }
 
 void MovieSound::Feed() {
+  std::lock_guard lock(m_mutex);
+  FeedLocked();
+}
+
+void MovieSound::FeedLocked() {
   if (!m_playing) return;
   u32 play = 0, write = 0;
   if (m_buffer->GetCurrentPosition(&play, &write) != DS_OK) return;

@@ -1,7 +1,10 @@
 #pragma once
 // A movie's sound: decoded from its own reader, converted to the device's 16-bit stereo at
-// 44.1 kHz and kept about a second ahead of the play cursor in a two-second looping buffer.
+// 44.1 kHz and kept about a second ahead of the play cursor in a two-second looping buffer. A
+// timer tops it up while it plays, as the game's own streams are, so that a frame loop held up
+// (a message box, a slow frame) neither leaves a gap nor lets the ring play its old second again.
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,8 @@ class MovieSound {
 
  private:
   MovieSound() = default;
+  static void OnTimer(u32 id, u32 msg, std::uintptr_t user, std::uintptr_t, std::uintptr_t);
+  void FeedLocked();
   // Appends the next decoded frame's samples to the queue; false at the end of the sound.
   bool DecodeMore();
   // Whether a decoded frame has the layout the resampler was set up for: a damaged stream can
@@ -45,6 +50,9 @@ class MovieSound {
   int m_inFormat = -1;  // the resampler's input: sample format, rate and channels
   int m_inRate = 0;
   int m_inChannels = 0;
+  // Guards all of the above against the timer thread.
+  std::mutex m_mutex;
+  u32 m_timer = 0;
 };
 
 }  // namespace plat

@@ -398,4 +398,36 @@ TEST(MovieFile, TheSoundReachesTheDeviceWhileTheStreamRuns) {
   plat::SetAudioOutput(nullptr);
 }
 
+// A frame loop held up (a message box over the movie) does not hold up the sound: it plays on to
+// its end and is silent from then on, without a gap and without the old second again.
+TEST(MovieFile, TheSoundPlaysOnWhileNoFrameIsRendered) {
+  plat::VirtualClock clock;
+  plat::ScopedClock scoped(&clock);
+  plat::HeadlessAudio output;
+  plat::SetAudioOutput(&output);
+  plat::ManualTimers timers;
+  plat::SetTimerService(&timers);
+  std::shared_ptr<plat::SoundDevice> device;
+  ASSERT_EQ(DirectSoundCreate(&device), DS_OK);
+  plat::SetMovieSoundDevice(device.get());
+  std::string why;
+  auto movie = plat::MovieFile::Open(Movie("small.mpg", kSmall), &why);
+  plat::SetMovieSoundDevice(nullptr);
+  ASSERT_TRUE(movie) << why;
+  movie->Run();
+  // Four seconds of sound in tenths, the timers firing between them; no frame is rendered.
+  std::vector<int> peaks;
+  for (int i = 0; i < 40; ++i) {
+    int peak = 0;
+    for (i16 s : output.Advance(4410)) peak = std::max(peak, std::abs(int{s}));
+    peaks.push_back(peak);
+    timers.FireAll();
+  }
+  for (int i = 1; i < 18; ++i) EXPECT_GT(peaks[i], 3000) << "tenth " << i;
+  for (int i = 23; i < 40; ++i) EXPECT_EQ(peaks[i], 0) << "tenth " << i;
+  movie.reset();
+  plat::SetTimerService(nullptr);
+  plat::SetAudioOutput(nullptr);
+}
+
 }  // namespace

@@ -38,8 +38,6 @@ class COptionDialog : public CToolTip {
   // it is a vertical face ('@'); the face in use is selected. 1: go on.
   int EnumFontProc(const plat::LOGFONTA& font, u32 fontType);
 
-  // The copy being edited while the dialog is open.
-  const SystemData& GetCopy() const { return m_Copy; }
   // The page shown and its dialog, for the dialog's own tests.
   i32 GetPage() const { return static_cast<i32>(m_dwPage); }
   plat::DialogWindow* PageWindow();

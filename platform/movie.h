@@ -39,7 +39,6 @@ class MovieFile {
   void Run();
   // Stops the clock and the sound where they are.
   void Stop();
-  bool Running() const { return m_running; }
   // The stream's time in 100-ns units.
   i64 Time() const;
   // Moves the stream to `time`: the next Render decodes up to its frame. At or past the end

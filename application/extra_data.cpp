@@ -18,7 +18,27 @@ void ShowError(const char* name, const char* reason) {
   MessageBox(g_pApp ? g_pApp->GetWindow().GetHandle() : nullptr, text.c_str(), "ERROR", MB_OK);
 }
 
+struct SceneMark {
+  const char* mark;
+  i32 kind;
+};
+const SceneMark kSceneMarks[] = {{"□", 3}, {"○", 1}, {"×", 2}};
+
 }  // namespace
+
+std::string SceneScriptName(const ExtraSceneEntry& entry, i32* kind) {
+  std::string_view scene = sjis::FieldText(entry.scene, sizeof(entry.scene));
+  i32 found = 0;
+  for (const SceneMark& m : kSceneMarks) {
+    if (scene.starts_with(m.mark)) {
+      found = m.kind;
+      scene.remove_prefix(std::string_view(m.mark).size());
+      break;
+    }
+  }
+  if (kind) *kind = found;
+  return std::string(scene) + ".txt";
+}
 
 u32 CExtraData::LoadCsv(const char* name) {
   m_FileBuffer = {};

@@ -2,6 +2,7 @@
 // The four tables behind the extras: the picture gallery's sets (cg), the music room's tracks
 // (bgm), the scene memories (mem) and the bonus pictures (ext). They are loaded once at start-up
 // from key=value files of the script archive and only read afterwards.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +42,10 @@ struct ExtraSceneEntry {
   // Unlocked when the game data evaluates it to 1.
   char unlockVariable[17];
 };
+
+// The script a scene entry plays: its name after the mark, with ".txt"; `kind` (when given) gets
+// the mark's 1 "○", 2 "×", 3 "□", or 0 without one.
+std::string SceneScriptName(const ExtraSceneEntry& entry, i32* kind = nullptr);
 
 class CExtraData {
  public:

@@ -87,6 +87,8 @@ CGameApp::CGameApp()
       m_Seams.Seams(m_pEffects->Seam(), *m_pSaveSlots, *m_pHistory, *m_pDateCard, *m_pPlaySelect));
   m_pSystemScreen = std::make_unique<CSystemScreen>(*this);
   m_pSaveLoad = std::make_unique<CSaveLoad>(*this, *m_pSaveSlots);
+  m_pCgMode = std::make_unique<CCgMode>(*this);
+  m_pRecollectMode = std::make_unique<CRecollectMode>(*this);
   m_pExtraMode = std::make_unique<CExtraMode>(*this);
   m_pSoundMode = std::make_unique<CSoundMode>(*this);
   m_pMusicMenu = std::make_unique<CMusicMenu>(*this);
@@ -105,6 +107,8 @@ CGameApp::~CGameApp() {
   m_pSoundMode.reset();
   m_pExtraGallery.reset();
   m_pExtraMode.reset();
+  m_pRecollectMode.reset();
+  m_pCgMode.reset();
   m_pSaveLoad.reset();
   m_pSystemScreen.reset();
   // A panel still listed leaves the task list while the tasks beside it are alive.

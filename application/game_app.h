@@ -13,6 +13,7 @@
 #include "adv/script/game_data.h"
 #include "adv/text/font_draw.h"
 #include "adv/text/message_draw.h"
+#include "application/cg_mode.h"
 #include "application/confirm_dialog.h"
 #include "application/debug_settings.h"
 #include "application/extra_data.h"
@@ -22,6 +23,7 @@
 #include "application/music_menu.h"
 #include "application/option_dialog.h"
 #include "application/play_select.h"
+#include "application/recollect_mode.h"
 #include "application/save_dialog.h"
 #include "application/save_load.h"
 #include "application/script_viewer_window.h"
@@ -120,6 +122,8 @@ class CGameApp : public CZELApp {
   CSaveLoad& GetSaveLoad() { return *m_pSaveLoad; }
   CSystemScreen& GetSystemScreen() { return *m_pSystemScreen; }
   CPlaySelect& GetPlaySelect() { return *m_pPlaySelect; }
+  CCgMode& GetCgMode() { return *m_pCgMode; }
+  CRecollectMode& GetRecollectMode() { return *m_pRecollectMode; }
   const CExtraData& GetExtraData() const { return *m_pExtraData; }
   CExtraMode& GetExtraMode() { return *m_pExtraMode; }
   CSoundMode& GetSoundMode() { return *m_pSoundMode; }
@@ -172,6 +176,8 @@ class CGameApp : public CZELApp {
   std::unique_ptr<CWaitTask> m_pWaitTask;
   std::unique_ptr<CSystemScreen> m_pSystemScreen;
   std::unique_ptr<CSaveLoad> m_pSaveLoad;
+  std::unique_ptr<CCgMode> m_pCgMode;
+  std::unique_ptr<CRecollectMode> m_pRecollectMode;
   std::unique_ptr<CExtraData> m_pExtraData;
   std::unique_ptr<CExtraMode> m_pExtraMode;
   std::unique_ptr<CSoundMode> m_pSoundMode;

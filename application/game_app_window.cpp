@@ -118,6 +118,8 @@ void CGameApp::ToggleFullScreen() {
 void CGameApp::ReturnToTitleChain(bool fromKey) {
   if (m_pSystemScreen->AskReturnToTitle()) return;
   m_pSoundMode->ConfirmReturnToTitle();
+  m_pCgMode->ConfirmReturnToTitle();
+  m_pRecollectMode->ConfirmReturnToTitle();
   if (!fromKey && m_pSaveLoad->AskReturnToTitle()) return;
   if (m_pGameMain->ConfirmReturn()) return;
   if (fromKey) m_pSaveLoad->AskReturnToTitle();

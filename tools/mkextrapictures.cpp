@@ -13,12 +13,16 @@
 // controls, 59 × 70 each) and sound_title.bmp (fourteen 400 × 25 track titles), and the music
 // menu's music_menu_BG.bmp and music_menu_parts.bmp (its four rows under the pointer, pressed
 // and playing, and its close button under the pointer and pressed).
+// And the stand-alone picture gallery's cg_mode_base.bmp, its page buttons おまけパーツ.BMP and
+// its locked thumbnail dummy.bmp; the scene replay's recollect_BG.bmp, its page buttons and
+// locked plate recollect_parts.bmp and its scene titles recollect_title.bmp.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/sjis.h"
 #include "tools/lib/block_sheet.h"
 #include "tools/lib/cli.h"
 
@@ -201,6 +205,44 @@ Sheet MusicMenuParts() {
   return s;
 }
 
+// The stand-alone gallery's grid of 4 × 4 thumbnails (118 × 88) with its page buttons' places.
+Sheet CgModeBase() {
+  Sheet s(800, 600, Colour{40, 30, 50}, 255);
+  for (int k = 0; k < 16; ++k) s.Box(11 + 128 * (k % 4), 16 + 98 * (k / 4), 118, 88, kPanel, kDim);
+  s.Text(560, 30, "CG MODE", kWhite, 4);
+  return s;
+}
+
+// The stand-alone screens' next and previous buttons side by side; below them, when `plate` is
+// given, the plate of a scene not yet open.
+Sheet PageButtons(int height, int plate) {
+  Sheet s(236, height + plate, kKey, 255);
+  s.Button(0, 0, 118, height, "NEXT", Look::kHover);
+  s.Button(118, 0, 118, height, "PREV", Look::kHover);
+  if (plate > 0) s.Button(0, height, 198, plate, "LOCKED", Look::kDim);
+  return s;
+}
+
+Sheet LockedThumbnail() {
+  Sheet s(118, 88, Colour{60, 60, 80}, 255);
+  s.Label(0, 0, 118, 88, "LOCKED", kDim);
+  return s;
+}
+
+Sheet RecollectBase() {
+  Sheet s(800, 600, Colour{30, 40, 50}, 255);
+  s.Text(460, 30, "RECOLLECT", kWhite, 4);
+  return s;
+}
+
+// A 198 × 48 title for each scene of two pages, scene n at y 48n.
+Sheet RecollectTitles() {
+  constexpr int kTitles = 28;
+  Sheet s(198, 48 * kTitles, kPanel, 255);
+  for (int n = 0; n < kTitles; ++n) s.Button(0, 48 * n, 198, 48, "SCENE " + Two(n), Look::kLit);
+  return s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -217,6 +259,13 @@ int main(int argc, char** argv) {
   pictures.emplace_back("sound_title.bmp", SoundTitles());
   pictures.emplace_back("music_menu_BG.bmp", MusicMenuBase());
   pictures.emplace_back("music_menu_parts.bmp", MusicMenuParts());
+  pictures.emplace_back("cg_mode_base.bmp", CgModeBase());
+  // The tool's literals are Shift-JIS; the file name on disk is UTF-8.
+  pictures.emplace_back(sjis::ToUtf8("おまけパーツ.BMP"), PageButtons(58, 0));
+  pictures.emplace_back("dummy.bmp", LockedThumbnail());
+  pictures.emplace_back("recollect_BG.bmp", RecollectBase());
+  pictures.emplace_back("recollect_parts.bmp", PageButtons(48, 48));
+  pictures.emplace_back("recollect_title.bmp", RecollectTitles());
   int firstPage = 0;
   for (int tab = 0; tab < 6; ++tab) {
     const std::string n = std::to_string(tab + 1);

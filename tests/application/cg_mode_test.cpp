@@ -37,7 +37,9 @@ struct CgRun : apptest::StepRun {
 };
 
 // Both edges of every place hit, the neighbouring pixel not; "next" shows while a later page
-// exists and "previous" from the second page on; the sample's 18 groups make two pages.
+// exists and "previous" from the second page on; the sample's 18 groups make two pages. The
+// second page's picture has a duration below zero: it shows at once instead of holding the
+// screen for weeks.
 TEST(CgModeTest, GridPlacesAndPageButtons) {
   CgRun t;
   t.WhenIdle([&](HWND h) {
@@ -61,11 +63,19 @@ TEST(CgModeTest, GridPlacesAndPageButtons) {
                   {11, 408, 0}});
     Click(h, kNextX, kButtonY);
   });
+  u32 started = 0;
   t.When([&] { return t.Idle() && t.Screen().GetPage() == 2; },
          [&](HWND h) {
            t.ExpectHits({{11, 408, 2}, {129, 466, 2}, {130, 466, 0}, {395, 408, 0}});
-           Click(h, kPreviousX, kButtonY);
+           t.See("map_view.bmp");
+           started = t.r.clock.Now();
+           Click(h, ThumbX(1) + 50, ThumbY(1) + 40);
          });
+  t.AfterFade(CCgMode::kPictureShown, [&](HWND h) {
+    EXPECT_LT(t.r.clock.Now() - started, 200u);
+    Click(h, 400, 300);
+  });
+  t.AfterFade(CCgMode::kPageShown, [&](HWND h) { Click(h, kPreviousX, kButtonY); });
   t.When([&] { return t.Idle() && t.Screen().GetPage() == 1; }, [](HWND) {});
   t.Run();
 }

@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "application/game_app.h"
-#include "effects/trans_cross.h"
 #include "effects/trans_scroll.h"
 #include "engine/arc_file.h"
 #include "platform/sjis.h"

@@ -86,7 +86,7 @@ void CRecollectMode::OnClick(i32 hit) {
 void CRecollectMode::StartScene() {
   const std::string script = SceneScriptName(m_App.GetExtraData().GetMemTable()[m_nChosen]);
   Unlist();
-  EnableCommands(true, false, false, true);
+  m_App.EnableScreenCommands(true, false, false, true);
   CGameMain& game = m_App.GetGameMain();
   game.StartScript(script);
   game.Open();

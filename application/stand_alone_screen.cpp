@@ -3,7 +3,6 @@
 #include "application/game_app.h"
 #include "effects/trans_cross.h"
 #include "engine/mouse.h"
-#include "resources/game_resources.h"
 
 namespace {
 
@@ -37,7 +36,7 @@ void CStandAloneScreen::Enter(i32 entries, i32 perPage) {
     m_Surfaces[s].Release();
     m_Surfaces[s].Create(kWidth, kHeight, plat::DDSCAPS_SYSTEMMEMORY);
   }
-  EnableCommands(true, false, false, false);
+  m_App.EnableScreenCommands(true, false, false, false);
 }
 
 void CStandAloneScreen::LoadPicture(i32 s, const std::string& name) {
@@ -48,11 +47,7 @@ void CStandAloneScreen::LoadPicture(i32 s, const std::string& name) {
 void CStandAloneScreen::FadeToPage(u32 ms, bool skippable, CDirectDrawSurface* from) {
   CDirectDrawSurface* back = m_App.GetDraw()->GetBackSurface();
   CopyWhole(&m_Surfaces[kSnapshot], from ? from : back);
-  CTransCross& cross = m_App.GetCross();
-  cross.Start(ms, back, &m_Surfaces[kSnapshot], &m_Surfaces[kPage], 1, nullptr);
-  cross.SetSkippable(skippable ? 1 : 0);
-  cross.GetWaitLink().SetTarget(&m_WaitLink);
-  m_WaitLink.SetWaiting(1);
+  m_App.CrossFade(&m_Surfaces[kSnapshot], &m_Surfaces[kPage], ms, skippable, m_WaitLink);
 }
 
 bool CStandAloneScreen::Waiting() {
@@ -66,13 +61,6 @@ bool CStandAloneScreen::Waiting() {
 i32 CStandAloneScreen::MouseHit() const {
   const MousePos p = g_Mouse.GetPos();
   return HitTest(static_cast<i32>(p.x), static_cast<i32>(p.y));
-}
-
-void CStandAloneScreen::EnableCommands(bool title, bool save, bool load, bool system) {
-  m_App.EnableMenuCommand(IDM_RETURN_TO_TITLE, title);
-  m_App.EnableMenuCommand(IDM_SAVE, save);
-  m_App.EnableMenuCommand(IDM_LOAD, load);
-  m_App.EnableMenuCommand(IDM_SYSTEM, system);
 }
 
 void CStandAloneScreen::DrawPageButtons(CDirectDrawSurface* target, const PageButtons& b,
@@ -105,14 +93,11 @@ void CStandAloneScreen::Unlist() {
 void CStandAloneScreen::CloseToTitle() {
   Unlist();
   m_WaitLink.WakeTarget();
-  EnableCommands(false, false, true, true);
+  m_App.EnableScreenCommands(false, false, true, true);
 }
 
 u32 CStandAloneScreen::ConfirmReturnToTitle() {
   if (!IsListed()) return 0;
-  CConfirmDialog& confirm = m_App.GetConfirm();
-  if (m_App.GetTaskManager()->Contains(&confirm)) return 1;
-  confirm.Ask(m_App.GetDraw()->GetBackSurface(), 1, "タイトルに戻ります、宜しいですか？", 0);
-  if (confirm.GetAnswer() == CConfirmDialog::kAnswerYes) m_nState = kClosing;
+  if (m_App.AskScreenReturnToTitle(this) == CConfirmDialog::kAnswerYes) m_nState = kClosing;
   return 1;
 }

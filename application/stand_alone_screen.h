@@ -53,8 +53,6 @@ class CStandAloneScreen : public CTask, public CMessageHandler {
   bool Waiting();
   // The hit code under the mouse.
   i32 MouseHit() const;
-  // Window commands "return to title", "save", "load" and "system".
-  void EnableCommands(bool title, bool save, bool load, bool system);
   // "next" while a later page exists, "previous" from the second page on.
   void DrawPageButtons(CDirectDrawSurface* target, const PageButtons& b, i32 parts);
   // kNextPage, kPreviousPage or 0, each only where it is drawn.

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "tests/application/step_run.h"
+#include "tests/application/stand_alone_run.h"
 
 namespace {
 
@@ -16,25 +16,7 @@ i32 ThumbX(i32 s) { return 11 + 128 * (s % 4); }
 i32 ThumbY(i32 s) { return 16 + 98 * (s / 4); }
 constexpr i32 kNextX = 450, kPreviousX = 70, kButtonY = 430;
 
-struct CgRun : apptest::StepRun {
-  CgRun() { OpenOverTitle(Screen()); }
-  CCgMode& Screen() { return r.app.GetCgMode(); }
-  bool Waiting() { return Screen().GetWaitLink().IsWaiting() != 0; }
-  bool Idle() {
-    return Screen().IsListed() && !Waiting() && Screen().GetState() == CCgMode::kPageShown;
-  }
-  void WhenIdle(std::function<void(HWND)> act) {
-    When([this] { return Idle(); }, std::move(act));
-  }
-  // Once the click's fade has started and ended in `state`.
-  void AfterFade(i32 state, std::function<void(HWND)> act) {
-    When([this] { return Waiting(); }, [](HWND) {});
-    When([this, state] { return !Waiting() && Screen().GetState() == state; }, std::move(act));
-  }
-  void ExpectHits(const std::vector<std::array<i32, 3>>& hits) {
-    for (const auto& [x, y, hit] : hits) EXPECT_EQ(Screen().HitTest(x, y), hit) << x << "," << y;
-  }
-};
+using CgRun = apptest::StandAloneRun<CCgMode, &CGameApp::GetCgMode>;
 
 // Both edges of every place hit, the neighbouring pixel not; "next" shows while a later page
 // exists and "previous" from the second page on; the sample's 18 groups make two pages. The
@@ -190,7 +172,7 @@ TEST(CgModeTest, ReturnToTitleAsksAndCloses) {
            t.r.dialogs.QueueAnswer(IDOK);
            plat::InputCommand(h, IDM_RETURN_TO_TITLE);
          });
-  t.When([&] { return !t.Screen().IsListed() && t.TitleIdle(); },
+  t.When([&] { return t.BackAtTitle(); },
          [&](HWND) {
            EXPECT_EQ(t.r.dialogs.Records().size(), 2u);
            EXPECT_EQ(t.Screen().GetState(), CCgMode::kClosed);

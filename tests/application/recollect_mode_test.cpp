@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "tests/application/step_run.h"
+#include "tests/application/stand_alone_run.h"
 
 namespace {
 
@@ -14,20 +14,7 @@ using apptest::Pixel;
 
 constexpr i32 kButtonX = 500, kNextY = 340, kPreviousY = 400;
 
-struct RecollectRun : apptest::StepRun {
-  RecollectRun() { OpenOverTitle(Screen()); }
-  CRecollectMode& Screen() { return r.app.GetRecollectMode(); }
-  bool Waiting() { return Screen().GetWaitLink().IsWaiting() != 0; }
-  bool Idle() {
-    return Screen().IsListed() && !Waiting() && Screen().GetState() == CRecollectMode::kPageShown;
-  }
-  void WhenIdle(std::function<void(HWND)> act) {
-    When([this] { return Idle(); }, std::move(act));
-  }
-  void ExpectHits(const std::vector<std::array<i32, 3>>& hits) {
-    for (const auto& [x, y, hit] : hits) EXPECT_EQ(Screen().HitTest(x, y), hit) << x << "," << y;
-  }
-};
+using RecollectRun = apptest::StandAloneRun<CRecollectMode, &CGameApp::GetRecollectMode>;
 
 // Both edges of every place hit, the neighbouring pixel not; the sample's 17 scenes make two
 // pages, and a page change fades the new page in.
@@ -127,7 +114,7 @@ TEST(RecollectModeTest, F2ReturnsToTheTitle) {
     plat::InputKey(h, VK_F2, true, false);
     plat::InputKey(h, VK_F2, false, false);
   });
-  t.When([&] { return !t.Screen().IsListed() && t.TitleIdle(); },
+  t.When([&] { return t.BackAtTitle(); },
          [&](HWND) {
            EXPECT_EQ(t.r.Boxes().back(), sjis::ToUtf8("タイトルに戻ります、宜しいですか？"));
            EXPECT_EQ(t.Screen().GetState(), CRecollectMode::kClosed);

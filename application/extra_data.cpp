@@ -18,6 +18,7 @@ void ShowError(const char* name, const char* reason) {
   MessageBox(g_pApp ? g_pApp->GetWindow().GetHandle() : nullptr, text.c_str(), "ERROR", MB_OK);
 }
 
+// A scene's mark, as it begins the scene's name, and the kind it gives.
 struct SceneMark {
   const char* mark;
   i32 kind;

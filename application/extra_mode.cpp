@@ -10,12 +10,6 @@ namespace {
 
 // Gallery pages of each character tab.
 constexpr i32 kGalleryPages[CExtraMode::kTabs] = {2, 2, 2, 2, 2, 4};
-// A scene's mark, as it begins the scene's name, and the kind it gives.
-struct SceneMark {
-  const char* mark;
-  i32 kind;
-};
-const SceneMark kSceneMarks[] = {{"□", 3}, {"○", 1}, {"×", 2}};
 // The memory plate of each kind in the parts picture.
 constexpr i32 kPlateX[] = {432, 688, 816, 560};
 // Mode buttons. Neighbours share an edge: in this order the scene memories' button wins over the
@@ -104,16 +98,7 @@ u32 CExtraMode::GetItemFile(i32 tab, i32 page, i32 slot, i32 variation, std::str
     return PictureFile(data.GetCgTable()[index], variation, name);
   }
   if (m_nMode != kMemories || index >= data.GetMemCount()) return 0;
-  std::string_view scene = sjis::FieldText(data.GetMemTable()[index].scene, 33);
-  *kind = 0;
-  for (const SceneMark& m : kSceneMarks) {
-    if (scene.starts_with(m.mark)) {
-      *kind = m.kind;
-      scene.remove_prefix(std::string_view(m.mark).size());
-      break;
-    }
-  }
-  *name = std::string(scene) + ".txt";
+  *name = SceneScriptName(data.GetMemTable()[index], kind);
   return 1;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // Everything the in-game screen asks of other subsystems, one narrow interface each, handed in
-// at construction. The application wires the real ones (or their named stand-ins while a
-// subsystem is not built yet); tests hand in their own fakes.
+// at construction. The application wires the real ones; tests hand in their own fakes.
 #include "adv/scene/backlog.h"
 #include "adv/scene/channel_volumes.h"
 #include "adv/scene/choice_saves.h"

@@ -1,53 +1,93 @@
 #include "engine/lzss.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
-// The ring only ever holds the last 4096 bytes of output (or its initial zeros), so a match is
-// read from the output itself: ring position p seen from output position o is the byte written
-// D = (0xFEE + o - p) mod 4096 bytes back (4096 when that is 0), and a zero before the start.
-bool DecodeLzss(const u8* src, u32 storedSize, u8* dest, u32 unpackedSize) {
-  const u8* in = src;
-  const u8* const end = src + storedSize;
-  u32 o = 0;
-  u32 flags = 0;
-  while (o < unpackedSize) {
+namespace {
+
+// Copies len bytes of a match that reads `back` bytes behind output position o, which out points
+// at. The ring only ever holds the last 4096 bytes of output (or its initial zeros), so a match is
+// read from the output itself, and a byte before the start of the output is a zero.
+inline void CopyMatch(u8* out, u32 o, u32 back, u32 len) {
+  if (back > o) {
+    // Part or all of the match lies in the ring's initial zeros.
+    for (u32 k = 0; k < len; ++k) {
+      out[k] = (o + k >= back) ? out[std::ptrdiff_t(k) - std::ptrdiff_t(back)] : 0;
+    }
+  } else if (back >= len) {
+    std::memcpy(out, out - back, len);
+  } else {
+    const u8* from = out - back;
+    for (u32 k = 0; k < len; ++k) out[k] = from[k];
+  }
+}
+
+}  // namespace
+
+// Ring position p seen from output position o is the byte written D = (0xFEE + o - p) mod 4096
+// bytes back (4096 when that is 0).
+bool CLzssStream::Next(u8* out, u32 count) {
+  // Members in locals: the output bytes could alias them, which would reload them every byte.
+  const u32 done = m_Done, unpacked = m_Unpacked;
+  count = std::min(count, unpacked - done);
+  u32 back = m_MatchBack, left = m_MatchLeft;
+  u32 k = 0;
+  if (left) {
+    k = std::min(left, count);
+    CopyMatch(out, done, back, k);
+    left -= k;
+  }
+  const u8* in = m_In;
+  const u8* const end = m_End;
+  u32 flags = m_Flags;
+  bool whole = true;
+  while (k < count) {
     flags >>= 1;
     if ((flags & 0x100) == 0) {
-      if (in == end) return false;
-      u8 group = *in++;
-      if (group == 0xFF && end - in >= 8 && unpackedSize - o >= 8) {
+      if (in == end) {
+        whole = false;
+        break;
+      }
+      const u8 group = *in++;
+      if (group == 0xFF && end - in >= 8 && count - k >= 8) {
         // Eight literals in a row, the common case in pictures: one copy.
-        std::memcpy(dest + o, in, 8);
+        std::memcpy(out + k, in, 8);
         in += 8;
-        o += 8;
+        k += 8;
         flags = 0;
         continue;
       }
       flags = group | 0xFF00u;
     }
     if (flags & 1) {
-      if (in == end) return false;
-      dest[o++] = *in++;
+      if (in == end) {
+        whole = false;
+        break;
+      }
+      out[k++] = *in++;
       continue;
     }
-    if (end - in < 2) return false;
-    u32 p = in[0] | ((in[1] & 0xF0u) << 4);
-    u32 len = std::min((in[1] & 0x0Fu) + kLzssMinMatch, unpackedSize - o);
-    in += 2;
-    u32 back = (kLzssRingStart + o - p) & (kLzssRingSize - 1);
-    if (back == 0) back = kLzssRingSize;
-    u8* out = dest + o;
-    if (back > o) {
-      // Part or all of the match lies in the ring's initial zeros.
-      for (u32 k = 0; k < len; ++k) out[k] = (o + k >= back) ? dest[o + k - back] : 0;
-    } else if (back >= len) {
-      std::memcpy(out, out - back, len);
-    } else {
-      const u8* from = out - back;
-      for (u32 k = 0; k < len; ++k) out[k] = from[k];
+    if (end - in < 2) {
+      whole = false;
+      break;
     }
-    o += len;
+    const u32 o = done + k;
+    const u32 p = in[0] | ((in[1] & 0xF0u) << 4);
+    const u32 len = (in[1] & 0x0Fu) + kLzssMinMatch;
+    in += 2;
+    back = (kLzssRingStart + o - p) & (kLzssRingSize - 1);
+    if (back == 0) back = kLzssRingSize;
+    // The piece ends no later than the output does.
+    const u32 here = std::min(len, count - k);
+    CopyMatch(out + k, o, back, here);
+    k += here;
+    if (here < len) left = std::min(len, unpacked - o) - here;
   }
-  return true;
+  m_In = in;
+  m_Flags = flags;
+  m_MatchBack = back;
+  m_MatchLeft = left;
+  m_Done = done + k;
+  return whole;
 }

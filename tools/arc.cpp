@@ -94,13 +94,15 @@ int Cat(const Args& args) {
   const std::string& path = args.positional[0];
   tools::ArcReader reader;
   std::string name;
-  tools::EntryBytes bytes;
   if (!reader.Open(path, args.key)) return kCli.Fail(path, reader.Error());
   if (!tools::ShiftJisFromUtf8(args.positional[1], &name)) {
     return kCli.Fail(path, "no entry \"" + args.positional[1] + "\"");
   }
-  if (!reader.Read(name, &bytes)) return kCli.Fail(path, reader.Error());
-  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  const bool read = reader.ReadPieces(name, [](const u8* bytes, u32 size) {
+    return std::fwrite(bytes, 1, size, stdout) == size;
+  });
+  // A write that failed stops the reading; Finish names the error.
+  if (!read && !reader.Error().empty()) return kCli.Fail(path, reader.Error());
   return kCli.Finish();
 }
 

@@ -112,6 +112,39 @@ TEST(Lzss, AgreesWithRingDecoderOnRandomStreams) {
   }
 }
 
+// In pieces of any size, a match that spans pieces included, the output is the one-shot decode's,
+// and a stream that runs out gives the same bytes before it fails.
+TEST(Lzss, PiecesAgreeWithTheRingDecoder) {
+  std::mt19937 rng(11);
+  for (int iter = 0; iter < 200; ++iter) {
+    std::vector<u8> stream(1 + rng() % 3000);
+    for (u8& b : stream) b = static_cast<u8>(rng());
+    if (iter % 2) stream = tools::EncodeLzss(stream);
+    const u32 unpacked = rng() % 20000;
+    const u32 pieceSize = std::array<u32, 5>{1, 7, 18, 4096, 5000}[iter % 5];
+    std::vector<u8> out;
+    const LzssPieces result = DecodeLzssPieces(
+        stream.data(), static_cast<u32>(stream.size()), unpacked, pieceSize,
+        [&](const u8* bytes, u32 size) {
+          EXPECT_LE(size, pieceSize);
+          out.insert(out.end(), bytes, bytes + size);
+          return true;
+        });
+    const std::vector<u8> ref = RingDecode(stream, unpacked);
+    ASSERT_EQ(result == LzssPieces::Whole, ref.size() == unpacked) << iter;
+    ASSERT_EQ(out, ref) << iter;
+  }
+}
+
+TEST(Lzss, AWriteThatFailsStopsThePieces) {
+  const std::vector<u8> stream = tools::EncodeLzss(std::vector<u8>(10000, 'a'));
+  int calls = 0;
+  EXPECT_EQ(DecodeLzssPieces(stream.data(), static_cast<u32>(stream.size()), 10000, 100,
+                             [&](const u8*, u32) { return ++calls < 3; }),
+            LzssPieces::Stopped);
+  EXPECT_EQ(calls, 3);
+}
+
 TEST(Lzss, EncoderRoundTrips) {
   std::mt19937 rng(3);
   std::vector<std::vector<u8>> inputs = {{}, {1}, std::vector<u8>(10000, 0)};

@@ -81,41 +81,78 @@ void ArcReader::Diagnose() {
   Fail("bad header: the index is inconsistent");
 }
 
-bool ArcReader::Read(const std::string& name, EntryBytes* out) {
+// The entry, when its declared size is one its stored bytes can hold.
+const ArcEntry* ArcReader::FindChecked(const std::string& name) {
   const ArcEntry* e = m_Archive.Find(name.c_str());
-  if (!e) return Fail("no entry " + Quoted(name));
-  const bool packed = m_Archive.IsCompressed() != 0;
-  if (!packed && e->storedSize < e->unpackedSize) {
-    return Fail("truncated data: entry " + EntryName(*e) + " stores " +
-                std::to_string(e->storedSize) + " of its " + std::to_string(e->unpackedSize) +
-                " bytes");
+  if (!e) {
+    Fail("no entry " + Quoted(name));
+  } else if (!m_Archive.IsCompressed() && e->storedSize < e->unpackedSize) {
+    Fail("truncated data: entry " + EntryName(*e) + " stores " + std::to_string(e->storedSize) +
+         " of its " + std::to_string(e->unpackedSize) + " bytes");
+  } else if (m_Archive.IsCompressed() &&
+             e->unpackedSize > u64(kLzssMaxExpansion) * e->storedSize) {
+    Fail("bad compressed stream: entry " + EntryName(*e) + " declares " +
+         std::to_string(e->unpackedSize) + " bytes, more than its " +
+         std::to_string(e->storedSize) + " stored bytes can unpack to");
+  } else {
+    return e;
   }
-  if (packed && e->unpackedSize > u64(kLzssMaxExpansion) * e->storedSize) {
-    return Fail("bad compressed stream: entry " + EntryName(*e) + " declares " +
-                std::to_string(e->unpackedSize) + " bytes, more than its " +
-                std::to_string(e->storedSize) + " stored bytes can unpack to");
-  }
+  return nullptr;
+}
+
+// The entry's stored bytes (of an archive that stores its entries, its unpacked size of them).
+bool ArcReader::ReadStored(const ArcEntry& e, plat::LargeBuffer* into) {
   errno = 0;
   plat::FilePtr f(std::fopen(m_HostPath.c_str(), "rb"));
   if (!f) return Fail("missing file: " + ErrnoText());
+  const u32 size = m_Archive.IsCompressed() ? e.storedSize : e.unpackedSize;
+  *into = plat::LargeBuffer(size);
+  if (!into->data() && size) return Fail("out of memory for " + EntryName(e));
+  if (!ReadAt(f.get(), e.offset, into->data(), size)) {
+    return Fail("truncated data: entry " + EntryName(e) + " cannot be read whole");
+  }
+  return true;
+}
+
+bool ArcReader::Truncated(const ArcEntry& e) {
+  return Fail("bad compressed stream: entry " + EntryName(e) + " ends before its " +
+              std::to_string(e.unpackedSize) + " bytes");
+}
+
+bool ArcReader::Read(const std::string& name, EntryBytes* out) {
+  const ArcEntry* e = FindChecked(name);
+  if (!e) return false;
+  if (!m_Archive.IsCompressed()) return ReadStored(*e, out);
+  plat::LargeBuffer stored;
+  if (!ReadStored(*e, &stored)) return false;
   *out = plat::LargeBuffer(e->unpackedSize);
   if (!out->data() && e->unpackedSize) return Fail("out of memory for " + EntryName(*e));
-  if (!packed) {
-    if (!ReadAt(f.get(), e->offset, out->data(), out->size())) {
-      return Fail("truncated data: entry " + EntryName(*e) + " cannot be read whole");
+  if (!DecodeLzss(stored.data(), e->storedSize, out->data(), e->unpackedSize)) return Truncated(*e);
+  return true;
+}
+
+bool ArcReader::ReadPieces(const std::string& name, const Write& write) {
+  // Pieces that stay in the processor's cache between the decoder and the write.
+  constexpr u32 kPiece = 256 * 1024;
+  const ArcEntry* e = FindChecked(name);
+  plat::LargeBuffer stored;
+  if (!e || !ReadStored(*e, &stored)) return false;
+  m_Error.clear();
+  if (!m_Archive.IsCompressed()) {
+    for (u32 at = 0; at < e->unpackedSize; at += kPiece) {
+      if (!write(stored.data() + at, std::min(kPiece, e->unpackedSize - at))) return false;
     }
     return true;
   }
-  plat::LargeBuffer stored(e->storedSize);
-  if (!stored.data()) return Fail("out of memory for " + EntryName(*e));
-  if (!ReadAt(f.get(), e->offset, stored.data(), e->storedSize)) {
-    return Fail("truncated data: entry " + EntryName(*e) + " cannot be read whole");
+  switch (DecodeLzssPieces(stored.data(), e->storedSize, e->unpackedSize, kPiece, write)) {
+    case LzssPieces::Whole:
+      return true;
+    case LzssPieces::Truncated:
+      return Truncated(*e);
+    case LzssPieces::Stopped:
+      return false;
   }
-  if (!DecodeLzss(stored.data(), e->storedSize, out->data(), e->unpackedSize)) {
-    return Fail("bad compressed stream: entry " + EntryName(*e) + " ends before its " +
-                std::to_string(e->unpackedSize) + " bytes");
-  }
-  return true;
+  return false;
 }
 
 }  // namespace tools

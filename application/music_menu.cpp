@@ -2,7 +2,6 @@
 
 #include "application/game_app.h"
 #include "application/sound_mode.h"
-#include "engine/mouse.h"
 
 namespace {
 
@@ -12,47 +11,25 @@ constexpr i32 kRowTop[CMusicMenu::kRows] = {232, 261, 289, 317};
 i32 RowY(i32 row) { return 232 + kRowHeight * row; }
 constexpr i32 kButtonX = 15, kButtonY = 544, kButtonWidth = 120, kButtonHeight = 56;
 
-bool Inside(i32 x, i32 y, i32 left, i32 top, i32 right, i32 bottom) {
-  return x >= left && x <= right && y >= top && y <= bottom;
-}
-
 }  // namespace
 
-CMusicMenu::CMusicMenu(CGameApp& app) : m_App(app) {
-  SetHandler(0, static_cast<CTask::Handler>(&CMusicMenu::EventProc));
-}
-
-CMusicMenu::~CMusicMenu() {
-  if (IsListed()) m_App.GetTaskManager()->RemoveTask(this);
-}
-
-bool CMusicMenu::IsListed() { return m_App.GetTaskManager()->Contains(this) != 0; }
+CMusicMenu::CMusicMenu(CGameApp& app)
+    : CStandAloneScreen(app, kSurfaceCount, static_cast<CTask::Handler>(&CMusicMenu::EventProc)) {}
 
 void CMusicMenu::Open() {
-  m_App.GetWindow().GetMessageChain().Register(this, MESSAGE_KIND_SCREEN);
-  m_App.GetTaskManager()->AddTask(this, TASK_PRIORITY_SCREEN);
-  m_WaitLink.SetWaiting(0);
+  List();
   m_nButtonDown = 0;
-  const char* names[kSurfaceCount] = {"music_menu_BG.bmp", "music_menu_parts.bmp"};
-  for (i32 s = 0; s < kSurfaceCount; ++s) {
-    m_Surfaces[s].Release();
-    m_Surfaces[s].Load(names[s], &m_App.GetArchive(kArcPict));
-  }
-  m_nState = kShown;
+  LoadPicture(kBackground, "music_menu_BG.bmp");
+  LoadPicture(kParts, "music_menu_parts.bmp");
 }
 
 i32 CMusicMenu::HitTest(i32 x, i32 y) const {
   for (i32 r = 0; r < kRows; ++r) {
-    if (Inside(x, y, kRowX, kRowTop[r], kRowX + kRowWidth, RowY(r) + kRowHeight)) return r + 1;
+    if (InsideRect(x, y, kRowX, kRowTop[r], kRowX + kRowWidth, RowY(r) + kRowHeight)) return r + 1;
   }
   const bool button =
-      Inside(x, y, kButtonX, kButtonY, kButtonX + kButtonWidth, kButtonY + kButtonHeight);
+      InsideRect(x, y, kButtonX, kButtonY, kButtonX + kButtonWidth, kButtonY + kButtonHeight);
   return button ? kCloseButton : 0;
-}
-
-i32 CMusicMenu::MouseHit() const {
-  const MousePos p = g_Mouse.GetPos();
-  return HitTest(static_cast<i32>(p.x), static_cast<i32>(p.y));
 }
 
 void CMusicMenu::Draw(CDirectDrawSurface* target) {
@@ -77,12 +54,9 @@ void CMusicMenu::Draw(CDirectDrawSurface* target) {
 }
 
 void CMusicMenu::EventProc() {
-  if (m_WaitLink.IsWoken()) {
-    m_WaitLink.SetWaiting(0);
-    m_WaitLink.SetWoken(0);
-  }
-  if (m_WaitLink.IsWaiting()) return;
-  if (m_nState == kShown) Draw(m_App.GetDraw()->GetBackSurface());
+  if (Waiting()) return;
+  if (m_nState == kPageShown) Draw(m_App.GetDraw()->GetBackSurface());
+  if (m_nState == kClosing) Close();
 }
 
 // The rows play the music table's first four tracks.
@@ -93,7 +67,7 @@ void CMusicMenu::SelectRow(i32 row) {
 }
 
 LRESULT CMusicMenu::WndProc(HWND, u32 msg, WPARAM, LPARAM) {
-  if (m_WaitLink.IsWaiting() || m_nState != kShown) return 0;
+  if (m_WaitLink.IsWaiting() || m_nState != kPageShown) return 0;
   switch (msg) {
     case WM_LBUTTONDOWN:
       m_nButtonDown = 1;
@@ -116,19 +90,10 @@ LRESULT CMusicMenu::WndProc(HWND, u32 msg, WPARAM, LPARAM) {
   }
 }
 
+// Unlike the other screens it leaves save and load greyed and the return to title on.
 void CMusicMenu::Close() {
-  for (CDirectDrawSurface& s : m_Surfaces) s.Release();
-  SetKill(1);
-  SetRemovePending(1);
-  m_WaitLink.SetWaiting(1);
-  m_nState = kClosed;
+  Unlist();
   m_WaitLink.WakeTarget();
   m_App.EnableScreenCommands(true, false, false, true);
   m_App.StopBgm();
-}
-
-u32 CMusicMenu::ConfirmReturnToTitle() {
-  const u32 answer = m_App.AskScreenReturnToTitle(this);
-  if (answer == CConfirmDialog::kAnswerYes && m_nState == kShown) Close();
-  return answer != 0;
 }

@@ -1,7 +1,6 @@
 #include "application/sound_mode.h"
 
 #include "application/game_app.h"
-#include "engine/mouse.h"
 #include "platform/sjis.h"
 
 namespace {
@@ -19,10 +18,6 @@ constexpr Control kControls[] = {{CSoundMode::kRepeat, 433, 233, 491, 302},
                                  {CSoundMode::kContinuous, 433, 313, 491, 382},
                                  {CSoundMode::kStop, 501, 352, 559, 421}};
 
-bool Inside(i32 x, i32 y, i32 left, i32 top, i32 right, i32 bottom) {
-  return x >= left && x <= right && y >= top && y <= bottom;
-}
-
 }  // namespace
 
 std::string MusicTrackFile(const CExtraData& data, i32 index) {
@@ -30,57 +25,34 @@ std::string MusicTrackFile(const CExtraData& data, i32 index) {
   return std::string(sjis::FieldText(data.GetBgmTable()[index].track, 33)) + ".ogg";
 }
 
-CSoundMode::CSoundMode(CGameApp& app) : m_App(app) {
-  SetHandler(0, static_cast<CTask::Handler>(&CSoundMode::EventProc));
-}
-
-CSoundMode::~CSoundMode() {
-  if (IsListed()) m_App.GetTaskManager()->RemoveTask(this);
-}
-
-bool CSoundMode::IsListed() { return m_App.GetTaskManager()->Contains(this) != 0; }
-
-void CSoundMode::LoadPicture(Surface s, const char* name) {
-  m_Surfaces[s].Release();
-  m_Surfaces[s].Load(name, &m_App.GetArchive(kArcPict));
-}
+CSoundMode::CSoundMode(CGameApp& app)
+    : CStandAloneScreen(app, kSurfaceCount, static_cast<CTask::Handler>(&CSoundMode::EventProc)) {}
 
 void CSoundMode::Open(CDirectDrawSurface* surface, i32 returnMode) {
-  m_nPage = 1;
+  Enter(kRows, kRows);
   m_dwRepeat = m_dwContinuous = m_dwPlaying = 0;
   m_nReturnMode = returnMode;
-  m_App.GetWindow().GetMessageChain().Register(this, MESSAGE_KIND_SCREEN);
-  m_App.GetTaskManager()->AddTask(this, TASK_PRIORITY_SCREEN);
-  m_WaitLink.SetWaiting(0);
   LoadPicture(kBackground, "sound_BG.bmp");
   LoadPicture(kParts, "sound_parts.bmp");
   LoadPicture(kTitles, "sound_title.bmp");
   const i32 count = m_App.GetExtraData().GetBgmCount();
   for (i32 i = 0; i < kRows; ++i) m_Available[i] = i < count ? 1 : 0;
-  for (Surface s : {kSnapshot, kPage}) {
-    m_Surfaces[s].Release();
-    m_Surfaces[s].Create(kWidth, kHeight, plat::DDSCAPS_SYSTEMMEMORY);
-  }
-  CopyWhole(&m_Surfaces[kSnapshot], surface);
   DrawPage(&m_Surfaces[kPage]);
-  m_App.CrossFade(&m_Surfaces[kSnapshot], &m_Surfaces[kPage], 1000, true, m_WaitLink);
-  m_App.EnableScreenCommands(true, false, false, false);
-  m_nState = kShown;
+  FadeToPage(1000, true, surface);
 }
 
 i32 CSoundMode::HitTest(i32 x, i32 y) const {
   for (const Control& c : kControls) {
-    if (Inside(x, y, c.left, c.top, c.right, c.bottom)) return c.code;
+    if (InsideRect(x, y, c.left, c.top, c.right, c.bottom)) return c.code;
   }
   for (i32 i = 0; i < kRows; ++i) {
-    if (Inside(x, y, 11, RowY(i) + 1, 409, RowY(i) + 24)) return kFirstRow + i;
+    if (InsideRect(x, y, 11, RowY(i) + 1, 409, RowY(i) + 24)) return kFirstRow + i;
   }
   return 0;
 }
 
 void CSoundMode::DrawPage(CDirectDrawSurface* target) {
-  const MousePos p = g_Mouse.GetPos();
-  m_nHover = HitTest(static_cast<i32>(p.x), static_cast<i32>(p.y));
+  m_nHover = MouseHit();
   target->Blt(0, 0, kWidth, kHeight, &m_Surfaces[kBackground], 0, 0, 0);
   for (i32 i = 0; i < kRows; ++i) {
     if (m_Available[i]) {
@@ -142,24 +114,19 @@ void CSoundMode::FollowMusic() {
 }
 
 void CSoundMode::EventProc() {
-  if (m_WaitLink.IsWoken()) {
-    m_WaitLink.SetWaiting(0);
-    m_WaitLink.SetWoken(0);
-  }
-  if (m_WaitLink.IsWaiting()) return;
-  if (m_nState == kShown) {
+  if (Waiting()) return;
+  if (m_nState == kPageShown) {
     FollowMusic();
     DrawPage(m_App.GetDraw()->GetBackSurface());
-  } else if (m_nState == kLeaving) {
+  } else if (m_nState == kClosing) {
     Close();
   }
 }
 
 LRESULT CSoundMode::WndProc(HWND, u32 msg, WPARAM, LPARAM) {
-  if (m_WaitLink.IsWaiting() || m_nState != kShown) return 0;
+  if (m_WaitLink.IsWaiting() || m_nState != kPageShown) return 0;
   if (msg == WM_LBUTTONUP) {
-    const MousePos p = g_Mouse.GetPos();
-    const i32 hit = HitTest(static_cast<i32>(p.x), static_cast<i32>(p.y));
+    const i32 hit = MouseHit();
     OnClick(hit);
     return hit != 0;
   }
@@ -176,26 +143,13 @@ void CSoundMode::Leave() {
     Close();
     return;
   }
-  m_nState = kLeaving;
-  CopyWhole(&m_Surfaces[kSnapshot], m_App.GetDraw()->GetBackSurface());
+  m_nState = kClosing;
   CopyWhole(&m_Surfaces[kPage], &m_Surfaces[kBackground]);
-  m_App.CrossFade(&m_Surfaces[kSnapshot], &m_Surfaces[kPage], 500, false, m_WaitLink);
+  FadeToPage(500, false);
 }
 
 void CSoundMode::Close() {
-  SetKill(1);
-  SetRemovePending(1);
-  m_WaitLink.SetWaiting(1);
-  m_nState = kClosed;
-  for (CDirectDrawSurface& s : m_Surfaces) s.Release();
-  m_WaitLink.WakeTarget();
-  m_App.EnableScreenCommands(false, false, true, true);
+  CloseToTitle();
   m_App.StopBgm();
   m_App.StopVoice();
-}
-
-u32 CSoundMode::ConfirmReturnToTitle() {
-  const u32 answer = m_App.AskScreenReturnToTitle(this);
-  if (answer == CConfirmDialog::kAnswerYes && m_nState == kShown) Leave();
-  return answer != 0;
 }

@@ -5,40 +5,31 @@
 #include <array>
 #include <string>
 
-#include "engine/direct_draw_surface.h"
-#include "engine/message_handler.h"
-#include "engine/task.h"
+#include "application/stand_alone_screen.h"
 
 class CExtraData;
-class CGameApp;
 
 // The file of the music table's track `index`: its name and ".ogg"; ".ogg" alone where the table
 // has no such track, which plays nothing.
 std::string MusicTrackFile(const CExtraData& data, i32 index);
 
-class CSoundMode : public CTask, public CMessageHandler {
+class CSoundMode : public CStandAloneScreen {
  public:
-  enum State : i32 { kClosed = 0, kShown = 1, kLeaving = 2 };
   // Hit codes: the three controls, then the rows.
   static constexpr i32 kRepeat = 1, kContinuous = 2, kStop = 3, kFirstRow = 4, kRows = 14;
-  enum Surface { kSnapshot, kPage, kBackground, kParts, kTitles, kSurfaceCount };
+  enum Surface : i32 { kBackground = kSharedSurfaces, kParts, kTitles, kSurfaceCount };
 
   explicit CSoundMode(CGameApp& app);
-  ~CSoundMode() override;
 
   // Fades from `surface` to the page. With return mode 1 the right button first fades to the
   // background before the screen closes.
   void Open(CDirectDrawSurface* surface, i32 returnMode);
-  u32 ConfirmReturnToTitle();
   void EventProc();
   LRESULT WndProc(HWND hwnd, u32 msg, WPARAM wParam, LPARAM lParam) override;
 
-  i32 HitTest(i32 x, i32 y) const;
+  i32 HitTest(i32 x, i32 y) const override;
   void DrawPage(CDirectDrawSurface* target);
 
-  CWaitLink& GetWaitLink() { return m_WaitLink; }
-  bool IsListed();
-  i32 GetState() const { return m_nState; }
   u32 GetRepeat() const { return m_dwRepeat; }
   u32 GetContinuous() const { return m_dwContinuous; }
   i32 GetPlayingRow() const { return m_nPlayingRow; }
@@ -51,14 +42,7 @@ class CSoundMode : public CTask, public CMessageHandler {
   void FollowMusic();
   void Leave();
   void Close();
-  void LoadPicture(Surface s, const char* name);
 
-  CGameApp& m_App;
-  CWaitLink m_WaitLink;
-  std::array<CDirectDrawSurface, kSurfaceCount> m_Surfaces;
-  i32 m_nState = kClosed;
-  // Only page 1 exists: no control turns it.
-  i32 m_nPage = 1;
   i32 m_nReturnMode = 0;
   i32 m_nHover = 0;
   u32 m_dwRepeat = 0;

@@ -10,10 +10,6 @@ constexpr i32 kWidth = 800, kHeight = 600;
 
 }  // namespace
 
-bool InsideRect(i32 x, i32 y, i32 left, i32 top, i32 right, i32 bottom) {
-  return x >= left && x <= right && y >= top && y <= bottom;
-}
-
 CStandAloneScreen::CStandAloneScreen(CGameApp& app, i32 surfaces, CTask::Handler eventProc)
     : m_App(app), m_Surfaces(static_cast<std::size_t>(surfaces)) {
   SetHandler(0, eventProc);
@@ -25,11 +21,15 @@ CStandAloneScreen::~CStandAloneScreen() {
 
 bool CStandAloneScreen::IsListed() { return m_App.GetTaskManager()->Contains(this) != 0; }
 
-void CStandAloneScreen::Enter(i32 entries, i32 perPage) {
+void CStandAloneScreen::List() {
   m_App.GetWindow().GetMessageChain().Register(this, MESSAGE_KIND_SCREEN);
   m_App.GetTaskManager()->AddTask(this, TASK_PRIORITY_SCREEN);
   m_WaitLink.SetWaiting(0);
   m_nState = kPageShown;
+}
+
+void CStandAloneScreen::Enter(i32 entries, i32 perPage) {
+  List();
   m_nPage = 1;
   m_nPages = (entries - 1) / perPage + 1;
   for (i32 s : {kSnapshot, kPage}) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "application/inside_rect.h"
 #include "engine/direct_draw_surface.h"
 #include "engine/message_handler.h"
 #include "engine/task.h"
@@ -42,6 +43,8 @@ class CStandAloneScreen : public CTask, public CMessageHandler {
  protected:
   CStandAloneScreen(CGameApp& app, i32 surfaces, CTask::Handler eventProc);
 
+  // Listed at the screens' priority with its handler, the page shown.
+  void List();
   // Listed, the snapshot and page surfaces made, on the first of the pages that `entries` fill
   // at `perPage` a page, with the commands of a screen over the title: "return to title" only.
   void Enter(i32 entries, i32 perPage);
@@ -69,6 +72,3 @@ class CStandAloneScreen : public CTask, public CMessageHandler {
   i32 m_nPage = 1;  // from 1
   i32 m_nPages = 1;
 };
-
-// Both edges inside.
-bool InsideRect(i32 x, i32 y, i32 left, i32 top, i32 right, i32 bottom);

@@ -25,7 +25,7 @@ struct MusicRun : apptest::StepRun {
   CTitle& Title() { return r.app.GetTitle(); }
   bool Waiting() { return Screen().GetWaitLink().IsWaiting() != 0; }
   bool Idle() {
-    return Screen().IsListed() && !Waiting() && Screen().GetState() == CSoundMode::kShown;
+    return Screen().IsListed() && !Waiting() && Screen().GetState() == CSoundMode::kPageShown;
   }
   void WhenIdle(std::function<void(HWND)> act) {
     When([this] { return Idle(); }, std::move(act));
@@ -55,7 +55,7 @@ struct MusicRun : apptest::StepRun {
   }
   CMusicMenu& Menu() { return r.app.GetMusicMenu(); }
   bool MenuShown() {
-    return Menu().IsListed() && Menu().GetState() == CMusicMenu::kShown &&
+    return Menu().IsListed() && Menu().GetState() == CMusicMenu::kPageShown &&
            !Menu().GetWaitLink().IsWaiting();
   }
   void OpenMenuOverTitle() {
@@ -106,7 +106,7 @@ TEST(SoundModeTest, OpensOverTheTitleAndLeavesWithAFade) {
            apptest::MouseButton(h, 1, true, 400, 300);
            apptest::MouseButton(h, 1, false, 400, 300);
          });
-  t.When([&] { return t.Screen().GetState() == CSoundMode::kLeaving; },
+  t.When([&] { return t.Screen().GetState() == CSoundMode::kClosing; },
          [&](HWND) { EXPECT_TRUE(t.Waiting()); });
   t.When([&] { return !t.Screen().IsListed(); },
          [&](HWND) {
@@ -218,6 +218,28 @@ TEST(SoundModeTest, ReturnToTitleAsksOnlyTheListedScreen) {
            ASSERT_EQ(t.r.Boxes().size(), 3u);
            EXPECT_EQ(t.r.Boxes().back(), question);
          });
+  t.Run();
+}
+
+// A yes while the opening fade still runs closes the player once the fade has ended: the title
+// is not woken under a fade that still draws from the player's released pictures.
+TEST(SoundModeTest, ReturnToTitleDuringTheOpeningFadeWaitsForIt) {
+  MusicRun t;
+  u32 asked = 0;
+  t.OpenOverTitle(0);
+  t.When([] { return true; },
+         [&](HWND h) {
+           ASSERT_TRUE(t.Waiting());
+           asked = t.r.clock.Now();
+           t.r.dialogs.QueueAnswer(IDOK);
+           plat::InputCommand(h, IDM_RETURN_TO_TITLE);
+         });
+  t.When([&] { return !t.Screen().IsListed(); },
+         [&](HWND) {
+           EXPECT_GE(t.r.clock.Now() - asked, 800u);
+           EXPECT_EQ(t.r.Boxes().size(), 1u);
+         });
+  t.When([&] { return t.TitleIdle(); }, [](HWND) {});
   t.Run();
 }
 

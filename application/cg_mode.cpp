@@ -1,12 +1,10 @@
 #include "application/cg_mode.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "application/game_app.h"
+#include "application/picture_seen.h"
 #include "effects/trans_scroll.h"
-#include "engine/arc_file.h"
-#include "platform/sjis.h"
 
 namespace {
 
@@ -15,8 +13,6 @@ constexpr i32 kThumbWidth = 118, kThumbHeight = 88;
 constexpr i32 kColumnX[] = {11, 139, 267, 395};
 constexpr i32 kRowY[] = {16, 114, 212, 310};
 constexpr CStandAloneScreen::PageButtons kPageButtons = {395, 408, 11, 408, 118, 58};
-
-std::string PictureFile(std::string_view name) { return std::string(name) + ".bmp"; }
 
 // A duration from the table; a negative one would hold the screen for weeks.
 u32 Duration(i32 ms) { return static_cast<u32>(std::max(ms, 0)); }
@@ -44,21 +40,14 @@ void CCgMode::Open(CDirectDrawSurface* surface) {
 }
 
 bool CCgMode::IsPictureSeen(const ExtraPicture& picture) {
-  char key[kArcNameSize];
-  sjis::CopyField(key, sizeof(key), PictureFile(sjis::FieldText(picture.name, 36)).c_str());
-  LowerName(key);
-  const CArcFile::EntryMap& entries = m_App.GetArchive(kArcPict).Entries();
-  const auto it = entries.find(key);
-  if (it == entries.end()) return false;
-  const SystemData& sys = m_App.GetSystemData();
-  return it->second.ordinal < std::size(sys.SeenFlags) && sys.SeenFlags[it->second.ordinal] != 0;
+  return ::IsPictureSeen(m_App.GetArchive(kArcPict), m_App.GetSystemData(),
+                         PictureFileName(picture.name));
 }
 
 bool CCgMode::IsGroupAvailable(i32 group) {
   const ExtraPictureSet* set = Group(group);
   if (!set) return false;
-  const i32 count = std::min(set->pictureCount, kExtraMaxPictures);
-  return std::any_of(set->pictures, set->pictures + std::max(count, 0),
+  return std::any_of(set->pictures, set->pictures + set->pictureCount,
                      [this](const ExtraPicture& p) { return IsPictureSeen(p); });
 }
 
@@ -68,8 +57,7 @@ void CCgMode::LoadPage() {
     m_Surfaces[kFirstThumbnailSurface + s].Release();
     if (!IsGroupAvailable(group)) continue;
     // The table never names a thumbnail: ".bmp" is not found and the place stays empty.
-    LoadPicture(kFirstThumbnailSurface + s,
-                PictureFile(sjis::FieldText(Group(group)->thumbnail, 36)));
+    LoadPicture(kFirstThumbnailSurface + s, PictureFileName(Group(group)->thumbnail));
   }
 }
 
@@ -111,11 +99,11 @@ void CCgMode::OnClick(i32 hit) {
 
 void CCgMode::ShowNextPicture() {
   const ExtraPictureSet* set = Group(m_nGroup);
-  const i32 count = set ? std::min(set->pictureCount, kExtraMaxPictures) : 0;
+  const i32 count = set ? set->pictureCount : 0;
   for (; m_nPictureIndex < count; ++m_nPictureIndex) {
     const ExtraPicture& p = set->pictures[m_nPictureIndex];
     if (!IsPictureSeen(p)) continue;
-    LoadPicture(kPicture, PictureFile(sjis::FieldText(p.name, 36)));
+    LoadPicture(kPicture, PictureFileName(p.name));
     m_nState = kPictureShown;
     const bool scroll = p.displayType == 1;
     // The scroll kind starts from its first view; the scroll follows the fade.

@@ -27,6 +27,17 @@ const SceneMark kSceneMarks[] = {{"□", 3}, {"○", 1}, {"×", 2}};
 
 }  // namespace
 
+std::string PictureFileName(const char (&name)[36]) {
+  return std::string(sjis::FieldText(name, sizeof(name))) + ".bmp";
+}
+
+std::string MusicTrackFile(const CExtraData& data, i32 index) {
+  if (index < 0 || index >= data.GetBgmCount()) return ".ogg";
+  return std::string(
+             sjis::FieldText(data.GetBgmTable()[index].track, sizeof(ExtraBgmEntry::track))) +
+         ".ogg";
+}
+
 std::string SceneScriptName(const ExtraSceneEntry& entry, i32* kind) {
   std::string_view scene = sjis::FieldText(entry.scene, sizeof(entry.scene));
   i32 found = 0;

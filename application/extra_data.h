@@ -43,6 +43,9 @@ struct ExtraSceneEntry {
   char unlockVariable[17];
 };
 
+// The file of a picture name of the tables: the name with ".bmp".
+std::string PictureFileName(const char (&name)[36]);
+
 // The script a scene entry plays: its name after the mark, with ".txt"; `kind` (when given) gets
 // the mark's 1 "○", 2 "×", 3 "□", or 0 without one.
 std::string SceneScriptName(const ExtraSceneEntry& entry, i32* kind = nullptr);
@@ -95,3 +98,7 @@ class CExtraData {
   i32 m_nExtCount = 0;
   std::vector<ExtraPictureSet> m_ExtTable;
 };
+
+// The file of the music table's track `index`: its name and ".ogg"; ".ogg" alone where the table
+// has no such track, which plays nothing.
+std::string MusicTrackFile(const CExtraData& data, i32 index);

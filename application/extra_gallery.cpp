@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "application/game_app.h"
+#include "application/picture_seen.h"
 
 namespace {
 
@@ -50,6 +51,10 @@ u32 CExtraGallery::GetPictureFile(i32 category, i32 page, i32 slot, i32 variatio
                                   std::string* name) {
   const ExtraPictureSet* set = Entry(category, page, slot);
   return set ? PictureFile(*set, variation, name) : 0;
+}
+
+bool CExtraGallery::IsShown(const std::string& file) {
+  return PictureOrdinal(m_App.GetArchive(kArcPict), file) != nullptr;
 }
 
 i32 CExtraGallery::GetSlotState(i32 category, i32 page, i32 slot) {

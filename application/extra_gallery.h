@@ -42,7 +42,7 @@ class CExtraGallery : public CExtrasScreen {
   u32 Click(i32 hit) override { return OnCommand(hit); }
   u32 ShowNext(u32 rightClick) override { return ShowPicture(m_nSelected, rightClick); }
   // Every picture the archive holds is shown.
-  bool IsShown(const std::string& file) override { return PictureOrdinal(file) != nullptr; }
+  bool IsShown(const std::string& file) override;
   bool CanOpen(i32 s) override { return GetSlotState(m_nCategory, m_nPage, s) == kPresent; }
   void PreparePageChange() override;
   // The slot's entry in the ext table; nullptr past the table's count.

@@ -1,9 +1,10 @@
 #include "application/extra_mode.h"
 
 #include <cstdio>
-#include <iterator>
 
 #include "application/game_app.h"
+#include "application/inside_rect.h"
+#include "application/picture_seen.h"
 #include "platform/sjis.h"
 
 namespace {
@@ -23,7 +24,7 @@ constexpr CExtraMode::Button kModeButtons[] = {
 i32 TrackX(i32 i) { return 40 + 240 * (i / 10); }
 i32 TrackY(i32 i) { return 117 + 37 * (i % 10); }
 bool InsideTrack(i32 x, i32 y, i32 i) {
-  return x >= TrackX(i) && x <= TrackX(i) + 224 && y >= TrackY(i) && y <= TrackY(i) + 37;
+  return InsideRect(x, y, TrackX(i), TrackY(i), TrackX(i) + 224, TrackY(i) + 37);
 }
 
 std::string Numbered(const char* format, i32 a, i32 b = 0) {
@@ -103,9 +104,7 @@ u32 CExtraMode::GetItemFile(i32 tab, i32 page, i32 slot, i32 variation, std::str
 }
 
 bool CExtraMode::IsShown(const std::string& file) {
-  const u32* ordinal = PictureOrdinal(file);
-  const SystemData& sys = m_App.GetSystemData();
-  return ordinal && *ordinal < std::size(sys.SeenFlags) && sys.SeenFlags[*ordinal] != 0;
+  return IsPictureSeen(m_App.GetArchive(kArcPict), m_App.GetSystemData(), file);
 }
 
 i32 CExtraMode::GetItemState(i32 tab, i32 page, i32 slot) {
@@ -282,7 +281,7 @@ void CExtraMode::DrawPage(CDirectDrawSurface* target) {
 
 void CExtraMode::CloseForScene() {
   Unlist();
-  EnableCommands(true, false, false, true);
+  m_App.EnableScreenCommands(true, false, false, true);
 }
 
 u32 CExtraMode::ConfirmReturnToTitle() {

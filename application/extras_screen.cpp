@@ -1,12 +1,11 @@
 #include "application/extras_screen.h"
 
+#include "application/extra_data.h"
 #include "application/game_app.h"
+#include "application/inside_rect.h"
 #include "effects/trans_cross.h"
 #include "effects/trans_scroll.h"
-#include "engine/arc_file.h"
 #include "engine/mouse.h"
-#include "platform/sjis.h"
-#include "resources/game_resources.h"
 
 namespace {
 
@@ -16,13 +15,9 @@ constexpr i32 kSlotYs[] = {67, 164, 261, 358};
 constexpr i32 kMaxPageButtons = 5;
 constexpr i32 kButtonY = 544, kExitX = 696;
 
-// Both edges inside.
-bool Inside(i32 x, i32 y, i32 left, i32 top, i32 right, i32 bottom) {
-  return x >= left && x <= right && y >= top && y <= bottom;
-}
 // The 104 × 56 button of the bottom row at `left`.
 bool InsideButton(i32 x, i32 y, i32 left) {
-  return Inside(x, y, left, kButtonY, left + 104, kHeight);
+  return InsideRect(x, y, left, kButtonY, left + 104, kHeight);
 }
 
 }  // namespace
@@ -38,13 +33,6 @@ CExtrasScreen::~CExtrasScreen() {
 
 bool CExtrasScreen::IsListed() { return m_App.GetTaskManager()->Contains(this) != 0; }
 
-void CExtrasScreen::EnableCommands(bool title, bool save, bool load, bool system) {
-  m_App.EnableMenuCommand(IDM_RETURN_TO_TITLE, title);
-  m_App.EnableMenuCommand(IDM_SAVE, save);
-  m_App.EnableMenuCommand(IDM_LOAD, load);
-  m_App.EnableMenuCommand(IDM_SYSTEM, system);
-}
-
 void CExtrasScreen::LoadPicture(i32 s, const std::string& name) {
   m_Surfaces[s].Release();
   m_Surfaces[s].Load(name, &m_App.GetArchive(kArcPict));
@@ -54,7 +42,7 @@ void CExtrasScreen::Enter() {
   m_App.GetWindow().GetMessageChain().Register(this, MESSAGE_KIND_SCREEN);
   m_App.GetTaskManager()->AddTask(this, TASK_PRIORITY_SCREEN);
   m_WaitLink.SetWaiting(0);
-  EnableCommands(true, false, false, false);
+  m_App.EnableScreenCommands(true, false, false, false);
   m_nViewRequest = m_nLastHit = 0;
   m_nState = m_Codes.pageShown;
   m_App.PlayBgm("20.ogg", 1, 0);
@@ -111,17 +99,8 @@ u32 CExtrasScreen::ClickSlot(i32 s) {
 
 u32 CExtrasScreen::PictureFile(const ExtraPictureSet& set, i32 variation, std::string* name) {
   if (variation < 0 || variation >= set.pictureCount) return 0;
-  *name = std::string(sjis::FieldText(set.pictures[variation].name, 36)) + ".bmp";
+  *name = PictureFileName(set.pictures[variation].name);
   return 1;
-}
-
-const u32* CExtrasScreen::PictureOrdinal(const std::string& file) {
-  char key[kArcNameSize];
-  sjis::CopyField(key, sizeof(key), file.c_str());
-  LowerName(key);
-  const CArcFile::EntryMap& entries = m_App.GetArchive(kArcPict).Entries();
-  const auto it = entries.find(key);
-  return it == entries.end() ? nullptr : &it->second.ordinal;
 }
 
 void CExtrasScreen::ShowNextPicture(const ExtraPictureSet* set, u32 rightClick) {
@@ -228,14 +207,14 @@ i32 CExtrasScreen::SlotY(i32 s) { return kSlotYs[s / 4]; }
 
 i32 CExtrasScreen::HitSlot(i32 x, i32 y) {
   for (i32 s = 0; s < kSlots; ++s) {
-    if (Inside(x, y, SlotX(s), SlotY(s), SlotX(s) + 120, SlotY(s) + 90)) return s;
+    if (InsideRect(x, y, SlotX(s), SlotY(s), SlotX(s) + 120, SlotY(s) + 90)) return s;
   }
   return -1;
 }
 
 i32 CExtrasScreen::HitPageButton(i32 x, i32 y) const {
   for (i32 k = 0; k < kMaxPageButtons && k < m_nPageCount; ++k) {
-    if (Inside(x, y, 10 + 40 * k, 550, 50 + 40 * k, kHeight)) return k;
+    if (InsideRect(x, y, 10 + 40 * k, 550, 50 + 40 * k, kHeight)) return k;
   }
   return -1;
 }
@@ -299,6 +278,6 @@ void CExtrasScreen::Unlist() {
 void CExtrasScreen::CloseToTitle() {
   Unlist();
   m_WaitLink.WakeTarget();
-  EnableCommands(false, false, true, true);
+  m_App.EnableScreenCommands(false, false, true, true);
   m_App.StopBgm();
 }

@@ -83,7 +83,6 @@ class CExtrasScreen : public CTask, public CMessageHandler {
   // The cross-fade from kBefore to kAfter on the back surface; the screen waits for it.
   void Fade(u32 ms, bool skippable);
   void LoadPicture(i32 s, const std::string& name);
-  void EnableCommands(bool title, bool save, bool load, bool system);
   // The task and its handler go, and the surfaces are released.
   void Unlist();
 
@@ -96,8 +95,6 @@ class CExtrasScreen : public CTask, public CMessageHandler {
 
   // The file of an entry's picture `variation` (its name + ".bmp"); 0 past the entry's last.
   static u32 PictureFile(const ExtraPictureSet& set, i32 variation, std::string* name);
-  // Where the picture archive holds `file`; nullptr when it does not.
-  const u32* PictureOrdinal(const std::string& file);
   // The entry's next shown picture from the current variation on, full screen by its display
   // type; none left (or no entry), or the right button, fades back to the page.
   void ShowNextPicture(const ExtraPictureSet* set, u32 rightClick);

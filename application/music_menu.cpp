@@ -1,7 +1,6 @@
 #include "application/music_menu.h"
 
 #include "application/game_app.h"
-#include "application/sound_mode.h"
 
 namespace {
 

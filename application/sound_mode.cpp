@@ -1,7 +1,6 @@
 #include "application/sound_mode.h"
 
 #include "application/game_app.h"
-#include "platform/sjis.h"
 
 namespace {
 
@@ -19,11 +18,6 @@ constexpr Control kControls[] = {{CSoundMode::kRepeat, 433, 233, 491, 302},
                                  {CSoundMode::kStop, 501, 352, 559, 421}};
 
 }  // namespace
-
-std::string MusicTrackFile(const CExtraData& data, i32 index) {
-  if (index < 0 || index >= data.GetBgmCount()) return ".ogg";
-  return std::string(sjis::FieldText(data.GetBgmTable()[index].track, 33)) + ".ogg";
-}
 
 CSoundMode::CSoundMode(CGameApp& app)
     : CStandAloneScreen(app, kSurfaceCount, static_cast<CTask::Handler>(&CSoundMode::EventProc)) {}

@@ -3,15 +3,8 @@
 // repeat (the track again when it ends), continuous play (the next track when it ends) and stop.
 // Nothing in the program opens it; the window's return-to-title command still asks it.
 #include <array>
-#include <string>
 
 #include "application/stand_alone_screen.h"
-
-class CExtraData;
-
-// The file of the music table's track `index`: its name and ".ogg"; ".ogg" alone where the table
-// has no such track, which plays nothing.
-std::string MusicTrackFile(const CExtraData& data, i32 index);
 
 class CSoundMode : public CStandAloneScreen {
  public:

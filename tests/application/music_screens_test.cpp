@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "tests/application/screen_steps.h"
+#include "tests/application/stand_alone_run.h"
 
 namespace {
 
@@ -14,6 +14,18 @@ using apptest::Click;
 i32 RowY(i32 row) { return 20 + 33 * row; }
 constexpr i32 kRowX = 200;
 constexpr i32 kRepeatX = 460, kRepeatY = 260, kContinuousY = 340, kStopX = 530, kStopY = 380;
+
+// Whether the back surface shows the w × h block at (sx, sy) of `from` at (x, y), every third
+// pixel compared.
+bool Shows(CDirectDrawSurface& back, i32 x, i32 y, CDirectDrawSurface& from, i32 sx, i32 sy, i32 w,
+           i32 h) {
+  for (i32 j = 0; j < h; j += 3) {
+    for (i32 i = 0; i < w; i += 3) {
+      if (apptest::Pixel(back, x + i, y + j) != apptest::Pixel(from, sx + i, sy + j)) return false;
+    }
+  }
+  return true;
+}
 
 plat::Bgr ShownAt(HWND hwnd, i32 x, i32 y) {
   const plat::PixelMap& m = plat::WindowPicture(hwnd);
@@ -306,6 +318,54 @@ TEST(MusicMenuTest, RowsPlayTheirTracksAndTheButtonCloses) {
            apptest::MouseButton(h, 1, true, 600, 100);
            apptest::MouseButton(h, 1, false, 600, 100);
          });
+  t.When([&] { return !t.Menu().IsListed() && t.TitleIdle(); }, [](HWND) {});
+  t.Run();
+}
+
+// A row under the pointer, pressed and playing, and the close button under the pointer and
+// pressed, each show their own block of the parts picture; a row neither under the pointer nor
+// playing shows the background.
+TEST(MusicMenuTest, RowAndButtonFaces) {
+  struct Case {
+    const char* what;
+    std::function<void(HWND)> act;  // null: the same frame as the case before
+    i32 surface, x, y, sx, sy, w, h;
+  };
+  const i32 parts = CMusicMenu::kParts, background = CMusicMenu::kBackground;
+  const Case cases[] = {
+      {"row 2 under the pointer", [](HWND h) { apptest::MouseMove(h, 100, 275); }, parts, 15, 260,
+       0, 28, 432, 28},
+      {"row 1 elsewhere", nullptr, background, 15, 232, 15, 232, 432, 28},
+      {"row 2 pressed", [](HWND h) { apptest::MouseButton(h, 0, true, 100, 275); }, parts, 15, 260,
+       0, 140, 432, 28},
+      {"row 2 playing",
+       [](HWND h) {
+         apptest::MouseButton(h, 0, false, 100, 275);
+         apptest::MouseMove(h, 600, 100);
+       },
+       parts, 15, 260, 0, 252, 432, 28},
+      {"close under the pointer", [](HWND h) { apptest::MouseMove(h, 60, 570); }, parts, 15, 544, 0,
+       336, 120, 56},
+      {"close pressed", [](HWND h) { apptest::MouseButton(h, 0, true, 60, 570); }, parts, 15, 544,
+       120, 336, 120, 56},
+  };
+  MusicRun t;
+  t.OpenMenuOverTitle();
+  t.When([&] { return t.MenuShown(); }, [](HWND) {});
+  for (const Case& c : cases) {
+    if (c.act) {
+      t.When([] { return true; }, c.act);
+      // The input is taken a message a frame, then drawn.
+      for (int i = 0; i < 4; ++i) t.When([] { return true; }, [](HWND) {});
+    }
+    t.When([] { return true; },
+           [&t, c](HWND) {
+             EXPECT_TRUE(Shows(*t.r.app.GetDraw()->GetBackSurface(), c.x, c.y,
+                               t.Menu().GetSurface(c.surface), c.sx, c.sy, c.w, c.h))
+                 << c.what;
+           });
+  }
+  t.When([] { return true; }, [](HWND h) { apptest::MouseButton(h, 0, false, 60, 570); });
   t.When([&] { return !t.Menu().IsListed() && t.TitleIdle(); }, [](HWND) {});
   t.Run();
 }

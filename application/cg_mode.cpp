@@ -4,7 +4,6 @@
 
 #include "application/game_app.h"
 #include "application/picture_seen.h"
-#include "effects/trans_scroll.h"
 
 namespace {
 
@@ -125,15 +124,7 @@ void CCgMode::ShowNextPicture() {
 
 void CCgMode::StartScroll() {
   m_nScroll = 0;
-  const ExtraPicture& p = Group(m_nGroup)->pictures[m_nPictureIndex++];
-  CTransScroll& scroll = m_App.GetScroll();
-  // A scroll that goes nowhere starts nothing and would never wake the screen.
-  if (scroll.Start(Duration(p.p5), p.p1, p.p2, p.p3, p.p4, m_App.GetDraw()->GetBackSurface(),
-                   &m_Surfaces[kPicture], 1, nullptr)) {
-    scroll.SetSkippable(1);
-    scroll.GetWaitLink().SetTarget(&m_WaitLink);
-    m_WaitLink.SetWaiting(1);
-  }
+  m_App.PanPicture(&m_Surfaces[kPicture], Group(m_nGroup)->pictures[m_nPictureIndex++], m_WaitLink);
 }
 
 void CCgMode::EventProc() {

@@ -29,14 +29,13 @@ class CCgMode : public CStandAloneScreen {
   i32 HitTest(i32 x, i32 y) const override;
   // Whether one of the group's pictures is in the picture archive and was seen.
   bool IsGroupAvailable(i32 group);
-  void DrawPage(CDirectDrawSurface* target);
-  // Releases the pictures, gives the title its commands back and stops the voice.
-  void Close();
 
-  i32 GetGroup() const { return m_nGroup; }
   i32 GetPictureIndex() const { return m_nPictureIndex; }
 
  private:
+  void DrawPage(CDirectDrawSurface* target);
+  // Releases the pictures, gives the title its commands back and stops the voice.
+  void Close();
   // The thumbnails of the page's available groups.
   void LoadPage();
   void OnClick(i32 hit);

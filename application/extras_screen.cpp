@@ -3,8 +3,6 @@
 #include "application/extra_data.h"
 #include "application/game_app.h"
 #include "application/inside_rect.h"
-#include "effects/trans_cross.h"
-#include "effects/trans_scroll.h"
 #include "engine/mouse.h"
 
 namespace {
@@ -135,15 +133,7 @@ void CExtrasScreen::ShowNextPicture(const ExtraPictureSet* set, u32 rightClick) 
     Fade(500, false);
     m_nViewRequest = 1;
   } else if (p.displayType == 1) {
-    CTransScroll& scroll = m_App.GetScroll();
-    // A pan that goes nowhere starts nothing and would never wake the screen: the view it
-    // would end on already shows.
-    if (scroll.Start(static_cast<u32>(p.p5), p.p1, p.p2, p.p3, p.p4,
-                     m_App.GetDraw()->GetBackSurface(), &picture, 1, nullptr)) {
-      scroll.SetSkippable(1);
-      scroll.GetWaitLink().SetTarget(&m_WaitLink);
-      m_WaitLink.SetWaiting(1);
-    }
+    m_App.PanPicture(&picture, p, m_WaitLink);
     ++m_nVariation;
   }
 }

@@ -1,5 +1,6 @@
 #include "application/game_app.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -261,6 +262,17 @@ void CGameApp::CrossFade(CTransCross& cross, CDirectDrawSurface* from, CDirectDr
   cross.Start(ms, GetDraw()->GetBackSurface(), from, to, 1, nullptr);
   cross.SetSkippable(skippable ? 1 : 0);
   cross.GetWaitLink().SetTarget(&waiter);
+  waiter.SetWaiting(1);
+}
+
+void CGameApp::PanPicture(CDirectDrawSurface* picture, const ExtraPicture& p, CWaitLink& waiter) {
+  CTransScroll& scroll = GetScroll();
+  const u32 ms = static_cast<u32>(std::max(p.p5, 0));
+  if (!scroll.Start(ms, p.p1, p.p2, p.p3, p.p4, GetDraw()->GetBackSurface(), picture, 1, nullptr)) {
+    return;
+  }
+  scroll.SetSkippable(1);
+  scroll.GetWaitLink().SetTarget(&waiter);
   waiter.SetWaiting(1);
 }
 

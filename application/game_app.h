@@ -114,6 +114,10 @@ class CGameApp : public CZELApp {
                  CWaitLink& waiter) {
     CrossFade(m_pEffects->GetScreensCross(), from, to, ms, skippable, waiter);
   }
+  // The galleries' pan over `picture` by its table entry, skippable: from (p1, p2) to (p3, p4)
+  // over p5 ms, none below zero; `waiter` waits for its end. A pan that goes nowhere starts
+  // nothing, and nothing waits.
+  void PanPicture(CDirectDrawSurface* picture, const ExtraPicture& p, CWaitLink& waiter);
   // The other screens as the in-game screen reaches them.
   IGameScreens& GetScreens() { return m_Seams.Screens(); }
   IChannelVolumes& GetChannelVolumes() { return m_Seams.Channels(); }

@@ -18,11 +18,11 @@ class CMusicMenu : public CStandAloneScreen {
   LRESULT WndProc(HWND hwnd, u32 msg, WPARAM wParam, LPARAM lParam) override;
 
   i32 HitTest(i32 x, i32 y) const override;
-  void Draw(CDirectDrawSurface* target);
 
   i32 GetPlayingRow() const { return m_nPlayingRow; }
 
  private:
+  void Draw(CDirectDrawSurface* target);
   void SelectRow(i32 row);
   void Close();
 

@@ -23,11 +23,11 @@ class CRecollectMode : public CStandAloneScreen {
   i32 HitTest(i32 x, i32 y) const override;
   // Whether the scene is in the table and its unlock expression gives 1.
   bool IsSceneAvailable(i32 scene);
-  void DrawPage(CDirectDrawSurface* target);
 
   i32 GetChosenScene() const { return m_nChosen; }
 
  private:
+  void DrawPage(CDirectDrawSurface* target);
   // The availability of the page's scenes.
   void LoadPage();
   void OnClick(i32 hit);

@@ -21,7 +21,6 @@ class CSoundMode : public CStandAloneScreen {
   LRESULT WndProc(HWND hwnd, u32 msg, WPARAM wParam, LPARAM lParam) override;
 
   i32 HitTest(i32 x, i32 y) const override;
-  void DrawPage(CDirectDrawSurface* target);
 
   u32 GetRepeat() const { return m_dwRepeat; }
   u32 GetContinuous() const { return m_dwContinuous; }
@@ -29,6 +28,7 @@ class CSoundMode : public CStandAloneScreen {
   u32 IsPlaying() const { return m_dwPlaying; }
 
  private:
+  void DrawPage(CDirectDrawSurface* target);
   void OnClick(i32 hit);
   void PlayRow(i32 row);
   // What follows the end of a track: the same row, the next available one, or nothing.

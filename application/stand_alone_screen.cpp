@@ -1,7 +1,6 @@
 #include "application/stand_alone_screen.h"
 
 #include "application/game_app.h"
-#include "effects/trans_cross.h"
 #include "engine/mouse.h"
 
 namespace {

@@ -72,7 +72,7 @@ void CCgMode::DrawPage(CDirectDrawSurface* target) {
   DrawPageButtons(target, kPageButtons, kParts);
 }
 
-i32 CCgMode::HitTest(i32 x, i32 y) const {
+i32 CCgMode::HitTest(i32 x, i32 y) {
   for (i32 s = 0; s < kThumbnails; ++s) {
     const i32 left = kColumnX[s % 4], top = kRowY[s / 4];
     if (InsideRect(x, y, left, top, left + kThumbWidth, top + kThumbHeight)) {

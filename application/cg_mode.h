@@ -26,7 +26,7 @@ class CCgMode : public CStandAloneScreen {
   void EventProc();
   LRESULT WndProc(HWND hwnd, u32 msg, WPARAM wParam, LPARAM lParam) override;
 
-  i32 HitTest(i32 x, i32 y) const override;
+  i32 HitTest(i32 x, i32 y) override;
   // Whether one of the group's pictures is in the picture archive and was seen.
   bool IsGroupAvailable(i32 group);
 

@@ -3,7 +3,6 @@
 #include "application/extra_data.h"
 #include "application/game_app.h"
 #include "application/inside_rect.h"
-#include "engine/mouse.h"
 
 namespace {
 
@@ -21,25 +20,11 @@ bool InsideButton(i32 x, i32 y, i32 left) {
 }  // namespace
 
 CExtrasScreen::CExtrasScreen(CGameApp& app, Codes codes, i32 surfaces)
-    : m_App(app), m_Surfaces(surfaces), m_Codes(codes) {
-  SetHandler(0, static_cast<CTask::Handler>(&CExtrasScreen::EventProc));
-}
-
-CExtrasScreen::~CExtrasScreen() {
-  if (IsListed()) m_App.GetTaskManager()->RemoveTask(this);
-}
-
-bool CExtrasScreen::IsListed() { return m_App.GetTaskManager()->Contains(this) != 0; }
-
-void CExtrasScreen::LoadPicture(i32 s, const std::string& name) {
-  m_Surfaces[s].Release();
-  m_Surfaces[s].Load(name, &m_App.GetArchive(kArcPict));
-}
+    : CPictureScreen(app, surfaces, static_cast<CTask::Handler>(&CExtrasScreen::EventProc)),
+      m_Codes(codes) {}
 
 void CExtrasScreen::Enter() {
-  m_App.GetWindow().GetMessageChain().Register(this, MESSAGE_KIND_SCREEN);
-  m_App.GetTaskManager()->AddTask(this, TASK_PRIORITY_SCREEN);
-  m_WaitLink.SetWaiting(0);
+  List();
   m_App.EnableScreenCommands(true, false, false, false);
   m_nViewRequest = m_nLastHit = 0;
   m_nState = m_Codes.pageShown;
@@ -138,14 +123,6 @@ void CExtrasScreen::ShowNextPicture(const ExtraPictureSet* set, u32 rightClick) 
   }
 }
 
-bool CExtrasScreen::Waiting() {
-  if (m_WaitLink.IsWoken()) {
-    m_WaitLink.SetWaiting(0);
-    m_WaitLink.SetWoken(0);
-  }
-  return m_WaitLink.IsWaiting() != 0;
-}
-
 void CExtrasScreen::EventProc() {
   if (!Waiting()) Step();
 }
@@ -160,7 +137,6 @@ void CExtrasScreen::Step() {
     }
   } else if (m_nState == m_Codes.closing) {
     CloseToTitle();
-    m_nState = 0;
   }
 }
 
@@ -216,11 +192,6 @@ i32 CExtrasScreen::HitButtons(i32 x, i32 y, std::span<const Button> buttons, i32
   return InsideButton(x, y, kExitX) ? m_Codes.exitButton : 0;
 }
 
-i32 CExtrasScreen::MouseHit() {
-  const MousePos p = g_Mouse.GetPos();
-  return HitTest(static_cast<i32>(p.x), static_cast<i32>(p.y));
-}
-
 void CExtrasScreen::DrawPlate(CDirectDrawSurface* target, i32 s, i32 sx) {
   target->Blt(SlotX(s) - 4, SlotY(s) - 1, 128, 95, &m_Surfaces[kParts], sx, 0, 2);
 }
@@ -256,13 +227,6 @@ void CExtrasScreen::DrawButtons(CDirectDrawSurface* target, std::span<const Butt
   if (hover == m_Codes.exitButton) {
     target->Blt(kExitX, kButtonY, 104, 56, parts, 312, m_nPressed ? 170 : 226, 1);
   }
-}
-
-void CExtrasScreen::Unlist() {
-  SetKill(1);
-  SetRemovePending(1);
-  m_WaitLink.SetWaiting(1);
-  for (CDirectDrawSurface& s : m_Surfaces) s.Release();
 }
 
 void CExtrasScreen::CloseToTitle() {

@@ -5,16 +5,12 @@
 // other, and the way back to the title.
 #include <span>
 #include <string>
-#include <vector>
 
-#include "engine/direct_draw_surface.h"
-#include "engine/message_handler.h"
-#include "engine/task.h"
+#include "application/picture_screen.h"
 
-class CGameApp;
 struct ExtraPictureSet;
 
-class CExtrasScreen : public CTask, public CMessageHandler {
+class CExtrasScreen : public CPictureScreen {
  public:
   // The surfaces both screens use; a screen may hold more after these.
   enum Surface {
@@ -33,24 +29,17 @@ class CExtrasScreen : public CTask, public CMessageHandler {
     i32 hit, x, sx;
   };
 
-  ~CExtrasScreen() override;
-
-  virtual i32 HitTest(i32 x, i32 y) = 0;
   virtual void DrawPage(CDirectDrawSurface* target) = 0;
   void EventProc();
   LRESULT WndProc(HWND hwnd, u32 msg, WPARAM wParam, LPARAM lParam) override;
   // The screen goes and wakes the task that opened it (the title).
   void CloseToTitle();
 
-  CWaitLink& GetWaitLink() { return m_WaitLink; }
-  bool IsListed();
-  i32 GetState() const { return m_nState; }
   i32 GetPage() const { return m_nPage; }
   i32 GetPageCount() const { return m_nPageCount; }
   i32 GetSelected() const { return m_nSelected; }
   i32 GetVariation() const { return m_nVariation; }
   i32 GetLastHit() const { return m_nLastHit; }
-  CDirectDrawSurface& GetSurface(i32 s) { return m_Surfaces[s]; }
 
  protected:
   // How a screen numbers its states and its exit button.
@@ -71,8 +60,6 @@ class CExtrasScreen : public CTask, public CMessageHandler {
   // Before the fade of a page change: the page as it will be loaded, and the old picture.
   virtual void PreparePageChange() = 0;
 
-  // The wait-link bookkeeping of a frame: true while the screen still waits.
-  bool Waiting();
   // The frame's work by state, once the screen no longer waits.
   void Step();
 
@@ -82,9 +69,6 @@ class CExtrasScreen : public CTask, public CMessageHandler {
   void FadeInOver(CDirectDrawSurface* backdrop);
   // The cross-fade from kBefore to kAfter on the back surface; the screen waits for it.
   void Fade(u32 ms, bool skippable);
-  void LoadPicture(i32 s, const std::string& name);
-  // The task and its handler go, and the surfaces are released.
-  void Unlist();
 
   // The old picture of a page change: the back surface with the current page's button pressed.
   void CopyBackWithPageButton();
@@ -106,7 +90,6 @@ class CExtrasScreen : public CTask, public CMessageHandler {
   i32 HitPageButton(i32 x, i32 y) const;
   // The buttons other than `current`, then the exit; 0 for none.
   i32 HitButtons(i32 x, i32 y, std::span<const Button> buttons, i32 current) const;
-  i32 MouseHit();
 
   // A slot's frame or plate from the parts picture at (sx, 0).
   void DrawPlate(CDirectDrawSurface* target, i32 s, i32 sx);
@@ -118,9 +101,6 @@ class CExtrasScreen : public CTask, public CMessageHandler {
   void DrawButtons(CDirectDrawSurface* target, std::span<const Button> buttons, i32 current, i32 sy,
                    i32 hover);
 
-  CGameApp& m_App;
-  CWaitLink m_WaitLink;
-  std::vector<CDirectDrawSurface> m_Surfaces;
   i32 m_nBasePage = 0;
   i32 m_nPageCount = 0;
   i32 m_nPage = 0;
@@ -128,7 +108,6 @@ class CExtrasScreen : public CTask, public CMessageHandler {
   i32 m_nVariation = 0;
   i32 m_nViewRequest = 0;
   i32 m_nPressed = 0;
-  i32 m_nState = 0;
   i32 m_nLastHit = 0;
 
  private:

@@ -17,7 +17,7 @@ class CMusicMenu : public CStandAloneScreen {
   void EventProc();
   LRESULT WndProc(HWND hwnd, u32 msg, WPARAM wParam, LPARAM lParam) override;
 
-  i32 HitTest(i32 x, i32 y) const override;
+  i32 HitTest(i32 x, i32 y) override;
 
   i32 GetPlayingRow() const { return m_nPlayingRow; }
 

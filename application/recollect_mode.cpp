@@ -59,7 +59,7 @@ void CRecollectMode::DrawPage(CDirectDrawSurface* target) {
   DrawPageButtons(target, kPageButtons, kParts);
 }
 
-i32 CRecollectMode::HitTest(i32 x, i32 y) const {
+i32 CRecollectMode::HitTest(i32 x, i32 y) {
   for (i32 s = 0; s < kScenes; ++s) {
     if (InsideRect(x, y, SceneX(s), SceneY(s), SceneX(s) + kSceneWidth, SceneY(s) + kSceneHeight)) {
       return kFirstScene + s;

@@ -20,7 +20,7 @@ class CRecollectMode : public CStandAloneScreen {
   void EventProc();
   LRESULT WndProc(HWND hwnd, u32 msg, WPARAM wParam, LPARAM lParam) override;
 
-  i32 HitTest(i32 x, i32 y) const override;
+  i32 HitTest(i32 x, i32 y) override;
   // Whether the scene is in the table and its unlock expression gives 1.
   bool IsSceneAvailable(i32 scene);
 

@@ -35,7 +35,7 @@ void CSoundMode::Open(CDirectDrawSurface* surface, i32 returnMode) {
   FadeToPage(1000, true, surface);
 }
 
-i32 CSoundMode::HitTest(i32 x, i32 y) const {
+i32 CSoundMode::HitTest(i32 x, i32 y) {
   for (const Control& c : kControls) {
     if (InsideRect(x, y, c.left, c.top, c.right, c.bottom)) return c.code;
   }

@@ -20,7 +20,7 @@ class CSoundMode : public CStandAloneScreen {
   void EventProc();
   LRESULT WndProc(HWND hwnd, u32 msg, WPARAM wParam, LPARAM lParam) override;
 
-  i32 HitTest(i32 x, i32 y) const override;
+  i32 HitTest(i32 x, i32 y) override;
 
   u32 GetRepeat() const { return m_dwRepeat; }
   u32 GetContinuous() const { return m_dwContinuous; }

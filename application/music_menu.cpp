@@ -17,6 +17,8 @@ CMusicMenu::CMusicMenu(CGameApp& app)
 
 void CMusicMenu::Open() {
   Show();
+  // The row of an earlier visit no longer plays.
+  m_nPlayingRow = -1;
   m_nButtonDown = 0;
   LoadPicture(kBackground, "music_menu_BG.bmp");
   LoadPicture(kParts, "music_menu_parts.bmp");

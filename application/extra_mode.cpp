@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "adv/scene/game_screens.h"
 #include "application/game_app.h"
 #include "application/inside_rect.h"
 #include "application/picture_seen.h"
@@ -287,7 +288,7 @@ void CExtraMode::CloseForScene() {
 u32 CExtraMode::ConfirmReturnToTitle() {
   if (!IsListed()) return 0;
   CConfirmDialog& confirm = m_App.GetConfirm();
-  confirm.Ask(m_App.GetDraw()->GetBackSurface(), 1, "タイトルに戻ります、宜しいですか？", 0);
+  confirm.Ask(m_App.GetDraw()->GetBackSurface(), 1, kAskReturnToTitle, 0);
   if (confirm.GetAnswer() != CConfirmDialog::kAnswerYes) return 1;
   return ChangePage(kExitButton);
 }

@@ -42,17 +42,10 @@ void CFullScreen::FadeAndWait(u32 ms, CDirectDrawSurface* from, CDirectDrawSurfa
   m_App.CrossFade(m_App.GetCross(), from, to, ms, skippable, m_WaitLink);
 }
 
-void CFullScreen::EnableCommands(bool title, bool save, bool load, bool system) {
-  m_App.EnableMenuCommand(IDM_RETURN_TO_TITLE, title);
-  m_App.EnableMenuCommand(IDM_SAVE, save);
-  m_App.EnableMenuCommand(IDM_LOAD, load);
-  m_App.EnableMenuCommand(IDM_SYSTEM, system);
-}
-
 void CFullScreen::EnableCommandsAfterScreen() {
   const bool running = m_App.GetGameMain().IsRunning();
   const bool extras = m_App.IsStartedFromExtras() != 0;
-  EnableCommands(running, running && !extras, !(running && extras), true);
+  m_App.EnableScreenCommands(running, running && !extras, !(running && extras), true);
 }
 
 bool CFullScreen::Ask(const char* text) {

@@ -27,8 +27,6 @@ class CFullScreen : public CTask, public CMessageHandler {
   bool Waiting();
   // Cross-fades the back surface from one picture to the other and waits for the end.
   void FadeAndWait(u32 ms, CDirectDrawSurface* from, CDirectDrawSurface* to, bool skippable);
-  // Window commands return to title, save, load and system.
-  void EnableCommands(bool title, bool save, bool load, bool system);
   // The window commands as a screen leaves them to the game or the title: return to title while
   // the game runs, save only in a game not started from the extras, load unless the game runs
   // from the extras, and system.

@@ -2,6 +2,7 @@
 // and screen-saver commands, and the menu marks.
 #include <string>
 
+#include "adv/scene/game_screens.h"
 #include "application/game_app.h"
 #include "platform/dialog.h"
 #include "resources/game_resources.h"
@@ -66,7 +67,7 @@ void CGameApp::EnableScreenCommands(bool title, bool save, bool load, bool syste
 u32 CGameApp::AskScreenReturnToTitle(CTask* screen) {
   CTaskManager* tasks = GetTaskManager();
   if (!tasks->Contains(screen) || tasks->Contains(m_pConfirm.get())) return 0;
-  m_pConfirm->Ask(GetDraw()->GetBackSurface(), 1, "タイトルに戻ります、宜しいですか？", 0);
+  m_pConfirm->Ask(GetDraw()->GetBackSurface(), 1, kAskReturnToTitle, 0);
   return m_pConfirm->GetAnswer();
 }
 

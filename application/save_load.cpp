@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "adv/save/save_slots.h"
+#include "adv/scene/game_screens.h"
 #include "application/game_app.h"
 #include "effects/trans_cross.h"
 #include "engine/mouse.h"
@@ -47,7 +48,7 @@ void CSaveLoad::Open(CDirectDrawSurface* surface, u32 mode) {
 void CSaveLoad::SwitchMode(u32 mode) { ShowMode(mode); }
 
 void CSaveLoad::ShowMode(u32 mode) {
-  EnableCommands(true, false, false, false);
+  m_App.EnableScreenCommands(true, false, false, false);
   m_dwState = 1;
   m_dwMode = mode;
   m_dwHover = m_dwSlot = m_dwLoaded = 0;
@@ -88,7 +89,7 @@ void CSaveLoad::Close() {
 
 u32 CSaveLoad::AskReturnToTitle() {
   if (!IsListed() || m_App.GetTaskManager()->Contains(&m_App.GetConfirm())) return 0;
-  m_dwAnswer = Ask("タイトルに戻ります、宜しいですか？");
+  m_dwAnswer = Ask(kAskReturnToTitle);
   m_dwTitleRequested = 1;
   return 1;
 }
@@ -326,7 +327,7 @@ void CSaveLoad::Execute(u32 n) {
   if (m_dwMode == kModeSave) {
     m_dwState = 2;
     SaveAndRedraw(n);
-    EnableCommands(true, true, true, true);
+    m_App.EnableScreenCommands(true, true, true, true);
     return;
   }
   if (!Load(n)) {
@@ -341,7 +342,7 @@ void CSaveLoad::Execute(u32 n) {
   CopyWhole(to, game.GetSceneImage());
   game.DrawSavedWindows(*to);
   FadeAndWait(500, from, to, true);
-  EnableCommands(true, true, true, true);
+  m_App.EnableScreenCommands(true, true, true, true);
 }
 
 u32 CSaveLoad::QuickSave() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "adv/scene/game_screens.h"
 #include "application/game_app.h"
 #include "engine/mouse.h"
 
@@ -227,7 +228,7 @@ void CSystemScreen::Open() {
   Show();
   m_WaitLink.SetWaiting(0);
   m_dwState = 1;
-  EnableCommands(true, false, false, false);
+  m_App.EnableScreenCommands(true, false, false, false);
   m_dwButtonDown = 0;
 }
 
@@ -239,8 +240,8 @@ void CSystemScreen::Close() {
 }
 
 const char* CSystemScreen::TitleQuestion() const {
-  return m_App.IsStartedFromExtras() ? "メニューに戻ります、宜しいですか？"
-                                     : "タイトルに戻ります、宜しいですか？";
+  return m_App.IsStartedFromExtras() ? kAskReturnToMenu
+                                     : kAskReturnToTitle;
 }
 
 u32 CSystemScreen::AskReturnToTitle() {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "adv/save/system_data.h"
+#include "adv/scene/game_screens.h"
 #include "adv/scene/screen_copy.h"
 #include "adv/text/message_draw.h"
 #include "engine/arc_file.h"
@@ -217,12 +218,12 @@ int CGameMain::ConfirmReturn() {
   if (!IsRunning()) return 0;
   if (screens.IsConfirmListed()) return 1;
   if (screens.IsStartedFromExtras()) {
-    if (screens.Ask("メニューに戻ります、宜しいですか？") != 2) return 0;
+    if (screens.Ask(kAskReturnToMenu) != 2) return 0;
     ReturnToTitle();
     return 1;
   }
   // The logic acts on the answer in its next run.
-  screens.Ask("タイトルに戻ります、宜しいですか？");
+  screens.Ask(kAskReturnToTitle);
   m_dwTitleReturn = 1;
   return 1;
 }

@@ -7,6 +7,10 @@
 class CDirectDrawSurface;
 class CWaitLink;
 
+// The questions before a return to the title, and to the extras menu from a scene memory.
+inline constexpr char kAskReturnToTitle[] = "タイトルに戻ります、宜しいですか？";
+inline constexpr char kAskReturnToMenu[] = "メニューに戻ります、宜しいですか？";
+
 class IGameScreens {
  public:
   virtual ~IGameScreens() = default;

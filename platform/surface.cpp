@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/pixel_convert.h"
+
 namespace plat {
 
 int BytesPerPixel(u32 format) {
@@ -100,44 +102,6 @@ std::unique_ptr<PixelMemory> CreateDibSection(i32 width, i32 height) {
 
 // --- Format conversion and GDI copies ------------------------------------------------------
 
-Bgr ReadPixel(const u8* p, u32 format) {
-  u16 v;
-  switch (format) {
-    case kFormat555:
-      std::memcpy(&v, p, 2);
-      return Bgr{static_cast<u8>((v & 0x1F) << 3), static_cast<u8>((v >> 2) & 0xF8),
-                 static_cast<u8>((v >> 7) & 0xF8)};
-    case kFormat565:
-      std::memcpy(&v, p, 2);
-      return Bgr{static_cast<u8>((v & 0x1F) << 3), static_cast<u8>((v >> 3) & 0xFC),
-                 static_cast<u8>((v >> 8) & 0xF8)};
-    default:
-      return Bgr{p[0], p[1], p[2]};
-  }
-}
-
-void WritePixel(u8* p, u32 format, Bgr c) {
-  u16 v;
-  switch (format) {
-    case kFormat555:
-      v = static_cast<u16>(((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3));
-      std::memcpy(p, &v, 2);
-      break;
-    case kFormat565:
-      v = static_cast<u16>(((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3));
-      std::memcpy(p, &v, 2);
-      break;
-    case kFormat8888:
-      p[3] = 0;
-      [[fallthrough]];
-    default:
-      p[0] = c.b;
-      p[1] = c.g;
-      p[2] = c.r;
-      break;
-  }
-}
-
 namespace {
 
 // Clips (x, y, w, h) at (sx, sy) of the source to both pictures.
@@ -175,8 +139,7 @@ bool BitBlt(const DeviceContext& dstDc, i32 x, i32 y, i32 w, i32 h, const Device
       std::memmove(d, s, static_cast<std::size_t>(w) * db);
       continue;
     }
-    for (i32 i = 0; i < w; ++i)
-      WritePixel(d + i * db, dst.format, ReadPixel(s + i * sb, src.format));
+    ConvertRow(d, dst.format, s, src.format, w);
   }
   return true;
 }
@@ -188,7 +151,6 @@ bool StretchBlt(const DeviceContext& dstDc, i32 x, i32 y, i32 w, i32 h, const De
   if (!Usable(dst) || !Usable(src)) return false;
   if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return true;
   const int db = BytesPerPixel(dst.format);
-  const int sb = BytesPerPixel(src.format);
   // The source column of each destination column, worked out once for every row. Columns rise
   // with i, so those that fall inside the source are one run, from destination column `first`.
   std::vector<i32> columns;
@@ -214,10 +176,7 @@ bool StretchBlt(const DeviceContext& dstDc, i32 x, i32 y, i32 w, i32 h, const De
     if (v == previousV && !shared) {
       std::memcpy(d, previous, runBytes);
     } else {
-      const u8* s = src.Row(static_cast<i32>(v));
-      for (std::size_t k = 0; k < columns.size(); ++k) {
-        WritePixel(d + k * db, dst.format, ReadPixel(s + columns[k] * sb, src.format));
-      }
+      ConvertColumns(d, dst.format, src.Row(static_cast<i32>(v)), src.format, columns);
     }
     previous = d;
     previousV = v;

@@ -41,6 +41,7 @@ TEST(PixelFormatTest, ConversionTable) {
       {565, {0x08, 0x04, 0x08}, {0x21, 0x08}, {0x08, 0x04, 0x08}},
       {555, {0x00, 0xFF, 0x00}, {0xE0, 0x03}, {0, 0xF8, 0}},
       {888, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}},
+      {0, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}},
       {8888, {1, 2, 3}, {1, 2, 3, 0}, {1, 2, 3}},
   };
   for (const Case& c : cases) {
@@ -123,6 +124,41 @@ TEST(PixelFormatTest, StretchBltMatchesThePixelDefinition) {
       ASSERT_EQ(0, std::memcmp(got.Map().Row(y), want.Map().Row(y), got.Map().pitch))
           << "formats " << c.dstFormat << " from " << c.srcFormat << ", at " << c.x << "," << c.y
           << ", row " << y;
+    }
+  }
+}
+
+// The copies convert a row at a time; each pair of formats must give what the pixel-by-pixel
+// definition gives, the fourth byte of 8888 included.
+TEST(PixelFormatTest, CopiesConvertEveryPairOfFormatsAsThePixelDefinition) {
+  const u32 formats[] = {0, 555, 565, 888, 8888};
+  for (u32 dstFormat : formats) {
+    for (u32 srcFormat : formats) {
+      plat::PixelMemory src, got, want;
+      ASSERT_TRUE(src.Allocate(9, 5, srcFormat, 4));
+      ASSERT_TRUE(got.Allocate(9, 5, dstFormat, 4));
+      ASSERT_TRUE(want.Allocate(9, 5, dstFormat, 4));
+      FillPattern(src.Map(), 5);
+      // Between the same layouts the copy moves the bytes as they are, the fourth one of 8888
+      // too, where the definition writes 0: the source's are 0 here.
+      if (srcFormat == 8888) {
+        for (int y = 0; y < 5; ++y) {
+          for (int x = 0; x < 9; ++x) src.Map().Row(y)[4 * x + 3] = 0;
+        }
+      }
+      for (const bool stretch : {false, true}) {
+        FillPattern(got.Map(), 6);
+        FillPattern(want.Map(), 6);
+        const plat::DeviceContext to{got.Map()}, from{src.Map()};
+        ASSERT_TRUE(stretch ? plat::StretchBlt(to, 1, 0, 8, 5, from, 0, 0, 4, 5)
+                            : plat::BitBlt(to, 1, 0, 8, 5, from, 0, 0));
+        StretchByPixel(want.Map(), 1, 0, 8, 5, src.Map(), 0, 0, stretch ? 4 : 8, 5);
+        for (int y = 0; y < 5; ++y) {
+          ASSERT_EQ(0, std::memcmp(got.Map().Row(y), want.Map().Row(y), got.Map().pitch))
+              << "formats " << dstFormat << " from " << srcFormat << ", stretched " << stretch
+              << ", row " << y;
+        }
+      }
     }
   }
 }

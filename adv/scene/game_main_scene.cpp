@@ -385,10 +385,11 @@ int CGameMain::EndSkipAndReload2() {
   return 1;
 }
 
+// The pans' canvas stays: the next pan clears it in place (see PrepareScroll).
 void CGameMain::ReleaseImages() {
   for (CDirectDrawSurface* image :
        {&m_Scene, &m_PrevScene, &m_Parts, &m_EffectSource, &m_Snapshot, &m_Work, &m_ScreenImage,
-        &m_Frame, &m_WeatherMask, &m_ScrollCanvas, &m_Work2, &m_PlaceParts, &m_Overlay}) {
+        &m_Frame, &m_WeatherMask, &m_Work2, &m_PlaceParts, &m_Overlay}) {
     image->Release();
   }
   for (CDirectDrawSurface& panel : m_PlacePanels) panel.Release();

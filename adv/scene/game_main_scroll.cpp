@@ -10,9 +10,10 @@ CDirectDrawSurface* CGameMain::PrepareScroll(GameState& state, const ExecArgs& a
   LayerSet& shown = state.shownSet;
   const CDirectDrawSurface* background = m_Slots.GetSurface(shown.layers[0].slot);
   const bool sized = background && background->GetWidth() > 0;
-  m_ScrollCanvas.Release();
-  m_ScrollCanvas.Create(sized ? background->GetWidth() : 800, sized ? background->GetHeight() : 600,
-                        plat::DDSCAPS_SYSTEMMEMORY);
+  // Cleared in place when the size is that of the last pan: a new canvas of the screen's size is
+  // 2 MB to map and fault in again.
+  m_ScrollCanvas.Recreate(sized ? background->GetWidth() : 800,
+                          sized ? background->GetHeight() : 600, plat::DDSCAPS_SYSTEMMEMORY);
   // The canvas is the background before the character is set, so the pan does not carry it.
   shown.scrollX = shown.scrollY = 0;
   ComposeScene(m_ScrollCanvas, shown);

@@ -18,14 +18,6 @@ constexpr i32 kTabY = 500;
 
 struct ExtrasRun : apptest::ExtrasScreenRun<CExtraMode, &CGameApp::GetExtraMode> {
   CVariableTable& Variables() { return r.app.GetGameData().GetVariables(); }
-  void See(const char* picture) {
-    char key[kArcNameSize];
-    sjis::CopyField(key, sizeof(key), picture);
-    const auto& entries = r.app.GetArchive(kArcPict).Entries();
-    const auto it = entries.find(LowerName(key));
-    ASSERT_NE(it, entries.end()) << picture;
-    r.app.GetSystemData().SeenFlags[it->second.ordinal] = 1;
-  }
   // The story cleared, some pictures seen, and the title's extras item chosen.
   void OpenFromTitle() {
     r.Then(1, [this](HWND) {

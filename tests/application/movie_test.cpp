@@ -365,6 +365,19 @@ TEST(MciMovie, AClickStopsASkippableMovieAndClosesTheDevice) {
       1);
 }
 
+// small.mpg with its sound going to a device of the game's audio output.
+std::unique_ptr<plat::MovieFile> OpenSmallWithSound(std::shared_ptr<plat::SoundDevice>& device,
+                                                    std::string* why) {
+  if (DirectSoundCreate(&device) != DS_OK) {
+    *why = "no sound device";
+    return nullptr;
+  }
+  plat::SetMovieSoundDevice(device.get());
+  auto movie = plat::MovieFile::Open(Movie("small.mpg", kSmall), why);
+  plat::SetMovieSoundDevice(nullptr);
+  return movie;
+}
+
 // The sound plays through the game's device while the stream runs, and stops with it.
 TEST(MovieFile, TheSoundReachesTheDeviceWhileTheStreamRuns) {
   plat::VirtualClock clock;
@@ -372,11 +385,8 @@ TEST(MovieFile, TheSoundReachesTheDeviceWhileTheStreamRuns) {
   plat::HeadlessAudio output;
   plat::SetAudioOutput(&output);
   std::shared_ptr<plat::SoundDevice> device;
-  ASSERT_EQ(DirectSoundCreate(&device), DS_OK);
-  plat::SetMovieSoundDevice(device.get());
   std::string why;
-  auto movie = plat::MovieFile::Open(Movie("small.mpg", kSmall), &why);
-  plat::SetMovieSoundDevice(nullptr);
+  auto movie = OpenSmallWithSound(device, &why);
   ASSERT_TRUE(movie) << why;
   ASSERT_TRUE(movie->HasSound());
   const auto loudest = [&output] {
@@ -408,11 +418,8 @@ TEST(MovieFile, TheSoundPlaysOnWhileNoFrameIsRendered) {
   plat::ManualTimers timers;
   plat::SetTimerService(&timers);
   std::shared_ptr<plat::SoundDevice> device;
-  ASSERT_EQ(DirectSoundCreate(&device), DS_OK);
-  plat::SetMovieSoundDevice(device.get());
   std::string why;
-  auto movie = plat::MovieFile::Open(Movie("small.mpg", kSmall), &why);
-  plat::SetMovieSoundDevice(nullptr);
+  auto movie = OpenSmallWithSound(device, &why);
   ASSERT_TRUE(movie) << why;
   movie->Run();
   // Four seconds of sound in tenths, the timers firing between them; no frame is rendered.

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 
+#include "application/picture_seen.h"
 #include "platform/backend/headless/headless_audio.h"
 #include "tests/application/app_fixture.h"
 
@@ -79,6 +80,12 @@ struct StepRun : ScreenRun {
 
   void When(std::function<bool()> ready, std::function<void(HWND)> act) {
     steps.push_back({std::move(ready), std::move(act)});
+  }
+  // A picture of the picture archive as if shown in play.
+  void See(const char* picture) {
+    const u32* ordinal = PictureOrdinal(r.app.GetArchive(kArcPict), picture);
+    ASSERT_TRUE(ordinal) << picture;
+    r.app.GetSystemData().SeenFlags[*ordinal] = 1;
   }
 };
 

@@ -49,15 +49,6 @@ struct StandAloneRun : StepRun {
       EXPECT_EQ((GetMenuState(menu, ids[i], 0) & MF_GRAYED) == 0, want[i]) << ids[i];
     }
   }
-  // A picture of the picture archive as if shown in play.
-  void See(const char* picture) {
-    char key[kArcNameSize];
-    sjis::CopyField(key, sizeof(key), picture);
-    const auto& entries = r.app.GetArchive(kArcPict).Entries();
-    const auto it = entries.find(LowerName(key));
-    ASSERT_NE(it, entries.end()) << picture;
-    r.app.GetSystemData().SeenFlags[it->second.ordinal] = 1;
-  }
 };
 
 inline u32 Pixel(CDirectDrawSurface& s, i32 x, i32 y) {

@@ -1,7 +1,9 @@
-// The lit one-pixel lines of CDirectDrawSurface and CDIB (the rain effect), with their clipping.
+// The lit one-pixel lines of CDirectDrawSurface and CDIB (the rain effect): their clipping, and
+// the DIB's walk; a surface's walk is in line_kernel.cpp.
 #include "engine/pixel/line_ops.h"
 
 #include "engine/pixel/color_ops.h"
+#include "engine/pixel/line_kernel.h"
 #include "engine/direct_draw_surface.h"
 #include "engine/surface_lock.h"
 
@@ -60,13 +62,6 @@ i32 ClipLine(i32& x0, i32& y0, i32& x1, i32& y1, i32 left, i32 top, i32 right, i
 
 namespace {
 
-// Draws the line clipped to the picture through `plot` (nothing when nothing is left).
-template <class Plot>
-void ClippedLine(i32 width, i32 height, i32 x0, i32 y0, i32 x1, i32 y1, Plot plot) {
-  if (ClipLine(x0, y0, x1, y1, 0, 0, width - 1, height - 1) < 0) return;
-  WalkLine(x0, y0, x1, y1, plot);
-}
-
 // The mask byte at (x, y), or `outside` where the mask has no pixels or does not reach.
 u8 MaskAt(const CPlane8* mask, i32 x, i32 y, u8 outside) {
   if (!mask || !mask->GetPixels() || x >= mask->GetWidth() || y >= mask->GetHeight()) {
@@ -90,9 +85,8 @@ u32 CDirectDrawSurface::DrawMaskedLine(i32 x0, i32 y0, i32 x1, i32 y1, u8 level,
   if (!lock.Bits()) return 1;
   const PixelView v = ViewOf(*this, lock.Bits());
   if (v.bpp == 0) return 0;
-  ClippedLine(v.width, v.height, x0, y0, x1, y1, [&](i32 x, i32 y) {
-    if (MaskAt(mask, x, y, 0) == 0) colorops::PlotLight(v.format, v.At(x, y), level);
-  });
+  if (ClipLine(x0, y0, x1, y1, 0, 0, v.width - 1, v.height - 1) < 0) return 0;
+  LightLine(v, x0, y0, x1, y1, level, mask);
   return 0;
 }
 
@@ -110,6 +104,6 @@ void CDIB::DrawLine(i32 x0, i32 y0, i32 x1, i32 y1, u8 level) {
 
 void CDIB::DrawMaskedLine(i32 x0, i32 y0, i32 x1, i32 y1, u8 level, CPlane8* mask) {
   if (!m_pBits) return;
-  ClippedLine(m_nWidth, m_nHeight, x0, y0, x1, y1,
-              [&](i32 x, i32 y) { PlotLightMasked(x, y, level, mask); });
+  if (ClipLine(x0, y0, x1, y1, 0, 0, m_nWidth - 1, m_nHeight - 1) < 0) return;
+  WalkLine(x0, y0, x1, y1, [&](i32 x, i32 y) { PlotLightMasked(x, y, level, mask); });
 }

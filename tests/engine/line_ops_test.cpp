@@ -150,6 +150,17 @@ TEST_P(LineFormatTest, MasksSkipPixels) {
   CPlane8 none;
   s.DrawMaskedLine(0, 12, 19, 12, 90, &none);  // a mask without pixels forbids nothing
   EXPECT_EQ(Lit(s).size(), lit.size() + 20);
+
+  // Where a smaller mask does not reach, it forbids nothing.
+  CPlane8 small;
+  small.Create(10, 4);
+  small.Fill(255);
+  Points want = Lit(s);
+  s.DrawMaskedLine(0, 2, 19, 2, 90, &small);
+  s.DrawMaskedLine(5, 0, 5, 19, 90, &small);
+  for (int x = 10; x < 20; ++x) want.insert({x, 2});
+  for (int y = 4; y < 20; ++y) want.insert({5, y});
+  EXPECT_EQ(Lit(s), want);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, LineFormatTest, ::testing::ValuesIn(opstest::kFormats),

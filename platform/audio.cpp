@@ -205,7 +205,7 @@ HRESULT SoundDevice::CreateSoundBuffer(const DSBUFFERDESC& desc, SoundBufferPtr*
   auto voice = std::make_shared<AudioVoice>();
   voice->format = *desc.lpwfxFormat;
   voice->caps = desc.dwFlags;
-  voice->ring.assign(desc.dwBufferBytes, voice->format.wBitsPerSample == 8 ? 0x80 : 0);
+  voice->ring = m_mixer->TakeRing(desc.dwBufferBytes, voice->format.wBitsPerSample == 8 ? 0x80 : 0);
   voice->frames = desc.dwBufferBytes / voice->format.nBlockAlign;
   *out = std::make_unique<SoundBuffer>(m_mixer, std::move(voice));
   return DS_OK;

@@ -51,9 +51,20 @@ void AudioMixer::Add(const std::shared_ptr<AudioVoice>& voice) {
   m_voices.push_back(voice);
 }
 
-void AudioMixer::Remove(const AudioVoice* voice) {
+void AudioMixer::Remove(AudioVoice* voice) {
   std::lock_guard<std::mutex> lock(m_lock);
   std::erase_if(m_voices, [voice](const auto& v) { return v.get() == voice; });
+  m_spareRing = std::move(voice->ring);
+}
+
+std::vector<u8> AudioMixer::TakeRing(u32 bytes, u8 silence) {
+  std::vector<u8> ring;
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_spareRing.size() == bytes) ring.swap(m_spareRing);
+  }
+  ring.assign(bytes, silence);
+  return ring;
 }
 
 void AudioMixer::LoseAll() {

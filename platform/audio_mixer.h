@@ -41,7 +41,12 @@ class AudioMixer : public AudioSink {
   void Render(i16* out, u32 frames) override;
 
   void Add(const std::shared_ptr<AudioVoice>& voice);
-  void Remove(const AudioVoice* voice);
+  // Stops mixing the voice and keeps its ring for the next one of that size.
+  void Remove(AudioVoice* voice);
+  // A ring of `bytes` bytes of `silence`: the last removed voice's when it has that size, since
+  // a movie's ring of a third of a megabyte mapped and faulted in afresh for every movie costs
+  // far more than clearing the one before.
+  std::vector<u8> TakeRing(u32 bytes, u8 silence);
   void LoseAll();
 
   std::mutex& Lock() { return m_lock; }
@@ -59,6 +64,7 @@ class AudioMixer : public AudioSink {
   u16 m_channels = 2;
   std::vector<std::shared_ptr<AudioVoice>> m_voices;
   std::vector<float> m_mix;  // one callback's frames, interleaved
+  std::vector<u8> m_spareRing;
   u64 m_mixedFrames = 0;
   std::condition_variable m_mixed;
 };

@@ -89,6 +89,28 @@ TEST_F(SoundDeviceTest, FormatsReachTheCardUnchangedOrInterpolated) {
             (std::vector<i16>{0, 0, 500, 500, 1000, 1000, 0, 0, -1000, -1000, -500, -500}));
 }
 
+TEST_F(SoundDeviceTest, NewBufferHoldsSilenceOfItsFormatAfterOneReleasedBeforeIt) {
+  // Each buffer is written over in full and released; the next of the same size may take its
+  // ring, which must not show the old sound. Silence is 0x80 at 8 bits, zero at 16.
+  const WAVEFORMATEX eight = PcmFormat(1, 44100, 8), sixteen = PcmFormat(1, 44100, 16);
+  const struct {
+    const WAVEFORMATEX* format;
+    u8 silence;
+  } cases[] = {{&eight, 0x80}, {&eight, 0x80}, {&sixteen, 0}, {&eight, 0x80}, {&sixteen, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.format->wBitsPerSample << " bits");
+    plat::SoundBufferPtr buffer;
+    ASSERT_EQ(m_device->CreateSoundBuffer({0, 4096, c.format}, &buffer), DS_OK);
+    void *p1, *p2;
+    u32 n1, n2;
+    ASSERT_EQ(buffer->Lock(0, 4096, &p1, &n1, &p2, &n2), DS_OK);
+    const std::vector<u8> held(static_cast<u8*>(p1), static_cast<u8*>(p1) + n1);
+    EXPECT_EQ(held, std::vector<u8>(4096, c.silence));
+    std::memset(p1, 0x11, n1);
+    ASSERT_EQ(buffer->Unlock(p1, n1, p2, n2), DS_OK);
+  }
+}
+
 TEST_F(SoundDeviceTest, BuffersMixAndClip) {
   auto a = Make(PcmFormat(1, 44100, 16), Bytes16({30000, -30000, 100, 0}));
   auto b = Make(PcmFormat(1, 44100, 16), Bytes16({30000, -30000, 100, 0}));

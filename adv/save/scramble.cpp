@@ -2,16 +2,21 @@
 
 #include <cstring>
 
+namespace {
+constexpr std::size_t kLongestKey = 259;
+}
+
 void ScrambleBytes(int mode, const char* key, std::span<u8> data) {
-  u8 work[260] = {};
-  const std::size_t length = strnlen(key, sizeof(work) - 1);
-  std::memcpy(work, key, length);
-  if (length == 0) return;
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    const std::size_t j = i % length;
-    const u8 k = work[j];
-    data[i] = static_cast<u8>(mode == kScrambleEncode ? data[i] + k : data[i] - k);
-    work[j] = static_cast<u8>(k + j + 1);
+  const std::size_t length = strnlen(key, kLongestKey);
+  u8* const bytes = data.data();
+  // One key position at a time: its running key stays in a register instead of a table that
+  // every byte would read and write.
+  for (std::size_t j = 0; j < length; ++j) {
+    u8 k = static_cast<u8>(key[j]);
+    for (std::size_t i = j; i < data.size(); i += length) {
+      bytes[i] = static_cast<u8>(mode == kScrambleEncode ? bytes[i] + k : bytes[i] - k);
+      k = static_cast<u8>(k + j + 1);
+    }
   }
 }
 

@@ -83,7 +83,8 @@ struct GameFixture : SaveFixture {
   CSaveSlots slots{Save()};
 };
 
-// Decoding undoes encoding, and the key at position j grows by j + 1 each time it is used.
+// Decoding undoes encoding, and the key at position j grows by j + 1 each time it is used, up to
+// a last round that uses part of the key.
 TEST(SaveScramble, RoundTripAndEvolvingKey) {
   std::vector<u8> data(1000);
   std::mt19937 rng(7);
@@ -95,7 +96,7 @@ TEST(SaveScramble, RoundTripAndEvolvingKey) {
   EXPECT_EQ(copy, data);
 
   const std::size_t length = std::strlen(kSaveKey);
-  std::vector<u8> zeros(length * 40, 0);
+  std::vector<u8> zeros(length * 40 + 3, 0);
   ScrambleBytes(kScrambleEncode, kSaveKey, zeros);
   for (std::size_t i = 0; i < zeros.size(); ++i) {
     const std::size_t j = i % length, n = i / length;

@@ -1,6 +1,10 @@
 // A movie file as the players open it: the container, its video decoded frame by frame into a
-// picture of the screen's format and of a 16-bit format, and its sound fed into a device, on a
-// virtual clock that runs the stream through to its end (a second at most), then a seek back.
+// picture of the screen's format, and its sound fed into a device, on a virtual clock that runs
+// the stream through to its end (a second at most), then a seek back and the first frame into a
+// larger picture of a 16-bit format. A player keeps to one format, and each change of format
+// makes the scaler anew, so the format changes once an input, not at every frame. The card pulls
+// a tenth of the clock's time: enough to move the play cursor, so that every frame tops the
+// sound up, while the mix (the same work whatever the file) costs a tenth of a whole second's.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -40,11 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   movie->Run();
   for (int step = 0; step < 10 && movie->Time() < movie->Duration(); ++step) {
     clock.Advance(100);
-    movie->Render(step % 2 ? wide.Map() : screen.Map());
-    sound.output.Advance(4410);
+    movie->Render(screen.Map());
+    sound.output.Advance(441);
   }
   movie->Seek(0);
-  movie->Render(screen.Map());
+  movie->Render(wide.Map());
   movie->Stop();
   return 0;
 }

@@ -2,7 +2,7 @@
 // file into a play state and the variables.
 //
 // A whole file is larger than the blocks the sanitizer reuses, so as the input it would be mapped
-// afresh for every copy the fuzzer makes. The input is instead a list of edits to a sound file
+// afresh for every copy the fuzzer makes. The input is instead a list of edits to a save file
 // kept here in its plain form (the body unscrambled, so that the fuzzer's comparison hints match
 // the bytes it edits): each is a 3-byte little-endian offset, a length n and n bytes written
 // there. An edit that starts past the end starts at the end, so the file grows; a length of 0
@@ -22,7 +22,7 @@
 namespace {
 
 // A cleared header, state and values, as the game writes them, with the body unscrambled.
-std::vector<u8> PlainSoundFile() {
+std::vector<u8> PlainSaveFile() {
   const auto state = std::make_unique<GameState>();
   ClearRecord(*state);
   std::vector<u8> file = BuildSaveFile(SaveHeader{}, *state, SavedValues{});
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     g->GetVariables().SetCount(2);
     return g;
   }();
-  static const std::vector<u8> plain = PlainSoundFile();
+  static const std::vector<u8> plain = PlainSaveFile();
   static std::vector<u8> file;  // kept: its block is reused from one input to the next
   file.assign(plain.begin(), plain.end());
   ApplyEdits(data, size, file);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "adv/text/glyph_dc_pixels.h"
 #include "adv/text/glyph_pixel.h"
 #include "engine/direct_draw_manager.h"
 #include "engine/direct_draw_surface.h"
@@ -319,6 +320,15 @@ bool CFontDraw::DrawToLayer(const FontTarget& target, const char* text) {
 
 // --- Device-context members ------------------------------------------------------------------
 
+namespace {
+
+// The text colour (R, G, B, each 0 to 255) as a 24-bit pixel's bytes.
+plat::Bgr PixelColour(const std::array<i32, 3>& rgb) {
+  return {static_cast<u8>(rgb[2]), static_cast<u8>(rgb[1]), static_cast<u8>(rgb[0])};
+}
+
+}  // namespace
+
 bool CFontDraw::DrawPlainDC(plat::TextDC* target, const char* text) {
   BuildFont(target);
   const i32 length = static_cast<i32>(std::strlen(text));
@@ -330,7 +340,7 @@ bool CFontDraw::DrawPlainDC(plat::TextDC* target, const char* text) {
 }
 
 bool CFontDraw::DrawSmoothDC(plat::TextDC* target, const char* text) {
-  const std::array<i32, 3> colour = m_Color;
+  const plat::Bgr colour = PixelColour(m_Color);
   const i32 w = m_Size[0];
   const i32 h = m_Size[1];
   const SavedState saved = BeginGlyph(true);
@@ -346,20 +356,7 @@ bool CFontDraw::DrawSmoothDC(plat::TextDC* target, const char* text) {
     MarkDirty(1, RECT{4, 4, 4 + 2 * w, 4 + h});
     const i32 bw = std::min(2 * w, (kWorkWidth - 10) / 2);
     const i32 bh = std::min(h, (kWorkHeight - 10) / 2);
-    for (i32 j = 0; j < bh; ++j) {
-      for (i32 i = 0; i < bw; ++i) {
-        const i32 a = glyph::Coverage8(s, 8 + 2 * i, 8 + 2 * j);
-        const u8* bg = m_Work[2].At(4 + i, 4 + j);
-        u8* out = m_Work[1].At(4 + i, 4 + j);
-        if (a == 0) {
-          std::memcpy(out, bg, 3);
-          continue;
-        }
-        const i32 c[3] = {colour[2], colour[1], colour[0]};
-        for (int ch = 0; ch < 3; ++ch)
-          out[ch] = static_cast<u8>((bg[ch] * (8 - a) + c[ch] * a) >> 3);
-      }
-    }
+    glyph::BlendCoverage8(s, m_Work[2].context.map, m_Work[1].context.map, colour, bw, bh);
     plat::BitBlt(*target, x, y, 2 * w, h, m_Work[1].context, 4, 4);
     x += extent.cx;
   });
@@ -368,13 +365,11 @@ bool CFontDraw::DrawSmoothDC(plat::TextDC* target, const char* text) {
 }
 
 bool CFontDraw::DrawSmoothOutlineDC(plat::TextDC* target, const char* text) {
-  const std::array<i32, 3> colour = m_Color;
+  const plat::Bgr colour = PixelColour(m_Color);
   const i32 w = m_Size[0];
   const i32 h = m_Size[1];
   const SavedState saved = BeginGlyph(true);
   const glyph::Samples s = m_Work[0].Samples();
-  const u8 text3[3] = {static_cast<u8>(colour[2]), static_cast<u8>(colour[1]),
-                       static_cast<u8>(colour[0])};
   // The doubled box and the samples two beyond it must stay inside the work images.
   const i32 uEnd = std::min(4 * w, kWorkWidth - 10);
   const i32 vEnd = std::min(2 * h, kWorkHeight - 10);
@@ -388,34 +383,8 @@ bool CFontDraw::DrawSmoothOutlineDC(plat::TextDC* target, const char* text) {
         DrawGlyph(8, 8, cell, length);
         plat::StretchBlt(m_Work[3].context, 0, 0, 8 * w + 16, 4 * h + 16, *target, x - 4, y - 4,
                          4 * w + 8, 2 * h + 8);
-        for (i32 v = 0; v < vEnd; ++v) {
-          for (i32 u = 0; u < uEnd; ++u) {
-            u8* out = m_Work[3].At(8 + u, 8 + v);
-            switch (glyph::RingOf(s, 8 + u, 8 + v)) {
-              case glyph::Ring::kGlyph:
-                std::memcpy(out, text3, 3);
-                break;
-              case glyph::Ring::kRing1:
-                std::memset(out, 128, 3);
-                break;
-              case glyph::Ring::kRing2:
-                std::memset(out, 0, 3);
-                break;
-              case glyph::Ring::kOutside:
-                break;
-            }
-          }
-        }
-        for (i32 j = 0; j < vEnd / 2; ++j) {
-          for (i32 i = 0; i < uEnd / 2; ++i) {
-            const u8* a = m_Work[3].At(8 + 2 * i, 8 + 2 * j);
-            const u8* b = m_Work[3].At(8 + 2 * i, 9 + 2 * j);
-            u8* out = m_Work[3].At(4 + i, 4 + j);
-            for (int ch = 0; ch < 3; ++ch) {
-              out[ch] = static_cast<u8>((a[ch] + a[ch + 3] + b[ch] + b[ch + 3]) >> 2);
-            }
-          }
-        }
+        glyph::PaintRings(s, m_Work[3].context.map, colour, uEnd, vEnd);
+        glyph::HalveBox(m_Work[3].context.map, uEnd / 2, vEnd / 2);
         plat::BitBlt(*target, x, y, 2 * w, h, m_Work[3].context, 4, 4);
         x += 2 * w;
       },

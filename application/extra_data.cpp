@@ -1,6 +1,7 @@
 #include "application/extra_data.h"
 
 #include <algorithm>
+#include <charconv>
 #include <new>
 #include <string>
 
@@ -24,6 +25,23 @@ struct SceneMark {
   i32 kind;
 };
 const SceneMark kSceneMarks[] = {{"□", 3}, {"○", 1}, {"×", 2}};
+
+// The value of `key`, empty when the file has none. Unlike GetValue it adds no pair for an absent
+// key, so the pairs can be walked while the entries are filled.
+std::string_view ValueOf(const CIniFile& ini, const std::string& key) {
+  const auto it = ini.Map().find(key);
+  return it == ini.Map().end() ? std::string_view() : std::string_view(it->second);
+}
+
+// The entry an entry key names by what follows its prefix: a decimal index without leading zeros;
+// -1 for anything else.
+i32 EntryIndex(std::string_view digits) {
+  i32 index = -1;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+  const bool exact = error == std::errc() && end == digits.data() + digits.size() && index >= 0 &&
+                     std::to_string(index) == digits;
+  return exact ? index : -1;
+}
 
 }  // namespace
 
@@ -92,20 +110,20 @@ void CExtraData::Free() {
   m_FileBuffer = {};
   m_dwFileSize = 0;
   // A count left over a freed table would send its readers past its end.
-  m_BgmTable = {}, m_nBgmCount = 0;
-  m_CgTable = {}, m_nCgCount = 0;
-  m_MemTable = {}, m_nMemCount = 0;
-  m_ExtTable = {}, m_nExtCount = 0;
+  m_BgmTable.Clear(), m_nBgmCount = 0;
+  m_CgTable.Clear(), m_nCgCount = 0;
+  m_MemTable.Clear(), m_nMemCount = 0;
+  m_ExtTable.Clear(), m_nExtCount = 0;
 }
 
-void CExtraData::FillPictureSet(ExtraPictureSet& set, std::string_view value, CIniFile& ini) {
+void CExtraData::FillPictureSet(ExtraPictureSet& set, std::string_view value, const CIniFile& ini) {
   set.pictureCount = std::min(SplitLine(value) - 1, kExtraMaxPictures);
   for (i32 k = 0; k < set.pictureCount; ++k) {
     sjis::CopyField(set.pictures[k].name, sizeof(set.pictures[k].name), m_szFields[k + 1]);
   }
   for (i32 k = 0; k < set.pictureCount; ++k) {
     ExtraPicture& p = set.pictures[k];
-    const std::string definition = ini.GetValue(p.name);
+    const std::string_view definition = ValueOf(ini, p.name);
     if (definition.empty()) {
       p.p5 = 1000;
       continue;
@@ -117,35 +135,41 @@ void CExtraData::FillPictureSet(ExtraPictureSet& set, std::string_view value, CI
 }
 
 template <class Entry, class Fill>
-u32 CExtraData::LoadTable(const char* name, const char* prefix, std::vector<Entry>& table,
+u32 CExtraData::LoadTable(const char* name, const char* prefix, ZeroedTable<Entry>& table,
                           i32& count, Fill fill) {
   if (LoadCsv(name) == 0) return 0;
   CIniFile ini;
   ini.Parse(reinterpret_cast<const char*>(m_FileBuffer.data()), m_dwFileSize);
-  const i32 n = std::max(Atoi(ini.GetValue("count")), 0);
-  if (n > kExtraMaxEntries) {
+  const i32 n = std::max(Atoi(ValueOf(ini, "count")), 0);
+  if (n > kExtraMaxEntries || !table.Assign(static_cast<std::size_t>(n))) {
     ShowError(name, "の領域確保が出来ませんでした。");
     return 0;
   }
-  table.assign(static_cast<std::size_t>(n), Entry{});
   count = n;
-  for (i32 i = 0; i < n; ++i) {
-    const std::string value = ini.GetValue(prefix + std::to_string(i));
-    if (!value.empty()) fill(table[static_cast<std::size_t>(i)], value, ini);
+  // Only the keys the file has are visited: a count may name thousands of entries that it leaves
+  // empty. An entry fills from its key alone, so the order they come in does not matter.
+  const std::string_view head(prefix);
+  for (auto it = ini.Map().lower_bound(prefix); it != ini.Map().end(); ++it) {
+    const std::string_view key(it->first);
+    if (!key.starts_with(head)) break;
+    const i32 i = EntryIndex(key.substr(head.size()));
+    if (i >= 0 && i < n && !it->second.empty()) {
+      fill(table[static_cast<std::size_t>(i)], it->second, ini);
+    }
   }
   return 1;
 }
 
 u32 CExtraData::LoadAll() {
   Free();
-  auto pictures = [this](ExtraPictureSet& set, const std::string& value, CIniFile& ini) {
+  auto pictures = [this](ExtraPictureSet& set, std::string_view value, const CIniFile& ini) {
     FillPictureSet(set, value, ini);
   };
-  auto bgm = [this](ExtraBgmEntry& e, const std::string& value, CIniFile&) {
+  auto bgm = [this](ExtraBgmEntry& e, std::string_view value, const CIniFile&) {
     SplitLine(value);
     sjis::CopyField(e.track, sizeof(e.track), m_szFields[0]);
   };
-  auto mem = [this](ExtraSceneEntry& e, const std::string& value, CIniFile&) {
+  auto mem = [this](ExtraSceneEntry& e, std::string_view value, const CIniFile&) {
     SplitLine(value);
     sjis::CopyField(e.scene, sizeof(e.scene), m_szFields[0]);
     sjis::CopyField(e.unlockVariable, sizeof(e.unlockVariable), m_szFields[1]);

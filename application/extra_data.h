@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "application/zeroed_table.h"
 #include "platform/types.h"
 
 class CArcFile;
@@ -80,9 +81,9 @@ class CExtraData {
   // Loads file `name` and fills `table` with `count` entries, each whose key (prefix and index)
   // has a value through fill(entry, value, pairs); 0 with a message when it cannot.
   template <class Entry, class Fill>
-  u32 LoadTable(const char* name, const char* prefix, std::vector<Entry>& table, i32& count,
+  u32 LoadTable(const char* name, const char* prefix, ZeroedTable<Entry>& table, i32& count,
                 Fill fill);
-  void FillPictureSet(ExtraPictureSet& set, std::string_view value, CIniFile& ini);
+  void FillPictureSet(ExtraPictureSet& set, std::string_view value, const CIniFile& ini);
 
   CArcFile& m_Script;
   std::vector<u8> m_FileBuffer;
@@ -90,13 +91,13 @@ class CExtraData {
   i32 m_nFieldCount = 0;
   char m_szFields[kExtraMaxFields][kExtraFieldSize] = {};
   i32 m_nBgmCount = 0;
-  std::vector<ExtraBgmEntry> m_BgmTable;
+  ZeroedTable<ExtraBgmEntry> m_BgmTable;
   i32 m_nCgCount = 0;
-  std::vector<ExtraPictureSet> m_CgTable;
+  ZeroedTable<ExtraPictureSet> m_CgTable;
   i32 m_nMemCount = 0;
-  std::vector<ExtraSceneEntry> m_MemTable;
+  ZeroedTable<ExtraSceneEntry> m_MemTable;
   i32 m_nExtCount = 0;
-  std::vector<ExtraPictureSet> m_ExtTable;
+  ZeroedTable<ExtraPictureSet> m_ExtTable;
 };
 
 // The file of the music table's track `index`: its name and ".ogg"; ".ogg" alone where the table

@@ -154,6 +154,30 @@ TEST(ExtraDataTest, CountsAndEmptyEntries) {
   }
 }
 
+// An entry key is the prefix and the index in decimal without leading zeros, below the count;
+// keys that only resemble one fill nothing, whatever order the keys sort in.
+TEST(ExtraDataTest, OnlyExactEntryKeysFillEntries) {
+  const char* const strays[] = {"cg01",         "cg",   "cg-1", "cg+3",
+                                "cg3x",         "CG4",  "cg12", "cg99999999999",
+                                "cg4294967297", "xcg5", "cg_6"};
+  std::string file = "count=12\ncg10=l,ten\ncg2=l,two\ncg0=l,zero\ncg7=\n";
+  for (const char* key : strays) file += std::string(key) + "=l,stray\n";
+  ExtraTables t(Files{{"extra_cg.csv", file.c_str()}});
+  ASSERT_EQ(t.data.LoadAll(), 1u);
+  ASSERT_EQ(t.data.GetCgCount(), 12);
+  const std::map<i32, std::string> filled = {{0, "zero"}, {2, "two"}, {10, "ten"}};
+  for (i32 i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    const ExtraPictureSet& set = t.data.GetCgTable()[i];
+    const auto it = filled.find(i);
+    if (it == filled.end()) {
+      EXPECT_EQ(set.pictureCount, 0);
+    } else {
+      ExpectSet(set, {{it->second, 0, 0, 0, 0, 0, 1000}});
+    }
+  }
+}
+
 TEST(ExtraDataTest, MusicAndSceneRows) {
   ExtraTables t(
       {{"extra_bgm.csv", "count=3\nbgm0=track01,ignored\nbgm2=ed_song"},

@@ -141,13 +141,17 @@ bool DecodePng(std::span<const u8> file, PngImage* out) {
 std::vector<u8> EncodePng(const PixelMap& picture) {
   const int bpp = BytesPerPixel(picture.format);
   if (!picture.bits || picture.width <= 0 || picture.height <= 0 || bpp == 0) return {};
+  // Sized once and written in place: an insert per pixel cost more than the compression.
   PngImage image{picture.width, picture.height, 3, {}};
-  image.data.reserve(static_cast<std::size_t>(picture.width) * picture.height * 3);
+  image.data.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
+  u8* out = image.data.data();
   for (i32 y = 0; y < picture.height; ++y) {
     const u8* src = picture.Row(y);
-    for (i32 x = 0; x < picture.width; ++x, src += bpp) {
+    for (i32 x = 0; x < picture.width; ++x, src += bpp, out += 3) {
       const Bgr c = ReadPixel(src, picture.format);
-      image.data.insert(image.data.end(), {c.r, c.g, c.b});
+      out[0] = c.r;
+      out[1] = c.g;
+      out[2] = c.b;
     }
   }
   return EncodePng(image);

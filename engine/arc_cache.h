@@ -1,8 +1,7 @@
 #pragma once
 // Decompressed archive entries kept in memory, most-hit first, evicted from the end.
-#include <ext/pb_ds/assoc_container.hpp>
-#include <ext/pb_ds/tree_policy.hpp>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +21,8 @@ class CArcCache {
     u64 serial;  // order of adding: among equal hits and stamps the older record ranks first
   };
 
-  virtual ~CArcCache() = default;
+  CArcCache();
+  virtual ~CArcCache();
 
   void SetLimit(u32 limit) { m_dwLimit = limit; }
   u32 GetLimit() const { return m_dwLimit; }
@@ -37,25 +37,17 @@ class CArcCache {
   void CopyOut(u32 found, u8* dest, u32 size);
   void Evict();
   void Clear();
-  std::size_t GetCount() const { return m_Order.size(); }
+  std::size_t GetCount() const { return m_Records.size(); }
 
  private:
-  // Records are kept in order as they change, and positions are counted in the ordered tree, so
-  // a read costs a logarithmic number of steps however many entries the cache holds.
-  struct Ranks {
-    bool operator()(const Record* a, const Record* b) const {
-      if (a->hits != b->hits) return a->hits > b->hits;
-      if (a->stamp != b->stamp) return a->stamp > b->stamp;
-      return a->serial < b->serial;
-    }
-  };
-  using Order =
-      __gnu_pbds::tree<const Record*, __gnu_pbds::null_type, Ranks, __gnu_pbds::rb_tree_tag,
-                       __gnu_pbds::tree_order_statistics_node_update>;
+  // Records are kept in order as they change, and positions are counted in an ordered tree, so a
+  // read costs a logarithmic number of steps however many entries the cache holds. The tree is
+  // defined where it is used: its templates took seconds to parse in every file of the game.
+  struct Order;
 
   u32 m_dwLimit = kDefaultLimit;
   u32 m_dwHeld = 0;
   std::map<std::string, Record> m_Records;  // by name, compared exactly
-  Order m_Order;
+  std::unique_ptr<Order> m_Order;
   u64 m_Serial = 0;
 };

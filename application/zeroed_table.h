@@ -18,7 +18,6 @@ class ZeroedTable {
     return count == 0 || m_entries != nullptr;
   }
   void Clear() { m_entries.reset(); }
-  Entry* data() { return m_entries.get(); }
   const Entry* data() const { return m_entries.get(); }
   Entry& operator[](std::size_t i) { return m_entries[i]; }
 

@@ -109,8 +109,6 @@ class CFontDraw {
   u32 Mode() const { return m_dwMode; }
   const WorkImage& Work(int index) const { return m_Work[index]; }
 
- private:
- public:
   // What a layer member puts on the pixels of a character's box: an opacity (0 leaves the pixel
   // alone) and a colour (0xRRGGBB) each, over a part of the box. The same character in the same
   // font, cell, colour and format always gives the same tile, so tiles are kept.

@@ -13,6 +13,7 @@
 #include "adv/script/script_index.h"
 #include "adv/script/script_ports.h"
 #include "adv/text/message_text.h"
+#include "adv/text/page_resume.h"
 
 class CArcFile;
 
@@ -110,6 +111,7 @@ class CGameData {
   char m_szBasePath[260];
   CSaveData m_SaveData;
   CIconTable m_IconTable;
+  PageResume m_PageResume;
 
   // The parsed command line of the current script line.
   char m_szCommand[kCommandFieldSize];

@@ -601,7 +601,8 @@ class CGameData::Interpreter {
 
 int CGameData::AddText(MessageWindow& window, int first, const WindowStyle& style,
                        std::string_view text, const TextRect& rect) {
-  return AddWindowText(window, first, style, text, rect, m_IconTable, m_SaveData.GetSystemData());
+  return AddWindowText(window, first, style, text, rect, m_IconTable, m_SaveData.GetSystemData(),
+                       m_PageResume);
 }
 
 int CGameData::PushReturnPoint(GameState& state) {

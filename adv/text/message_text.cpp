@@ -4,29 +4,15 @@
 #include <cstring>
 #include <string>
 
-#include "adv/script/icon_table.h"
 #include "adv/save/system_data.h"
+#include "adv/script/icon_table.h"
+#include "adv/text/page_layout.h"
+#include "adv/text/page_resume.h"
 #include "platform/sjis.h"
 
 namespace {
 
 constexpr std::size_t kMaxText = 511;
-constexpr int kMaxLines = 19;
-constexpr int kRubySize = 7;
-
-// Characters that may join a full line as its 25th cell.
-constexpr const char* kClosing[] = {"、", "。", "」", "！", "？", "）", "〕",
-                                    "］", "｝", "〉", "》", "』", "】"};
-
-bool IsLineFeed(const TextCell& c) { return c.ch[0] == '\n' && c.ch[1] == '\0'; }
-
-bool MayJoinFullLine(const TextCell& c) {
-  if (c.icon || IsLineFeed(c)) return true;
-  for (const char* s : kClosing) {
-    if (std::strcmp(c.ch, s) == 0) return true;
-  }
-  return false;
-}
 
 void SetColour(TextCell& cell, const MessageWindow& window, const WindowStyle& style,
                const SystemData& system) {
@@ -40,31 +26,11 @@ void SetColour(TextCell& cell, const MessageWindow& window, const WindowStyle& s
   }
 }
 
-void LayoutRuby(MessageWindow& window, const RubyRecord& ruby, const TextCell& base, i32 y) {
-  std::string_view text = sjis::FieldText(ruby.text, sizeof(ruby.text));
-  int n = static_cast<int>(text.size() / 2);
-  int b = (base.width + 1) * (ruby.baseLength / 2) - 1;
-  int w = kRubySize * n;
-  int e = 0, g = 0;
-  if (b > w && n >= 2) {
-    e = b - w;
-    if (e > kRubySize) e -= kRubySize;
-    g = e / (n - 1);
-  }
-  for (int k = 0; k < n && window.rubyCellCount < kRubyCells; ++k) {
-    TextCell& cell = window.rubyCells[window.rubyCellCount++];
-    std::memset(&cell, 0, sizeof(cell));
-    std::memcpy(cell.ch, text.data() + 2 * k, 2);
-    cell.width = cell.height = kRubySize;
-    cell.x = (g + kRubySize) * k - (e + w) / 2 + b / 2 + base.x;
-    cell.y = y;
-  }
-}
-
 }  // namespace
 
 int AddWindowText(MessageWindow& window, int first, const WindowStyle& style, std::string_view text,
-                  const TextRect& rect, const CIconTable& icons, const SystemData& system) {
+                  const TextRect& rect, const CIconTable& icons, const SystemData& system,
+                  PageResume& resume) {
   text = text.substr(0, sjis::FitLength(text, kMaxText));
   first = std::clamp(first, 0, kMessageCells);
   int k = 0;
@@ -92,63 +58,13 @@ int AddWindowText(MessageWindow& window, int first, const WindowStyle& style, st
     ++k;
   }
   window.cellCount = first + k;
-  LayoutWindowText(window, style, rect, 0);
+  resume.Layout(window, style, rect);
   return k;
 }
 
 void LayoutWindowText(MessageWindow& window, const WindowStyle& style, const TextRect& rect,
                       int compact) {
-  window.textRight = window.textBottom = 0;
-  window.rubyCellCount = 0;
-  std::memset(window.rubyCells, 0, sizeof(window.rubyCells));
-  int count = std::clamp(window.cellCount, 0, kMessageCells);
-  if (count == 0) return;
-  const int spacing = compact ? 7 : 9;
-  i32 x = style.originX, y = style.originY;
-  int lines = 0, onLine = 0, lineStart = 0, accumulated = 0;
-  int nextRuby = 0;
-  const int rubies = std::clamp(window.rubyCount, 0, kRubyRecords);
-  for (int i = 0; i < count; ++i) {
-    TextCell& cell = window.cells[i];
-    cell.x = x;
-    cell.y = y;
-    i32 nextX = x + cell.width + 1;
-    bool last = i + 1 == count;
-    bool breaks = IsLineFeed(cell) || onLine >= 24 ||
-                  (onLine == 23 && !(!last && MayJoinFullLine(window.cells[i + 1])));
-    if (nextRuby < rubies && window.rubies[nextRuby].startCell == i) {
-      LayoutRuby(window, window.rubies[nextRuby], cell, y + accumulated);
-      ++nextRuby;
-    }
-    if (nextX + cell.width > rect.right || last) breaks = true;
-    if (!breaks) {
-      ++onLine;
-      x = nextX;
-      continue;
-    }
-    if (++lines == kMaxLines) {
-      // The layout stops at this line end before the edges take in the cell that ends it: the
-      // cells before it count at their provisional places.
-      for (int j = lineStart; j < i; ++j) {
-        window.textRight = std::max(window.textRight, window.cells[j].x + window.cells[j].width);
-        window.textBottom = std::max(window.textBottom, window.cells[j].y + window.cells[j].height);
-      }
-      return;
-    }
-    accumulated += spacing;
-    i32 tallest = 0;
-    for (int j = lineStart; j <= i; ++j) {
-      TextCell& c = window.cells[j];
-      c.y = y + accumulated;
-      tallest = std::max(tallest, c.height);
-      window.textRight = std::max(window.textRight, c.x + c.width);
-      window.textBottom = std::max(window.textBottom, c.y + c.height);
-    }
-    y += tallest;
-    x = style.originX;
-    onLine = 0;
-    lineStart = i + 1;
-  }
+  LayoutLines(window, style, rect, compact, PageStart(style));
 }
 
 std::string PageText(const MessageWindow& window) {

@@ -6,6 +6,7 @@
 #include "adv/script/game_state.h"
 
 class CIconTable;
+class PageResume;
 struct SystemData;
 
 struct TextRect {
@@ -17,10 +18,12 @@ struct TextRect {
 
 inline constexpr TextRect kScreenTextRect = {0, 0, 800, 600};
 
-// Appends text (at most 511 bytes) as cells from cell first on and lays the page out. Returns the
-// number of cells added; cells beyond the window's room are dropped.
+// Appends text (at most 511 bytes) as cells from cell first on and lays the page out, from where
+// resume's last layout of it left off when that still holds. Returns the number of cells added;
+// cells beyond the window's room are dropped.
 int AddWindowText(MessageWindow& window, int first, const WindowStyle& style, std::string_view text,
-                  const TextRect& rect, const CIconTable& icons, const SystemData& system);
+                  const TextRect& rect, const CIconTable& icons, const SystemData& system,
+                  PageResume& resume);
 
 void LayoutWindowText(MessageWindow& window, const WindowStyle& style, const TextRect& rect,
                       int compact);

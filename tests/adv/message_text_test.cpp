@@ -6,8 +6,9 @@
 #include <cstring>
 #include <memory>
 
-#include "adv/script/icon_table.h"
 #include "adv/save/system_data.h"
+#include "adv/script/icon_table.h"
+#include "adv/text/page_resume.h"
 
 namespace {
 
@@ -21,12 +22,14 @@ struct Page {
     icons.Add("heart", "h.bmp");
   }
   int Add(std::string_view text) {
-    return AddWindowText(*window, window->cellCount, style, text, kScreenTextRect, icons, *system);
+    return AddWindowText(*window, window->cellCount, style, text, kScreenTextRect, icons, *system,
+                         resume);
   }
   std::unique_ptr<MessageWindow> window;
   WindowStyle style;
   std::unique_ptr<SystemData> system;
   CIconTable icons;
+  PageResume resume;
 };
 
 TEST(MessageText, CellsWidthsAndIcons) {

@@ -3,24 +3,32 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "adv/save/system_data.h"
 #include "adv/script/icon_table.h"
 #include "adv/text/message_text.h"
+#include "adv/text/page_resume.h"
 
 namespace {
 
 struct Layout {
-  Layout() : window(std::make_unique<MessageWindow>()), system(std::make_unique<SystemData>()) {
+  Layout()
+      : window(std::make_unique<MessageWindow>()),
+        other(std::make_unique<MessageWindow>()),
+        system(std::make_unique<SystemData>()) {
     ClearWindowText(*window);
+    ClearWindowText(*other);
     std::memset(&style, 0, sizeof style);
     style.charWidth = style.charHeight = 22;
     std::memset(system.get(), 0, sizeof *system);
   }
   void Add(const std::string& text) {
-    AddWindowText(*window, window->cellCount, style, text, kScreenTextRect, icons, *system);
+    AddWindowText(*window, window->cellCount, style, text, rect, icons, *system, resume);
   }
   // The ruby record as the interpreter makes it: starting at the next cell.
   void AddRuby(const std::string& base, const std::string& ruby, i32 baseBytes) {
@@ -31,10 +39,24 @@ struct Layout {
     r.baseLength = baseBytes;
     Add(base);
   }
+  // Text added a call at a time must be where a layout of the whole page puts it.
+  void ExpectLaidOutAsAWhole() const {
+    auto whole = std::make_unique<MessageWindow>(*window);
+    LayoutWindowText(*whole, style, rect, 0);
+    for (int i = 0; i < kMessageCells; ++i) {
+      ASSERT_EQ(std::memcmp(&window->cells[i], &whole->cells[i], sizeof(TextCell)), 0)
+          << "cell " << i << " at " << window->cells[i].x << "," << window->cells[i].y
+          << " instead of " << whole->cells[i].x << "," << whole->cells[i].y;
+    }
+    EXPECT_EQ(std::memcmp(window.get(), whole.get(), sizeof(MessageWindow)), 0);
+  }
   std::unique_ptr<MessageWindow> window;
+  std::unique_ptr<MessageWindow> other;  // a second window laid out through the same resume
   WindowStyle style;
+  TextRect rect = kScreenTextRect;
   std::unique_ptr<SystemData> system;
   CIconTable icons;
+  PageResume resume;
 };
 
 TEST(TextLayout, RubyIsCentredOverItsBase) {
@@ -151,6 +173,92 @@ TEST(TextLayout, EdgesOfTheLastLinesOfAFullPage) {
     EXPECT_EQ(l.window->textRight, c.right);
     EXPECT_EQ(l.window->textBottom, c.bottom);
     EXPECT_EQ(l.window->cells[l.window->cellCount - 1].y, c.lastY);
+  }
+}
+
+TEST(TextLayout, TextAddedInSeveralCallsIsLaidOutAsAWhole) {
+  using Step = std::function<void(Layout&)>;
+  auto add = [](std::string text) {
+    return Step([text](Layout& l) {
+      l.Add(text);
+      l.ExpectLaidOutAsAWhole();
+    });
+  };
+  auto ruby = [](std::string base, std::string text) {
+    return Step([base, text](Layout& l) {
+      l.AddRuby(base, text, static_cast<i32>(base.size()));
+      l.ExpectLaidOutAsAWhole();
+    });
+  };
+  // What may touch a window between two additions: a save loaded over it, another window laid out
+  // through the same resume, the backlog's relayout, a style or a rectangle.
+  auto load = [](void (*edit)(MessageWindow&)) {
+    return Step([edit](Layout& l) { edit(*l.window); });
+  };
+  const Step otherWindow = [](Layout& l) {
+    std::swap(l.window, l.other);
+    l.Add("\n");
+    std::swap(l.window, l.other);
+  };
+  const Step compact = [](Layout& l) { LayoutWindowText(*l.window, l.style, kScreenTextRect, 1); };
+  const Step lowerOrigin = [](Layout& l) { l.style.originY += 3; };
+  const Step indent = [](Layout& l) { l.style.originX += 3; };
+  const Step narrower = [](Layout& l) { l.rect.right = 50; };
+  const Step taller = [](Layout& l) { l.style.charHeight = 40; };
+  // A ruby line, then the page touched, then more text.
+  auto afterRubyLine = [&](Step touch) {
+    return std::vector<Step>{ruby("空", "そら"), add("\n"), add("い"), touch, add("う")};
+  };
+  std::string full;
+  for (int i = 0; i < 24; ++i) full += "あ";
+  const std::string feeds(18, '\n');
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"a closing mark joins a full line", {add(full.substr(0, 46)), add("。"), add("い")}},
+      {"a closing mark joins a line filled a call at a time",
+       {add(full.substr(0, 44)), add("あ"), add("あ"), add("」"), add("い")}},
+      {"a full line breaks before the next call's text", {add(full), add("い"), add("う")}},
+      {"a line feed ends a call", {add("あ\n"), add("い\n"), add("\n"), add("う")}},
+      {"rubies across calls",
+       {add("あ"), ruby("空", "そら"), add("い\n"), ruby("紅茶", "こうちゃ"), ruby("星", "ほし")}},
+      {"the page stops at its 19th line before the old end",
+       {add(feeds + "あ\nい"), add("う"), add(full), ruby("星", "ほし")}},
+      {"the 19th line ended by the last cell",
+       {add(feeds + "あ"), add("い"), add("\n"), add("う")}},
+      {"text beyond the room", {add(std::string(511, 'a')), add(std::string(80, 'b')), add("c")}},
+      {"a load moves a cell",
+       {add("あ\nい\n"), load([](MessageWindow& w) { w.cells[0].x += 5; }), add("う")}},
+      {"a load shortens the page",
+       {add("あ\nい\nう"), load([](MessageWindow& w) { w.cellCount = 2; }), add("")}},
+      {"a load changes a ruby",
+       afterRubyLine(load([](MessageWindow& w) { w.rubies[0].text[1]++; }))},
+      {"a load moves a ruby cell",
+       afterRubyLine(load([](MessageWindow& w) { w.rubyCells[1].x++; }))},
+      {"a load drops the rubies", afterRubyLine(load([](MessageWindow& w) { w.rubyCount = 0; }))},
+      {"a ruby over text laid out already",
+       {add("あ\nい\n"), load([](MessageWindow& w) {
+          RubyRecord& r = w.rubies[w.rubyCount++];
+          std::memset(&r, 0, sizeof r);  // starts at the first cell
+          std::memcpy(r.text, "ほし", 4);
+          r.baseLength = 2;
+        }),
+        add("う")}},
+      {"a new page", {add("あ\nい\n"), load(ClearWindowText), add("う\n"), add("え")}},
+      {"another window between", {add("あ\nい\n"), otherWindow, add("う"), otherWindow, add("え")}},
+      {"the backlog's relayout", {add("あ\nい\n"), compact, add("う")}},
+      {"another origin", {add("あ\nい\n"), lowerOrigin, add("う"), indent, add("え")}},
+      {"another rectangle", {add("ああ\nい"), narrower, add("う")}},
+      {"a taller style", {add("あ\nい\n"), taller, add("う\nえ")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Layout l;
+    for (const Step& step : c.steps) {
+      step(l);
+      if (testing::Test::HasFatalFailure()) break;
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 #include "adv/text/font_draw.h"
 #include "adv/text/message_draw.h"
 #include "adv/text/message_text.h"
+#include "adv/text/page_resume.h"
 #include "engine/direct_draw_manager.h"
 #include "engine/direct_draw_surface.h"
 
@@ -87,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memset(&style, 0, sizeof style);
   style.charWidth = w;
   style.charHeight = h;
-  AddWindowText(*window, 0, style, text, kScreenTextRect, icons, *system);
+  PageResume resume;
+  AddWindowText(*window, 0, style, text, kScreenTextRect, icons, *system, resume);
 
   CDirectDrawSurface& panel = screen.panel;
   CDirectDrawSurface& opaque = screen.opaque;

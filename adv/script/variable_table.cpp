@@ -65,7 +65,9 @@ int CVariableTable::Set(std::string_view name, i32 v) {
 }
 
 void CVariableTable::ResetGameVariables() {
+  // The first two bytes of a name tell a system variable; a NUL among them fails the test as an
+  // end of the name would, so the 2,000 names need not be measured.
   for (VariableEntry& e : m_Entries) {
-    if (!IsSystemVariableName(sjis::FieldText(e.name, sizeof(e.name)))) e.value = e.initial;
+    if (!IsSystemVariableName({e.name, 2})) e.value = e.initial;
   }
 }

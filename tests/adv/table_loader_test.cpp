@@ -89,7 +89,8 @@ TEST(VariableTable, SetClampsAndResetKeepsSystemVariables) {
   t.Define(0, "x", 50, 0, 100);
   t.Define(1, "G_sys", 1, 0, 9);
   t.Define(2, "g_low", 2, 0, 9);
-  t.SetCount(3);
+  t.Define(3, "g", 3, 0, 9);  // the prefix's first letter alone: a game variable
+  t.SetCount(4);
   EXPECT_EQ(t.Set("x", 500), 1);
   EXPECT_EQ(t.Get("x"), 100);
   t.Set("x", -5);
@@ -99,12 +100,14 @@ TEST(VariableTable, SetClampsAndResetKeepsSystemVariables) {
   EXPECT_EQ(t.SetAt(-1, 1), 0);
   t.Set("G_sys", 7);
   t.Set("g_low", 8);
+  t.Set("g", 9);
   t.ResetGameVariables();
   EXPECT_EQ(t.Get("x"), 50);
+  EXPECT_EQ(t.Get("g"), 3);
   EXPECT_EQ(t.Get("G_sys"), 7);
   EXPECT_EQ(t.Get("g_low"), 8);
   // Entries past the count are not seen by name.
-  t.Define(3, "late", 3, 0, 9);
+  t.Define(4, "late", 3, 0, 9);
   EXPECT_EQ(t.Get("late"), -1);
   EXPECT_EQ(t.Define(2000, "out", 0, 0, 0), 0);
 }

@@ -42,6 +42,9 @@ int CompareNoCase(std::string_view a, std::string_view b) {
 }
 
 std::size_t FitLength(std::string_view s, std::size_t max) {
+  // Text that fits whole ends at its first NUL, found without a walk: no character reaches past
+  // the end of the view (a lead byte there stands alone) and a NUL is never a trail byte.
+  if (s.size() <= max) return s.empty() ? 0 : FieldText(s.data(), s.size()).size();
   std::size_t i = 0;
   while (i < s.size() && s[i] != '\0') {
     std::size_t n = CharLen(s, i);

@@ -39,8 +39,9 @@ TEST(Sjis, CompareNoCaseKeepsTwoByteCharactersExact) {
 }
 
 TEST(Sjis, CopyFieldCutsOnCharacterBoundary) {
+  using namespace std::string_view_literals;
   struct Case {
-    const char* src;
+    std::string_view src;
     std::size_t size;
     const char* expect;
   } cases[] = {
@@ -49,6 +50,10 @@ TEST(Sjis, CopyFieldCutsOnCharacterBoundary) {
       {"abあ", 5, "abあ"},
       {"\x83", 4, "\x83"},  // a lead byte at the end stands alone
       {"", 4, ""},
+      {"ab\0cd"sv, 6, "ab"},  // a NUL ends the text, whether it fits whole or not
+      {"ab\0cdefgh"sv, 4, "ab"},
+      {"\x83\0a"sv, 6, "\x83"},  // a NUL is no trail byte
+      {"あ\x83\0a"sv, 4, "あ\x83"},
   };
   for (const auto& c : cases) {
     char field[8];

@@ -18,12 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tools::BindSilentChannels(*d);
     flags.m_Scripts = {"main.txt"};
     std::strcpy(d->GetSaveData().GetSystemData().SpeakerNames[0], "a");
+    d->InitState(*d->GetSaveData().GetState());
     return d;
   }();
   auto archive = fuzz::ScriptArchiveWith("main.txt", data, size);
   g->SetScriptArchive(archive.get());
   GameState& s = *g->GetSaveData().GetState();
-  g->InitState(s);
   if (g->LoadScript(s, "main.txt")) {
     // Enough for the longest script an input can hold without a loop, and for a loop to fill the
     // largest table it can (the call stack of 100, the page of 581 cells) from short lines; past
@@ -34,9 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   g->SetScriptArchive(nullptr);
   // The script's index and what the fakes and the message boxes recorded go with their input: the
-  // next one starts from nothing, as a replay of it alone would, and the fuzzer's leak check (a
-  // second run and a scan of the heap whenever an input ends with more blocks than it began)
-  // finds no memory kept.
+  // next one starts from nothing (the state as InitState makes it), as a replay of it alone would,
+  // and the fuzzer's leak check (a second run and a scan of the heap whenever an input ends with
+  // more blocks than it began) finds no memory kept.
   g->InitState(s);
   flags.m_Flags.clear();
   flags.m_Sets.clear();

@@ -50,6 +50,20 @@ struct MovieFile::Video {
   i64 nextTime = 0;
   bool hasShown = false, hasNext = false;
   SwsContext* scaler = nullptr;
+  AVPixelFormat scaledFrom = AV_PIX_FMT_NONE, scaledTo = AV_PIX_FMT_NONE;  // the scaler's formats
+  // The scaler from the shown frame's format to `to`, made anew only when a format changes.
+  // (sws_getCachedContext would make it anew at every frame into BGR0, which the scaler keeps
+  // as BGRA and then finds different from the format asked for.)
+  SwsContext* ScalerTo(AVPixelFormat to, int width, int height) {
+    const auto from = static_cast<AVPixelFormat>(shown->format);
+    if (scaler && from == scaledFrom && to == scaledTo) return scaler;
+    sws_freeContext(scaler);
+    scaler = sws_getContext(width, height, from, width, height, to, SWS_POINT, nullptr, nullptr,
+                            nullptr);
+    scaledFrom = from;
+    scaledTo = to;
+    return scaler;
+  }
   ~Video() {
     sws_freeContext(scaler);
     av_frame_free(&shown);
@@ -155,13 +169,11 @@ bool MovieFile::Convert(const PixelMap& into) {
   if (!into.bits || format == AV_PIX_FMT_NONE || into.width < m_width || into.height < m_height) {
     return false;
   }
-  v.scaler =
-      sws_getCachedContext(v.scaler, m_width, m_height, static_cast<AVPixelFormat>(v.shown->format),
-                           m_width, m_height, format, SWS_POINT, nullptr, nullptr, nullptr);
-  if (!v.scaler) return false;
+  SwsContext* scaler = v.ScalerTo(format, m_width, m_height);
+  if (!scaler) return false;
   u8* planes[4] = {into.bits, nullptr, nullptr, nullptr};
   int pitches[4] = {into.pitch, 0, 0, 0};
-  if (sws_scale(v.scaler, v.shown->data, v.shown->linesize, 0, m_height, planes, pitches) <= 0) {
+  if (sws_scale(scaler, v.shown->data, v.shown->linesize, 0, m_height, planes, pitches) <= 0) {
     return false;
   }
   m_lastTarget = into.bits;

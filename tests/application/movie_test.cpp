@@ -365,17 +365,43 @@ TEST(MciMovie, AClickStopsASkippableMovieAndClosesTheDevice) {
       1);
 }
 
-// small.mpg with its sound going to a device of the game's audio output.
-std::unique_ptr<plat::MovieFile> OpenSmallWithSound(std::shared_ptr<plat::SoundDevice>& device,
-                                                    std::string* why) {
+// The movie `name` with its sound going to a device of the game's audio output.
+std::unique_ptr<plat::MovieFile> OpenWithSound(const char* name, const tools::MovieShape& shape,
+                                               std::shared_ptr<plat::SoundDevice>& device,
+                                               std::string* why) {
   if (DirectSoundCreate(&device) != DS_OK) {
     *why = "no sound device";
     return nullptr;
   }
   plat::SetMovieSoundDevice(device.get());
-  auto movie = plat::MovieFile::Open(Movie("small.mpg", kSmall), why);
+  auto movie = plat::MovieFile::Open(Movie(name, shape), why);
   plat::SetMovieSoundDevice(nullptr);
   return movie;
+}
+
+// Pictures of two formats rendered in turn each get the frame in their own format, at the first
+// frame and at a later one.
+TEST(MovieFile, FramesConvertIntoPicturesOfEitherFormatInTurn) {
+  plat::VirtualClock clock;
+  plat::ScopedClock scoped(&clock);
+  std::string why;
+  auto movie = plat::MovieFile::Open(Movie("small.mpg", kSmall), &why);
+  ASSERT_TRUE(movie) << why;
+  plat::PixelMemory pictures[2];
+  ASSERT_TRUE(pictures[0].Allocate(160, 120, plat::kFormat8888, 4));
+  ASSERT_TRUE(pictures[1].Allocate(160, 120, plat::kFormat565, 4));
+  movie->Run();
+  for (i32 second = 0; second < 2; ++second) {
+    for (int turn = 0; turn < 4; ++turn) {
+      const plat::PixelMap& m = pictures[turn % 2].Map();
+      ASSERT_TRUE(movie->Render(m));
+      // Right of the bar in both frames (it sweeps from the left edge).
+      const plat::Bgr shown =
+          plat::ReadPixel(m.Row(60) + 120 * plat::BytesPerPixel(m.format), m.format);
+      EXPECT_TRUE(Near(shown, tools::MovieColourAt(second))) << second << " " << turn;
+    }
+    clock.Advance(1000);
+  }
 }
 
 // The sound plays through the game's device while the stream runs, and stops with it.
@@ -386,7 +412,7 @@ TEST(MovieFile, TheSoundReachesTheDeviceWhileTheStreamRuns) {
   plat::SetAudioOutput(&output);
   std::shared_ptr<plat::SoundDevice> device;
   std::string why;
-  auto movie = OpenSmallWithSound(device, &why);
+  auto movie = OpenWithSound("small.mpg", kSmall, device, &why);
   ASSERT_TRUE(movie) << why;
   ASSERT_TRUE(movie->HasSound());
   const auto loudest = [&output] {
@@ -419,7 +445,7 @@ TEST(MovieFile, TheSoundPlaysOnWhileNoFrameIsRendered) {
   plat::SetTimerService(&timers);
   std::shared_ptr<plat::SoundDevice> device;
   std::string why;
-  auto movie = OpenSmallWithSound(device, &why);
+  auto movie = OpenWithSound("small.mpg", kSmall, device, &why);
   ASSERT_TRUE(movie) << why;
   movie->Run();
   // Four seconds of sound in tenths, the timers firing between them; no frame is rendered.

@@ -93,7 +93,8 @@ std::unique_ptr<MovieFile> MovieFile::Open(std::string_view gamePath, std::strin
   movie->m_duration = v.reader.Duration();
   // A file whose first picture does not decode is no movie to play.
   if (!movie->DecodeNext()) return *why = "the first frame does not decode", nullptr;
-  movie->m_sound = MovieSound::Open(host, g_movieSound);
+  // A file without sound is not opened again for it.
+  if (v.reader.HasSound()) movie->m_sound = MovieSound::Open(host, g_movieSound);
   return movie;
 }
 

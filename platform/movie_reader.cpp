@@ -19,6 +19,12 @@ constexpr AVRational kUnits{1, 10000000};
 // files (or addresses) for the decoder to read.
 constexpr const char* kContainers = "mpeg,mpegts,mpegvideo,avi,asf,mov,matroska,ogg,flv";
 
+// The container's best stream of `type` that has a decoder, or -1.
+int BestDecodable(AVFormatContext* format, AVMediaType type, const AVCodec** decoder) {
+  const int stream = av_find_best_stream(format, type, -1, -1, decoder, 0);
+  return stream >= 0 && *decoder ? stream : -1;
+}
+
 void QuietLibrary() {
   static std::once_flag once;
   std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
@@ -41,10 +47,12 @@ bool MovieReader::Open(const std::string& hostPath, Kind kind, std::string* why)
   av_dict_free(&options);
   if (opened < 0) return *why = "not a movie file", false;
   if (avformat_find_stream_info(m_format, nullptr) < 0) return *why = "no stream found", false;
-  const AVMediaType type = kind == kVideo ? AVMEDIA_TYPE_VIDEO : AVMEDIA_TYPE_AUDIO;
+  const AVCodec* sound = nullptr;
+  m_hasSound = BestDecodable(m_format, AVMEDIA_TYPE_AUDIO, &sound) >= 0;
   const AVCodec* decoder = nullptr;
-  m_stream = av_find_best_stream(m_format, type, -1, -1, &decoder, 0);
-  if (m_stream < 0 || !decoder) {
+  m_stream =
+      BestDecodable(m_format, kind == kVideo ? AVMEDIA_TYPE_VIDEO : AVMEDIA_TYPE_AUDIO, &decoder);
+  if (m_stream < 0) {
     return *why = kind == kVideo ? "no video stream" : "no sound stream", false;
   }
   m_codec = avcodec_alloc_context3(decoder);

@@ -35,12 +35,16 @@ class MovieReader {
   // The file's length in 100-ns units, 0 when it does not say.
   i64 Duration() const;
   AVCodecContext* Codec() const { return m_codec; }
+  // Whether the container held a sound stream that decodes when it was opened: the same file
+  // opened for its sound finds that stream, or none.
+  bool HasSound() const { return m_hasSound; }
 
  private:
   AVFormatContext* m_format = nullptr;
   AVCodecContext* m_codec = nullptr;
   AVPacket* m_packet = nullptr;
   int m_stream = -1;
+  bool m_hasSound = false;
   bool m_draining = false;
   i64 m_lastTime = 0;
 };

@@ -379,6 +379,24 @@ std::unique_ptr<plat::MovieFile> OpenWithSound(const char* name, const tools::Mo
   return movie;
 }
 
+// With a device there, the sound plays when the file has some and only then.
+TEST(MovieFile, HasSoundWhenTheFileHasSome) {
+  plat::HeadlessAudio output;
+  plat::SetAudioOutput(&output);
+  const struct {
+    const char* name;
+    tools::MovieShape shape;
+  } cases[] = {{"small.mpg", kSmall}, {"silent.mpg", {160, 120, 25, 2, false}}};
+  for (const auto& c : cases) {
+    std::shared_ptr<plat::SoundDevice> device;
+    std::string why;
+    auto movie = OpenWithSound(c.name, c.shape, device, &why);
+    ASSERT_TRUE(movie) << c.name << ": " << why;
+    EXPECT_EQ(movie->HasSound(), c.shape.sound) << c.name;
+  }
+  plat::SetAudioOutput(nullptr);
+}
+
 // Pictures of two formats rendered in turn each get the frame in their own format, at the first
 // frame and at a later one.
 TEST(MovieFile, FramesConvertIntoPicturesOfEitherFormatInTurn) {

@@ -15,28 +15,33 @@ namespace {
 
 using colorops::Colour;
 
-// A scratch row reused from call to call (one per thread: tests and tools may run several).
-std::vector<u8>& Scratch(int which, std::size_t n) {
-  thread_local std::vector<u8> rows[3];
+// The scratch rows of the operations below, reused from call to call (one set per thread: tests
+// and tools may run several). A snowfall adds thousands of flakes a frame.
+enum ScratchRow { kColourSide, kColourRow, kTinted, kColumns, kGathered, kMaskRow, kScratchRows };
+
+// At least n elements of the row; what they hold is left from the last use.
+template <typename T = u8>
+T* Scratch(ScratchRow which, std::size_t n) {
+  thread_local std::vector<T> rows[kScratchRows];
   if (rows[which].size() < n) rows[which].resize(n);
-  return rows[which];
+  return rows[which].data();
 }
 
 // The colour's side of a byte mix, Mul[colour byte][level] for every byte of n pixels; the
 // fourth byte of an 8888 pixel takes Mul[level][level].
 const u8* ColourSide(int bpp, const Colour& c, u8 level, i32 n) {
-  std::vector<u8>& row = Scratch(0, static_cast<std::size_t>(n) * bpp);
+  u8* row = Scratch(kColourSide, static_cast<std::size_t>(n) * bpp);
   const u8 side[4] = {BlendMul(c.b, level), BlendMul(c.g, level), BlendMul(c.r, level),
                       BlendMul(level, level)};
-  for (i32 i = 0; i < n; ++i) std::memcpy(row.data() + i * bpp, side, bpp);
-  return row.data();
+  for (i32 i = 0; i < n; ++i) std::memcpy(row + i * bpp, side, bpp);
+  return row;
 }
 
 // n pixels of one colour, for the 16-bit mixes.
 const u8* ColourRow(u32 format, const Colour& c, i32 n) {
-  std::vector<u8>& row = Scratch(1, static_cast<std::size_t>(n) * 2);
-  colorops::FillRow(format, row.data(), c, n);
-  return row.data();
+  u8* row = Scratch(kColourRow, static_cast<std::size_t>(n) * 2);
+  colorops::FillRow(format, row, c, n);
+  return row;
 }
 
 // Mixes w × h pixels of `src` toward the colour into `dst`: 16-bit formats each field
@@ -89,8 +94,8 @@ bool TintView(const PixelView& d, i32 x, i32 y, i32 w, i32 h, const PixelView& s
   *clip = MakeBltClip(x, y, w, h, d.width, d.height, sx, sy, s.width, s.height);
   if (!ClipBltRecord(*clip)) return false;
   const i32 n = clip->outWidth;
-  std::vector<u8>& tinted = Scratch(2, static_cast<std::size_t>(n) * d.bpp);
-  const PixelView row{tinted.data(), n, 1, n * d.bpp, d.format, d.bpp};
+  u8* tinted = Scratch(kTinted, static_cast<std::size_t>(n) * d.bpp);
+  const PixelView row{tinted, n, 1, n * d.bpp, d.format, d.bpp};
   const int copied = d.bpp == 4 ? 3 : d.bpp;
   const u32 weight16 = level == 0 ? 0 : level + 1u;
   for (i32 j = 0; j < clip->outHeight; ++j) {
@@ -99,7 +104,7 @@ bool TintView(const PixelView& d, i32 x, i32 y, i32 w, i32 h, const PixelView& s
     MixTowardColour(row, 0, 0, s, clip->outSrcX, clip->outSrcY + j, n, 1, c, level, weight16);
     for (i32 i = 0; i < n; ++i) {
       if (!colorops::IsKey(d.format, src + i * d.bpp)) {
-        std::memcpy(dst + i * d.bpp, tinted.data() + i * d.bpp, copied);
+        std::memcpy(dst + i * d.bpp, tinted + i * d.bpp, copied);
       }
     }
   }
@@ -132,16 +137,17 @@ void AddView(const PixelView& d, const BltClip& c, i32 w, i32 h, const PixelView
   const u64 du = (static_cast<u64>(s.width) << 16) / static_cast<u64>(w);
   const u64 dv = (static_cast<u64>(s.height) << 16) / static_cast<u64>(h);
   const i32 n = c.outWidth;
+  const std::size_t rowBytes = static_cast<std::size_t>(n) * d.bpp;
   // Source columns of the visible destination columns, the same for every row.
-  std::vector<i32> column(n);
+  i32* column = Scratch<i32>(kColumns, n);
   for (i32 i = 0; i < n; ++i) {
     column[i] = static_cast<i32>((static_cast<u64>(c.outSrcX + i) * du) >> 16);
   }
   const bool contiguous = du == 65536;
   const bool masked = mask && mask->GetPixels();
   const bool byteFormat = d.bpp != 2;
-  std::vector<u8> gathered(contiguous ? 0 : static_cast<std::size_t>(n) * d.bpp);
-  std::vector<u8> maskRow(masked ? static_cast<std::size_t>(n) * d.bpp : 0);
+  u8* gathered = Scratch(kGathered, rowBytes);
+  u8* maskRow = Scratch(kMaskRow, rowBytes);
   for (i32 j = 0; j < c.outHeight; ++j) {
     const i32 dy = c.outDstY + j;
     const i32 sy = static_cast<i32>((static_cast<u64>(c.outSrcY + j) * dv) >> 16);
@@ -149,23 +155,23 @@ void AddView(const PixelView& d, const BltClip& c, i32 w, i32 h, const PixelView
     if (!contiguous) {
       const u8* srow = s.Row(sy);
       for (i32 i = 0; i < n; ++i) {
-        std::memcpy(gathered.data() + i * d.bpp, srow + column[i] * d.bpp, d.bpp);
+        std::memcpy(gathered + i * d.bpp, srow + column[i] * d.bpp, d.bpp);
       }
-      src = gathered.data();
+      src = gathered;
     }
     const u8* m = nullptr;
     if (masked) {
-      std::memset(maskRow.data(), 0, maskRow.size());
+      std::memset(maskRow, 0, rowBytes);
       const i32 inside = std::min(n, mask->GetWidth() - c.outDstX);
       if (dy < mask->GetHeight() && inside > 0) {
         const u8* mrow = mask->GetRow(dy) + c.outDstX;
         if (byteFormat) {
-          blit::SpreadWeights(maskRow.data(), mrow, inside, d.bpp);
+          blit::SpreadWeights(maskRow, mrow, inside, d.bpp);
         } else {
-          std::memcpy(maskRow.data(), mrow, inside);
+          std::memcpy(maskRow, mrow, inside);
         }
       }
-      m = maskRow.data();
+      m = maskRow;
     }
     colorops::Add(
         colorops::AddRow{d.format, d.At(c.outDstX, dy), src, m, byteFormat ? n * d.bpp : n});

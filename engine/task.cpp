@@ -11,14 +11,6 @@ CTask::CTask()
   for (Handler& h : m_Handler) h = &CTask::EmptyHandler;
 }
 
-void CTask::Dispatch(u32 n) {
-  if (m_dwKill || m_dwPause) return;
-  // Slots end at 16; a number past them calls nothing rather than a stray pointer.
-  if (n >= kHandlerCount) return;
-  Handler handler = m_Handler[n];
-  (this->*handler)();
-}
-
 void CTask::InsertAfter(CTask* task) {
   task->m_pNext = m_pNext;
   if (m_pNext) m_pNext->m_pPrev = task;

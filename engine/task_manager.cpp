@@ -55,12 +55,6 @@ void CTaskManager::SetPauseRange(u32 lo, u32 hi, u32 flag) {
 
 void CTaskManager::BeginFrame() { ++m_iFrameDepth; }
 
-void CTaskManager::Run(u32 n) {
-  m_dwQueued = 0;
-  for (CTask* t = &HeadTask; t; t = t->m_pNext) t->Dispatch(n);
-  RemoveKilled();
-}
-
 void CTaskManager::EndFrame() {
   --m_iFrameDepth;
   if (m_dwQueued == 0) PurgeDeleted();
@@ -74,18 +68,6 @@ u32 CTaskManager::RemoveTask(CTask* task) {
   if (!task->m_dwOwned) return 0;
   Queue(task);
   return 3;
-}
-
-void CTaskManager::RemoveKilled() {
-  for (CTask* t = HeadTask.m_pNext; t != &TailTask;) {
-    CTask* next = t->m_pNext;
-    if (t->m_dwKill) {
-      t->m_dwKill = 0;
-      t->m_dwPause = 0;
-      RemoveTask(t);
-    }
-    t = next;
-  }
 }
 
 void CTaskManager::RemoveAll() {

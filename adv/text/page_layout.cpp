@@ -93,6 +93,12 @@ class LineLayout {
     }
   }
 
+  // The text's edges reach past the cell.
+  void TakeIn(const TextCell& c) {
+    w_.textRight = std::max(w_.textRight, c.x + c.width);
+    w_.textBottom = std::max(w_.textBottom, c.y + c.height);
+  }
+
   // The line's cells move down by the spacing above it; the next line starts below its tallest.
   void EndLine(int i) {
     line_.accumulated += spacing_;
@@ -101,8 +107,7 @@ class LineLayout {
       TextCell& c = w_.cells[j];
       c.y = line_.y + line_.accumulated;
       tallest = std::max(tallest, c.height);
-      w_.textRight = std::max(w_.textRight, c.x + c.width);
-      w_.textBottom = std::max(w_.textBottom, c.y + c.height);
+      TakeIn(c);
     }
     line_.y += tallest;
     x_ = originX_;
@@ -112,10 +117,7 @@ class LineLayout {
   // The layout stops at this line end before the edges take in the cell that ends it: the cells
   // before it count at their provisional places.
   LineStart Stop(int i, const LineStart& last) {
-    for (int j = line_.cell; j < i; ++j) {
-      w_.textRight = std::max(w_.textRight, w_.cells[j].x + w_.cells[j].width);
-      w_.textBottom = std::max(w_.textBottom, w_.cells[j].y + w_.cells[j].height);
-    }
+    for (int j = line_.cell; j < i; ++j) TakeIn(w_.cells[j]);
     if (i + 1 == count_) return last;
     line_.cell = i + 1;
     line_.stopped = true;

@@ -7,13 +7,12 @@
 
 namespace {
 
-// Copied with memcpy, not std::copy: that becomes a memmove, which AddressSanitizer does a byte at
-// a time.
 template <class T>
 bool Same(const T* window, const T* kept, int n) {
   return std::memcmp(window, kept, sizeof(T) * static_cast<std::size_t>(n)) == 0;
 }
 
+// With memcpy, not std::copy: that becomes a memmove, which AddressSanitizer does a byte at a time.
 template <class T>
 void Copy(T* kept, const T* window, int n) {
   std::memcpy(kept, window, sizeof(T) * static_cast<std::size_t>(n));

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -10,6 +11,9 @@
 #include "platform/paths.h"
 
 namespace plat {
+namespace {
+constexpr std::string_view kTempMark = ".tmp";
+}  // namespace
 
 FilePtr OpenFile(std::string_view gamePath, const char* mode) {
   std::string m = std::string(mode) + "e";
@@ -40,7 +44,7 @@ bool WriteFileAtomic(std::string_view gamePath, std::span<const u8> data) {
 }
 
 bool WriteHostFileAtomic(const std::string& target, std::span<const u8> data) {
-  std::string temp = target + ".tmp" + std::to_string(getpid());
+  std::string temp = AtomicTempName(target);
   std::FILE* f = std::fopen(temp.c_str(), "wbe");
   if (!f) return false;
   bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
@@ -50,6 +54,18 @@ bool WriteHostFileAtomic(const std::string& target, std::span<const u8> data) {
   if (ok && std::rename(temp.c_str(), target.c_str()) == 0) return true;
   std::remove(temp.c_str());
   return false;
+}
+
+std::string AtomicTempName(const std::string& target) {
+  return target + std::string(kTempMark) + std::to_string(getpid());
+}
+
+bool IsAtomicTempName(std::string_view name) {
+  size_t mark = name.rfind(kTempMark);
+  if (mark == std::string_view::npos || mark == 0) return false;
+  std::string_view digits = name.substr(mark + kTempMark.size());
+  return !digits.empty() && std::all_of(digits.begin(), digits.end(),
+                                        [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool AppendToFile(std::string_view gamePath, std::span<const u8> data) {

@@ -31,9 +31,16 @@ bool ReadWholeFile(std::string_view gamePath, std::vector<u8>& out);
 // The same for a host path (UTF-8, as the host names it).
 bool ReadWholeHostFile(const std::string& hostPath, std::vector<u8>& out);
 
-// Writes to a temporary file beside the target and renames it over the target.
+// Writes to a temporary file beside the target (see AtomicTempName) and renames it over the
+// target.
 bool WriteFileAtomic(std::string_view gamePath, std::span<const u8> data);
 bool WriteHostFileAtomic(const std::string& hostPath, std::span<const u8> data);
+
+// The temporary file an atomic write of `target` goes through: the target's name, ".tmp" and the
+// writer's process id. One left behind by a killed writer is recognised by IsAtomicTempName.
+std::string AtomicTempName(const std::string& target);
+// Whether a file name (without its folder) is one of AtomicTempName's: NAME.tmpDIGITS.
+bool IsAtomicTempName(std::string_view name);
 
 // Appends bytes to a file, creating it; false when it cannot be opened.
 bool AppendToFile(std::string_view gamePath, std::span<const u8> data);

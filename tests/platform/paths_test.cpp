@@ -50,6 +50,15 @@ TEST_F(PathsTest, AtomicWriteReplacesWholeFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "Sys"), {}), 1);  // no temp left
 }
 
+TEST(Paths, AtomicTempNamesAreRecognised) {
+  std::string temp = plat::AtomicTempName("/x/save/File1.sav");
+  EXPECT_TRUE(plat::IsAtomicTempName(temp.substr(temp.rfind('/') + 1)));
+  for (const char* name : {"File1.sav.tmp1", "system.dat.tmp4242", "a.tmp.tmp7"})
+    EXPECT_TRUE(plat::IsAtomicTempName(name)) << name;
+  for (const char* name : {"File1.sav", "File1.sav.tmp", ".tmp12", "x.tmp12a", "x.tmp-1", "tmp12"})
+    EXPECT_FALSE(plat::IsAtomicTempName(name)) << name;
+}
+
 TEST(Paths, ContainedPaths) {
   EXPECT_TRUE(plat::IsContainedPath("Movie\\op.mpg"));
   EXPECT_FALSE(plat::IsContainedPath("..\\x"));

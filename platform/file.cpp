@@ -64,8 +64,8 @@ bool IsAtomicTempName(std::string_view name) {
   size_t mark = name.rfind(kTempMark);
   if (mark == std::string_view::npos || mark == 0) return false;
   std::string_view digits = name.substr(mark + kTempMark.size());
-  return !digits.empty() && std::all_of(digits.begin(), digits.end(),
-                                        [](char c) { return c >= '0' && c <= '9'; });
+  return !digits.empty() &&
+         std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool AppendToFile(std::string_view gamePath, std::span<const u8> data) {

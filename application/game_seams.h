@@ -5,10 +5,10 @@
 #include "adv/scene/game_main_seams.h"
 #include "adv/script/script_ports.h"
 #include "adv/sound/game_channels.h"
-#include "application/confirm_dialog.h"
-#include "application/movie_players.h"
-#include "application/title.h"
-#include "application/title_screens.h"
+#include "application/screens/confirm_dialog.h"
+#include "application/movie/movie_players.h"
+#include "application/screens/title.h"
+#include "application/screens/title_screens.h"
 #include "engine/task.h"
 
 class CArcFile;

@@ -1,7 +1,7 @@
 // The drawn yes/no dialog, which no question of the program starts: its buttons' strict edges,
 // the buttons drawn by the answer, and its close, with and without the fade back, that resumes
 // the screens it held still. The tests list it themselves, as a screen opening it would.
-#include "application/confirm_dialog.h"
+#include "application/screens/confirm_dialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The development mode's debug.ini: its lines read with every line ending, cut to the buffer on a
 // character boundary, and the file written with its three CR LF lines when it is missing. In the
 // running game the mode stays off: no debug.ini, and the debug menu's commands reach no window.
-#include "application/debug_settings.h"
+#include "application/debug/debug_settings.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "application/task_viewer.h"
+#include "application/debug/task_viewer.h"
 #include "tests/application/screen_steps.h"
 
 namespace {

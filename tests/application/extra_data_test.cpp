@@ -1,5 +1,5 @@
 // The extras tables read from the script archive: rows good and bad, the files missing.
-#include "application/extra_data.h"
+#include "application/extras/extra_data.h"
 
 #include <unistd.h>
 

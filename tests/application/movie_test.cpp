@@ -12,8 +12,8 @@
 #include <fstream>
 #include <string>
 
-#include "application/dx_show_movie.h"
-#include "application/mci_movie.h"
+#include "application/movie/dx_show_movie.h"
+#include "application/movie/mci_movie.h"
 #include "platform/audio.h"
 #include "platform/backend/headless/headless_audio.h"
 #include "tests/application/app_fixture.h"

@@ -1,7 +1,7 @@
 // The options dialog in the running program, answered through the headless dialog host: what
 // each page's controls show and store, that only "更新" puts the copy in force, the defaults, the
 // tabs, the font list, and the window commands and in-game requests that open it.
-#include "application/option_dialog.h"
+#include "application/screens/option_dialog.h"
 
 #include <gtest/gtest.h>
 

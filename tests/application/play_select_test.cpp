@@ -1,7 +1,7 @@
 // The mini-game's panel over the virtual clock with the script's own cross-fade and scripted
 // mouse input: the rows and the end button it hits, the command choice and the "SEL_PID" it
 // writes, the blinking of the result display and its self-close, the quick mode.
-#include "application/play_select.h"
+#include "application/minigame/play_select.h"
 
 #include <gtest/gtest.h>
 

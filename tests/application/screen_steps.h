@@ -7,7 +7,7 @@
 #include <iterator>
 #include <memory>
 
-#include "application/picture_seen.h"
+#include "application/extras/picture_seen.h"
 #include "platform/backend/headless/headless_audio.h"
 #include "tests/application/app_fixture.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The title's inner state as the tests see it, and the screens it opens replaced by a test's own.
-#include "application/title.h"
-#include "application/title_screens.h"
+#include "application/screens/title.h"
+#include "application/screens/title_screens.h"
 
 class CTitleProbe {
  public:

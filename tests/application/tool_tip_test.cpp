@@ -1,7 +1,7 @@
 // Help texts on a dialog's controls: each tool's text lands on its own control, a control the
 // dialog does not have takes nothing, and a tooltip without a window (no parent, or forgotten by
 // Reset) attaches nothing while still answering true.
-#include "application/tool_tip.h"
+#include "application/screens/tool_tip.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // buffer and is terminated there, and every line read consumes input.
 #include <cstdio>
 
-#include "application/debug_settings.h"
+#include "application/debug/debug_settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;

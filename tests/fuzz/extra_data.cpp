@@ -1,5 +1,5 @@
 // The extras tables: the input is each of the four files of the script archive.
-#include "application/extra_data.h"
+#include "application/extras/extra_data.h"
 
 #include "tests/fuzz/fuzz_script_archive.h"
 

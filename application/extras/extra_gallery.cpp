@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "application/game_app.h"
 #include "application/extras/picture_seen.h"
+#include "application/game_app.h"
 
 namespace {
 

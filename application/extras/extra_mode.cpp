@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "adv/scene/game_screens.h"
-#include "application/game_app.h"
 #include "application/extras/inside_rect.h"
 #include "application/extras/picture_seen.h"
+#include "application/game_app.h"
 #include "platform/sjis.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "application/extras/extras_screen.h"
 
 #include "application/extras/extra_data.h"
-#include "application/game_app.h"
 #include "application/extras/inside_rect.h"
+#include "application/game_app.h"
 
 namespace {
 

@@ -240,8 +240,7 @@ void CSystemScreen::Close() {
 }
 
 const char* CSystemScreen::TitleQuestion() const {
-  return m_App.IsStartedFromExtras() ? kAskReturnToMenu
-                                     : kAskReturnToTitle;
+  return m_App.IsStartedFromExtras() ? kAskReturnToMenu : kAskReturnToTitle;
 }
 
 u32 CSystemScreen::AskReturnToTitle() {

@@ -29,6 +29,8 @@ bool CInstallText::ReadInstallLine(char* buffer, u32 size) {
 
 namespace {
 
+constexpr bool IsTrail(u8 c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
+
 bool IsDotsOnly(std::string_view part) { return part == "." || part == ".."; }
 
 bool IsEndLine(const char* line) { return std::strncmp(line, "【", 2) == 0; }
@@ -117,12 +119,15 @@ bool IsInstallRelativePath(const char* path) {
     }
     const u8 c = static_cast<u8>(text[i]);
     if (sjis::IsLead(c)) {
-      if (i + 1 == text.size()) return false;  // a lead byte without its trail
+      // Only a real trail byte makes a character: any other byte after a lead is a byte of its
+      // own, and a control byte in a name.
+      if (i + 1 == text.size() || !IsTrail(static_cast<u8>(text[i + 1]))) return false;
       i += 2;
       continue;
     }
-    // A colon is a drive or a stream name; control bytes make no file name.
-    if (c == ':' || c < 0x20 || c == 0x7F) return false;
+    // A colon is a drive or a stream name; control bytes make no file name, and the bytes that
+    // are no character of the code page make no name either.
+    if (c == ':' || c < 0x20 || c == 0x7F || c == 0x80 || c == 0xA0 || c >= 0xFD) return false;
     ++i;
   }
   return true;

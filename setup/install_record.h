@@ -54,7 +54,8 @@ class CInstallText {
 };
 
 // True when path names something inside the install folder: not empty, relative, no drive, no
-// ".." part, no control bytes. Walks Shift-JIS so a trail byte 0x5C is not a separator.
+// ".." part, only valid Shift-JIS characters and no control characters. Walks Shift-JIS so a
+// trail byte 0x5C is not a separator.
 bool IsInstallRelativePath(const char* path);
 
 // Fills record (zeroed first) from a description's text. False, with error naming the line and

@@ -137,6 +137,22 @@ TEST(InstallPath, RelativeInsideTheInstallFolderOnly) {
       {"line\nbreak", false},
       {"tab\there", false},
       {"cut\x83", false},  // a lead byte without its trail
+      // A lead byte takes only a real trail byte: others are bytes of their own, controls here.
+      {"ctl\x81\x01\x81\x0a\x81\x1b[31m", false},
+      {"lead\x81\x7f", false},
+      {"lead\x9f\xfd", false},
+      {"\xe0\x40\xfc\xfc", true},  // the lowest and highest pairs
+      {"ｶﾀｶﾅ.dat", true},          // single-byte katakana
+      {"no\x80"
+       "char",
+       false},
+      {"no\xa0"
+       "char",
+       false},
+      {"no\xfd"
+       "char",
+       false},
+      {"del\x7f", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsInstallRelativePath(c.path), c.accepted) << c.path;

@@ -68,6 +68,10 @@ bool IsAtomicTempName(std::string_view name) {
          std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+std::string_view AtomicTempTarget(std::string_view name) {
+  return IsAtomicTempName(name) ? name.substr(0, name.rfind(kTempMark)) : std::string_view();
+}
+
 bool AppendToFile(std::string_view gamePath, std::span<const u8> data) {
   FilePtr f = OpenFile(gamePath, "ab");
   if (!f) return false;

@@ -41,6 +41,8 @@ bool WriteHostFileAtomic(const std::string& hostPath, std::span<const u8> data);
 std::string AtomicTempName(const std::string& target);
 // Whether a file name (without its folder) is one of AtomicTempName's: NAME.tmpDIGITS.
 bool IsAtomicTempName(std::string_view name);
+// The name whose atomic write left the temporary file `name`; empty when it is none.
+std::string_view AtomicTempTarget(std::string_view name);
 
 // Appends bytes to a file, creating it; false when it cannot be opened.
 bool AppendToFile(std::string_view gamePath, std::span<const u8> data);

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "platform/file.h"
+#include "platform/user_dirs.h"
 
 extern char** environ;
 
@@ -34,27 +35,20 @@ std::string DataHome() {
   return home.empty() ? "" : home + "/.local/share";
 }
 
-// XDG_DESKTOP_DIR from user-dirs.dirs: "$HOME/Desktop" or an absolute path.
-std::string DesktopFromUserDirs(const std::string& home) {
+std::string Desktop() {
+  const std::string home = AbsoluteEnv("HOME");
+  if (home.empty()) return "";
   std::string config = AbsoluteEnv("XDG_CONFIG_HOME");
   if (config.empty()) config = home + "/.config";
-  std::ifstream in(config + "/user-dirs.dirs");
-  for (std::string line; std::getline(in, line);) {
-    const std::string key = "XDG_DESKTOP_DIR=\"";
-    if (line.rfind(key, 0) != 0 || line.back() != '"') continue;
-    std::string value = line.substr(key.size(), line.size() - key.size() - 1);
-    if (value.rfind("$HOME", 0) == 0) return home + value.substr(5);
-    if (!value.empty() && value[0] == '/') return value;
+  std::string text;
+  if (std::ifstream in{config + "/user-dirs.dirs", std::ios::binary}) {
+    text.resize(kUserDirsMaxBytes + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
   }
-  return "";
-}
-
-std::string Desktop() {
-  if (std::string desktop = AbsoluteEnv("XDG_DESKTOP_DIR"); !desktop.empty()) return desktop;
-  std::string home = AbsoluteEnv("HOME");
-  if (home.empty()) return "";
-  std::string fromFile = DesktopFromUserDirs(home);
-  return fromFile.empty() ? home + "/Desktop" : fromFile;
+  // A file longer than any real one is not read at all.
+  std::string desktop = text.size() > kUserDirsMaxBytes ? "" : DesktopFromUserDirs(text, home);
+  return desktop.empty() ? home + "/Desktop" : desktop;
 }
 
 // A desktop entry's string value: backslashes and line breaks escaped.
@@ -98,6 +92,10 @@ std::string SpecialFolderPath(SpecialFolder folder) {
     }
     case SpecialFolder::kDesktop:
       return Desktop();
+    case SpecialFolder::kIcons: {
+      std::string data = DataHome();
+      return data.empty() ? "" : data + "/icons";
+    }
   }
   return "";
 }
@@ -174,6 +172,44 @@ int WaitForProgram(long pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
+namespace {
+
+// A descriptor opened without blocking (a FIFO would wait for a writer) as a stream, when it
+// names a regular file.
+FilePtr RegularStream(int fd) {
+  struct stat st;
+  if (fd < 0) return nullptr;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  FilePtr f(fdopen(fd, "rb"));
+  if (!f) close(fd);
+  return f;
+}
+
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+}  // namespace
+
+FilePtr OpenRegularFile(const std::string& hostPath, bool* notRegular) {
+  const int fd = open(hostPath.c_str(), kReadFlags);
+  *notRegular = fd >= 0;
+  FilePtr f = RegularStream(fd);
+  if (f) *notRegular = false;
+  return f;
+}
+
+FilePtr CreateNewFile(const std::string& hostPath) {
+  unlink(hostPath.c_str());
+  const int fd = open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  FilePtr f(fdopen(fd, "wb"));
+  if (!f) close(fd);
+  return f;
+}
+
 bool CopyFileMode(const std::string& from, const std::string& to) {
   struct stat st;
   return stat(from.c_str(), &st) == 0 && chmod(to.c_str(), st.st_mode & 0777) == 0;
@@ -187,6 +223,8 @@ bool WriteShortcut(const std::string& file, const Shortcut& s) {
   if (!s.arguments.empty()) exec.append(" ").append(ExecArgument(s.arguments));
   entry << "Exec=" << EntryValue(exec) << "\n";
   if (!s.workingFolder.empty()) entry << "Path=" << EntryValue(s.workingFolder) << "\n";
+  if (!s.icon.empty()) entry << "Icon=" << EntryValue(s.icon) << "\n";
+  if (!s.categories.empty()) entry << "Categories=" << s.categories << "\n";
   entry << "Terminal=false\n";
   const std::string text = entry.str();
   return WriteHostFileAtomic(file, {reinterpret_cast<const u8*>(text.data()), text.size()});
@@ -196,6 +234,11 @@ bool CreateFolderChain(const std::string& path) {
   std::error_code ec;
   std::filesystem::create_directories(path, ec);
   return !ec;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool RemoveEmptyFolder(const std::string& path) { return rmdir(path.c_str()) == 0; }
@@ -244,6 +287,16 @@ bool ConfinedFolder::RemoveFile(const std::string& rel) const {
   return removed;
 }
 
+bool ConfinedFolder::Exists(const std::string& rel) const {
+  std::string leaf;
+  const int fd = OpenParent(rel, leaf);
+  if (fd < 0) return false;
+  struct stat st;
+  const bool there = fstatat(fd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  close(fd);
+  return there;
+}
+
 bool ConfinedFolder::RemoveEmptyFolder(const std::string& rel) const {
   std::string leaf;
   int fd = OpenParent(rel, leaf);
@@ -254,7 +307,8 @@ bool ConfinedFolder::RemoveEmptyFolder(const std::string& rel) const {
   return removed;
 }
 
-int ConfinedFolder::RemoveMatching(const std::string& folderRel, const std::string& pattern) const {
+int ConfinedFolder::RemoveMatching(const std::string& folderRel, const std::string& pattern,
+                                   std::vector<std::string>* failed) const {
   int fd = -1;
   if (folderRel.empty()) {
     fd = m_fd >= 0 ? dup(m_fd) : -1;
@@ -278,20 +332,67 @@ int ConfinedFolder::RemoveMatching(const std::string& folderRel, const std::stri
     if (c == '[' || c == ']' || c == '\\') glob += '\\';
     glob += c;
   }
+  const auto matches = [&](const std::string& name) {
+    return fnmatch(glob.c_str(), name.c_str(), FNM_CASEFOLD | FNM_PERIOD) == 0;
+  };
   std::vector<std::string> names;
   while (dirent* e = readdir(dir)) {
+    const std::string name = e->d_name;
+    const std::string_view target = AtomicTempTarget(name);
+    const bool temporary = !target.empty() && matches(std::string(target));
     struct stat st;
-    if (fnmatch(glob.c_str(), e->d_name, FNM_CASEFOLD | FNM_PERIOD) == 0 &&
+    if ((temporary || matches(name)) &&
         fstatat(dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode)) {
-      names.push_back(e->d_name);
+      names.push_back(name);
     }
   }
   int removed = 0;
   for (const std::string& name : names) {
-    if (unlinkat(dirfd(dir), name.c_str(), 0) == 0) ++removed;
+    if (unlinkat(dirfd(dir), name.c_str(), 0) == 0) {
+      ++removed;
+    } else if (failed) {
+      failed->push_back(folderRel.empty() ? name : folderRel + "/" + name);
+    }
   }
   closedir(dir);
   return removed;
+}
+
+FilePtr ConfinedFolder::OpenFile(const std::string& rel) const {
+  std::string leaf;
+  const int parent = OpenParent(rel, leaf);
+  if (parent < 0) return nullptr;
+  const int fd = openat(parent, leaf.c_str(), kReadFlags | O_NOFOLLOW);
+  close(parent);
+  return RegularStream(fd);
+}
+
+std::string ConfinedFolder::FirstLink(const std::string& rel) const {
+  if (m_fd < 0) return ".";
+  std::string walked;
+  int fd = dup(m_fd);
+  std::size_t start = 0;
+  while (fd >= 0 && start < rel.size()) {
+    std::size_t end = rel.find('/', start);
+    if (end == std::string::npos) end = rel.size();
+    const std::string part = rel.substr(start, end - start);
+    start = end + 1;
+    if (part.empty()) continue;
+    walked += (walked.empty() ? "" : "/") + part;
+    struct stat st;
+    if (fstatat(fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) break;  // made later, plainly
+    const bool last = end == rel.size();
+    if (S_ISLNK(st.st_mode) || (!last && !S_ISDIR(st.st_mode))) {
+      close(fd);
+      return walked;
+    }
+    if (last) break;
+    const int next = openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    close(fd);
+    fd = next;
+  }
+  if (fd >= 0) close(fd);
+  return "";
 }
 
 }  // namespace plat

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
 #include "platform/types.h"
 
 namespace plat {
@@ -16,7 +17,8 @@ namespace plat {
 enum class SpecialFolder {
   kProgramFiles,  // where programs are installed: $XDG_DATA_HOME (~/.local/share)
   kPrograms,      // the start menu: $XDG_DATA_HOME/applications
-  kDesktop,       // the desktop: $XDG_DESKTOP_DIR, user-dirs.dirs, else ~/Desktop
+  kDesktop,       // the desktop: XDG_DESKTOP_DIR of user-dirs.dirs, else ~/Desktop
+  kIcons,         // the user's icon themes: $XDG_DATA_HOME/icons
 };
 // Without a trailing slash; empty when neither the variable nor HOME gives an absolute path.
 std::string SpecialFolderPath(SpecialFolder folder);
@@ -45,6 +47,15 @@ long StartProgram(const std::vector<std::string>& argv, const std::string& worki
 // Waits for a started program; its exit status, 1 when it did not exit normally.
 int WaitForProgram(long pid);
 
+// Opens a regular file for reading (a link to one is followed); null for anything else, with
+// notRegular set when something is there: a FIFO, a device or a folder is refused without
+// waiting on it.
+FilePtr OpenRegularFile(const std::string& hostPath, bool* notRegular);
+
+// Creates an empty file for writing at hostPath in place of whatever name was there (a link is
+// removed, never written through); null when it cannot be made.
+FilePtr CreateNewFile(const std::string& hostPath);
+
 // Gives `to` the permission bits of `from`, so that a copied program stays runnable.
 bool CopyFileMode(const std::string& from, const std::string& to);
 
@@ -55,9 +66,14 @@ struct Shortcut {
   std::string target;
   std::string arguments;  // appended to Exec as one quoted argument when not empty
   std::string workingFolder;
+  std::string icon = {};        // an icon theme's name for it
+  std::string categories = {};  // "Main;Additional;"
 };
 // Writes the entry to file (beside it first, then renamed); false when it cannot be written.
 bool WriteShortcut(const std::string& file, const Shortcut& shortcut);
+
+// True when path names a folder (a link to one included).
+bool IsFolder(const std::string& path);
 
 // Creates the folder and any missing folder above it.
 bool CreateFolderChain(const std::string& path);
@@ -79,11 +95,21 @@ class ConfinedFolder {
   // Deletes the file (not a folder) at rel; false when missing, a folder, or reached through a
   // link.
   bool RemoveFile(const std::string& rel) const;
+  // True when something (a link included) is at rel, reached without following a link.
+  bool Exists(const std::string& rel) const;
   // Removes the folder at rel when it is empty.
   bool RemoveEmptyFolder(const std::string& rel) const;
   // Deletes the files (not folders) of folder rel whose names match pattern ('*', '?', letters
-  // without regard to case); the number deleted.
-  int RemoveMatching(const std::string& folderRel, const std::string& pattern) const;
+  // without regard to case), and the temporary files an atomic write of such a name left behind
+  // (AtomicTempName). The number deleted; the names that could not be deleted go to failed.
+  int RemoveMatching(const std::string& folderRel, const std::string& pattern,
+                     std::vector<std::string>* failed = nullptr) const;
+  // Opens the regular file at rel for reading; null when it is missing, not a regular file, or
+  // reached through a link.
+  FilePtr OpenFile(const std::string& rel) const;
+  // The part of rel up to its first component that exists as a link or as a file where rel needs
+  // a folder; empty when writing rel would stay in real folders below root.
+  std::string FirstLink(const std::string& rel) const;
 
  private:
   // A descriptor of the folder holding rel's last component, and that component; -1 when a

@@ -63,18 +63,24 @@ void InstallQueryDlgProc(SetupProgram& s, u32 control) {
   }
 }
 
-void PlayGame(SetupProgram& s) {
+// Starts the game; false, after saying why, when it cannot be started.
+bool PlayGame(SetupProgram& s) {
   ReadInstallRegistry(s);
   const std::string program = s.szInstallPath + s.Record().szGameProgram;
   ReleaseMenuMutex(s);
-  // The game keeps its saves and settings relative to its working folder: started from the
-  // temporary folder it would write them there, away from the install.
-  plat::StartProgram({plat::HostPath(program)}, plat::HostPath(s.szInstallPath));
+  // The game finds its data through the registry; its working folder, setup's own, only takes
+  // its error log and choice record.
+  if (plat::StartProgram({plat::HostPath(program)}, "") >= 0) return true;
+  const std::string text = (plat::FileExists(program) ? "ゲームを起動できませんでした。\n"
+                                                      : "ゲームのプログラムがありません。\n") +
+                           ShownPath(program);
+  MessageBox(&s.Dialog(IDD_MENU), text.c_str(), "ERROR", MB_OK);
+  return false;
 }
 
 void MenuDlgProc(SetupProgram& s, u32 control) {
   if (control == IDC_PLAY) {
-    PlayGame(s);
+    s.completed = PlayGame(s);
     CloseSetupDialog(s, IDD_MENU);
     QuitSetup(s);
   } else if (control == IDC_UNINSTALL) {
@@ -84,6 +90,29 @@ void MenuDlgProc(SetupProgram& s, u32 control) {
     CloseSetupDialog(s, IDD_MENU);
     QuitSetup(s);
   }
+}
+
+// The uninstall of the ticked data, and what it says of it. Only a removal that ran whole counts
+// as done.
+void RemoveChosenData(SetupProgram& s) {
+  plat::DialogWindow* dialog = &s.Dialog(IDD_UNINSTALL);
+  const UninstallChoice choice{
+      IsChecked(s, IDD_UNINSTALL, IDC_GAME_DATA), IsChecked(s, IDD_UNINSTALL, IDC_SYSTEM_DATA),
+      IsChecked(s, IDD_UNINSTALL, IDC_READ_FLAGS), IsChecked(s, IDD_UNINSTALL, IDC_SAVE_DATA)};
+  if (!choice.Any()) {
+    MessageBox(dialog, "削除する項目が選ばれていないため、何も削除しませんでした。",
+               "アンインストール", MB_OK);
+    return;
+  }
+  std::vector<std::string> left;
+  if (!Uninstall(s, choice, left)) return;
+  MessageBox(dialog, "ゲームの削除が終了しました", "アンインストール", MB_OK);
+  if (!left.empty()) {
+    std::string text = "次のものは削除できませんでした：";
+    for (const std::string& name : left) text.append("\n").append(sjis::FromUtf8(name));
+    MessageBox(dialog, text.c_str(), "アンインストール", MB_OK);
+  }
+  s.completed = left.empty();
 }
 
 constexpr u32 kDataBoxes[] = {IDC_GAME_DATA, IDC_SYSTEM_DATA, IDC_READ_FLAGS, IDC_SAVE_DATA};
@@ -97,14 +126,7 @@ void UninstallDlgProc(SetupProgram& s, u32 control) {
     for (u32 box : kDataBoxes) all = all && IsChecked(s, IDD_UNINSTALL, box);
     SetChecked(s, IDD_UNINSTALL, IDC_ALL_DATA, all);
   } else if (control == IDC_REMOVE) {
-    const UninstallChoice choice{
-        IsChecked(s, IDD_UNINSTALL, IDC_GAME_DATA), IsChecked(s, IDD_UNINSTALL, IDC_SYSTEM_DATA),
-        IsChecked(s, IDD_UNINSTALL, IDC_READ_FLAGS), IsChecked(s, IDD_UNINSTALL, IDC_SAVE_DATA)};
-    // Only a removal that ran may say it finished.
-    if (Uninstall(s, choice)) {
-      MessageBox(&s.Dialog(IDD_UNINSTALL), "ゲームの削除が終了しました", "アンインストール", MB_OK);
-      s.completed = true;
-    }
+    RemoveChosenData(s);
     CloseSetupDialog(s, IDD_MENU);
     QuitSetup(s);
     CloseSetupDialog(s, IDD_UNINSTALL);
@@ -138,17 +160,20 @@ bool RelaunchFromTemp(SetupProgram& s, const std::vector<std::string>& passOn, l
   const std::string moduleFolder = FolderOf(module);
   if (plat::SameFile(plat::HostPath(moduleFolder), plat::HostPath(temp))) return true;
   struct Copy {
+    std::string from;
     std::string name;
     const char* failure;
     const char* caption;
   };
+  // The source folder given on the command line holds the archive; by default the program's.
+  const std::string source = s.szSourceFolder.empty() ? moduleFolder : s.szSourceFolder;
   const Copy copies[] = {
-      {kSetupArchiveName, "インストーラーアーカイブのコピーに失敗しました", "ERROR"},
-      {module.substr(moduleFolder.size()), "setup.exeファイルコピー失敗", "error"}};
+      {source, kSetupArchiveName, "インストーラーアーカイブのコピーに失敗しました", "ERROR"},
+      {moduleFolder, module.substr(moduleFolder.size()), "setup.exeファイルコピー失敗", "error"}};
   for (const Copy& c : copies) {
     plat::RemoveFile(temp + c.name);
     std::string why;
-    if (CopyFileWithProgress(s, moduleFolder + c.name, temp + c.name, why) != CopyResult::kCopied) {
+    if (CopyFileWithProgress(s, c.from + c.name, temp + c.name, why) != CopyResult::kCopied) {
       MessageBox(nullptr, c.failure, c.caption, MB_OK);
       return false;
     }
@@ -157,7 +182,7 @@ bool RelaunchFromTemp(SetupProgram& s, const std::vector<std::string>& passOn, l
   ReleaseMenuMutex(s);
   std::vector<std::string> argv = {program};
   argv.insert(argv.end(), passOn.begin(), passOn.end());
-  argv.push_back(plat::HostPath(moduleFolder) + "/");
+  argv.push_back(plat::HostPath(source) + "/");
   const long pid = plat::StartProgram(argv, plat::HostPath(temp));
   if (started) *started = pid;
   return false;

@@ -1,5 +1,6 @@
 // Install settings and the copy: the disk space, the install folder, and the files copied one a
 // step with the progress shown.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -26,6 +27,23 @@ bool InstallsOntoSource(SetupProgram& s) {
                         plat::HostPath(s.szInstallPath));
 }
 
+// The first link inside the install folder that the install would write through (the folder
+// itself included), as a host path; empty when there is none.
+std::string LinkInInstall(SetupProgram& s) {
+  const std::string root = plat::HostPath(s.szInstallPath);
+  plat::ConfinedFolder folder(root);
+  if (!folder.IsOpen()) return root;
+  const InstallRecord& r = s.Record();
+  std::vector<const char*> paths;
+  for (i32 i = 0; i < r.nFolderCount; ++i) paths.push_back(r.szFolders[i]);
+  for (i32 i = 0; i < r.nFileCount; ++i) paths.push_back(r.szFiles[i]);
+  for (const char* path : paths) {
+    const std::string link = folder.FirstLink(HostRelative(path));
+    if (!link.empty()) return root + "/" + link;
+  }
+  return "";
+}
+
 void StartInstall(SetupProgram& s, plat::DialogWindow& dialog) {
   if (InstallsOntoSource(s)) {
     MessageBox(&dialog, "インストール元とインストール先が同じです。", "ERROR", MB_OK);
@@ -49,10 +67,20 @@ void StartInstall(SetupProgram& s, plat::DialogWindow& dialog) {
   plat::CreateFolderChain(plat::HostPath(s.szInstallBase));
   plat::CreateFolder(s.szInstallBase + kSetupMaker + "\\");
   plat::CreateFolder(s.szInstallPath);
+  // A link in the install folder would have the files written elsewhere, where the uninstall
+  // (which follows no link) could never remove them.
+  if (const std::string link = LinkInInstall(s); !link.empty()) {
+    const std::string text =
+        "インストール先にシンボリックリンクがあるため、インストールできません。\n" +
+        sjis::FromUtf8(link);
+    MessageBox(&dialog, text.c_str(), "ERROR", MB_OK);
+    return;
+  }
   const InstallRecord& r = s.Record();
   for (i32 i = 0; i < r.nFolderCount; ++i) plat::CreateFolder(s.szInstallPath + r.szFolders[i]);
   s.createdFiles.clear();
   s.keyCreated = false;
+  s.installLog = InstallLog{s.szInstallPath, {}};
   ShowSetupDialog(s, IDD_PROGRESS, true);
   CloseSetupDialog(s, IDD_INSTALL_SETTINGS);
   s.dwState = kStateCopying;
@@ -73,7 +101,7 @@ void TakeBackInstall(SetupProgram& s) {
   SetProgress(s, 0);
   SetControlText(s, IDD_PROGRESS, IDC_SOURCE_FILE, "");
   SetControlText(s, IDD_PROGRESS, IDC_DEST_FILE, "");
-  Uninstall(s, {true, true, true, true}, true);
+  TakeBackFiles(s);
   s.createdFiles.clear();
   s.keyCreated = false;
   ShowSetupDialog(s, IDD_INSTALL_SETTINGS, true);
@@ -94,7 +122,19 @@ void FinishInstall(SetupProgram& s) {
     TakeBackInstall(s);
     return;
   }
-  CreateShortcuts(s);
+  const std::string log = InstallLogText(s.installLog);
+  if (!plat::WriteHostFileAtomic(plat::HostPath(s.szInstallPath) + "/" + kInstallLogName,
+                                 {reinterpret_cast<const u8*>(log.data()), log.size()})) {
+    FailInstall(s, "インストール記録を書き込めませんでした\n" + ShownPath(s.szInstallPath) +
+                       kInstallLogName);
+    return;
+  }
+  if (!CreateShortcuts(s)) {
+    MessageBox(&s.Dialog(IDD_PROGRESS),
+               "デスクトップのフォルダがないため、デスクトップにショートカットを作成しませんでした"
+               "。",
+               "インストール", MB_OK);
+  }
   RegisterUninstall(s);
   ShowSetupDialog(s, IDD_MENU, true);
   CloseSetupDialog(s, IDD_PROGRESS);
@@ -137,6 +177,22 @@ i32 CopyPercentage(u64 copiedBytes, i32 requiredMB) {
 
 std::string GigabyteText(u32 gb, u32 mbRest) { return Format("%d．%03d", gb, mbRest); }
 
+std::string ShownPath(const std::string& sjisPath) {
+  std::string out = sjisPath;
+  for (std::size_t i = 0; i < out.size(); i += sjis::CharLen(out, i)) {
+    if (out[i] == '\\') out[i] = '/';
+  }
+  return out;
+}
+
+std::string HostRelative(const char* sjisPath) {
+  std::string utf8 = sjis::ToUtf8(sjisPath);
+  for (char& c : utf8) {
+    if (c == '\\') c = '/';
+  }
+  return utf8;
+}
+
 bool ShowDiskSpace(SetupProgram& s) {
   const std::optional<u64> free = plat::FreeBytes(plat::HostPath(s.szInstallPath));
   if (!free) MessageBox(nullptr, "ディスク容量取得失敗", "ERROR", MB_OK);
@@ -165,7 +221,7 @@ bool SelectInstallFolder(SetupProgram& s, std::string& path) {
 void SetInstallBase(SetupProgram& s, std::string base) {
   s.szInstallBase = std::move(base);
   s.szInstallPath = s.szInstallBase + kSetupMaker + "\\" + kSetupTitle + "\\";
-  SetControlText(s, IDD_INSTALL_SETTINGS, IDC_INSTALL_PATH, s.szInstallPath);
+  SetControlText(s, IDD_INSTALL_SETTINGS, IDC_INSTALL_PATH, ShownPath(s.szInstallPath));
 }
 
 void InstallSettingsDlgProc(SetupProgram& s, const plat::DialogEvent& e) {
@@ -198,13 +254,14 @@ void CopyStep(SetupProgram& s) {
   } else if (s.nCopyIndex < r.nFileCount) {
     const std::string source = s.szSourceFolder + entry;
     const std::string destination = s.szInstallPath + entry;
-    SetControlText(s, IDD_PROGRESS, IDC_SOURCE_FILE, source);
-    SetControlText(s, IDD_PROGRESS, IDC_DEST_FILE, destination);
+    SetControlText(s, IDD_PROGRESS, IDC_SOURCE_FILE, ShownPath(source));
+    SetControlText(s, IDD_PROGRESS, IDC_DEST_FILE, ShownPath(destination));
     const bool existed = plat::FileExists(destination);
     std::string why;
     switch (CopyFileWithProgress(s, source, destination, why)) {
       case CopyResult::kCopied:
         if (!existed) s.createdFiles.insert(entry);
+        s.installLog.files.push_back({entry, s.qwFileBytes, s.copyHash.Value()});
         ++s.nCopyIndex;
         break;
       case CopyResult::kCancelled:
@@ -221,29 +278,40 @@ CopyResult CopyFileWithProgress(SetupProgram& s, const std::string& source,
                                 const std::string& destination, std::string& why) {
   // A missing or unreadable file, a full disk or a file copied onto itself stops the install
   // with its reason; nothing is retried for ever.
-  why = "ファイルのコピーに失敗しました\n" + source;
+  why = "ファイルのコピーに失敗しました\n" + ShownPath(source);
   if (plat::SameFile(plat::HostPath(source), plat::HostPath(destination)))
     return CopyResult::kFailed;
-  s.source = plat::OpenFile(source, "rb");
+  // Only a regular file is copied, and only as long as it was when the copy began: a FIFO would
+  // wait for ever, a device or a growing file fill the disk.
+  bool notRegular = false;
+  s.source = plat::OpenRegularFile(plat::HostPath(source), &notRegular);
+  if (notRegular) why = "通常のファイルではないため、コピーできません\n" + ShownPath(source);
   if (!s.source) return CopyResult::kFailed;
+  s.qwSourceLeft = plat::FileSize(s.source.get()).value_or(0);
+  s.qwFileBytes = 0;
+  s.copyHash = CContentHash();
   s.partFile = destination + ".part";
-  s.destination = plat::OpenFile(s.partFile, "wb");
+  s.destination = plat::CreateNewFile(plat::HostPath(s.partFile));
   if (!s.destination) return EndCopy(s, CopyResult::kFailed, source, destination);
   const bool pump = s.host && s.Created(IDD_PROGRESS);
   u8 block[kCopyBlock];
-  u64 count = 0;
   for (;;) {
-    const std::size_t got = std::fread(block, 1, sizeof(block), s.source.get());
+    const std::size_t got =
+        std::fread(block, 1, std::min<u64>(sizeof(block), s.qwSourceLeft), s.source.get());
     if (std::fwrite(block, 1, got, s.destination.get()) != got) {
       return EndCopy(s, CopyResult::kFailed, source, destination);
     }
+    s.qwSourceLeft -= got;
+    s.copyHash.Add(block, got);
     s.qwCopiedBytes += got;
-    count += got;
-    if (count > 0 && pump) ShowPercentage(s);
+    s.qwFileBytes += got;
+    if (s.qwFileBytes > 0 && pump) ShowPercentage(s);
     if (pump) PumpOneEvent(s, true);
     // A cancel or the end of the program closed the source meanwhile.
     if (!s.source || s.quit) return EndCopy(s, CopyResult::kCancelled, source, destination);
-    if (std::feof(s.source.get())) return EndCopy(s, CopyResult::kCopied, source, destination);
+    if (s.qwSourceLeft == 0 || std::feof(s.source.get())) {
+      return EndCopy(s, CopyResult::kCopied, source, destination);
+    }
     if (std::ferror(s.source.get())) return EndCopy(s, CopyResult::kFailed, source, destination);
   }
 }

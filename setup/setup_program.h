@@ -13,6 +13,7 @@
 #include "platform/dialog_host.h"
 #include "platform/file.h"
 #include "platform/lock.h"
+#include "setup/install_log.h"
 #include "setup/install_record.h"
 
 // Names shared with the game program.
@@ -98,6 +99,11 @@ struct SetupProgram {
   i32 nLastPercent = -1;
   plat::FilePtr source;
   plat::FilePtr destination;
+  // The running copy reads the source's size at its start and no further; its bytes are hashed
+  // for the install log.
+  u64 qwSourceLeft = 0;
+  u64 qwFileBytes = 0;
+  CContentHash copyHash;
   u32 dwVoicePathsWritten = 0;
 
   // What the host shows and the user does.
@@ -109,7 +115,8 @@ struct SetupProgram {
   // files copied where none was (install-relative names), and whether the install key is new.
   std::set<std::string> createdFiles;
   bool keyCreated = false;
-  std::string partFile;  // host path of the file being written, renamed into place when whole
+  InstallLog installLog;  // the files this install copied
+  std::string partFile;   // host path of the file being written, renamed into place when whole
 
   plat::DialogWindow& Dialog(u32 id) { return dialogs[id - kFirstDialog]; }
   bool Created(u32 id) const { return created[id - kFirstDialog]; }
@@ -150,23 +157,36 @@ void CancelInstall(SetupProgram& s);
 i32 CopyPercentage(u64 copiedBytes, i32 requiredMB);
 // The "%d．%03d" figure of a size in MB.
 std::string GigabyteText(u32 gb, u32 mbRest);
+// A path as the user reads it: separators as the host writes them ('/'). Stored values keep
+// their backslashes.
+std::string ShownPath(const std::string& sjisPath);
+// A path of a description, relative to the install folder, as the host names it (UTF-8, '/').
+std::string HostRelative(const char* sjisPath);
 
 // Registry read-back, shortcuts, uninstall.
 bool ReadInstallRegistry(SetupProgram& s);
 bool WriteInstallRegistry(SetupProgram& s);
 bool RegisterUninstall(SetupProgram& s);
 bool UnregisterUninstall();
-void CreateShortcuts(SetupProgram& s);
+// False when the desktop shortcut was asked for and there is no desktop folder to hold it.
+bool CreateShortcuts(SetupProgram& s);
 void DeleteShortcuts();
-// boxes: game data, system data, read flags, save data (1039 to 1042). onlyCreated: a cancelled
-// or failed install, which takes back only what it created.
+// boxes: game data, system data, read flags, save data (1039 to 1042).
 struct UninstallChoice {
   bool gameData = false;
   bool systemData = false;
   bool readFlags = false;
   bool saveData = false;
+  bool Any() const { return gameData || systemData || readFlags || saveData; }
 };
-bool Uninstall(SetupProgram& s, const UninstallChoice& choice, bool onlyCreated = false);
+// Uninstalls from the folder INSTALL_PATH names, when it holds this setup's install log of that
+// path; a refusal says why and changes nothing. False when nothing ran; `left` gets what could
+// not be removed (files changed since the install, the folder that stays).
+bool Uninstall(SetupProgram& s, const UninstallChoice& choice, std::vector<std::string>& left);
+// A cancelled or failed install takes back what it created in s.szInstallPath, and the install
+// key when it made it.
+void TakeBackFiles(SetupProgram& s);
+
 // The shortcut files (host paths): the start-menu game shortcut, Setup, and the desktop one.
 std::string StartMenuFolder();
 std::string StartMenuShortcut();

@@ -3,9 +3,11 @@
 
 #include "platform/dialog.h"
 #include "platform/paths.h"
+#include "platform/png_file.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/sjis.h"
+#include "resources/game_resources.h"
 #include "setup/setup_program.h"
 
 namespace {
@@ -23,32 +25,103 @@ bool SetText(HKEY key, const char* name, const std::string& text) {
   return SetText(key, name, text, static_cast<u32>(text.size() + 1));
 }
 
-// A path from a description, relative to the install folder, as the host names it.
-std::string HostRelative(const char* sjisPath) {
-  std::string utf8 = sjis::ToUtf8(sjisPath);
-  for (char& c : utf8) {
-    if (c == '\\') c = '/';
-  }
-  return utf8;
-}
-
 std::string ShortcutFile(const std::string& folder, const std::string& name) {
   return folder.empty() ? "" : folder + "/" + name + ".desktop";
 }
 
+// The player's files by the description's names, with the temporary files their writes left.
 void RemovePlayerData(const plat::ConfinedFolder& folder, const InstallRecord& r,
-                      const UninstallChoice& choice) {
-  if (choice.saveData) {
-    const std::string pattern = HostRelative(r.szSavePattern);
-    const std::size_t slash = pattern.rfind('/');
-    const std::string dir = slash == std::string::npos ? "" : pattern.substr(0, slash);
-    folder.RemoveMatching(dir, pattern.substr(slash == std::string::npos ? 0 : slash + 1));
-  }
-  if (choice.readFlags) folder.RemoveFile(HostRelative(r.szReadFlagsFile));
+                      const UninstallChoice& choice, std::vector<std::string>& left) {
+  const auto remove = [&](const char* name) {
+    const std::string path = HostRelative(name);
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash);
+    folder.RemoveMatching(dir, path.substr(slash == std::string::npos ? 0 : slash + 1), &left);
+  };
+  if (choice.saveData) remove(r.szSavePattern);
+  if (choice.readFlags) remove(r.szReadFlagsFile);
   if (choice.systemData) {
-    folder.RemoveFile(HostRelative(r.szSystemFile1));
-    folder.RemoveFile(HostRelative(r.szSystemFile2));
+    remove(r.szSystemFile1);
+    remove(r.szSystemFile2);
   }
+}
+
+// Size and content of the file at rel are those the install wrote.
+bool Unchanged(const plat::ConfinedFolder& folder, const InstalledFile& file) {
+  plat::FilePtr f = folder.OpenFile(HostRelative(file.name.c_str()));
+  if (!f) return false;
+  CContentHash hash;
+  u8 block[8192];
+  u64 size = 0;
+  while (std::size_t got = std::fread(block, 1, sizeof(block), f.get())) {
+    hash.Add(block, got);
+    size += got;
+  }
+  return !std::ferror(f.get()) && size == file.size && hash.Value() == file.hash;
+}
+
+// Deletes the logged files that are as the install wrote them; the others go to left.
+void RemoveInstalledFiles(const plat::ConfinedFolder& folder, const InstallLog& log,
+                          std::vector<std::string>& left) {
+  for (const InstalledFile& file : log.files) {
+    const std::string rel = HostRelative(file.name.c_str());
+    if (!folder.Exists(rel)) continue;
+    if (!Unchanged(folder, file) || !folder.RemoveFile(rel)) left.push_back(rel);
+  }
+  folder.RemoveFile(kInstallLogName);
+}
+
+// The empty folders of the description, last first, then the install folder and its maker's.
+void RemoveFolders(const std::string& root, const InstallRecord& r) {
+  {
+    plat::ConfinedFolder folder(root);
+    for (i32 i = r.nFolderCount - 1; i >= 0; --i) {
+      folder.RemoveEmptyFolder(HostRelative(r.szFolders[i]));
+    }
+  }
+  std::string folder = root;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  plat::RemoveEmptyFolder(folder);
+  plat::RemoveEmptyFolder(folder.substr(0, folder.rfind('/')));
+}
+
+// Why INSTALL_PATH names no folder to uninstall from; null when it may be one.
+const char* InstallPathProblem(const std::string& path, bool terminated) {
+  if (!terminated) return "インストール先の値が260バイトの中で終わっていません。";
+  if (path.empty()) return "インストール先の値が空です。";
+  if (path[0] != '/' && path[0] != '\\') return "インストール先が絶対パスではありません。";
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= path.size(); i += i < path.size() ? sjis::CharLen(path, i) : 1) {
+    if (i < path.size() && path[i] != '/' && path[i] != '\\') continue;
+    const std::string_view part(path.data() + start, i - start);
+    if (part == "." || part == "..") return "インストール先に「.」か「..」が含まれています。";
+    start = i + 1;
+  }
+  return nullptr;
+}
+
+void RefuseUninstall(const std::string& path, const char* why) {
+  const std::string text =
+      "次のフォルダからはアンインストールできません。何も削除していません。\n" + ShownPath(path) +
+      "\n" + why;
+  MessageBox(nullptr, text.c_str(), "アンインストール", MB_OK);
+}
+
+// The install log of the folder, when it is this setup's log of path.
+const char* ReadInstallLog(const plat::ConfinedFolder& folder, const std::string& path,
+                           InstallLog& log) {
+  if (!folder.IsOpen()) {
+    return "インストール先のフォルダがないか、シンボリックリンクです。";
+  }
+  plat::FilePtr f = folder.OpenFile(kInstallLogName);
+  std::string text(kInstallLogMaxBytes + 1, '\0');
+  text.resize(f ? std::fread(text.data(), 1, text.size(), f.get()) : 0);
+  if (!f || text.size() > kInstallLogMaxBytes || !ParseInstallLog(text, log)) {
+    return "このセットアップがインストールしたフォルダではありません（インストール記録 "
+           "install.lst がありません）。";
+  }
+  if (log.installPath != path) return "インストール記録が別のフォルダのものです。";
+  return nullptr;
 }
 
 }  // namespace
@@ -56,7 +129,7 @@ void RemovePlayerData(const plat::ConfinedFolder& folder, const InstallRecord& r
 namespace {
 
 // INSTALL_PATH and INSTALL_TYPE, with a message when either is missing.
-bool ReadInstallValues(std::string& installPath, u32& installType) {
+bool ReadInstallValues(std::string& installPath, u32& installType, bool& terminated) {
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, kSetupInstallKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
     MessageBox(nullptr, "レジストリ情報がありません", "ERROR", MB_OK);
@@ -79,6 +152,7 @@ bool ReadInstallValues(std::string& installPath, u32& installType) {
     return false;
   }
   RegCloseKey(key);
+  terminated = std::memchr(path, '\0', sizeof(path)) != nullptr;
   installPath.assign(path, strnlen(path, sizeof(path)));
   installType = type;
   return true;
@@ -88,7 +162,8 @@ bool ReadInstallValues(std::string& installPath, u32& installType) {
 
 bool ReadInstallRegistry(SetupProgram& s) {
   u32 type = 0;
-  if (!ReadInstallValues(s.szInstallPath, type)) return false;
+  bool terminated = false;
+  if (!ReadInstallValues(s.szInstallPath, type, terminated)) return false;
   if (type <= 1) s.dwInstallType = type;
   return true;
 }
@@ -188,23 +263,67 @@ std::string DesktopShortcut() {
                       sjis::ToUtf8(kSetupTitle));
 }
 
-void CreateShortcuts(SetupProgram& s) {
+namespace {
+
+constexpr const char* kIconName = "tovarek";
+constexpr i32 kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+// The icon file of one size in the hicolor theme of the user's icons; empty without a data home.
+std::string IconFile(i32 size) {
+  const std::string icons = plat::SpecialFolderPath(plat::SpecialFolder::kIcons);
+  const std::string n = std::to_string(size);
+  return icons.empty() ? "" : icons + "/hicolor/" + n + "x" + n + "/apps/" + kIconName + ".png";
+}
+
+void InstallIcons() {
+  for (i32 size : kIconSizes) {
+    const std::string file = IconFile(size);
+    if (file.empty()) return;
+    const plat::Icon icon = GameIcon(size);
+    const plat::PixelMap map{const_cast<u8*>(icon.bgra.data()), size, size, size * 4,
+                             plat::kFormat8888};
+    plat::CreateFolderChain(file.substr(0, file.rfind('/')));
+    plat::SavePng(file, map);
+  }
+}
+
+}  // namespace
+
+bool CreateShortcuts(SetupProgram& s) {
   const bool startMenu = IsChecked(s, IDD_INSTALL_SETTINGS, IDC_START_MENU);
-  const bool desktop = IsChecked(s, IDD_INSTALL_SETTINGS, IDC_DESKTOP);
+  // The desktop folder is made by the desktop itself; without one there is nowhere to put it.
+  const std::string desktop = plat::SpecialFolderPath(plat::SpecialFolder::kDesktop);
+  const bool desktopShown = IsChecked(s, IDD_INSTALL_SETTINGS, IDC_DESKTOP);
+  const bool onDesktop = desktopShown && !desktop.empty() && plat::IsFolder(desktop);
   const std::string folder = StartMenuFolder();
   if (startMenu && !folder.empty()) {
     plat::CreateFolderChain(folder);
   }
+  if (startMenu || onDesktop) InstallIcons();
   std::string working = plat::HostPath(s.szInstallPath);
   while (working.size() > 1 && working.back() == '/') working.pop_back();
-  plat::Shortcut game{sjis::ToUtf8(kSetupTitle), "",
-                      plat::HostPath(s.szInstallPath + s.Record().szGameProgram), "", working};
+  const auto entry = [&](std::string name, const std::string& program) {
+    return plat::Shortcut{
+        std::move(name),      "", plat::HostPath(s.szInstallPath + program), "", working, kIconName,
+        "Game;AdventureGame;"};
+  };
+  const plat::Shortcut game = entry(sjis::ToUtf8(kSetupTitle), s.Record().szGameProgram);
   if (startMenu) plat::WriteShortcut(StartMenuShortcut(), game);
-  if (desktop) plat::WriteShortcut(DesktopShortcut(), game);
-  if (startMenu) {
-    plat::Shortcut setup{"Setup", "", plat::HostPath(s.szInstallPath + kSetupProgramName), "",
-                         working};
-    plat::WriteShortcut(SetupShortcut(), setup);
+  if (onDesktop) plat::WriteShortcut(DesktopShortcut(), game);
+  if (startMenu) plat::WriteShortcut(SetupShortcut(), entry("Setup", kSetupProgramName));
+  return onDesktop || !desktopShown;
+}
+
+void DeleteIcons() {
+  for (i32 size : kIconSizes) {
+    std::string file = IconFile(size);
+    if (file.empty()) return;
+    plat::RemoveFile(sjis::FromUtf8(file));
+    // apps, the size's folder, hicolor and icons go when nothing else is in them.
+    for (int up = 0; up < 4; ++up) {
+      file.resize(file.rfind('/'));
+      plat::RemoveEmptyFolder(file);
+    }
   }
 }
 
@@ -212,51 +331,62 @@ void DeleteShortcuts() {
   for (const std::string& file : {StartMenuShortcut(), SetupShortcut(), DesktopShortcut()}) {
     if (!file.empty()) plat::RemoveFile(sjis::FromUtf8(file));
   }
+  DeleteIcons();
   const std::string folder = StartMenuFolder();
   if (folder.empty()) return;
   plat::RemoveEmptyFolder(folder);
   plat::RemoveEmptyFolder(folder.substr(0, folder.rfind('/')));
 }
 
-bool Uninstall(SetupProgram& s, const UninstallChoice& choice, bool onlyCreated) {
-  if (!choice.gameData && !choice.systemData && !choice.readFlags && !choice.saveData) {
+bool Uninstall(SetupProgram& s, const UninstallChoice& choice, std::vector<std::string>& left) {
+  if (!choice.Any()) return false;
+  std::string path;
+  u32 type = 0;
+  bool terminated = false;
+  if (!ReadInstallValues(path, type, terminated)) return false;
+  // The registry's value is data from outside: only a folder that holds this setup's log of
+  // the same path is worked in, and of its game files only those the log lists unchanged.
+  if (const char* why = InstallPathProblem(path, terminated)) {
+    RefuseUninstall(path, why);
     return false;
   }
-  // A cancelled install has written no registry yet: it takes back in the folder it made.
-  std::string path = s.szInstallPath;
-  if (!onlyCreated) {
-    u32 type = 0;
-    if (!ReadInstallValues(path, type)) return false;
-    if (type <= 1) s.dwInstallType = type;
-  }
-  const InstallRecord& r = s.Record();
   const std::string root = plat::HostPath(path);
+  InstallLog log;
   {
-    // Only inside the install folder, and never through a link.
     plat::ConfinedFolder folder(root);
-    if (!onlyCreated) RemovePlayerData(folder, r, choice);
-    if (choice.gameData) {
-      for (i32 i = 0; i < r.nFileCount; ++i) {
-        if (!onlyCreated || s.createdFiles.count(r.szFiles[i])) {
-          folder.RemoveFile(HostRelative(r.szFiles[i]));
-        }
-      }
+    if (const char* why = ReadInstallLog(folder, path, log)) {
+      RefuseUninstall(path, why);
+      return false;
     }
-    for (i32 i = r.nFolderCount - 1; i >= 0; --i) {
-      folder.RemoveEmptyFolder(HostRelative(r.szFolders[i]));
-    }
+    if (type <= 1) s.dwInstallType = type;
+    RemovePlayerData(folder, s.Record(), choice, left);
+    if (choice.gameData) RemoveInstalledFiles(folder, log, left);
   }
-  if (choice.gameData && !onlyCreated) {
+  if (choice.gameData) {
     UnregisterUninstall();
     DeleteShortcuts();
-  }
-  if (choice.gameData && (!onlyCreated || s.keyCreated)) {
     RegDeleteKeyA(HKEY_CURRENT_USER, kSetupInstallKey);
     RegDeleteKeyA(HKEY_CURRENT_USER, kSetupMakerKey);
   }
-  std::string folder = root;
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  plat::RemoveEmptyFolder(folder);
-  plat::RemoveEmptyFolder(folder.substr(0, folder.rfind('/')));
+  RemoveFolders(root, s.Record());
+  // Everything was asked to go: a folder that stays holds something that could not.
+  const bool all = choice.gameData && choice.systemData && choice.readFlags && choice.saveData;
+  if (all && plat::FileExists(path)) left.push_back(root);
   return true;
+}
+
+void TakeBackFiles(SetupProgram& s) {
+  const InstallRecord& r = s.Record();
+  const std::string root = plat::HostPath(s.szInstallPath);
+  {
+    plat::ConfinedFolder folder(root);
+    for (i32 i = 0; i < r.nFileCount; ++i) {
+      if (s.createdFiles.count(r.szFiles[i])) folder.RemoveFile(HostRelative(r.szFiles[i]));
+    }
+  }
+  if (s.keyCreated) {
+    RegDeleteKeyA(HKEY_CURRENT_USER, kSetupInstallKey);
+    RegDeleteKeyA(HKEY_CURRENT_USER, kSetupMakerKey);
+  }
+  RemoveFolders(root, r);
 }

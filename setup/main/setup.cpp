@@ -33,7 +33,7 @@ constexpr const char* kUsage =
     "1041 start-menu shortcuts, 1031 start, 1025 back; 135 copy: 1024 cancel; 136 uninstall:\n"
     "1044 all data, 1039 game, 1040 system data, 1041 read flags, 1042 saves, 1038 uninstall,\n"
     "1025 back. It prints each dialog shown, the progress and each message box, and exits 0\n"
-    "only when an install or an uninstall completed.\n"
+    "only when an install or an uninstall completed or the game was started.\n"
     "ZEL_BACKEND=headless selects --headless too.\n";
 
 int UsageError(const std::string& why) {
@@ -96,7 +96,13 @@ int main(int argc, char** argv) {
     s.host = window.get();
   }
 
-  s.szSourceFolder = sjis::FromUtf8(sources.empty() ? "" : sources[0]);
+  // The copy in the temporary folder runs elsewhere: a relative source is made absolute, and it
+  // names a folder, so it ends with a separator.
+  if (!sources.empty()) {
+    std::string source = plat::AbsolutePath(sources[0]);
+    if (!source.empty() && source.back() != '/') source += '/';
+    s.szSourceFolder = sjis::FromUtf8(source);
+  }
   if (OpenMutexA(MUTEX_ALL_ACCESS, 0, kSetupGameMutex) ||
       OpenMutexA(MUTEX_ALL_ACCESS, 0, kSetupMenuMutex)) {
     if (!headless) return 0;

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The setup program as a user runs it from the sample disc, headless with scripted answers: its
 # exit codes, the install into a folder of the user's choice through its copy in the temporary
-# folder, desktop entries that desktop-file-validate accepts, the refusal while the game or
-# another setup runs, and the uninstall that leaves the folder tree as it was.
+# folder, desktop entries with their icons that desktop-file-validate accepts, the refusal while
+# the game or another setup runs, the uninstall that leaves the folder tree as it was, and an
+# install from a source folder named on the command line by a setup that lies elsewhere.
 set -uo pipefail
 DISC="$1/disc"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/home/.config"
-export XDG_DATA_HOME="$work/home/share" XDG_DESKTOP_DIR="$work/home/Desktop"
+export XDG_DATA_HOME="$work/home/share"
 unset ZEL_BACKEND
 mkdir -p "$HOME/Desktop" "$work/run" "$work/games"
 chmod 700 "$work/run"
@@ -18,12 +19,14 @@ fail() {
   failures=$((failures + 1))
 }
 
-# run STATUS ANSWERS...: setup from the disc with these answers; its output in $work/out.
+# run STATUS ANSWERS...: setup from the disc (or $SETUP with its arguments) with these answers;
+# its output in $work/out.
+SETUP=("$DISC/setup")
 run() {
   local want=$1 status=0
   shift
   printf '%s\n' "$@" >"$work/answers.txt"
-  "$DISC/setup" --headless --answers "$work/answers.txt" >"$work/out" 2>"$work/err" || status=$?
+  "${SETUP[@]}" --headless --answers "$work/answers.txt" >"$work/out" 2>"$work/err" || status=$?
   [[ $status == "$want" ]] || { fail "answers $* -> status $status, wanted $want"; cat "$work/err"; }
 }
 
@@ -50,9 +53,14 @@ done
 [[ -x "$INSTALLED/tovarek" ]] || fail "the installed game cannot be run"
 [[ -x "$XDG_RUNTIME_DIR/tovarek-setup/setup" ]] || fail "no copy in the temporary folder"
 grep -q '^progress 100$\|^dialog 133$' "$work/out" || fail "no progress shown"
-entries=("$XDG_DESKTOP_DIR/トヴァレク.desktop" "$XDG_DATA_HOME/applications/Orvel/トヴァレク/"*.desktop)
+entries=("$HOME/Desktop/トヴァレク.desktop" "$XDG_DATA_HOME/applications/Orvel/トヴァレク/"*.desktop)
 [[ ${#entries[@]} == 3 ]] || fail "shortcuts: ${entries[*]}"
 desktop-file-validate "${entries[@]}" || fail "desktop entries"
+for entry in "${entries[@]}"; do
+  grep -q '^Icon=tovarek$' "$entry" && grep -q '^Categories=Game;AdventureGame;$' "$entry" &&
+    grep -q "^Path=$INSTALLED\$" "$entry" || fail "$entry lacks its icon, categories or folder"
+done
+[[ -s "$XDG_DATA_HOME/icons/hicolor/48x48/apps/tovarek.png" ]] || fail "no icon installed"
 
 # Refused while the game or another setup runs, without touching anything.
 for mutex in TOVAREK_app TOVAREK_menu; do
@@ -70,4 +78,12 @@ after=$(cd "$work" && find games home | grep -v '^home/share/applications$' | so
 
 # An uninstall that did not run exits 1.
 run 1 "click 1029" "click 1038"
+
+# A setup outside its temporary folder installs from the source folder it is given.
+mkdir -p "$work/elsewhere"
+cp "$DISC/setup" "$work/elsewhere/setup"
+SETUP=("$work/elsewhere/setup" "$DISC")
+run 0 "click 1026" "click 1023" "folder $work/games" "click 1031" "click 1030"
+cmp -s "$DISC/Script.arc" "$INSTALLED/Script.arc" || fail "no install from the given source"
+run 0 "click 1029" "click 1044" "click 1038"
 exit $((failures > 0))

@@ -1,6 +1,7 @@
 // The shell services the setup program relies on: programs started with their arguments as
 // given, in their working folder; free space of a folder not made yet; a temporary folder only
-// this user can use; desktop entries whose Exec line no path can add arguments to.
+// this user can use; desktop entries whose Exec line no path can add arguments to; the desktop
+// folder as user-dirs.dirs names it.
 #include "platform/shell.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "platform/user_dirs.h"
 
 namespace fs = std::filesystem;
 
@@ -74,16 +77,42 @@ TEST_F(ShellTest, TheTemporaryFolderIsThisUsersAlone) {
 
 TEST_F(ShellTest, AShortcutQuotesItsTarget) {
   const fs::path file = root / "game.desktop";
-  ASSERT_TRUE(plat::WriteShortcut(
-      file.string(), {"Game", "", "/opt/my \"game\" $HOME\\100%/run", "", "/opt/my game"}));
+  ASSERT_TRUE(
+      plat::WriteShortcut(file.string(), {"Game", "", "/opt/my \"game\" $HOME\\100%/run", "",
+                                          "/opt/my game", "game", "Game;AdventureGame;"}));
   const std::string entry = Read(file);
   EXPECT_NE(entry.find("Exec=\"/opt/my \\\\\"game\\\\\" \\\\$HOME\\\\\\\\100%%/run\"\n"),
             std::string::npos)
       << entry;
   EXPECT_NE(entry.find("Path=/opt/my game\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("Icon=game\nCategories=Game;AdventureGame;\n"), std::string::npos) << entry;
   if (std::system("command -v desktop-file-validate >/dev/null") == 0) {
     EXPECT_EQ(std::system(("desktop-file-validate " + file.string()).c_str()), 0);
   }
+}
+
+TEST(UserDirs, TheDesktopFolderIsReadAsTheDesktopReadsIt) {
+  const struct {
+    const char* text;
+    const char* desktop;
+  } cases[] = {
+      {"XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n", "/home/u/Desktop"},
+      {"# comment\nXDG_MUSIC_DIR=\"$HOME/Music\"\n", ""},
+      {"  XDG_DESKTOP_DIR = \"/srv/desk\"\n", "/srv/desk"},
+      {"XDG_DESKTOP_DIR=\"$HOME/a\\\"b\\\\c/\"\n", "/home/u/a\"b\\c"},  // escapes, trailing slash
+      {"XDG_DESKTOP_DIR=\"$HOME\"\n", "/home/u"},
+      {"XDG_DESKTOP_DIR=\"$HOME/Bureau\"\nXDG_DESKTOP_DIR=\"/last\"\n", "/last"},
+      {"XDG_DESKTOP_DIR=\"/good\"\nXDG_DESKTOP_DIR=\"relative\"\n", "/good"},
+      {"XDG_DESKTOP_DIR=\"$HOMEX/a\"\n", ""},
+      {"XDG_DESKTOP_DIRS=\"/x\"\n", ""},
+      {"XDG_DESKTOP_DIR=/unquoted\n", ""},
+      {"XDG_DESKTOP_DIR=\"/no/end", "/no/end"},
+      {"XDG_DESKTOP_DIR=\"$HOME/\xe6\xa1\x8c\"\r\n", "/home/u/\xe6\xa1\x8c"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(plat::DesktopFromUserDirs(c.text, "/home/u"), c.desktop) << c.text;
+  }
+  EXPECT_EQ(plat::DesktopFromUserDirs(std::string("XDG_DESKTOP_DIR=\"/a\0b\"", 20), "/home/u"), "");
 }
 
 }  // namespace

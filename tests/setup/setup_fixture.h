@@ -2,6 +2,7 @@
 // A disc folder with instdata.arc and the files its description lists, a home of its own (XDG
 // folders, registry), and the setup program run on it with scripted answers.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -61,7 +62,7 @@ class SetupTest : public ::testing::Test {
     fs::create_directories(home / "Desktop");
     SetEnv("HOME", home);
     SetEnv("XDG_DATA_HOME", home / "share");
-    SetEnv("XDG_DESKTOP_DIR", home / "Desktop");
+    SetEnv("XDG_CONFIG_HOME", home / ".config");
     registry = std::make_unique<plat::ScopedRegistryFolder>((root / "registry").string());
     install = base / "Orvel" / sjis::ToUtf8(kSetupTitle);
     WriteDisc(InstallDescription());
@@ -180,6 +181,34 @@ class SetupTest : public ::testing::Test {
     }
     std::sort(out.begin(), out.end());
     return out;
+  }
+
+  // Every file and link under folder with its content or target, and every folder: what a
+  // removal anywhere in it would change. The answers file of the runs is left out.
+  std::map<std::string, std::string> Snapshot(const fs::path& folder) const {
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      const std::string name = fs::relative(it->path(), folder).string();
+      if (it->path() == root / "answers.txt") continue;
+      if (it->is_symlink()) {
+        out[name] = "link " + fs::read_symlink(it->path()).string();
+      } else {
+        out[name] = it->is_directory() ? "folder" : "file " + ReadFile(it->path());
+      }
+    }
+    return out;
+  }
+
+  // INSTALL_PATH as the registry holds it: these bytes in a value of their own size.
+  static void SetInstallPath(const std::string& bytes) {
+    HKEY k = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kSetupInstallKey, 0, KEY_ALL_ACCESS, &k),
+              ERROR_SUCCESS);
+    RegSetValueExA(k, "INSTALL_PATH", 0, REG_SZ, reinterpret_cast<const u8*>(bytes.data()),
+                   static_cast<u32>(bytes.size()));
+    RegCloseKey(k);
   }
 
   // The shell's folders come from the environment: set for the test, put back after it.

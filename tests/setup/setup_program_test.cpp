@@ -23,8 +23,8 @@ TEST_F(SetupTest, InstallCopiesEveryFileThenRegistersAndMakesShortcuts) {
   EXPECT_TRUE(o.boxes.empty());
   for (const auto& [name, data] : DiscFiles())
     EXPECT_TRUE(ReadFile(install / name) == data) << name;
-  EXPECT_EQ(Tree(install),
-            (std::vector<std::string>{"b.arc", "data", "data/a.arc", "game.bin", "save", "sys"}));
+  EXPECT_EQ(Tree(install), (std::vector<std::string>{"b.arc", "data", "data/a.arc", "game.bin",
+                                                     "install.lst", "save", "sys"}));
 
   const std::string path = sjis::FromUtf8(base.string()) + "\\Orvel\\トヴァレク\\";
   const std::string installPath = Value(HKEY_CURRENT_USER, kKey, "INSTALL_PATH");
@@ -43,6 +43,11 @@ TEST_F(SetupTest, InstallCopiesEveryFileThenRegistersAndMakesShortcuts) {
   EXPECT_NE(game.find("Exec=\"" + (install / "game.bin").string() + "\"\n"), std::string::npos)
       << game;
   EXPECT_NE(game.find("Path=" + install.string() + "\n"), std::string::npos) << game;
+  EXPECT_NE(game.find("Icon=tovarek\n"), std::string::npos) << game;
+  EXPECT_NE(game.find("Categories=Game;AdventureGame;\n"), std::string::npos) << game;
+  for (const char* size : {"16x16", "48x48", "256x256"}) {
+    EXPECT_TRUE(fs::exists(home / "share/icons/hicolor" / size / "apps/tovarek.png")) << size;
+  }
   EXPECT_EQ(ReadFile(StartMenuShortcut()), game);
   EXPECT_NE(ReadFile(SetupShortcut()).find("Exec=\"" + (install / "setup").string() + "\""),
             std::string::npos);
@@ -154,15 +159,16 @@ TEST_F(SetupTest, UninstallRemovesWhatTheBoxesSay) {
     bool keyLeft;
   } cases[] = {
       {{1042},
-       {"b.arc", "data", "data/a.arc", "game.bin", "sys", "sys/kidoku.dat", "sys/setting.ini",
-        "sys/system.dat"},
+       {"b.arc", "data", "data/a.arc", "game.bin", "install.lst", "sys", "sys/kidoku.dat",
+        "sys/setting.ini", "sys/system.dat"},
        true},
       {{1039},
        {"save", "save/File1.sav", "save/File2.SAV", "sys", "sys/kidoku.dat", "sys/setting.ini",
         "sys/system.dat"},
        false},
       {{1040, 1041},
-       {"b.arc", "data", "data/a.arc", "game.bin", "save", "save/File1.sav", "save/File2.SAV"},
+       {"b.arc", "data", "data/a.arc", "game.bin", "install.lst", "save", "save/File1.sav",
+        "save/File2.SAV"},
        true},
       {{1044}, {}, false},
   };
@@ -185,6 +191,7 @@ TEST_F(SetupTest, UninstallRemovesWhatTheBoxesSay) {
     EXPECT_EQ(fs::exists(DesktopShortcut()), c.keyLeft);
     if (c.left.empty()) {
       EXPECT_FALSE(fs::exists(base / "Orvel"));
+      EXPECT_FALSE(fs::exists(home / "share/icons"));
       EXPECT_FALSE(fs::exists(StartMenuFolder()));
       EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, "Software\\Orvel"));
     }
@@ -193,13 +200,15 @@ TEST_F(SetupTest, UninstallRemovesWhatTheBoxesSay) {
   }
 }
 
-TEST_F(SetupTest, UninstallWithoutABoxRemovesNothingAndSaysNothing) {
+TEST_F(SetupTest, UninstallWithoutABoxRemovesNothingAndSaysSo) {
   ASSERT_EQ(Install().rc, 0);
+  const auto before = Snapshot(root);
   const Outcome o = Run({"click 1029", "click 1038"});
   EXPECT_EQ(o.rc, 0);
   EXPECT_FALSE(o.completed);
-  EXPECT_TRUE(o.boxes.empty());
-  EXPECT_TRUE(fs::exists(install / "game.bin"));
+  EXPECT_EQ(o.boxes,
+            std::vector<std::string>{"削除する項目が選ばれていないため、何も削除しませんでした。"});
+  EXPECT_EQ(Snapshot(root), before);
 }
 
 TEST_F(SetupTest, UninstallNeverFollowsALinkOutOfTheInstallFolder) {
@@ -216,11 +225,219 @@ TEST_F(SetupTest, UninstallNeverFollowsALinkOutOfTheInstallFolder) {
   fs::create_symlink(outside / "game.bin", install / "game.bin");
   const Outcome o = Run({"click 1029", "click 1044", "click 1038"});
   EXPECT_EQ(o.rc, 0) << o.failure;
+  EXPECT_FALSE(o.completed);
   EXPECT_EQ(Tree(outside), (std::vector<std::string>{"File1.sav", "a.arc", "game.bin"}));
-  // The link named in the file list goes itself; the folder links stay, as nothing is removed
-  // through them.
-  EXPECT_FALSE(fs::is_symlink(install / "game.bin"));
+  // A link where the install wrote a file is not what it wrote: it stays, and is named.
+  EXPECT_TRUE(fs::is_symlink(install / "game.bin"));
   EXPECT_TRUE(fs::is_symlink(install / "save"));
+  ASSERT_EQ(o.boxes.size(), 2u);
+  EXPECT_NE(o.boxes[1].find("\ngame.bin"), std::string::npos) << o.boxes[1];
+}
+
+TEST_F(SetupTest, UninstallFromAFolderThisSetupDidNotInstallIsRefusedWhole) {
+  ASSERT_EQ(Install().rc, 0);
+  // Folders holding files named like the game's, one of them with a copy of the real log.
+  const fs::path sibling = base / "Orvel" / "sibling";
+  const fs::path logged = base / "Orvel" / "logged";
+  for (const fs::path& decoy : {home, sibling, logged}) {
+    for (const char* f : {"game.bin", "b.arc", "data/a.arc", "save/File1.sav", "sys/system.dat"}) {
+      WriteFile(decoy / f, "not the game's");
+    }
+  }
+  fs::copy_file(install / "install.lst", logged / "install.lst");
+  const auto sjisPath = [](const fs::path& p) { return sjis::FromUtf8(p.string()) + "\\"; };
+  const std::string full(260, 'x');
+  const struct Case {
+    const char* what;
+    std::string value;  // the bytes of INSTALL_PATH
+    const char* why;
+  } cases[] = {
+      {"home", sjisPath(home) + std::string(1, '\0'), "install.lst"},
+      {"root", std::string("/") + '\0', "install.lst"},
+      {"same names", sjisPath(sibling) + '\0', "install.lst"},
+      {"another folder's log", sjisPath(logged) + '\0', "別のフォルダ"},
+      {"empty", std::string(1, '\0'), "空"},
+      {"relative", std::string("programs\\Orvel\\") + '\0', "絶対パス"},
+      {"dots", sjisPath(install / "..") + '\0', "「..」"},
+      {"no end in 260 bytes", full, "260"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetInstallPath(c.value);
+    const auto before = Snapshot(root);
+    const Outcome o = Run({"click 1029", "click 1044", "click 1038"});
+    EXPECT_FALSE(o.completed);
+    EXPECT_EQ(Snapshot(root), before);
+    ASSERT_EQ(o.boxes.size(), 1u);
+    EXPECT_EQ(o.boxes[0].rfind("次のフォルダからはアンインストールできません。", 0), 0u)
+        << o.boxes[0];
+    EXPECT_NE(o.boxes[0].find(c.why), std::string::npos) << o.boxes[0];
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kKey));
+    EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntry));
+    EXPECT_TRUE(fs::exists(DesktopShortcut()));
+  }
+}
+
+TEST_F(SetupTest, UninstallKeepsAFileChangedSinceTheInstallAndNamesIt) {
+  ASSERT_EQ(Install().rc, 0);
+  WriteFile(install / "b.arc", "archive B");  // the same size, other bytes
+  const Outcome o = Run({"click 1029", "click 1044", "click 1038"});
+  EXPECT_FALSE(o.completed);
+  EXPECT_EQ(Tree(install), std::vector<std::string>{"b.arc"});
+  EXPECT_EQ(o.boxes, (std::vector<std::string>{"ゲームの削除が終了しました",
+                                               "次のものは削除できませんでした：\nb.arc\n" +
+                                                   sjis::FromUtf8(install.string())}));
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kKey));
+}
+
+TEST_F(SetupTest, UninstallRemovesTheTemporaryFilesOfTheGamesWrites) {
+  ASSERT_EQ(Install().rc, 0);
+  for (const char* f : {"save/File1.sav", "save/File1.sav.tmp4242", "save/File7.SAV.tmp1",
+                        "sys/system.dat.tmp77", "sys/kidoku.dat.tmp5"}) {
+    WriteFile(install / f, "player");
+  }
+  WriteFile(install / "save/notes.txt.tmp3", "the player's own");
+  const Outcome o = Run({"click 1029", "click 1044", "click 1038"});
+  EXPECT_FALSE(o.completed);
+  EXPECT_EQ(Tree(install), (std::vector<std::string>{"save", "save/notes.txt.tmp3"}));
+  ASSERT_EQ(o.boxes.size(), 2u);
+  EXPECT_EQ(o.boxes[1], "次のものは削除できませんでした：\n" + sjis::FromUtf8(install.string()));
+}
+
+TEST_F(SetupTest, AnInstallNeverWritesThroughALinkInTheInstallFolder) {
+  const fs::path outside = root / "outside";
+  WriteFile(outside / "a.arc", "someone else's");
+  const auto before = Snapshot(outside);
+  fs::create_directories(install);
+  fs::create_directory_symlink(outside, install / "data");
+  const Outcome o =
+      Run({"click 1026", "click 1023", "folder " + base.string(), "click 1031", "close"});
+  EXPECT_FALSE(o.completed);
+  EXPECT_EQ(Snapshot(outside), before);
+  ASSERT_EQ(o.boxes.size(), 1u);
+  EXPECT_EQ(o.boxes[0], "インストール先にシンボリックリンクがあるため、インストールできません。\n" +
+                            sjis::FromUtf8((install / "data").string()));
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kKey));
+  EXPECT_FALSE(fs::exists(install / "game.bin"));
+}
+
+TEST_F(SetupTest, PlayWithoutTheGameSaysWhy) {
+  ASSERT_EQ(Install().rc, 0);
+  const std::string game = sjis::FromUtf8((install / "game.bin").string());
+  const struct Case {
+    const char* what;
+    std::function<void()> spoil;
+    std::string box;
+  } cases[] = {
+      {"missing", [&] { fs::remove(install / "game.bin"); },
+       "ゲームのプログラムがありません。\n" + game},
+      {"not runnable", [&] { WriteFile(install / "game.bin", "not a program"); },
+       "ゲームを起動できませんでした。\n" + game},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.spoil();
+    const Outcome o = Run({"click 1028"});
+    EXPECT_FALSE(o.completed);
+    EXPECT_EQ(o.boxes, std::vector<std::string>{c.box});
+  }
+}
+
+TEST_F(SetupTest, TheDesktopFolderIsTheOneTheUserDirsName) {
+  const struct Case {
+    const char* what;
+    const char* userDirs;  // null: no user-dirs.dirs
+    bool homeDesktop;      // ~/Desktop exists
+    const char* entryIn;   // folder of the entry under home, null for none
+  } cases[] = {
+      {"user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n", true, "Schreibtisch"},
+      {"no user-dirs.dirs", nullptr, true, "Desktop"},
+      {"no desktop folder", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n", true, nullptr},
+      {"none at all", nullptr, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(home);
+    fs::create_directories(home / ".config");
+    if (c.homeDesktop) fs::create_directories(home / "Desktop");
+    if (c.entryIn) fs::create_directories(home / c.entryIn);
+    if (c.userDirs) WriteFile(home / ".config/user-dirs.dirs", c.userDirs);
+    const Outcome o = Install();
+    EXPECT_TRUE(o.completed);
+    const std::string entry = sjis::ToUtf8(kSetupTitle) + ".desktop";
+    if (c.entryIn) {
+      EXPECT_TRUE(o.boxes.empty());
+      EXPECT_TRUE(fs::exists(home / c.entryIn / entry));
+      EXPECT_EQ(DesktopShortcut(), (home / c.entryIn / entry).string());
+    } else {
+      EXPECT_EQ(o.boxes, std::vector<std::string>{"デスクトップのフォルダがないため、デスクトップに"
+                                                  "ショートカットを作成しませんでした。"});
+    }
+    for (const fs::path& folder : {home / "Desktop", home / "Schreibtisch"}) {
+      if (!c.entryIn || folder.filename() != c.entryIn) {
+        EXPECT_FALSE(fs::exists(folder / entry));
+      }
+    }
+    fs::remove_all(base / "Orvel");
+    RegDeleteKeyA(HKEY_CURRENT_USER, kKey.c_str());
+  }
+}
+
+TEST_F(SetupTest, OnlyRegularFilesAreCopied) {
+  const struct Case {
+    const char* what;
+    std::function<void()> spoil;
+  } cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo((disc / "b.arc").c_str(), 0600), 0); }},
+      {"a link to a device", [&] { fs::create_symlink("/dev/zero", disc / "b.arc"); }},
+      {"a folder", [&] { fs::create_directory(disc / "b.arc"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(disc / "b.arc");
+    c.spoil();
+    const Outcome o =
+        Run({"click 1026", "click 1023", "folder " + base.string(), "click 1031", "close"});
+    EXPECT_FALSE(o.completed);
+    EXPECT_EQ(o.boxes, std::vector<std::string>{"通常のファイルではないため、コピーできません\n" +
+                                                sjis::FromUtf8(disc.string()) + "/b.arc"});
+    EXPECT_FALSE(fs::exists(install / "b.arc"));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kKey));
+    fs::remove_all(disc / "b.arc");
+  }
+}
+
+// A host that, each time the copy looks for events, makes the file being copied longer.
+class GrowingSourceHost : public plat::DialogHost {
+ public:
+  explicit GrowingSourceHost(fs::path file) : m_file(std::move(file)) {}
+  std::optional<plat::DialogEvent> PeekEvent(std::span<plat::DialogWindow* const>, bool) override {
+    std::ofstream(m_file, std::ios::binary | std::ios::app) << std::string(10000, 'x');
+    return {};
+  }
+  bool WaitEvent(std::span<plat::DialogWindow* const>) override { return false; }
+  std::optional<std::string> BrowseForFolder(const std::string&, const std::string&) override {
+    return {};
+  }
+  void Dismiss() override {}
+
+ private:
+  fs::path m_file;
+};
+
+TEST_F(SetupTest, ACopyEndsAtTheSizeTheFileHadWhenItBegan) {
+  const fs::path source = disc / "growing.bin";
+  WriteFile(source, std::string(20000, 's'));
+  GrowingSourceHost host(source);
+  SetupProgram s;
+  s.host = &host;
+  s.Dialog(IDD_PROGRESS) = MakeSetupDialog(IDD_PROGRESS);
+  s.created[IDD_PROGRESS - kFirstDialog] = true;
+  std::string why;
+  const std::string copy = (root / "copy.bin").string();
+  ASSERT_EQ(CopyFileWithProgress(s, source.string(), copy, why), CopyResult::kCopied) << why;
+  EXPECT_EQ(ReadFile(copy), std::string(20000, 's'));
+  EXPECT_GT(fs::file_size(source), 20000u);
 }
 
 TEST_F(SetupTest, AnInstallFolderThatIsALinkIsNotEmptied) {
@@ -305,7 +522,8 @@ TEST(SetupDialogs, AFolderAtTheRootGetsNoDoubleSeparator) {
   s.created[IDD_INSTALL_SETTINGS - kFirstDialog] = true;
   DispatchDialogEvent(s, {plat::DialogEvent::Kind::kCommand, IDD_INSTALL_SETTINGS, IDC_CHANGE});
   EXPECT_EQ(s.szInstallPath, "/Orvel\\トヴァレク\\");
-  EXPECT_EQ(s.Dialog(IDD_INSTALL_SETTINGS).Find(IDC_INSTALL_PATH)->text, s.szInstallPath);
+  // Shown as the host writes paths; the registry keeps the stored form.
+  EXPECT_EQ(s.Dialog(IDD_INSTALL_SETTINGS).Find(IDC_INSTALL_PATH)->text, "/Orvel/トヴァレク/");
 }
 
 TEST(SetupArithmetic, PercentageCountsMegabytesOfTheWholeInstall) {

@@ -1,0 +1,64 @@
+#include "platform/user_dirs.h"
+
+namespace plat {
+
+namespace {
+
+constexpr std::string_view kKey = "XDG_DESKTOP_DIR";
+constexpr std::string_view kHome = "$HOME";
+
+void SkipBlanks(std::string_view line, std::size_t& i) {
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+}
+
+// The value of one line, or false when the line sets no desktop folder.
+bool LineValue(std::string_view line, const std::string& home, std::string& out) {
+  std::size_t i = 0;
+  SkipBlanks(line, i);
+  if (line.substr(i, kKey.size()) != kKey) return false;
+  i += kKey.size();
+  SkipBlanks(line, i);
+  if (i == line.size() || line[i++] != '=') return false;
+  SkipBlanks(line, i);
+  if (i == line.size() || line[i++] != '"') return false;
+  bool relative = false;
+  if (line.substr(i, kHome.size()) == kHome) {
+    i += kHome.size();
+    if (i < line.size() && line[i] == '/') {
+      ++i;
+    } else if (i == line.size() || line[i] != '"') {
+      return false;  // "$HOMEX" names no folder below home
+    }
+    relative = true;
+  } else if (i == line.size() || line[i] != '/') {
+    return false;
+  }
+  std::string value;
+  for (; i < line.size() && line[i] != '"'; ++i) {
+    if (line[i] == '\\' && i + 1 < line.size()) ++i;
+    // A NUL would cut the path short wherever it is used.
+    if (line[i] == '\0') return false;
+    value += line[i];
+  }
+  if (relative && home.empty()) return false;
+  std::string path = relative ? (value.empty() ? home : home + "/" + value) : value;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  out = std::move(path);
+  return true;
+}
+
+}  // namespace
+
+std::string DesktopFromUserDirs(std::string_view text, const std::string& home) {
+  std::string found;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    std::string value;
+    if (LineValue(line, home, value)) found = std::move(value);
+  }
+  return found;
+}
+
+}  // namespace plat

@@ -218,6 +218,7 @@ u32 CGameApp::Run() {
   }
   SetTransitionBusy(0);
   SaveData().AllocWorkBuffers();
+  SaveData().RemoveStaleTempFiles();
   GetWindow().SetMenu(LoadMenuA(GetModule(), IDR_WINDOW_MENU));
   m_hCursor = LoadCursorA(nullptr, IDC_ARROW);
   SetCursor(m_hCursor);

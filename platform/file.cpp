@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "platform/paths.h"
@@ -39,6 +40,26 @@ bool ReadWholeHostFile(const std::string& hostPath, std::vector<u8>& out) {
   return std::fread(out.data(), 1, out.size(), f.get()) == out.size();
 }
 
+bool ReadFileUpTo(std::string_view gamePath, std::size_t limit, std::vector<u8>& out) {
+  return ReadHostFileUpTo(HostPath(gamePath), limit, out);
+}
+
+// The buffer grows with what is read, not with the size the file's status claims.
+bool ReadHostFileUpTo(const std::string& hostPath, std::size_t limit, std::vector<u8>& out) {
+  out.clear();
+  FilePtr f(std::fopen(hostPath.c_str(), "rbe"));
+  if (!f) return false;
+  constexpr std::size_t kStep = 64 * 1024;
+  while (out.size() < limit) {
+    const std::size_t had = out.size();
+    out.resize(had + std::min(kStep, limit - had));
+    const std::size_t got = std::fread(out.data() + had, 1, out.size() - had, f.get());
+    out.resize(had + got);
+    if (got == 0) break;
+  }
+  return !std::ferror(f.get());
+}
+
 bool WriteFileAtomic(std::string_view gamePath, std::span<const u8> data) {
   return WriteHostFileAtomic(HostPath(gamePath), data);
 }
@@ -70,6 +91,22 @@ bool IsAtomicTempName(std::string_view name) {
 
 std::string_view AtomicTempTarget(std::string_view name) {
   return IsAtomicTempName(name) ? name.substr(0, name.rfind(kTempMark)) : std::string_view();
+}
+
+int RemoveAtomicTempFiles(std::string_view gameFolder) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  int removed = 0;
+  for (fs::directory_iterator it(HostPath(gameFolder), error), end; !error && it != end;
+       it.increment(error)) {
+    std::error_code ignored;
+    if (IsAtomicTempName(it->path().filename().string()) &&
+        it->symlink_status(ignored).type() == fs::file_type::regular &&
+        fs::remove(it->path(), ignored)) {
+      ++removed;
+    }
+  }
+  return removed;
 }
 
 bool AppendToFile(std::string_view gamePath, std::span<const u8> data) {

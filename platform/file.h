@@ -31,6 +31,12 @@ bool ReadWholeFile(std::string_view gamePath, std::vector<u8>& out);
 // The same for a host path (UTF-8, as the host names it).
 bool ReadWholeHostFile(const std::string& hostPath, std::vector<u8>& out);
 
+// Reads at most `limit` bytes from the start of the file, however large it says it is: out holds
+// what was read, so a reader that passes its layout's size plus one tells a longer file by
+// out.size() > layout. False when it cannot be opened or read (a folder, say).
+bool ReadFileUpTo(std::string_view gamePath, std::size_t limit, std::vector<u8>& out);
+bool ReadHostFileUpTo(const std::string& hostPath, std::size_t limit, std::vector<u8>& out);
+
 // Writes to a temporary file beside the target (see AtomicTempName) and renames it over the
 // target.
 bool WriteFileAtomic(std::string_view gamePath, std::span<const u8> data);
@@ -43,6 +49,9 @@ std::string AtomicTempName(const std::string& target);
 bool IsAtomicTempName(std::string_view name);
 // The name whose atomic write left the temporary file `name`; empty when it is none.
 std::string_view AtomicTempTarget(std::string_view name);
+// Removes the regular files of a folder whose names are AtomicTempName's, left by writers that
+// were killed; the number removed. Only for a folder no running writer uses.
+int RemoveAtomicTempFiles(std::string_view gameFolder);
 
 // Appends bytes to a file, creating it; false when it cannot be opened.
 bool AppendToFile(std::string_view gamePath, std::span<const u8> data);

@@ -2,13 +2,14 @@
 //   save show FILE
 // FILE is sys\system.dat, sys\kidoku.dat or a save file File<N>.sav, told apart by its name or
 // else by its size.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
 #include "tools/lib/save_show.h"
 
 namespace {
@@ -22,18 +23,17 @@ int Usage(std::FILE* to, int code) {
 }
 
 int Show(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "save: %s: cannot open\n", path.c_str());
-    return 1;
-  }
-  const std::vector<u8> bytes{std::istreambuf_iterator<char>(in), {}};
-  if (in.bad()) {
-    std::fprintf(stderr, "save: %s: cannot read\n", path.c_str());
+  std::error_code sizeError;
+  const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
+  const tools::SaveFileKind kind = tools::GuessSaveFileKind(path, sizeError ? 0 : size);
+  std::vector<u8> bytes;
+  errno = 0;
+  if (!plat::ReadHostFileUpTo(path, tools::SaveFileReadLimit(kind), bytes)) {
+    std::fprintf(stderr, "save: %s: cannot open or read: %s\n", path.c_str(), std::strerror(errno));
     return 1;
   }
   std::string text, error;
-  if (!tools::DescribeSaveFile(tools::GuessSaveFileKind(path, bytes.size()), bytes, text, error)) {
+  if (!tools::DescribeSaveFile(kind, bytes, text, error)) {
     std::fprintf(stderr, "save: %s: %s\n", path.c_str(), error.c_str());
     return 1;
   }

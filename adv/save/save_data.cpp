@@ -112,15 +112,57 @@ int CSaveData::WriteSaveFile(const char* path, GameState& state, SaveHeader& hea
   return WriteWhole(path, BuildSaveFile(header, state, values)) ? 1 : 0;
 }
 
-CSaveData::SaveParts* CSaveData::ReadSaveParts(const char* path) {
-  if (!plat::ReadWholeFile(path, m_ReadBytes)) return nullptr;
+SaveFileStatus CSaveData::ReadSaveParts(const char* path) {
+  // The layout's bytes are enough: what lies behind them is no part of the save, and a huge file
+  // costs no more than a save.
+  if (!plat::ReadFileUpTo(path, kSaveFileSize, m_ReadBytes)) {
+    return plat::FileExists(path) ? SaveFileStatus::kDamaged : SaveFileStatus::kMissing;
+  }
   if (!m_pReadParts) m_pReadParts = std::make_unique<SaveParts>();
   SaveParts& read = *m_pReadParts;
-  if (!ParseSaveFile(m_ReadBytes, read.header, read.state, read.values)) {
-    MessageBox(nullptr, "セーブデータが読み込めませんでした", "ERROR", MB_OK);
-    return nullptr;
+  if (!ParseSaveFile(m_ReadBytes, read.header, read.state, read.values) ||
+      !FitsScripts(read.state)) {
+    return SaveFileStatus::kDamaged;
   }
-  return &read;
+  return SaveFileStatus::kSound;
+}
+
+CSaveData::SaveParts* CSaveData::TakeSaveParts(const char* path) {
+  switch (ReadSaveParts(path)) {
+    case SaveFileStatus::kSound:
+      return m_pReadParts.get();
+    case SaveFileStatus::kDamaged:
+      MessageBox(nullptr, kDamagedSaveMessage, "ERROR", MB_OK);
+      return nullptr;
+    case SaveFileStatus::kMissing:
+      break;
+  }
+  return nullptr;
+}
+
+SaveFileStatus CSaveData::CheckSaveFile(const char* path, SaveHeader* header) {
+  const SaveFileStatus status = ReadSaveParts(path);
+  if (status == SaveFileStatus::kSound && header) *header = m_pReadParts->header;
+  return status;
+}
+
+bool CSaveData::FitsScripts(const GameState& s) {
+  if (!m_pData) return false;
+  const auto fits = [&](std::string_view script, i32 position) {
+    return position >= 0 && position <= m_pData->ScriptEntryCount(script);
+  };
+  if (!fits(sjis::FieldText(s.scriptName, sizeof(s.scriptName)), s.position)) return false;
+  const ScriptCallStack& stack = s.callStack;
+  for (i32 i = 0; i < stack.depth && i < kCallStackSize; ++i) {
+    if (!fits(sjis::FieldText(stack.scripts[i], sizeof(stack.scripts[i])), stack.positions[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void CSaveData::RemoveStaleTempFiles() const {
+  for (const char* folder : {"save", "sys"}) plat::RemoveAtomicTempFiles(FilePath(folder));
 }
 
 void CSaveData::ApplySavedValues(const SavedValues& values) {
@@ -130,7 +172,7 @@ void CSaveData::ApplySavedValues(const SavedValues& values) {
 }
 
 int CSaveData::ReadSaveFile(const char* path, GameState& state, SaveHeader& header) {
-  const SaveParts* read = ReadSaveParts(path);
+  const SaveParts* read = TakeSaveParts(path);
   if (!read) return 0;
   std::memcpy(&state, &read->state, sizeof(GameState));
   header = read->header;
@@ -144,7 +186,8 @@ int CSaveData::ReadSaveHeader(const char* path, SaveHeader& dest) {
   std::optional<u64> size = plat::FileSize(f.get());
   std::vector<u8>& bytes = m_ReadBytes;
   bytes.resize(kSaveHeaderSize);
-  if (size != kSaveFileSize || std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) {
+  if (!size || *size < kSaveFileSize ||
+      std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) {
     return 0;
   }
   return ParseSaveHeader(bytes, dest) ? 1 : 0;
@@ -155,7 +198,7 @@ int CSaveData::LoadGame(const char* path) {
   m_pScene->ClearAutoMode();
   // Everything is read and the script loaded aside first: a file or script that cannot be read
   // leaves the game that runs as it was.
-  SaveParts* read = ReadSaveParts(path);
+  SaveParts* read = TakeSaveParts(path);
   if (!read) return 0;
   m_pScene->ResetButtonState();
   GameState& loaded = read->state;

@@ -18,6 +18,9 @@
 class CGameData;
 class CDirectDrawSurface;
 
+// What a save slot's file holds: nothing, a file that cannot be used, or a save to load.
+enum class SaveFileStatus { kMissing, kDamaged, kSound };
+
 class CSaveData : public IReadFlags {
  public:
   CSaveData();
@@ -51,6 +54,15 @@ class CSaveData : public IReadFlags {
   int ReadSaveFile(const char* path, GameState& state, SaveHeader& header);
   int ReadSaveHeader(const char* path, SaveHeader& dest);
   int LoadGame(const char* path);
+  // Reads and checks save file `path` as a load would, without a message; the header of a sound
+  // file is copied to `header` when one is given.
+  SaveFileStatus CheckSaveFile(const char* path, SaveHeader* header = nullptr);
+  // Whether the play position and every return point of a state lie within the scripts they
+  // name (a position may stand just past the last entry, where the script ends).
+  bool FitsScripts(const GameState& state);
+  // Removes what writes cut off by a crash left in the save and sys folders (see
+  // plat::IsAtomicTempName); only one game runs at a time, so none of them is being written.
+  void RemoveStaleTempFiles() const;
 
   // Read flags.
   bool CreateReadFlags();
@@ -74,9 +86,11 @@ class CSaveData : public IReadFlags {
   };
 
   std::string FilePath(const char* name) const;
-  // Reads and checks a whole save file into the read buffers, which stay valid until the next
-  // read; null when it cannot be read, and a damaged one is refused with a message.
-  SaveParts* ReadSaveParts(const char* path);
+  // Reads and checks a save file into the read buffers, which stay valid until the next read.
+  SaveFileStatus ReadSaveParts(const char* path);
+  // The same for a file to be used: null when there is none or it cannot be used, the second
+  // with a message.
+  SaveParts* TakeSaveParts(const char* path);
   // The play-through variables take their saved values; system variables keep theirs.
   void ApplySavedValues(const SavedValues& values);
   // The flag byte of a point, or null without a table or outside it.

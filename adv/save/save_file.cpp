@@ -136,7 +136,7 @@ bool ParseSaveHeader(std::span<const u8> data, SaveHeader& header) {
 
 bool ParseSaveFile(std::span<const u8> data, SaveHeader& header, GameState& state,
                    SavedValues& values) {
-  if (data.size() != kSaveFileSize) return false;
+  if (data.size() < kSaveFileSize) return false;
   SaveHeader h;
   if (!ParseSaveHeader(data, h)) return false;
   // The load screen reads every slot whole: the body and the state read from it are kept per
@@ -147,7 +147,7 @@ bool ParseSaveFile(std::span<const u8> data, SaveHeader& header, GameState& stat
   };
   thread_local const std::unique_ptr<Scratch> scratch = std::make_unique<Scratch>();
   std::vector<u8>& body = scratch->body;
-  body.assign(data.begin() + kSaveHeaderSize, data.end());
+  body.assign(data.begin() + kSaveHeaderSize, data.begin() + kSaveFileSize);
   ScrambleBytes(kScrambleDecode, kSaveKey, body);
   GameState& read = scratch->state;
   DeserializeState(body, read);

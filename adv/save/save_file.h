@@ -47,8 +47,9 @@ using SavedValues = std::array<i32, CVariableTable::kCapacity>;
 // The whole file: header, then the scrambled body of the state and the values.
 std::vector<u8> BuildSaveFile(const SaveHeader& header, const GameState& state,
                               const SavedValues& values);
-// Reads a whole file into the three parts; false, with nothing written, unless the data is
-// exactly one file whose header and state are sound (see IsSoundSavedState).
+// Reads a file into the three parts from its first kSaveFileSize bytes (what lies behind them
+// is no part of the save); false, with nothing written, when the data is shorter or its header or
+// state is not sound (see IsSoundSavedState).
 bool ParseSaveFile(std::span<const u8> data, SaveHeader& header, GameState& state,
                    SavedValues& values);
 // The header alone, from the first bytes of a file; false when they are short or its texts are
@@ -67,3 +68,6 @@ std::string MakeHeaderText(const GameState& state);
 
 // File name of save slot n below the base folder: "save\File<n>.sav".
 std::string SaveFilePath(const char* basePath, int n);
+
+// What a load of a save that cannot be used says, from the load screen or another way.
+inline constexpr char kDamagedSaveMessage[] = "このセーブデータはロードできません";

@@ -15,6 +15,10 @@ std::string CSaveSlots::GetSavePath(int n) const {
 
 bool CSaveSlots::Exists(int n) const { return plat::FileExists(GetSavePath(n)); }
 
+SaveFileStatus CSaveSlots::Check(int n, SaveHeader* header) {
+  return m_Save.CheckSaveFile(GetSavePath(n).c_str(), header);
+}
+
 int CSaveSlots::Save(int n, const plat::LocalDateTime& now) {
   SaveHeader& header = *m_Save.GetHeader();
   GameState& state = *m_Save.GetState();
@@ -24,7 +28,12 @@ int CSaveSlots::Save(int n, const plat::LocalDateTime& now) {
                   sjis::FieldText(state.sceneTitle, sizeof(state.sceneTitle)));
   sjis::CopyField(header.text, sizeof(header.text), MakeHeaderText(state));
   if (ISaveScene* scene = m_Save.GetScene()) scene->StoreSlotRecords(state);
-  if (!m_Save.SaveGame(GetSavePath(n).c_str())) {
+  const std::string path = GetSavePath(n);
+  // A damaged save is put aside rather than written over: it may still be recovered.
+  const std::string kept = path + ".bad";
+  const bool damaged = Check(n) == SaveFileStatus::kDamaged && plat::RenameFile(path, kept);
+  if (!m_Save.SaveGame(path.c_str())) {
+    if (damaged) plat::RenameFile(kept, path);
     MessageBox(nullptr, "保存に失敗しました", "ERROR", MB_OK);
     return 0;
   }

@@ -4,10 +4,9 @@
 // choice list opens.
 #include <string>
 
+#include "adv/save/save_data.h"
 #include "adv/scene/choice_saves.h"
 #include "platform/clock.h"
-
-class CSaveData;
 
 inline constexpr int kLastPlayerSlot = 50;
 inline constexpr int kChoiceSaveSlot = 70;
@@ -20,10 +19,12 @@ class CSaveSlots : public IChoiceSaves {
 
   std::string GetSavePath(int n) const;
   bool Exists(int n) const;
+  // What slot n's file holds, as a load would find it; the header of a sound one to `header`.
+  SaveFileStatus Check(int n, SaveHeader* header = nullptr);
   // Saves the current game into slot n, stamped with `now`: the header's date, title and text,
   // the screen's slot records, the file, then the read flags; a player's slot becomes the last
   // one saved. 0 with "保存に失敗しました" when the file cannot be written (the slot's previous
-  // file stays).
+  // file stays). A file in the slot that cannot be used is kept as "File<n>.sav.bad".
   int Save(int n, const plat::LocalDateTime& now);
   // LoadGame of slot n.
   int Load(int n);

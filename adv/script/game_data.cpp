@@ -194,10 +194,8 @@ int CGameData::LoadScript(GameState& state, std::string_view name) {
   if (key != m_IndexedScript) {
     // Everything is read and indexed aside first, so a failure leaves the running script, its
     // name, its position and its index as they were; an empty script is a failed read.
-    std::vector<char> text(size);
     CScriptIndex index;
-    if (size == 0 || m_pScriptArchive->ReadFile(scriptName, text.data()) != 1 ||
-        index.Build({text.data(), text.size()}) == 0) {
+    if (!IndexScript(scriptName, size, index)) {
       ShowError("スクリプトファイルが読み込めませんでした");
       return 0;
     }
@@ -210,6 +208,27 @@ int CGameData::LoadScript(GameState& state, std::string_view name) {
   m_SaveData.m_nCurrentScript = m_pReadFlags ? m_pReadFlags->FindScript(scriptName) : -1;
   SetReadFlagPoint(0);
   return 1;
+}
+
+bool CGameData::IndexScript(const char* name, u32 size, CScriptIndex& index) const {
+  std::vector<char> text(size);
+  return size != 0 && m_pScriptArchive->ReadFile(name, text.data()) == 1 &&
+         index.Build({text.data(), text.size()}) != 0;
+}
+
+int CGameData::ScriptEntryCount(std::string_view name) {
+  char scriptName[32];
+  sjis::CopyField(scriptName, sizeof(scriptName), name);
+  std::string key = sjis::Lower(scriptName);
+  if (key == m_IndexedScript) return m_ScriptIndex.GetCount();
+  if (auto known = m_EntryCounts.find(key); known != m_EntryCounts.end()) return known->second;
+  u32 size = 0;
+  CScriptIndex index;
+  const bool read = m_pScriptArchive && m_pScriptArchive->GetFileSize(scriptName, &size) &&
+                    IndexScript(scriptName, size, index);
+  const int count = read ? index.GetCount() : -1;
+  m_EntryCounts.emplace(std::move(key), count);
+  return count;
 }
 
 int CGameData::JumpToLabel(GameState& state, std::string_view label) {

@@ -3,6 +3,7 @@
 // script and its index, the save data, the parsed command line of the current script line and
 // the sound channels.
 #include <array>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,7 @@ class CGameData {
   void SetScriptArchive(CArcFile* archive) {
     m_pScriptArchive = archive;
     m_IndexedScript.clear();
+    m_EntryCounts.clear();
   }
   CArcFile* GetScriptArchive() const { return m_pScriptArchive; }
   void SetReadFlags(IReadFlags* readFlags) { m_pReadFlags = readFlags; }
@@ -68,6 +70,9 @@ class CGameData {
   int GetCommandArg(char* out, int i) const;
 
   int LoadScript(GameState& state, std::string_view name);
+  // The number of index entries of a script of the archive, without loading it and without a
+  // message; -1 when it cannot be read. A saved state's positions are checked against it.
+  int ScriptEntryCount(std::string_view name);
   int JumpToLabel(GameState& state, std::string_view label);
   int InitState(GameState& state);
   // Reads, classifies and runs the next entry of the loaded script.
@@ -96,6 +101,9 @@ class CGameData {
   friend class CGameDataProbe;
 
   bool ReadTable(const char* name, std::vector<char>& out) const;
+  // Reads a script of `size` bytes from the archive and cuts it into `index`; false when it
+  // cannot be read or is empty.
+  bool IndexScript(const char* name, u32 size, CScriptIndex& index) const;
   void SetReadFlagPoint(int position);
   void ClearCommandLine();
   LineResult ParseSpeaker(GameState& state, std::string_view line);
@@ -104,6 +112,9 @@ class CGameData {
   // The script whose index is built (archive names ignore case): loading it again, as Return
   // and the choices do, reuses the index instead of reading and cutting the text again.
   std::string m_IndexedScript;
+  // Entry counts of the scripts asked for by name (lower case), -1 for one that cannot be read:
+  // the load screen checks every row it draws against them.
+  std::map<std::string, int> m_EntryCounts;
 
   HighlightRow m_Highlight[kHighlightRows];
   i32 m_nHighlightCount = 0;

@@ -8,7 +8,6 @@
 #include "effects/trans_cross.h"
 #include "engine/mouse.h"
 #include "platform/dialog.h"
-#include "platform/file.h"
 #include "platform/sjis.h"
 
 namespace {
@@ -24,11 +23,7 @@ i32 RowY(u32 r) { return kRowY + kRowPitch * static_cast<i32>(r - 1); }
 
 }  // namespace
 
-CSaveLoad::CSaveLoad(CGameApp& app, CSaveSlots& slots)
-    : CFullScreen(app),
-      m_Slots(slots),
-      m_pReadState(std::make_unique<GameState>()),
-      m_pReadValues(std::make_unique<SavedValues>()) {
+CSaveLoad::CSaveLoad(CGameApp& app, CSaveSlots& slots) : CFullScreen(app), m_Slots(slots) {
   SetHandler(0, static_cast<CTask::Handler>(&CSaveLoad::EventProc));
 }
 
@@ -133,28 +128,25 @@ void CSaveLoad::DrawPage(u32 page) {
   m_PageImage.FillRect(0, 0, 800, 600, 0, 0, 0);
   m_PageImage.Blt(0, 0, 800, 600, &m_Base, 0, 0, 0);
   for (u32 r = 1; r <= kRows; ++r) {
-    m_RowFiles[r - 1] = SlotFile::kNone;
+    m_RowFiles[r - 1] = SaveFileStatus::kMissing;
     DrawSlot(&m_PageImage, (page - 1) * kRows + r, kRowX, RowY(r));
   }
 }
 
-CSaveLoad::SlotFile CSaveLoad::ReadSlot(u32 n, SaveHeader& header) {
-  if (!m_Slots.Exists(static_cast<int>(n))) return SlotFile::kNone;
-  std::vector<u8> bytes;
-  // A file that cannot be read or checked is shown as an empty row and cannot be loaded.
-  if (!plat::ReadWholeFile(m_Slots.GetSavePath(static_cast<int>(n)), bytes) ||
-      !ParseSaveFile(bytes, header, *m_pReadState, *m_pReadValues)) {
-    return SlotFile::kDamaged;
-  }
-  return SlotFile::kSound;
-}
-
 void CSaveLoad::DrawSlot(CDirectDrawSurface* target, u32 slot, i32 x, i32 y) {
-  const SlotFile file = ReadSlot(slot, m_ReadHeader);
+  const SaveFileStatus file = m_Slots.Check(static_cast<int>(slot), &m_ReadHeader);
   if (slot >= (m_dwPage - 1) * kRows + 1 && slot <= m_dwPage * kRows) {
     m_RowFiles[(slot - 1) % kRows] = file;
   }
-  if (file != SlotFile::kSound) return;
+  if (file == SaveFileStatus::kDamaged) {
+    // The row says the file is there but cannot be used, so it is not taken for an empty one.
+    char number[16];
+    std::snprintf(number, sizeof(number), "No.%02u", slot);
+    DrawSlotText(target, number, x + 157, y + 10, 14, 18);
+    DrawSlotText(target, "このセーブデータは壊れています", x + 142, y + 30, 14, 18);
+    return;
+  }
+  if (file != SaveFileStatus::kSound) return;
   const SaveHeader& h = m_ReadHeader;
   if (m_Thumbnail.GetWidth() != kThumbnailWidth) {
     m_Thumbnail.Create(kThumbnailWidth, kThumbnailHeight, plat::DDSCAPS_SYSTEMMEMORY);
@@ -269,9 +261,11 @@ void CSaveLoad::OnButtonUp() {
     FadeToScreen(200, true);
   } else if (h >= kFirstRow && h < kFirstRow + kRows) {
     const u32 row = h - kFirstRow;
-    if (m_dwMode == kModeSave || m_RowFiles[row] == SlotFile::kSound) {
+    if (m_dwMode == kModeSave || m_RowFiles[row] == SaveFileStatus::kSound) {
       m_dwSlot = (m_dwPage - 1) * kRows + row + 1;
       m_dwState = 3;
+    } else if (m_RowFiles[row] == SaveFileStatus::kDamaged) {
+      MessageBox(m_App.GetWindow().GetHandle(), kDamagedSaveMessage, "ERROR", MB_OK);
     }
   } else if (h == kToSave || h == kToLoad) {
     SwitchMode(h == kToSave ? kModeSave : kModeLoad);

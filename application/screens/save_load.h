@@ -5,7 +5,7 @@
 #include <array>
 #include <memory>
 
-#include "adv/save/save_file.h"
+#include "adv/save/save_data.h"
 #include "application/screens/full_screen.h"
 #include "engine/direct_draw_surface.h"
 
@@ -55,16 +55,11 @@ class CSaveLoad : public CFullScreen {
   u32 IsLoaded() const { return m_dwLoaded; }
 
  private:
-  // What a slot's file holds, as the page shows it.
-  enum class SlotFile { kNone, kDamaged, kSound };
-
   // The base picture of the mode and the parts, then the page: the steps Open and SwitchMode
   // share before their fade.
   void ShowMode(u32 mode);
   // The screen drawn into the first work image and faded to from the current picture.
   void FadeToScreen(u32 ms, bool skippable);
-  // Reads slot n's file whole: its header when it is sound.
-  SlotFile ReadSlot(u32 n, SaveHeader& header);
   void OnButtonUp();
   void CheckTitleRequest();
 
@@ -83,11 +78,9 @@ class CSaveLoad : public CFullScreen {
 
   CSaveSlots& m_Slots;
   // Whether the rows of the page shown hold a file, and whether it can be loaded.
-  std::array<SlotFile, kRows> m_RowFiles{};
+  std::array<SaveFileStatus, kRows> m_RowFiles{};
   u32 m_dwAnswer = 0;
-  // The parts of a slot's file read while its row is drawn, and its thumbnail.
-  std::unique_ptr<GameState> m_pReadState;
-  std::unique_ptr<SavedValues> m_pReadValues;
+  // The header of a slot's file read while its row is drawn, and its thumbnail.
   SaveHeader m_ReadHeader{};
   CDirectDrawSurface m_Thumbnail;
 };

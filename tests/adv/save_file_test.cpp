@@ -2,6 +2,7 @@
 // screen's side, damaged files, the numbered slots and the choice saves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -9,8 +10,9 @@
 #include "adv/save/save_thumbnail.h"
 #include "adv/save/scramble.h"
 #include "engine/direct_draw_surface.h"
-#include "tests/adv/save_fixture.h"
 #include "engine/scoped_surface_format.h"
+#include "tests/adv/save_fixture.h"
+#include "tests/probes/damaged_saves.h"
 #include "tools/lib/save_writers.h"
 
 namespace {
@@ -204,57 +206,55 @@ TEST(SaveFile, LayoutOnDisk) {
 }
 
 // A damaged file is refused with a message and changes nothing: not the state, not the
-// variables, not the script that runs.
+// variables, not the script that runs; the check a load screen makes finds it damaged too.
 TEST(SaveFile, DamagedFilesAreRefusedWhole) {
   GameFixture f;
   ASSERT_EQ(f.slots.Save(1, {2026, 1, 1, 0, 0, 0}), 1);
   const std::vector<u8> good = advtest::ReadBytes(f.Path("save/File1.sav"));
-  // Edits of the decoded body at a field's offset.
-  auto withBody = [&](std::size_t offset, std::vector<u8> bytes) {
-    std::vector<u8> file = good;
-    std::span<u8> body = std::span(file).subspan(22848);
-    ScrambleBytes(kScrambleDecode, kSaveKey, body);
-    std::memcpy(&body[offset], bytes.data(), bytes.size());
-    ScrambleBytes(kScrambleEncode, kSaveKey, body);
-    return file;
-  };
-  const std::vector<u8> name32(32, 'A');
-  struct Case {
-    const char* what;
-    std::vector<u8> file;
-  } cases[] = {
-      {"short", {good.begin(), good.end() - 1}},
-      {"cell count 582", withBody(offsetof(GameState, windows) + 18912, {0x46, 0x02, 0, 0})},
-      {"call depth 100", withBody(offsetof(GameState, callStack) + 26400, {100, 0, 0, 0})},
-      {"current window 3", withBody(offsetof(GameState, currentWindow), {3, 0, 0, 0})},
-      {"layer slot 100", withBody(offsetof(GameState, shownSet) + 44, {100, 0, 0, 0})},
-      {"choice count 6", withBody(offsetof(GameState, choicesShown), {6, 0, 0, 0})},
-      {"script name without end", withBody(0, name32)},
-      {"negative position", withBody(36, {0xFF, 0xFF, 0xFF, 0xFF})},
-  };
-  std::vector<u8> longer = good;
-  longer.push_back(0);
-  std::vector<u8> title = good;
-  std::memset(&title[38], 'A', 40);
-  for (const Case& c : {cases[0], cases[1], cases[2], cases[3], cases[4], cases[5], cases[6],
-                        cases[7], Case{"long", longer}, Case{"title without end", title}}) {
+  for (const savetest::DamagedSave& c : savetest::DamagedSaves(good)) {
     GameFixture g;
     advtest::WriteBytes(g.Path("save/File1.sav"), c.file);
     g.Save().GetVariables().SetAt(0, 8);
     const std::vector<u8> before = SerializeState(g.State());
+    EXPECT_EQ(g.slots.Check(1), SaveFileStatus::kDamaged) << c.what;
     g.scene.calls.clear();
     EXPECT_EQ(g.slots.Load(1), 0) << c.what;
     EXPECT_EQ(SerializeState(g.State()), before) << c.what;
     EXPECT_EQ(g.Save().GetVariables().Entry(0).value, 8) << c.what;
     EXPECT_EQ(g.scene.calls, std::vector<std::string>{"auto"}) << c.what;
-    EXPECT_EQ(g.Boxes(), std::vector<std::string>{"セーブデータが読み込めませんでした"}) << c.what;
+    EXPECT_EQ(g.Boxes(), std::vector<std::string>{kDamagedSaveMessage}) << c.what;
   }
   GameFixture g;
+  EXPECT_EQ(g.slots.Check(2), SaveFileStatus::kMissing);
   EXPECT_EQ(g.slots.Load(2), 0);  // no file: no message
   EXPECT_TRUE(g.Boxes().empty());
 }
 
-// A save whose script is no longer in the archive is not loaded: the game that runs stays.
+// A file longer than a save is read for the save's bytes: what lies behind them is ignored, and
+// a position just past the script's last entry (where the script ends) is a sound one.
+TEST(SaveFile, LongerFilesLoadTheirSave) {
+  GameFixture f;
+  ASSERT_EQ(f.slots.Save(1, {2026, 1, 1, 0, 0, 0}), 1);
+  const std::vector<u8> good = advtest::ReadBytes(f.Path("save/File1.sav"));
+  const i32 end = f.data->GetScriptIndex().GetCount();
+  const std::vector<u8> atEnd =
+      savetest::WithBody(good, offsetof(GameState, position), savetest::Le32(end));
+  for (const auto& [file, position] : {std::pair{good, 2}, std::pair{atEnd, end}}) {
+    for (std::size_t extra : {0, 1, 5000}) {
+      GameFixture g;
+      std::vector<u8> longer = file;
+      longer.resize(longer.size() + extra, 0xEE);
+      advtest::WriteBytes(g.Path("save/File1.sav"), longer);
+      EXPECT_EQ(g.slots.Check(1), SaveFileStatus::kSound) << extra;
+      ASSERT_EQ(g.slots.Load(1), 1) << extra;
+      EXPECT_EQ(g.State().position, position);
+      EXPECT_TRUE(g.Boxes().empty());
+    }
+  }
+}
+
+// A save whose script is no longer in the archive cannot be used: it is refused as damaged and
+// the game that runs stays.
 TEST(SaveFile, SaveOfAMissingScriptLeavesTheGame) {
   GameFixture f;
   std::strcpy(f.State().scriptName, "gone.txt");
@@ -265,8 +265,60 @@ TEST(SaveFile, SaveOfAMissingScriptLeavesTheGame) {
   EXPECT_EQ(f.slots.Load(4), 0);
   EXPECT_STREQ(f.State().scriptName, "b.txt");
   EXPECT_EQ(f.Save().GetVariables().Entry(0).value, 8);
-  EXPECT_EQ(f.scene.calls, (std::vector<std::string>{"auto", "buttons"}));
-  EXPECT_EQ(f.Boxes(), std::vector<std::string>{"スクリプトサイズが取得できませんでした"});
+  EXPECT_EQ(f.scene.calls, (std::vector<std::string>{"auto"}));
+  EXPECT_EQ(f.Boxes(), std::vector<std::string>{kDamagedSaveMessage});
+}
+
+// Saving over a file that cannot be used keeps it beside the slot as File<n>.sav.bad; a sound
+// file is written over, and the other slots are left alone. When the save fails the damaged
+// file stays in its slot.
+TEST(SaveFile, SavingOverADamagedSaveKeepsIt) {
+  GameFixture f;
+  ASSERT_EQ(f.slots.Save(2, {2026, 1, 1, 0, 0, 0}), 1);
+  const std::vector<u8> good = advtest::ReadBytes(f.Path("save/File2.sav"));
+  const std::vector<u8> damaged(good.begin(), good.end() - 1);
+  advtest::WriteBytes(f.Path("save/File3.sav"), damaged);
+  ASSERT_EQ(f.slots.Save(3, {2026, 1, 1, 0, 0, 0}), 1);
+  EXPECT_EQ(f.slots.Check(3), SaveFileStatus::kSound);
+  EXPECT_EQ(advtest::ReadBytes(f.Path("save/File3.sav.bad")), damaged);
+  ASSERT_EQ(f.slots.Save(2, {2026, 1, 1, 0, 0, 0}), 1);
+  EXPECT_FALSE(std::filesystem::exists(f.Path("save/File2.sav.bad")));
+  EXPECT_EQ(advtest::ReadBytes(f.Path("save/File3.sav.bad")), damaged);
+
+  advtest::WriteBytes(f.Path("save/File4.sav"), damaged);
+  std::filesystem::create_directories(f.Path("save/File4.sav").string() + ".tmp" +
+                                      std::to_string(getpid()));
+  EXPECT_EQ(f.slots.Save(4, {2026, 1, 1, 0, 0, 0}), 0);
+  EXPECT_EQ(advtest::ReadBytes(f.Path("save/File4.sav")), damaged);
+  EXPECT_FALSE(std::filesystem::exists(f.Path("save/File4.sav.bad")));
+  EXPECT_EQ(f.Boxes(), std::vector<std::string>{"保存に失敗しました"});
+}
+
+// What writes cut off by a crash left in the save and sys folders goes; saves, other files and
+// folders of such names stay.
+TEST(SaveFile, StaleTemporaryFilesAreRemoved) {
+  GameFixture f;
+  ASSERT_EQ(f.slots.Save(1, {2026, 1, 1, 0, 0, 0}), 1);
+  const std::vector<u8> bytes(100, 1);
+  for (const char* stale : {"save/File1.sav.tmp12", "save/File7.sav.tmp4000000",
+                            "sys/system.dat.tmp3", "sys/kidoku.dat.tmp99"}) {
+    advtest::WriteBytes(f.Path(stale), bytes);
+  }
+  for (const char* kept : {"save/File2.sav.bad", "save/notes.tmp", "sys/setting.ini"}) {
+    advtest::WriteBytes(f.Path(kept), bytes);
+  }
+  std::filesystem::create_directories(f.Path("save/File3.sav.tmp5"));
+  f.Save().RemoveStaleTempFiles();
+  std::vector<std::string> left;
+  for (const char* folder : {"save", "sys"}) {
+    for (const auto& e : std::filesystem::directory_iterator(f.Path(folder))) {
+      left.push_back(std::string(folder) + "/" + e.path().filename().string());
+    }
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left,
+            (std::vector<std::string>{"save/File1.sav", "save/File2.sav.bad", "save/File3.sav.tmp5",
+                                      "save/notes.tmp", "sys/setting.ini"}));
 }
 
 // A save that cannot be written reports it and leaves the slot's previous file loadable, as

@@ -63,8 +63,9 @@ TEST(SaveGame, LoadedGameShowsAndPlaysTheSame) {
 
 namespace {
 
-// Every state the sample's scripts stop in passes the checks a loaded save must pass, so no
-// save the game writes is refused when it is loaded.
+// Every state the sample's scripts stop in passes the checks a loaded save must pass (its
+// positions within its scripts included), so no save the game writes is refused when it is
+// loaded.
 TEST(SaveGame, EveryWaitOfTheSampleIsASoundSave) {
   for (const char* script :
        {"main.txt", "layers.txt", "text.txt", "scene.txt", "transitions.txt"}) {
@@ -75,6 +76,7 @@ TEST(SaveGame, EveryWaitOfTheSampleIsASoundSave) {
     for (bool waiting = f.RunToWait(); waiting && waits < 100; waiting = f.ClickToWait()) {
       f.screen->StoreSlotRecords(f.State());
       EXPECT_TRUE(IsSoundSavedState(f.State())) << "wait " << waits;
+      EXPECT_TRUE(f.data->GetSaveData().FitsScripts(f.State())) << "wait " << waits;
       ++waits;
     }
     EXPECT_GT(waits, 0);

@@ -6,11 +6,13 @@
 
 #include "adv/save/save_slots.h"
 #include "tests/application/screen_steps.h"
+#include "tests/probes/damaged_saves.h"
 
 namespace {
 
 using apptest::Bytes;
 using apptest::Click;
+using apptest::MouseMove;
 using apptest::RunningApp;
 using apptest::SavedPosition;
 using apptest::Steps;
@@ -133,40 +135,96 @@ TEST_F(SaveLoadTest, OpensOnThePageOfTheLastSave) {
   Run();
 }
 
-// A file that is not a whole, sound save shows as an empty row (the thumbnail, date and text
-// are not drawn) and cannot be chosen for loading; no question is asked.
-TEST_F(SaveLoadTest, DamagedSlotShowsEmptyAndCannotBeLoaded) {
-  std::vector<u8> rowEmpty, rowDamaged;
-  s.After(2, [&](HWND) {
-    WriteBytes(Slot(2), std::vector<u8>(135836, 0x11));
+// Files that are not sound saves (rows 2 to 5; row 1 is empty) show as damaged rows, not as
+// empty ones; a click to load one says it cannot be loaded and asks nothing; saving over one
+// asks as over a used slot and keeps the damaged file as File<n>.sav.bad. The other slots stay.
+TEST_F(SaveLoadTest, DamagedSlotsShowLoadAndSaveAsDamaged) {
+  const char* const picked[] = {"cut to 135835", "title without its end", "layer slot 100",
+                                "position 0x7fffff00"};
+  std::vector<std::vector<u8>> damaged;
+  std::vector<u8> good;
+  std::vector<std::vector<u8>> rows;
+  s.After(10, [&](HWND) {
+    ASSERT_EQ(Screen().Save(50), 1u);
+    good = Bytes(Slot(50));
+    for (const savetest::DamagedSave& c : savetest::DamagedSaves(good)) {
+      for (const char* what : picked) {
+        if (c.what == what) damaged.push_back(c.file);
+      }
+    }
+    ASSERT_EQ(damaged.size(), 4u);
+    for (int n = 2; n <= 5; ++n) WriteBytes(Slot(n), damaged[n - 2]);
+    r.app.GetSystemData().LastSaveSlot = 0;
     Screen().Open(r.app.GetDraw()->GetBackSurface(), CSaveLoad::kModeLoad);
   });
-  s.After(30, [&](HWND h) {
+  s.After(30, [&](HWND) {
     CDirectDrawSurface* back = r.app.GetDraw()->GetBackSurface();
     const u8* bits = back->Lock();
     ASSERT_NE(bits, nullptr);
     const i32 pitch = back->GetPitch();
     const i32 bpp = static_cast<i32>(plat::BytesPerPixel(back->GetPixelFormat()));
-    const auto row = [&](int r) {
+    for (int row = 1; row <= 5; ++row) {
       std::vector<u8> out;
-      for (int y = RowY(r) - 40; y < RowY(r) + 40; ++y) {
+      for (int y = RowY(row) - 40; y < RowY(row) + 40; ++y) {
         out.insert(out.end(), bits + y * pitch + 130 * bpp, bits + y * pitch + 670 * bpp);
       }
-      return out;
-    };
-    rowEmpty = row(1);
-    rowDamaged = row(2);
+      rows.push_back(out);
+    }
     back->Unlock();
-    Click(h, kRowX, RowY(2));
+    for (int row = 2; row <= 5; ++row) EXPECT_NE(rows[row - 1], rows[0]) << row;
   });
+  for (int row = 2; row <= 5; ++row) {
+    s.After(10, [&, row](HWND h) { Click(h, kRowX, RowY(row)); });
+    s.After(10, [&, row](HWND) {
+      EXPECT_EQ(Boxes(), std::vector<std::string>(row - 1, sjis::ToUtf8(kDamagedSaveMessage)));
+      EXPECT_EQ(Screen().GetState(), 2u);
+      EXPECT_EQ(Screen().IsLoaded(), 0u);
+    });
+  }
+  s.After(10, [&](HWND h) {
+    Screen().SwitchMode(CSaveLoad::kModeSave);
+    r.dialogs.QueueAnswer(IDOK);
+    MouseMove(h, kRowX, RowY(1));
+  });
+  s.After(30, [&](HWND h) { Click(h, kRowX, RowY(3)); });
   s.After(10, [&](HWND) {
-    EXPECT_EQ(rowDamaged, rowEmpty);
-    EXPECT_EQ(Screen().GetState(), 2u);
-    EXPECT_TRUE(Boxes().empty());
-    EXPECT_EQ(Screen().IsLoaded(), 0u);
+    EXPECT_EQ(Boxes().back(), sjis::ToUtf8(kOverwrite));
+    EXPECT_TRUE(IsSoundSave(Slot(3)));
+    EXPECT_EQ(Bytes(Slot(3).string() + ".bad"), damaged[1]);
+    for (int n = 2; n <= 5; ++n) {
+      if (n != 3) {
+        EXPECT_EQ(Bytes(Slot(n)), damaged[n - 2]) << n;
+      }
+    }
+    EXPECT_EQ(Bytes(Slot(50)), good);
+    EXPECT_FALSE(std::filesystem::exists(Slot(1)));
   });
   s.Quit();
   Run();
+}
+
+// What a save cut off by a crash left behind is removed when the game starts, so it is never
+// taken for a save; a save of that slot that was whole stays.
+TEST(SaveLoadStartUp, StaleTemporaryFilesAreRemoved) {
+  apptest::ScreenRun run;
+  const std::filesystem::path save = run.r.Install() / "save";
+  const std::filesystem::path sys = run.r.Install() / "sys";
+  std::filesystem::create_directories(save);
+  std::filesystem::create_directories(sys);
+  const std::vector<u8> bytes(1000, 0x42);
+  WriteBytes(save / "File1.sav", bytes);
+  for (const auto& stale :
+       {save / "File1.sav.tmp123", save / "File75.sav.tmp7", sys / "system.dat.tmp99"}) {
+    WriteBytes(stale, bytes);
+  }
+  run.r.Then(2, [&](HWND) {
+    EXPECT_FALSE(std::filesystem::exists(save / "File1.sav.tmp123"));
+    EXPECT_FALSE(std::filesystem::exists(save / "File75.sav.tmp7"));
+    EXPECT_FALSE(std::filesystem::exists(sys / "system.dat.tmp99"));
+    EXPECT_EQ(Bytes(save / "File1.sav"), bytes);
+  });
+  run.r.CloseAt(5);
+  run.Run();
 }
 
 // A save that cannot be written says so and leaves the slot's previous file (and so its

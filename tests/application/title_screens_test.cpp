@@ -61,7 +61,7 @@ TEST(TitleScreens, QuickLoadFromTheTitle) {
       ASSERT_GE(boxes.size(), 1u + damaged);
       EXPECT_EQ(boxes[boxes.size() - 1 - damaged], sjis::ToUtf8("Qロードしますか？"));
       if (damaged) {
-        EXPECT_EQ(boxes.back(), sjis::ToUtf8("セーブデータが読み込めませんでした"));
+        EXPECT_EQ(boxes.back(), sjis::ToUtf8(kDamagedSaveMessage));
       }
     });
     t.s.Quit();

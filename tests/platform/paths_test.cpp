@@ -50,6 +50,22 @@ TEST_F(PathsTest, AtomicWriteReplacesWholeFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "Sys"), {}), 1);  // no temp left
 }
 
+TEST_F(PathsTest, ReadsUpToALimit) {
+  std::string path = Game("\\sys\\system.dat");
+  std::vector<u8> data(200000);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<u8>(i * 7);
+  ASSERT_TRUE(plat::WriteFileAtomic(path, data));
+  for (std::size_t limit : {std::size_t{0}, std::size_t{1}, std::size_t{65536}, std::size_t{135837},
+                            std::size_t{200000}, std::size_t{1} << 40}) {
+    std::vector<u8> back{9};
+    ASSERT_TRUE(plat::ReadFileUpTo(path, limit, back)) << limit;
+    const std::size_t n = std::min(limit, data.size());
+    EXPECT_EQ(back, std::vector<u8>(data.begin(), data.begin() + n)) << limit;
+  }
+  std::vector<u8> none;
+  EXPECT_FALSE(plat::ReadFileUpTo(Game("\\sys\\missing.dat"), 10, none));
+}
+
 TEST(Paths, AtomicTempNamesAreRecognised) {
   std::string temp = plat::AtomicTempName("/x/save/File1.sav");
   EXPECT_TRUE(plat::IsAtomicTempName(temp.substr(temp.rfind('/') + 1)));

@@ -1,5 +1,6 @@
 // The save tool: each of the three files shown as text, damaged files and usage errors.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstring>
@@ -81,6 +82,37 @@ TEST_F(SaveToolTest, ShowsEachFile) {
       EXPECT_NE(r.out.find(line), std::string::npos) << c.file << " lacks " << line << r.out;
     }
   }
+}
+
+// A save file is read for its layout: a longer one shows its save, a shorter one is refused, and
+// a huge one costs no more memory than a save (a sparse file of 1 GiB).
+TEST_F(SaveToolTest, ReadsASaveForItsLayout) {
+  auto state = std::make_unique<GameState>();
+  ClearRecord(*state);
+  std::strcpy(state->scriptName, "main.txt");
+  state->position = 5;
+  SaveHeader header{};
+  std::vector<u8> file = BuildSaveFile(header, *state, SavedValues{});
+  file.resize(file.size() + 5000, 0x77);
+  ASSERT_TRUE(tools::WriteFileBytes(Path("File1.sav"), file));
+  ToolRun r = SaveTool("show " + Path("File1.sav"));
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("script main.txt position 5\n"), std::string::npos) << r.out;
+
+  file.resize(kSaveFileSize - 1);
+  ASSERT_TRUE(tools::WriteFileBytes(Path("File2.sav"), file));
+  r = SaveTool("show " + Path("File2.sav"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("File2.sav: not a sound save file"), std::string::npos) << r.out;
+
+  ASSERT_TRUE(tools::WriteFileBytes(Path("File3.sav"), {}));
+  fs::resize_file(Path("File3.sav"), std::uintmax_t{1} << 30);
+  r = SaveTool("show " + Path("File3.sav"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("File3.sav: not a sound save file"), std::string::npos) << r.out;
+  rusage usage{};
+  ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+  EXPECT_LT(usage.ru_maxrss, 256 * 1024);  // kilobytes: the largest of the tools run so far
 }
 
 TEST_F(SaveToolTest, FailuresAndUsage) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string_view>
@@ -153,6 +154,18 @@ SaveFileKind GuessSaveFileKind(const std::string& path, std::size_t size) {
   return SaveFileKind::kReadFlags;
 }
 
+std::size_t SaveFileReadLimit(SaveFileKind kind) {
+  switch (kind) {
+    case SaveFileKind::kSystemData:
+      return kSystemDataSize + 1;
+    case SaveFileKind::kSaveFile:
+      return kSaveFileSize + 1;
+    case SaveFileKind::kReadFlags:
+      break;
+  }
+  return std::numeric_limits<std::size_t>::max();
+}
+
 bool DescribeSaveFile(SaveFileKind kind, std::span<const u8> bytes, std::string& text,
                       std::string& error) {
   std::ostringstream out;
@@ -171,7 +184,7 @@ bool DescribeSaveFile(SaveFileKind kind, std::span<const u8> bytes, std::string&
       break;
     case SaveFileKind::kSaveFile:
       ok = DescribeSave(bytes, out);
-      error = "not a sound save file (135,836 bytes, counts, indexes and names in range)";
+      error = "not a sound save file (135,836 bytes or more, counts, indexes and names in range)";
       break;
   }
   if (ok) error.clear();

@@ -27,7 +27,10 @@ target_link_libraries(platform PRIVATE PNG::PNG)
 pkg_check_modules(ZEL_SOUND REQUIRED IMPORTED_TARGET libmpg123 sndfile)
 target_link_libraries(platform PRIVATE PkgConfig::ZEL_SOUND)
 
-# Movies: demuxing, decoding, picture conversion and sound resampling through FFmpeg.
+# Movies: demuxing, decoding, picture conversion and sound resampling through FFmpeg, whose
+# libraries the game loads when its first movie opens (platform/movie_library.h): only the headers
+# here. The tools that write movies link them.
 pkg_check_modules(ZEL_MOVIE REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale
                   libswresample libavutil)
-target_link_libraries(platform PRIVATE PkgConfig::ZEL_MOVIE)
+target_include_directories(platform PRIVATE ${ZEL_MOVIE_INCLUDE_DIRS})
+target_link_libraries(platform PRIVATE ${CMAKE_DL_LIBS})

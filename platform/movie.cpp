@@ -1,13 +1,9 @@
 #include "platform/movie.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libswscale/swscale.h>
-}
-
 #include <utility>
 
 #include "platform/clock.h"
+#include "platform/movie_library.h"
 #include "platform/movie_reader.h"
 #include "platform/movie_sound.h"
 #include "platform/paths.h"
@@ -45,8 +41,8 @@ AVPixelFormat TargetFormat(u32 format) {
 
 struct MovieFile::Video {
   MovieReader reader;
-  AVFrame* shown = av_frame_alloc();  // the frame of the stream's time
-  AVFrame* next = av_frame_alloc();   // decoded ahead
+  AVFrame* shown = Av().av_frame_alloc();  // the frame of the stream's time
+  AVFrame* next = Av().av_frame_alloc();   // decoded ahead
   i64 nextTime = 0;
   bool hasShown = false, hasNext = false;
   SwsContext* scaler = nullptr;
@@ -57,17 +53,17 @@ struct MovieFile::Video {
   SwsContext* ScalerTo(AVPixelFormat to, int width, int height) {
     const auto from = static_cast<AVPixelFormat>(shown->format);
     if (scaler && from == scaledFrom && to == scaledTo) return scaler;
-    sws_freeContext(scaler);
-    scaler = sws_getContext(width, height, from, width, height, to, SWS_POINT, nullptr, nullptr,
-                            nullptr);
+    Av().sws_freeContext(scaler);
+    scaler = Av().sws_getContext(width, height, from, width, height, to, SWS_POINT, nullptr,
+                                 nullptr, nullptr);
     scaledFrom = from;
     scaledTo = to;
     return scaler;
   }
   ~Video() {
-    sws_freeContext(scaler);
-    av_frame_free(&shown);
-    av_frame_free(&next);
+    Av().sws_freeContext(scaler);
+    Av().av_frame_free(&shown);
+    Av().av_frame_free(&next);
   }
 };
 
@@ -78,6 +74,7 @@ MovieFile::MovieFile() : m_video(std::make_unique<Video>()) {}
 MovieFile::~MovieFile() = default;
 
 std::unique_ptr<MovieFile> MovieFile::Open(std::string_view gamePath, std::string* why) {
+  if (!LoadMovieLibrary(why)) return nullptr;
   std::unique_ptr<MovieFile> movie(new MovieFile);
   const std::string host = HostPath(gamePath);
   Video& v = *movie->m_video;
@@ -174,7 +171,7 @@ bool MovieFile::Convert(const PixelMap& into) {
   if (!scaler) return false;
   u8* planes[4] = {into.bits, nullptr, nullptr, nullptr};
   int pitches[4] = {into.pitch, 0, 0, 0};
-  if (sws_scale(scaler, v.shown->data, v.shown->linesize, 0, m_height, planes, pitches) <= 0) {
+  if (Av().sws_scale(scaler, v.shown->data, v.shown->linesize, 0, m_height, planes, pitches) <= 0) {
     return false;
   }
   m_lastTarget = into.bits;

@@ -1,13 +1,9 @@
 #include "platform/movie_sound.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
-}
-
 #include <algorithm>
 #include <cstring>
+
+#include "platform/movie_library.h"
 
 namespace plat {
 
@@ -24,8 +20,8 @@ constexpr u32 kFeedEvery = 100;
 
 MovieSound::~MovieSound() {
   if (m_buffer) Stop();
-  swr_free(&m_resampler);
-  av_frame_free(&m_frame);
+  Av().swr_free(&m_resampler);
+  Av().av_frame_free(&m_frame);
 }
 
 std::unique_ptr<MovieSound> MovieSound::Open(const std::string& hostPath, SoundDevice* device) {
@@ -35,19 +31,19 @@ std::unique_ptr<MovieSound> MovieSound::Open(const std::string& hostPath, SoundD
   if (!sound->m_reader.Open(hostPath, MovieReader::kAudio, &why)) return nullptr;
   const AVCodecContext* codec = sound->m_reader.Codec();
   AVChannelLayout stereo;
-  av_channel_layout_default(&stereo, 2);
+  Av().av_channel_layout_default(&stereo, 2);
   AVChannelLayout in;
-  if (av_channel_layout_copy(&in, &codec->ch_layout) < 0 || in.nb_channels <= 0) {
-    av_channel_layout_default(&in, 1);
+  if (Av().av_channel_layout_copy(&in, &codec->ch_layout) < 0 || in.nb_channels <= 0) {
+    Av().av_channel_layout_default(&in, 1);
   }
-  const int made = swr_alloc_set_opts2(&sound->m_resampler, &stereo, AV_SAMPLE_FMT_S16, kRate, &in,
-                                       codec->sample_fmt, codec->sample_rate, 0, nullptr);
+  const int made = Av().swr_alloc_set_opts2(&sound->m_resampler, &stereo, AV_SAMPLE_FMT_S16, kRate,
+                                            &in, codec->sample_fmt, codec->sample_rate, 0, nullptr);
   sound->m_inFormat = codec->sample_fmt;
   sound->m_inRate = codec->sample_rate;
   sound->m_inChannels = in.nb_channels;
-  av_channel_layout_uninit(&in);
-  if (made < 0 || swr_init(sound->m_resampler) < 0) return nullptr;
-  sound->m_frame = av_frame_alloc();
+  Av().av_channel_layout_uninit(&in);
+  if (made < 0 || Av().swr_init(sound->m_resampler) < 0) return nullptr;
+  sound->m_frame = Av().av_frame_alloc();
   const WAVEFORMATEX format = PcmFormat(2, kRate, 16);
   const DSBUFFERDESC desc{DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS, kRingBytes, &format};
   if (!sound->m_frame || device->CreateSoundBuffer(desc, &sound->m_buffer) != DS_OK) return nullptr;
@@ -58,7 +54,7 @@ void MovieSound::Start(i64 time) {
   Stop();
   std::lock_guard lock(m_mutex);
   m_reader.Rewind();
-  swr_init(m_resampler);
+  Av().swr_init(m_resampler);
   m_queued = 0;
   m_ended = false;
   m_skipUntil = time;
@@ -109,15 +105,15 @@ bool MovieSound::DecodeMore() {
     const i64 length =
         m_frame->sample_rate > 0 ? i64{m_frame->nb_samples} * 10000000 / m_frame->sample_rate : 0;
     if (start + length <= m_skipUntil || !FitsResampler(*m_frame)) continue;
-    const int room = swr_get_out_samples(m_resampler, m_frame->nb_samples);
+    const int room = Av().swr_get_out_samples(m_resampler, m_frame->nb_samples);
     if (room <= 0) continue;
     if (m_queue.size() < m_queued + std::size_t(room) * kFrameBytes) {
       m_queue.resize(m_queued + std::size_t(room) * kFrameBytes);
     }
     u8* out = m_queue.data() + m_queued;
     const int got =
-        swr_convert(m_resampler, &out, room, const_cast<const u8**>(m_frame->extended_data),
-                    m_frame->nb_samples);
+        Av().swr_convert(m_resampler, &out, room, const_cast<const u8**>(m_frame->extended_data),
+                         m_frame->nb_samples);
     if (got > 0) m_queued += std::size_t(got) * kFrameBytes;
     return true;
   }

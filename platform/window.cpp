@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -127,6 +128,25 @@ void ScreenSize(i32* width, i32* height) {
   } else {
     Backend().DesktopSize(width, height);
   }
+}
+
+// Whether `area` of the window's picture already holds src's pixels from (sx, sy), in the same
+// format: a frame that drew the same picture again is not shown again, since showing it (under
+// a software renderer above all) costs more than the rest of an idle frame.
+bool AlreadyShown(const plat::PixelMap& shown, const RECT& area, const plat::PixelMap& src, i32 sx,
+                  i32 sy) {
+  const i32 w = area.right - area.left, h = area.bottom - area.top;
+  if (shown.format != src.format || sx < 0 || sy < 0 || sx + w > src.width || sy + h > src.height) {
+    return false;
+  }
+  const std::size_t bpp = plat::BytesPerPixel(src.format);
+  for (i32 row = 0; row < h; ++row) {
+    if (std::memcmp(shown.Row(area.top + row) + area.left * bpp, src.Row(sy + row) + sx * bpp,
+                    w * bpp) != 0) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // Keeps the client picture at the client size in the screen's pixel format; what fits of the
@@ -318,15 +338,19 @@ u32 BltToScreen(HWND hwnd, const RECT& dst, const DeviceContext& src, const RECT
   EnsurePicture(w);
   const RECT c = ClientScreenRect(w);
   const i32 x = dst.left - c.left, y = dst.top - c.top;
-  if (dw == sw && dh == sh) {
-    BitBlt(w->dc, x, y, dw, dh, src, srcRect.left, srcRect.top);
-  } else {
-    StretchBlt(w->dc, x, y, dw, dh, src, srcRect.left, srcRect.top, sw, sh);
-  }
   const RECT area{std::max(x, 0), std::max(y, 0), std::min(x + dw, c.right - c.left),
                   std::min(y + dh, c.bottom - c.top)};
+  const bool visible = area.right > area.left && area.bottom > area.top;
+  const bool unchanged = dw == sw && dh == sh && visible &&
+                         AlreadyShown(w->dc.map, area, src.map, srcRect.left + area.left - x,
+                                      srcRect.top + area.top - y);
+  if (dw != sw || dh != sh) {
+    StretchBlt(w->dc, x, y, dw, dh, src, srcRect.left, srcRect.top, sw, sh);
+  } else if (!unchanged) {
+    BitBlt(w->dc, x, y, dw, dh, src, srcRect.left, srcRect.top);
+  }
   ++w->presents;
-  if (area.right > area.left && area.bottom > area.top) Backend().PicturePresented(w, area);
+  if (visible && !unchanged) Backend().PicturePresented(w, area);
   return DD_OK;
 }
 

@@ -239,4 +239,39 @@ TEST(Window, BlitToTheScreenIsClippedToTheClientAreaAndRefusesEmptyRectangles) {
   EXPECT_EQ(d.windows.Presentations(), 1u);
 }
 
+TEST(Window, ThePicturePresentedAgainUnchangedIsNotShownAgain) {
+  Desk d;
+  HWND hwnd = d.Open(0, false);
+  plat::PixelMemory src;
+  ASSERT_TRUE(src.Allocate(64, 64, plat::GetScreenPixelFormat(), 32));
+  const plat::DeviceContext dc{src.Map()};
+  const auto paint = [&](i32 x, i32 y, u8 b) {
+    plat::WritePixel(src.Map().Row(y) + x * plat::BytesPerPixel(src.Map().format), src.Map().format,
+                     {b, 1, 2});
+  };
+  paint(5, 5, 7);
+  POINT o{};
+  ClientToScreen(hwnd, &o);
+  u8 mark = 100;
+  // At the client's origin, and half off its left edge: the part that shows is compared.
+  for (const i32 left : {o.x, o.x - 32}) {
+    SCOPED_TRACE(left - o.x);
+    const RECT to{left, o.y, left + 64, o.y + 64};
+    const u64 shown = d.windows.Presentations();
+    const u64 presented = plat::WindowPresentCount(hwnd);
+    ASSERT_EQ(plat::BltToScreen(hwnd, to, dc, RECT{0, 0, 64, 64}), plat::DD_OK);
+    EXPECT_EQ(d.windows.Presentations(), shown + 1);
+    ASSERT_EQ(plat::BltToScreen(hwnd, to, dc, RECT{0, 0, 64, 64}), plat::DD_OK);
+    EXPECT_EQ(d.windows.Presentations(), shown + 1);
+    EXPECT_EQ(plat::WindowPresentCount(hwnd), presented + 2);
+    // One pixel that shows changed: shown; one that is off the client area: not.
+    paint(63, 63, ++mark);
+    ASSERT_EQ(plat::BltToScreen(hwnd, to, dc, RECT{0, 0, 64, 64}), plat::DD_OK);
+    EXPECT_EQ(d.windows.Presentations(), shown + 2);
+    paint(0, 0, ++mark);
+    ASSERT_EQ(plat::BltToScreen(hwnd, to, dc, RECT{0, 0, 64, 64}), plat::DD_OK);
+    EXPECT_EQ(d.windows.Presentations(), left == o.x ? shown + 3 : shown + 2);
+  }
+}
+
 }  // namespace

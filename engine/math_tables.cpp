@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/file.h"
@@ -18,22 +20,64 @@ constexpr std::size_t kRampZeroes = 0x80000;
 constexpr std::size_t kRampRun = 2048;
 constexpr u8 kDitherPattern[16] = {10, 4, 6, 8, 12, 0, 2, 14, 7, 9, 11, 5, 3, 15, 13, 1};
 
-// Values below 0 move up by a turn; others are taken modulo a turn of 1024.
-double Wrap(double v) { return v < 0 ? v + 1024.0 : std::fmod(v, 1024.0); }
+// Values below 0 move up by a turn; others are taken modulo a turn of 1024 (which leaves a
+// value under a turn exactly as it is, without the division's cost).
+double Wrap(double v) { return v < 0 ? v + 1024.0 : v < 1024.0 ? v : std::fmod(v, 1024.0); }
+
+// A distance modulo 1024, as Wrap for a value that is never negative.
+double Remainder(double r) { return r < 1024.0 ? r : std::fmod(r, 1024.0); }
 
 // Truncation towards zero into a table entry.
 i16 ToEntry(double v) { return static_cast<i16>(static_cast<i32>(v)); }
 
-// The distance-only entries of a pixel, kept per squared distance since many pixels share one.
-struct RadialEntry {
-  i16 distance;  // T2 and T6
-  i16 wave;      // T5
+i16 Wave(double r) {
+  return ToEntry(Wrap(1024.0 * std::sin(2.0 * kPi / std::max(r * 2.0 / kPi, 2.0 * kPi))));
+}
+
+// The six per-pixel tables of one size, filled a set of rows at a time.
+struct PixelTables {
+  i16* t[6];  // T1 to T6
+  i32 w, h;
 };
 
-RadialEntry ComputeRadial(i64 d2) {
-  double r = std::sqrt(static_cast<double>(d2));
-  return {ToEntry(std::fmod(r, 1024.0)),
-          ToEntry(Wrap(1024.0 * std::sin(2.0 * kPi / std::max(r * 2.0 / kPi, 2.0 * kPi))))};
+// Rows first, first + step, ... of every table. The angle of (dx, y) above the centre row serves
+// T3's row y and T1's rows cy + y and cy - y (atan2 and sine are odd in their argument, exactly:
+// the sign is taken off first), so each row's angles are found once.
+void ComputeRows(const PixelTables& p, i32 first, i32 step) {
+  const i32 cx = p.w / 2, cy = p.h / 2;
+  const i32 maxDx = std::max(cx, p.w - 1 - cx), maxDy = std::max(cy, p.h - 1 - cy);
+  // T5 by squared distance from the centre, filled on first use (-1: not yet): many pixels
+  // share one.
+  std::vector<i16> waves(
+      static_cast<std::size_t>(maxDx) * maxDx + static_cast<std::size_t>(maxDy) * maxDy + 1, -1);
+  std::vector<double> sines(p.w);
+  const auto [t1, t2, t3, t4, t5, t6] = p.t;
+  for (i32 y = first; y < p.h; y += step) {
+    const std::size_t row = static_cast<std::size_t>(y) * p.w;
+    const i32 dy = y - cy;
+    for (i32 x = 0; x < p.w; ++x) {
+      const i32 dx = x - cx;
+      const i64 d2 = static_cast<i64>(dx) * dx + static_cast<i64>(dy) * dy;
+      const double r = std::sqrt(static_cast<double>(d2));
+      i16& wave = waves[d2];
+      if (wave < 0) wave = Wave(r);
+      t2[row + x] = t6[row + x] = ToEntry(Remainder(r));
+      t5[row + x] = wave;
+      t4[row + x] =
+          ToEntry(Remainder(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(y) * y)));
+      const double angle = std::atan2(y, dx);
+      t3[row + x] = ToEntry(Wrap(1024.0 * std::sin(angle / (2.0 * kPi))));
+      if (y <= maxDy) sines[x] = 1024.0 * std::sin(angle / kPi);
+    }
+    if (cy + y < p.h) {
+      i16* out = t1 + static_cast<std::size_t>(cy + y) * p.w;
+      for (i32 x = 0; x < p.w; ++x) out[x] = ToEntry(Wrap(sines[x]));
+    }
+    if (y > 0 && y <= cy) {
+      i16* out = t1 + static_cast<std::size_t>(cy - y) * p.w;
+      for (i32 x = 0; x < p.w; ++x) out[x] = ToEntry(Wrap(-sines[x]));
+    }
+  }
 }
 
 // cr.dat holds little-endian values, which the host's own layout already is.
@@ -130,32 +174,24 @@ void CMathTables::ComputeDither() {
 }
 
 void CMathTables::ComputePixelTables() {
-  const i32 cx = m_iWidth / 2;
-  const i32 cy = m_iHeight / 2;
-  const i32 maxDx = std::max(cx, m_iWidth - 1 - cx);
-  const i32 maxDy = std::max(cy, m_iHeight - 1 - cy);
-  // Entries by squared distance from the centre, filled on first use (distance -1: not yet).
-  std::vector<RadialEntry> radial(
-      static_cast<std::size_t>(maxDx) * maxDx + static_cast<std::size_t>(maxDy) * maxDy + 1,
-      RadialEntry{-1, -1});
-  for (i32 y = 0; y < m_iHeight; ++y) {
-    const i32 dy = y - cy;
-    const std::size_t row = static_cast<std::size_t>(y) * m_iWidth;
-    for (i32 x = 0; x < m_iWidth; ++x) {
-      const i32 dx = x - cx;
-      const std::size_t i = row + x;
-      const i64 d2 = static_cast<i64>(dx) * dx + static_cast<i64>(dy) * dy;
-      RadialEntry& e = radial[d2];
-      if (e.distance < 0) e = ComputeRadial(d2);
-      m_pT1[i] = ToEntry(Wrap(1024.0 * std::sin(std::atan2(dy, dx) / kPi)));
-      m_pT2[i] = e.distance;
-      m_pT3[i] = ToEntry(Wrap(1024.0 * std::sin(std::atan2(y, dx) / (2.0 * kPi))));
-      m_pT4[i] = ToEntry(
-          std::fmod(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(y) * y), 1024.0));
-      m_pT5[i] = e.wave;
-      m_pT6[i] = e.distance;
+  const PixelTables tables{
+      {m_pT1.get(), m_pT2.get(), m_pT3.get(), m_pT4.get(), m_pT5.get(), m_pT6.get()},
+      m_iWidth,
+      m_iHeight};
+  // The rows are shared out among the processors, every worker taking every n-th row.
+  const i32 workers = static_cast<i32>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  std::vector<std::thread> threads;
+  std::vector<i32> unstarted;  // done here when the system gives no thread for them
+  for (i32 k = 1; k < workers; ++k) {
+    try {
+      threads.emplace_back(ComputeRows, tables, k, workers);
+    } catch (const std::system_error&) {
+      unstarted.push_back(k);
     }
   }
+  ComputeRows(tables, 0, workers);
+  for (const i32 k : unstarted) ComputeRows(tables, k, workers);
+  for (std::thread& t : threads) t.join();
 }
 
 void CMathTables::ComputeSine() {

@@ -53,7 +53,11 @@ const CMathTables& Screen() {
 double Wrap(double v) { return v < 0 ? v + 1024 : std::fmod(v, 1024); }
 struct PixelValues {
   int t1, t2, t3, t4, t5, t6;
+  bool operator==(const PixelValues&) const = default;
 };
+std::ostream& operator<<(std::ostream& out, const PixelValues& v) {
+  return out << v.t1 << " " << v.t2 << " " << v.t3 << " " << v.t4 << " " << v.t5 << " " << v.t6;
+}
 PixelValues Formula(int w, int h, int x, int y) {
   double dx = x - w / 2, dy = y - h / 2;
   double r = std::sqrt(dx * dx + dy * dy);
@@ -96,21 +100,32 @@ TEST(MathTables, PixelTablesFollowTheirFormulas) {
   for (std::size_t i = 0; i < t.PixelCount(); ++i) ASSERT_EQ(t.T2()[i], t.T6()[i]) << i;
 }
 
-TEST(MathTables, OddSizesUseTruncatedCentre) {
-  InFolder folder("zel_math_odd");
-  CMathTables t;
-  t.Build(7, 5);
-  for (int y = 0; y < 5; ++y) {
-    for (int x = 0; x < 7; ++x) {
-      PixelValues v = Formula(7, 5, x, y);
-      std::size_t i = std::size_t(y) * 7 + x;
-      EXPECT_EQ(t.T1()[i], v.t1);
-      EXPECT_EQ(t.T3()[i], v.t3);
-      EXPECT_EQ(t.T4()[i], v.t4);
-      EXPECT_EQ(t.T5()[i], v.t5);
+// Every pixel of every table against the formulas: the tables are computed in parallel from
+// shared angles and mirrored rows, which must give the very values of the formulas. The sizes
+// take in odd ones (the centre truncated), a single pixel, and distances past a turn of 1024.
+TEST(MathTables, EveryPixelFollowsTheFormulasAtEverySize) {
+  InFolder folder("zel_math_sizes");
+  struct Size {
+    int w, h;
+  };
+  for (Size size :
+       {Size{7, 5}, Size{1, 1}, Size{2, 3}, Size{2100, 3}, Size{3, 1100}, Size{800, 600}}) {
+    SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+    CMathTables t;
+    t.Build(size.w, size.h);
+    for (int y = 0; y < size.h; ++y) {
+      for (int x = 0; x < size.w; ++x) {
+        const PixelValues v = Formula(size.w, size.h, x, y);
+        const std::size_t i = std::size_t(y) * size.w + x;
+        ASSERT_EQ((PixelValues{t.T1()[i], t.T2()[i], t.T3()[i], t.T4()[i], t.T5()[i], t.T6()[i]}),
+                  v)
+            << x << "," << y;
+      }
     }
   }
-  EXPECT_EQ(t.T2()[2 * 7 + 3], 0);  // centre (3, 2)
+  CMathTables odd;
+  odd.Build(7, 5);
+  EXPECT_EQ(odd.T2()[2 * 7 + 3], 0);  // centre (3, 2)
 }
 
 TEST(MathTables, SineRampAndDither) {

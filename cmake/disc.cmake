@@ -2,8 +2,8 @@
 # tools/mkextrapictures, tools/mklayerpictures, tools/mktranspictures, tools/mktitlepictures,
 # tools/mkweatherpictures) and makes its sounds (tools/mksounds, lame, sox) into
 # build/sample-gen/, then tools/mkdisc packs sample/ (UTF-8 sources) and them into build/disc/,
-# and tools/mkmovie makes the movies of build/disc/Movie/, again whenever a source under sample/
-# or one of the tools changes.
+# tools/mkmovie makes the movies of build/disc/Movie/ and tools/mkcrdat the maths tables of
+# build/disc/cr.dat, again whenever a source under sample/ or one of the tools changes.
 file(GLOB_RECURSE ZEL_SAMPLE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/sample/*)
 set(ZEL_DISC_DIR ${CMAKE_BINARY_DIR}/disc)
 set(ZEL_SAMPLE_GEN_DIR ${CMAKE_BINARY_DIR}/sample-gen)
@@ -28,10 +28,13 @@ add_custom_command(
           ${ZEL_SAMPLE_GEN_DIR}/Voice/rumei_002.wav
   COMMAND tool_mkdisc --utf8 ${CMAKE_SOURCE_DIR}/sample ${ZEL_DISC_DIR} ${ZEL_SAMPLE_GEN_DIR}
   COMMAND tool_mkmovie ${ZEL_DISC_DIR}
+  # The maths tables, which the game takes from its working folder in place of computing them.
+  COMMAND tool_mkcrdat ${ZEL_DISC_DIR}/cr.dat
   COMMAND ${CMAKE_COMMAND} -E touch ${ZEL_DISC_DIR}/.stamp
   DEPENDS tool_mkdisc tool_mkwinpictures tool_mkscreenpictures tool_mklayerpictures
           tool_mktranspictures tool_mksounds tool_mkinstpictures tool_mktitlepictures
-          tool_mkweatherpictures tool_mkextrapictures tool_mkmovie ${ZEL_SAMPLE_FILES}
+          tool_mkweatherpictures tool_mkextrapictures tool_mkmovie tool_mkcrdat
+          ${ZEL_SAMPLE_FILES}
   COMMENT "Building the sample disc"
   VERBATIM)
 # The disc carries the two programs, as the setup program installs the game from it.

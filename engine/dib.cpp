@@ -1,6 +1,9 @@
 #include "engine/dib.h"
 
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string_view>
 
 #include "engine/arc_file.h"
@@ -62,6 +65,48 @@ std::string_view FilePart(std::string_view path) {
     if (path[i] == '\\' || path[i] == '/') start = i + 1;
   }
   return path.substr(start);
+}
+
+void LogInvalid(const char* name) {
+  g_ErrorLog.Printf("CDIB::Readで無効なフォーマットのファイル %s", name);
+}
+
+// The bytes of the archive entries read last, kept for the next read: a picture load then
+// neither allocates nor zero-fills (and faults in afresh) a buffer the size of its file.
+std::span<u8> Scratch(std::size_t size) {
+  thread_local std::unique_ptr<u8[]> bytes;
+  thread_local std::size_t capacity = 0;
+  if (size > capacity) {
+    bytes.reset();
+    bytes = std::make_unique_for_overwrite<u8[]>(size);
+    capacity = size;
+  }
+  return {bytes.get(), size};
+}
+
+// The file image of the archive entry `name`, or else of the file `name` (read into `file`);
+// 1 when it cannot be found or read. *fileName is the name the picture keeps, set once the entry
+// is found (before it is read).
+u32 ReadImage(const char* name, CArcFile* archive, std::vector<u8>& file,
+              std::span<const u8>* image, std::optional<std::string_view>* fileName) {
+  if (archive) {
+    u32 size = 0;
+    if (!archive->GetFileSize(name, &size)) return 1;
+    *fileName = name;
+    const std::span<u8> bytes = Scratch(size);
+    // An empty entry has nothing to read (and is no picture: the parser says so).
+    if (size != 0 && !archive->ReadFile(name, bytes.data())) return 1;
+    *image = bytes;
+    return 0;
+  }
+  // The file is named relative to the folder the program started in, which stays the current
+  // folder: the reader opens the path as it is rather than changing folders.
+  const std::string_view path(name);
+  if (path.size() >= kDibFileNameSize) return 1;
+  if (!plat::ReadWholeFile(path, file) || file.size() > 0xFFFFFFFFu) return 1;
+  *fileName = FilePart(path);
+  *image = file;
+  return 0;
 }
 
 }  // namespace
@@ -158,25 +203,44 @@ u32 CDIB::ReadPixels32(const u8* fileImage, u32 offBits) {
 }
 
 u32 CDIB::Read(const char* name, CArcFile* archive) {
-  std::vector<u8> image;
-  if (archive) {
-    u32 size = 0;
-    if (!archive->GetFileSize(name, &size)) return 1;
-    sjis::CopyField(m_szFileName, sizeof(m_szFileName), name);
-    image.resize(size);
-    // An empty entry has nothing to read (and is no picture: CreateFromBMP says so).
-    if (size != 0 && !archive->ReadFile(name, image.data())) return 1;
-    const u32 r = CreateFromBMP(image.data(), 0, size);
-    if (r == 3) g_ErrorLog.Printf("CDIB::Readで無効なフォーマットのファイル %s", name);
-    return r;
+  std::vector<u8> file;
+  std::span<const u8> image;
+  std::optional<std::string_view> fileName;
+  const u32 read = ReadImage(name, archive, file, &image, &fileName);
+  if (fileName) sjis::CopyField(m_szFileName, sizeof(m_szFileName), *fileName);
+  if (read != 0) return 1;
+  const u32 r = CreateFromBMP(image.data(), 0, static_cast<u32>(image.size()));
+  if (archive && r == 3) LogInvalid(name);
+  return r;
+}
+
+u32 CDIB::ReadRows(const char* name, CArcFile* archive, BmpRows* rows) {
+  thread_local std::vector<u8> file;  // a file from disk, kept as the archive's bytes are
+  std::span<const u8> image;
+  std::optional<std::string_view> fileName;
+  if (ReadImage(name, archive, file, &image, &fileName) != 0) return 1;
+  BmpLayout l;
+  if (ParseBmp(image.data(), static_cast<u32>(image.size()), &l) != 0) {
+    if (archive) LogInvalid(name);
+    return 3;
   }
-  // The file is named relative to the folder the program started in, which stays the current
-  // folder: the reader opens the path as it is rather than changing folders.
-  const std::string_view path(name);
-  if (path.size() >= kDibFileNameSize) return 1;
-  if (!plat::ReadWholeFile(path, image) || image.size() > 0xFFFFFFFFu) return 1;
-  sjis::CopyField(m_szFileName, sizeof(m_szFileName), FilePart(path));
-  return CreateFromBMP(image.data(), 0, static_cast<u32>(image.size()));
+  rows->pixels = image.data() + l.offBits;
+  rows->alpha =
+      l.bitCount == 24 && l.reserved1 != 0 ? rows->pixels + l.rowBytes * l.height : nullptr;
+  rows->width = l.width;
+  rows->height = l.height;
+  rows->bitCount = l.bitCount;
+  rows->rowBytes = l.rowBytes;
+  return 0;
+}
+
+void BmpRows::AlphaRow(i32 y, u8* out) const {
+  if (bitCount == 24) {
+    std::memcpy(out, alpha + static_cast<std::size_t>(height - 1 - y) * width, width);
+    return;
+  }
+  const u8* s = Row(y);
+  for (i32 x = 0; x < width; ++x) out[x] = s[4 * x + 3];
 }
 
 u32 CDIB::Destroy() {

@@ -15,6 +15,25 @@ class CDirectDrawSurface;
 
 inline constexpr std::size_t kDibFileNameSize = 256;
 
+// The pixel rows of a BMP file image the reader checked, as the file stores them: bottom-up,
+// 24-bit (with an alpha plane after them when the file says so) or 32-bit (B, G, R, alpha).
+struct BmpRows {
+  const u8* pixels = nullptr;
+  const u8* alpha = nullptr;  // the 24-bit file's alpha plane, bottom-up; null without one
+  i32 width = 0;
+  i32 height = 0;
+  u16 bitCount = 0;
+  std::size_t rowBytes = 0;
+
+  // Row y counted from the top.
+  const u8* Row(i32 y) const {
+    return pixels + static_cast<std::size_t>(height - 1 - y) * rowBytes;
+  }
+  bool HasAlpha() const { return bitCount == 32 || alpha; }
+  // The alpha values of row y counted from the top into `out` (width bytes).
+  void AlphaRow(i32 y, u8* out) const;
+};
+
 class CDIB : public CMessageHandler {
  public:
   CDIB();
@@ -35,6 +54,10 @@ class CDIB : public CMessageHandler {
   // A BMP from the archive entry `name`, or else from the file `name` relative to the current
   // folder. 1 when it cannot be found or read, else the result of CreateFromBMP.
   u32 Read(const char* name, CArcFile* archive);
+  // Reads and checks the BMP as Read does without making a picture of it, into a buffer that the
+  // next call on the same thread reuses: a surface converts the rows straight into its pixels.
+  // 0 with *rows, or Read's 1 or 3.
+  static u32 ReadRows(const char* name, CArcFile* archive, BmpRows* rows);
 
   plat::DeviceContext* GetDC() { return &m_hDC; }
   u8* GetBits() const { return m_pBits; }
@@ -56,8 +79,8 @@ class CDIB : public CMessageHandler {
   // The blits on 24-bit pictures (the twins of CDirectDrawSurface's).
   void Blt(i32 x, i32 y, i32 w, i32 h, CDIB* src, i32 sx, i32 sy, i32 mode);
   u32 AlphaBlt(i32 x, i32 y, i32 w, i32 h, CDIB* src, i32 sx, i32 sy);
-  i32* BlendBlt(i32 out[4], CDIB* first, i32 x, i32 y, i32 w, i32 h, CDIB* second, i32 sx,
-                i32 sy, u8 level);
+  i32* BlendBlt(i32 out[4], CDIB* first, i32 x, i32 y, i32 w, i32 h, CDIB* second, i32 sx, i32 sy,
+                u8 level);
   void MaskBlend(CDIB* a, CDIB* b, const u8* map);
 
   // Colour, fill, line and noise operations (see surface_color_ops.cpp, line_ops.cpp).
@@ -78,8 +101,8 @@ class CDIB : public CMessageHandler {
   // Rotating and zooming blits (see rotate_blit.cpp, zoom_blit.cpp).
   u32 RotZoomBlt(i32 ox, i32 oy, i32 cx, i32 cy, CDIB* src, u32 angle, float scale);
   u32 RotateBlt(i32 x, i32 y, CDIB* src, i32 sx, i32 sy, i32 w, i32 h, u32 angle, float scale);
-  u32 RotateMaskedBlt(i32 x, i32 y, CDIB* src, i32 sx, i32 sy, i32 w, i32 h, u32 angle,
-                      float scale, CPlane8* mask);
+  u32 RotateMaskedBlt(i32 x, i32 y, CDIB* src, i32 sx, i32 sy, i32 w, i32 h, u32 angle, float scale,
+                      CPlane8* mask);
   u32 ZoomAlphaBlt(i32 x, i32 y, CDIB* src, i32 scale);
 
  protected:

@@ -4,6 +4,7 @@
 
 #include "engine/direct_draw_manager.h"
 #include "engine/error_log.h"
+#include "platform/pixel_convert.h"
 
 namespace {
 constexpr u32 WM_PAINT_MESSAGE = 15;
@@ -91,18 +92,22 @@ u32 CDirectDrawSurface::LoadFromFile(plat::DirectDraw* dd, const std::string& na
     return r;
   }
   if (m_lpDDS) return 1;
-  CDIB picture;
-  if (const u32 r = picture.Read(name.c_str(), archive); r != 0) return r;
+  // The file's rows go straight into the surface and its plane, with no picture between.
+  BmpRows picture;
+  if (const u32 r = ReadRows(name.c_str(), archive, &picture); r != 0) return r;
   if (!dd) return 1;
-  const i32 width = picture.GetWidth();
-  const i32 height = picture.GetHeight();
+  const i32 width = picture.width;
+  const i32 height = picture.height;
   u32 used = caps;
   // Without a surface there is nothing to lock or draw into.
   if (CreateOffscreen(dd, width, height, &used, false) != plat::DD_OK) return 1;
   TakeSurface(format, 2);
   plat::DeviceContext dc;
   if (m_lpDDS->GetDC(&dc) == plat::DD_OK) {
-    plat::BitBlt(dc, 0, 0, width, height, *picture.GetDC(), 0, 0);
+    const u32 from = picture.bitCount == 24 ? plat::kFormat888 : plat::kFormat8888;
+    for (i32 y = 0; y < height; ++y) {
+      plat::ConvertRow(dc.map.Row(y), dc.map.format, picture.Row(y), from, width);
+    }
     m_lpDDS->ReleaseDC(dc);
   }
   CPlane8& plane = GetAlphaPlane();
@@ -112,7 +117,7 @@ u32 CDirectDrawSurface::LoadFromFile(plat::DirectDraw* dd, const std::string& na
     return 1;
   }
   if (picture.HasAlpha()) {
-    plane.CopyFrom(picture.GetAlphaPlane().GetPixels(), static_cast<u32>(width * height));
+    for (i32 y = 0; y < height; ++y) picture.AlphaRow(y, plane.GetRow(y));
   }
   SetHasAlpha(picture.HasAlpha() ? 1 : 0);
   m_dwCaps = used;

@@ -126,6 +126,56 @@ TEST_F(SurfaceTest, LoadConvertsIntoEveryFormat) {
   }
 }
 
+// A surface loads the file's rows straight into its pixels and plane: the result is what the
+// picture reader makes of the file, copied into the surface, in every format and for each kind
+// of file (24-bit with padded rows, with and without an alpha plane, and 32-bit).
+TEST_F(SurfaceTest, LoadGivesWhatThePictureReaderGives) {
+  tools::Picture varied{7, 3, {}, {}};
+  for (int i = 0; i < 7 * 3; ++i) {
+    varied.bgr.insert(varied.bgr.end(), {static_cast<u8>(i * 37), static_cast<u8>(i * 91 + 5),
+                                         static_cast<u8>(255 - i * 11)});
+    varied.alpha.push_back(static_cast<u8>(i * 13 + 1));
+  }
+  tools::Picture opaque = varied;
+  opaque.alpha.clear();
+  ASSERT_TRUE(tools::WriteArc((dir_ / "kinds.arc").string(),
+                              {{"a24.bmp", tools::WriteBmp24(varied)},
+                               {"o24.bmp", tools::WriteBmp24(opaque)},
+                               {"a32.bmp", tools::WriteBmp32(varied)}},
+                              "", true));
+  CArcFile kinds;
+  ASSERT_EQ(kinds.Open((dir_ / "kinds.arc").string().c_str()), 1u);
+  for (u32 format : {555u, 565u, 888u, 8888u}) {
+    for (const char* name : {"a24.bmp", "o24.bmp", "a32.bmp"}) {
+      SCOPED_TRACE(std::to_string(format) + " " + name);
+      ScopedSurfaceFormat env(format);
+      CDirectDrawSurface loaded, copied;
+      ASSERT_EQ(loaded.Load(name, &kinds), 0u);
+      CDIB picture;
+      ASSERT_EQ(picture.Read(name, &kinds), 0u);
+      ASSERT_EQ(copied.Create(7, 3, plat::DDSCAPS_SYSTEMMEMORY), 0u);
+      plat::DeviceContext dc;
+      ASSERT_EQ(copied.GetDC(&dc), 0u);
+      plat::BitBlt(dc, 0, 0, 7, 3, *picture.GetDC(), 0, 0);
+      copied.ReleaseDC(dc);
+      const std::size_t bytes = static_cast<std::size_t>(copied.GetPitch()) * 3;
+      ASSERT_EQ(loaded.GetPitch(), copied.GetPitch());
+      const std::vector<u8> a(loaded.Lock(), loaded.Lock() + bytes);
+      loaded.Unlock();
+      const std::vector<u8> b(copied.Lock(), copied.Lock() + bytes);
+      copied.Unlock();
+      EXPECT_EQ(a, b);
+      EXPECT_EQ(loaded.HasAlpha(), picture.HasAlpha());
+      for (int y = 0; y < 3; ++y) {
+        const u8* want = picture.GetAlphaPlane().GetRow(y);
+        EXPECT_EQ(std::vector<u8>(loaded.GetAlphaPlane().GetRow(y),
+                                  loaded.GetAlphaPlane().GetRow(y) + 7),
+                  std::vector<u8>(want, want + 7));
+      }
+    }
+  }
+}
+
 TEST_F(SurfaceTest, CopyFromDibMarksTheWholeSurface) {
   ScopedSurfaceFormat env(565);
   CDirectDrawSurface s;

@@ -198,12 +198,16 @@ void CGameApp::ReadSettingFile() {
   plat::CreateFolder(base + "sys");
   const std::string path = base + kSettingFile;
   CIniFile ini;
-  if (plat::FileExists(path) && ini.Load(path, nullptr)) {
-    if (ini.GetValue(kSkipMovieKey).starts_with("ON")) m_dwSkipOpeningMovie = 1;
+  // Only a missing file is made anew: one that is there but cannot be read (too large, say)
+  // stays as the player left it.
+  if (!plat::FileExists(path)) {
+    ini.SetValue(kSkipMovieKey, "OFF");
+    ini.Save(path);
     return;
   }
-  ini.SetValue(kSkipMovieKey, "OFF");
-  ini.Save(path);
+  if (ini.Load(path, nullptr) && ini.GetValue(kSkipMovieKey).starts_with("ON")) {
+    m_dwSkipOpeningMovie = 1;
+  }
 }
 
 u32 CGameApp::Run() {
@@ -235,7 +239,6 @@ u32 CGameApp::Run() {
   GetTaskManager()->AddTask(GetDraw(), TASK_PRIORITY_FLIP);
   GetDraw()->GetBackSurface()->FillRect(0, 0, 800, 600, 255, 255, 255);
   m_pFontDraw->Init();
-  SaveData().LoadSystem();
   ReadSettingFile();
   m_WorkSurface1.Create(800, 600, plat::DDSCAPS_SYSTEMMEMORY);
   m_WorkSurface2.Create(800, 600, plat::DDSCAPS_SYSTEMMEMORY);
@@ -325,8 +328,11 @@ u32 CGameApp::Shutdown() {
     GetDraw()->SetDisplayMode(0);
     UpdateScreenModeChecks();
   }
-  SaveData().SaveSystem();
-  SaveData().WriteReadFlags();
+  // A sys folder that cannot be written is said once, here: nothing of this run's progress was
+  // kept, and the error log tells which file could not be written.
+  if (!SaveData().SaveProgress()) {
+    MessageBox(nullptr, "システムデータの保存に失敗しました", "ERROR", MB_OK);
+  }
   // The play state's work buffers belong to the save data and go with it.
   m_pGameData->ResetState();
   if (m_hInstanceMutex) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/arc_file.h"
+#include "engine/error_log.h"
 #include "platform/file.h"
 
 u32 CIniFile::Load(const std::string& path, CArcFile* archive) {
@@ -14,7 +15,10 @@ u32 CIniFile::Load(const std::string& path, CArcFile* archive) {
     data.resize(size);
     // An empty entry has nothing to read, and its buffer no address to read into.
     if (size != 0 && !archive->ReadFile(path.c_str(), data.data())) return 0;
-  } else if (!plat::ReadWholeFile(path, data)) {
+  } else if (!plat::ReadFileUpTo(path, kMaxIniFileSize + 1, data)) {
+    return 0;
+  } else if (data.size() > kMaxIniFileSize) {
+    g_ErrorLog.Printf("%s: larger than %zu bytes; not read", path.c_str(), kMaxIniFileSize);
     return 0;
   }
   return Parse(reinterpret_cast<const char*>(data.data()), static_cast<u32>(data.size()));

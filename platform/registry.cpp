@@ -178,8 +178,10 @@ LSTATUS RegQueryValueExA(HKEY key, const char* valueName, u32*, u32* type, u8* d
   if (!valueName || !*valueName || (data && !size)) return ERROR_INVALID_PARAMETER;
   std::vector<u8> bytes;
   std::string file = ValueFile(k->path, valueName);
-  if (IsFolder(file) || !plat::ReadWholeHostFile(file, bytes)) return ERROR_FILE_NOT_FOUND;
-  if (bytes.size() < 4 || bytes.size() - 4 > 0xFFFFFFFFu) return ERROR_BADDB;
+  if (IsFolder(file) || !plat::ReadHostFileUpTo(file, 4 + kMaxValueSize + 1, bytes)) {
+    return ERROR_FILE_NOT_FOUND;
+  }
+  if (bytes.size() < 4 || bytes.size() - 4 > kMaxValueSize) return ERROR_BADDB;
   const u32 length = static_cast<u32>(bytes.size() - 4);
   if (type) *type = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<u32>(bytes[3]) << 24;
   if (!size) return ERROR_SUCCESS;

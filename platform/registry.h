@@ -55,6 +55,10 @@ LSTATUS RegCloseKey(HKEY key);
 LSTATUS RegDeleteKeyA(HKEY key, const char* subKey);
 LSTATUS RegSetValueExA(HKEY key, const char* valueName, u32 reserved, u32 type, const u8* data,
                        u32 size);
+// The largest value that is read: a value file beyond it is refused as damaged (ERROR_BADDB)
+// before its bytes are read.
+inline constexpr u32 kMaxValueSize = 1024 * 1024;
+
 // With data null, *size := the value's size. Otherwise a value larger than *size gives
 // ERROR_MORE_DATA and *size := its size; else its bytes are copied and *size := their count.
 // type may be null.

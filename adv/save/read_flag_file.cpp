@@ -1,7 +1,13 @@
 #include "adv/save/read_flag_file.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/sjis.h"
 
 namespace {
 
@@ -11,7 +17,61 @@ void StoreU32(u8* p, u32 v) {
   for (int b = 0; b < 4; ++b) p[b] = static_cast<u8>(v >> (8 * b));
 }
 
+// The flags of one entry: points 1 to count at image offsets at to at + count - 1.
+struct FlagRun {
+  std::size_t at;
+  std::size_t count;
+};
+
+// At most `most` flags of entry i in an image of n entries (n known to fit): the next entry's
+// first flag ends its run, and the last entry's ends at flag-area offset `lastFlag`. None when
+// the offsets run backwards or the flags would leave the image; an offset past the image thus
+// costs its own entry's flags, not the others'.
+std::optional<FlagRun> RunOf(std::span<const u8> image, u32 n, u32 i, i64 lastFlag,
+                             std::size_t most) {
+  const std::size_t area = 4 + std::size_t{36} * n;
+  const u8* offsets = image.data() + 4 + kReadFlagNameSize * n;
+  const i64 first = LoadU32(offsets + 4 * i);
+  const i64 last = i + 1 < n ? LoadU32(offsets + 4 * (i + 1)) : lastFlag;
+  if (last < first) return std::nullopt;
+  const std::size_t count = std::min(static_cast<std::size_t>(last - first), most);
+  if (area + static_cast<std::size_t>(first) + count >= image.size()) return std::nullopt;
+  return FlagRun{area + static_cast<std::size_t>(first) + 1, count};
+}
+
+std::string FoldedName(std::span<const u8> image, u32 i) {
+  const char* name = reinterpret_cast<const char*>(image.data() + 4 + kReadFlagNameSize * i);
+  return sjis::Lower({name, strnlen(name, kReadFlagNameSize)});
+}
+
 }  // namespace
+
+u32 CarryReadMarks(std::span<const u8> old, std::span<u8> image) {
+  if (old.size() < 4 || image.size() < 4) return 0;
+  // A count the old file cannot hold tells nothing of where its names and flags lie.
+  const u32 n = LoadU32(old.data());
+  const u32 m = LoadU32(image.data());
+  if (n > (old.size() - 4) / 36 || m > (image.size() - 4) / 36) return 0;
+  std::map<std::string, u32> byName;
+  for (u32 i = 0; i < n; ++i) byName.emplace(FoldedName(old, i), i);
+  // Every byte behind an old file's table may be a flag of its last entry; a built image ends
+  // with its spare bytes, of which the last entry's last point takes the first.
+  const i64 oldLast = static_cast<i64>(old.size()) - 4 - 36 * i64{n} - 1;
+  const i64 newLast =
+      static_cast<i64>(image.size()) - 4 - 36 * i64{m} - static_cast<i64>(kReadFlagSpare);
+  u32 carried = 0;
+  for (u32 j = 0; j < m; ++j) {
+    const auto found = byName.find(FoldedName(image, j));
+    if (found == byName.end()) continue;
+    const std::optional<FlagRun> to = RunOf(image, m, j, newLast, SIZE_MAX);
+    if (!to) continue;
+    const std::optional<FlagRun> from = RunOf(old, n, found->second, oldLast, to->count);
+    if (!from) continue;
+    std::memcpy(image.data() + to->at, old.data() + from->at, from->count);
+    ++carried;
+  }
+  return carried;
+}
 
 u32 CountKeyWaitTags(std::string_view text) {
   u32 count = 0;
@@ -68,6 +128,9 @@ bool ReadFlagTable::Attach(std::span<const u8> image) {
     }
     previous = first;
   }
+  // A file built for its table ends with the spare bytes behind the last entry's flags: one that
+  // is shorter was cut, and its last flags could be neither read nor set.
+  if (image.size() - area < std::size_t{previous} + kReadFlagSpare) return false;
   m_Image = image;
   m_nCount = n;
   return true;

@@ -26,11 +26,18 @@ bool IsTableName(std::string_view name);
 // A zeroed image with the count, the names and the running offsets of the entries.
 std::vector<u8> BuildReadFlagImage(std::span<const ReadFlagEntry> entries);
 
+// Carries the read marks of `old` (a read-flag image, names plain, of any origin) into `image`
+// (built for the script archive): every entry of `image` whose name (without regard to case)
+// an entry of `old` holds takes that entry's marks, as many as both entries have. An old entry
+// whose flags would fall outside `old` or run backwards gives none; its new entry stays clear.
+// Returns how many entries took marks.
+u32 CarryReadMarks(std::span<const u8> old, std::span<u8> image);
+
 // A view of an image whose table has been checked.
 class ReadFlagTable {
  public:
-  // False unless the image holds its count, names terminated within their fields and offsets
-  // that start at 0, never fall and stay inside the image.
+  // False unless the image holds its count, names terminated within their fields, offsets that
+  // start at 0 and never fall, and the spare bytes behind the last entry's first flag.
   bool Attach(std::span<const u8> image);
   u32 Count() const { return m_nCount; }
   std::string_view Name(u32 i) const;

@@ -1,11 +1,15 @@
 #include "adv/save/save_data.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "adv/save/save_thumbnail.h"
 #include "adv/script/game_data.h"
 #include "adv/script/name_table.h"
 #include "engine/direct_draw_surface.h"
+#include "engine/error_log.h"
+#include "platform/clock.h"
 #include "platform/dialog.h"
 #include "platform/file.h"
 #include "platform/sjis.h"
@@ -25,6 +29,13 @@ bool IsSystemVariable(const CVariableTable& table, int i) {
 std::string FolderOf(std::string_view path) {
   const std::size_t slash = path.find_last_of('\\');
   return std::string(slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash));
+}
+
+// The player's records in the block: the seen flags and the system variables, side by side.
+std::span<const u8> ProgressBytes(const SystemData& block) {
+  const std::size_t from = offsetof(SystemData, SeenFlags);
+  const std::size_t to = offsetof(SystemData, Reserved5);
+  return {reinterpret_cast<const u8*>(&block) + from, to - from};
 }
 
 // A file written whole to a temporary file beside it and renamed over it, so a failed write
@@ -62,32 +73,100 @@ int CSaveData::ResetSettings(SystemData& block, int keep) {
   return 1;
 }
 
-int CSaveData::WriteSystemData(SystemData& block) {
+void CSaveData::StoreSystemVariables(SystemData& block) const {
   for (int i = 0; i < CVariableTable::kCapacity; ++i) {
     if (IsSystemVariable(m_Variables, i)) block.SystemVariables[i] = m_Variables.Entry(i).value;
   }
-  return WriteWhole(FilePath(kSystemFile), {reinterpret_cast<const u8*>(&block), sizeof(block)})
-             ? 1
-             : 0;
+}
+
+void CSaveData::RememberProgress(const SystemData& block) {
+  const std::span<const u8> bytes = ProgressBytes(block);
+  m_WrittenProgress.assign(bytes.begin(), bytes.end());
+}
+
+bool CSaveData::NoteWrite(bool written, const char* file) {
+  if (!written && !m_bWriteFailureLogged) {
+    m_bWriteFailureLogged = true;
+    g_ErrorLog.Write(FilePath(file) + ": cannot be written");
+  }
+  return written;
+}
+
+int CSaveData::WriteSystemData(SystemData& block) {
+  StoreSystemVariables(block);
+  const bool written =
+      WriteWhole(FilePath(kSystemFile), {reinterpret_cast<const u8*>(&block), sizeof(block)});
+  if (written && &block == &m_SystemData) RememberProgress(block);
+  return NoteWrite(written, kSystemFile) ? 1 : 0;
 }
 
 int CSaveData::ReadSystemData(SystemData& block) {
   const std::string path = FilePath(kSystemFile);
+  ResetSettings(block, 0);
   std::vector<u8> bytes;
-  if (!plat::ReadWholeFile(path, bytes)) {
-    ResetSettings(block, 0);
-    return 1;
+  const bool read = plat::ReadFileUpTo(path, sizeof(SystemData) + 1, bytes);
+  if (read || plat::FileExists(path)) {
+    std::vector<std::string> fixes;
+    if (read) {
+      fixes = TakeSystemData(bytes, block);
+      for (int i = 0; i < CVariableTable::kCapacity; ++i) {
+        if (IsSystemVariable(m_Variables, i)) m_Variables.SetAt(i, block.SystemVariables[i]);
+      }
+    }
+    if (!read || bytes.size() != sizeof(SystemData) || !fixes.empty()) {
+      ReportDamagedSystemData(block, fixes, read ? bytes.size() : 0, read);
+    }
   }
-  // A damaged file gives the defaults whole, never a block that is partly the file's.
-  if (!ParseSystemData(bytes, block)) {
-    MessageBox(nullptr, "システムデータが読み込めませんでした", "ERROR", MB_OK);
-    ResetSettings(block, 0);
-    return 1;
-  }
-  for (int i = 0; i < CVariableTable::kCapacity; ++i) {
-    if (IsSystemVariable(m_Variables, i)) m_Variables.SetAt(i, block.SystemVariables[i]);
-  }
+  if (&block == &m_SystemData) RememberProgress(block);
   return 1;
+}
+
+// A damaged file costs the player no more than what is damaged: the rest stays in the block and
+// goes back to disk at once, and the file as it was is kept beside it.
+void CSaveData::ReportDamagedSystemData(SystemData& block, const std::vector<std::string>& fixes,
+                                        std::size_t size, bool read) {
+  const std::size_t whole = sizeof(SystemData);
+  std::string what;
+  if (!read) {
+    what = "cannot be read, the defaults taken";
+  } else if (size < whole) {
+    what = std::to_string(size) + " of " + std::to_string(whole) + " bytes, the rest defaults";
+  } else if (size > whole) {
+    what = "longer than " + std::to_string(whole) + " bytes, the rest left out";
+  }
+  if (!fixes.empty()) {
+    what += what.empty() ? "" : "; ";
+    what += "defaults taken or names cut:";
+    for (const std::string& field : fixes) what += " " + field;
+  }
+  const std::string path = FilePath(kSystemFile);
+  const std::string bad = path + ".bad";
+  if (plat::RenameFile(path, bad)) {
+    what += "; kept as " + bad;
+    if (!WriteSystemData(block)) plat::RenameFile(bad, path);
+  }
+  g_ErrorLog.Write(path + ": " + what);
+  if (!read || size < whole) {
+    MessageBox(nullptr, "システムデータが読み込めませんでした", "ERROR", MB_OK);
+  }
+}
+
+bool CSaveData::SaveProgress() {
+  m_dwProgressWritten = timeGetTime();
+  const bool system = WriteSystemData(m_SystemData) == 1;
+  return (m_ReadFlags.empty() || WriteReadFlags()) && system;
+}
+
+void CSaveData::SaveProgressIfChanged() {
+  if (m_dwProgressWritten && timeGetTime() - *m_dwProgressWritten < kProgressInterval) {
+    return;
+  }
+  StoreSystemVariables(m_SystemData);
+  const std::span<const u8> now = ProgressBytes(m_SystemData);
+  if (std::equal(now.begin(), now.end(), m_WrittenProgress.begin(), m_WrittenProgress.end())) {
+    return;
+  }
+  SaveProgress();
 }
 
 // --- Save files -----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // next save, the settings block (sys\system.dat), the script variables, the read flags of every
 // script (sys\kidoku.dat) and the save files (save\File<N>.sav).
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +49,15 @@ class CSaveData : public IReadFlags {
   int SaveSystem() { return WriteSystemData(m_SystemData), 1; }
   int LoadSystem() { return ReadSystemData(m_SystemData); }
 
+  // The player's progress on disk: the system data and the read flags, each written whole or
+  // not at all. False when either could not be written; the first such failure of the run goes
+  // to the error log.
+  bool SaveProgress();
+  // At a page wait: SaveProgress when a seen flag or system variable changed since the progress
+  // was last written, and that write lies kProgressInterval ms of the clock or more behind.
+  void SaveProgressIfChanged();
+  static constexpr u32 kProgressInterval = 3000;
+
   // Save files.
   int WriteSaveFile(const char* path, GameState& state, SaveHeader& header);
   int SaveGame(const char* path) { return WriteSaveFile(path, *m_pState, *m_pHeader); }
@@ -86,6 +96,16 @@ class CSaveData : public IReadFlags {
   };
 
   std::string FilePath(const char* name) const;
+  // A system data file that was not taken as it stood: the error log says what was done, the
+  // file is kept as system.dat.bad and what was read of it is written back at once.
+  void ReportDamagedSystemData(SystemData& block, const std::vector<std::string>& fixes,
+                               std::size_t size, bool read);
+  // The "G_" variables' values into their words of the block.
+  void StoreSystemVariables(SystemData& block) const;
+  // The seen flags and system variables as they now stand on disk.
+  void RememberProgress(const SystemData& block);
+  // The first failed write of the run goes to the error log.
+  bool NoteWrite(bool written, const char* file);
   // Reads and checks a save file into the read buffers, which stay valid until the next read.
   SaveFileStatus ReadSaveParts(const char* path);
   // The same for a file to be used: null when there is none or it cannot be used, the second
@@ -98,14 +118,24 @@ class CSaveData : public IReadFlags {
   // The names of the script archive's entries in the order of its name map.
   std::vector<std::string> ArchiveNames() const;
   bool MatchesArchive(const ReadFlagTable& table) const;
+  // The most bytes a read-flag file of the script archive can hold.
+  std::size_t ReadFlagFileLimit() const;
+  // The table the script archive asks for, every flag clear; false, with `failure` shown, when
+  // its memory cannot be had.
+  bool BuildReadFlags(const char* failure);
   // The image in memory becomes the file: names scrambled on disk only.
-  bool StoreReadFlags() const;
+  bool StoreReadFlags();
   void SetReadFlagImage(std::vector<u8> image);
 
   std::unique_ptr<GameState> m_pState;
   std::unique_ptr<SaveHeader> m_pHeader;
   SystemData m_SystemData;
   CVariableTable m_Variables;
+
+  // The seen flags and system variables as last read or written, the clock at the last write.
+  std::vector<u8> m_WrittenProgress;
+  std::optional<u32> m_dwProgressWritten;
+  bool m_bWriteFailureLogged = false;
 
   // The read-flag file as in memory (names plain); empty until built or read.
   std::vector<u8> m_ReadFlags;

@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <new>
 
 #include "adv/save/save_data.h"
 #include "adv/save/scramble.h"
 #include "adv/script/game_data.h"
 #include "engine/arc_file.h"
+#include "engine/error_log.h"
 #include "platform/dialog.h"
 #include "platform/file.h"
 #include "platform/sjis.h"
@@ -22,11 +24,20 @@ std::vector<std::string> CSaveData::ArchiveNames() const {
   std::vector<std::string> names;
   const CArcFile* archive = m_pData ? m_pData->GetScriptArchive() : nullptr;
   if (!archive) return names;
-  // Only the entries the archive holds: an entry stored empty counts as missing.
-  for (const auto& [name, indexed] : archive->Entries()) {
-    if (indexed.entry.storedSize != 0) names.push_back(name);
-  }
+  // Every entry of the index, an empty one too: it keeps its name with no flags.
+  for (const auto& [name, indexed] : archive->Entries()) names.push_back(name);
   return names;
+}
+
+std::size_t CSaveData::ReadFlagFileLimit() const {
+  // A file built from this archive has at most one flag per four bytes of script ("<KW>").
+  std::size_t limit = 4 + kReadFlagSpare;
+  if (const CArcFile* archive = m_pData ? m_pData->GetScriptArchive() : nullptr) {
+    for (const auto& [name, indexed] : archive->Entries()) {
+      limit += 36 + indexed.entry.unpackedSize / 4;
+    }
+  }
+  return limit;
 }
 
 bool CSaveData::MatchesArchive(const ReadFlagTable& table) const {
@@ -43,12 +54,12 @@ void CSaveData::SetReadFlagImage(std::vector<u8> image) {
   m_ReadFlagTable.Attach(m_ReadFlags);
 }
 
-bool CSaveData::StoreReadFlags() const {
+bool CSaveData::StoreReadFlags() {
   std::vector<u8> file = m_ReadFlags;
   ScrambleNameTable(kScrambleEncode,
                     std::span(file).subspan(4, kReadFlagNameSize * m_ReadFlagTable.Count()));
   plat::CreateFolder(FilePath("sys"));
-  return plat::WriteFileAtomic(FilePath(kReadFlagFile), file);
+  return NoteWrite(plat::WriteFileAtomic(FilePath(kReadFlagFile), file), kReadFlagFile);
 }
 
 int CSaveData::CountKeyWaits(std::string_view name) {
@@ -78,8 +89,7 @@ int CSaveData::CountKeyWaitsToLine(int line) const {
   return m_pData ? m_pData->GetScriptIndex().CountKeyWaitsToLine(line) : 0;
 }
 
-bool CSaveData::CreateReadFlags() {
-  if (!m_pData || !m_pData->GetScriptArchive()) return false;
+bool CSaveData::BuildReadFlags(const char* failure) {
   std::vector<ReadFlagEntry> entries;
   for (std::string& name : ArchiveNames()) {
     const u32 count = static_cast<u32>(CountKeyWaits(name));
@@ -88,9 +98,15 @@ bool CSaveData::CreateReadFlags() {
   try {
     SetReadFlagImage(BuildReadFlagImage(entries));
   } catch (const std::bad_alloc&) {
-    ShowError("既読情報生成用の領域が確保できません");
+    ShowError(failure);
     return false;
   }
+  return true;
+}
+
+bool CSaveData::CreateReadFlags() {
+  if (!m_pData || !m_pData->GetScriptArchive()) return false;
+  if (!BuildReadFlags("既読情報生成用の領域が確保できません")) return false;
   // The flags work for this run even when the file cannot be written.
   return StoreReadFlags();
 }
@@ -101,24 +117,32 @@ bool CSaveData::LoadReadFlags() {
     CreateReadFlags();
     return true;
   }
+  // Read no further than a file of this archive can reach, whatever size the file claims.
+  const std::size_t limit = ReadFlagFileLimit();
   std::vector<u8> file;
-  bool sound = plat::ReadWholeFile(path, file) && file.size() >= 4;
-  if (sound) {
+  const bool whole = plat::ReadFileUpTo(path, limit + 1, file) && file.size() <= limit;
+  file.resize(std::min(file.size(), limit));
+  if (file.size() >= 4) {
     const u32 n = file[0] | file[1] << 8 | file[2] << 16 | static_cast<u32>(file[3]) << 24;
-    sound = n <= (file.size() - 4) / 36;
-    if (sound) {
+    if (n <= (file.size() - 4) / 36) {
       ScrambleNameTable(kScrambleDecode, std::span(file).subspan(4, kReadFlagNameSize * n));
     }
   }
   ReadFlagTable table;
-  // A file that is damaged or was built from another script archive would point the flags of
-  // one script at another's (or outside the file): it is built again, and the answer false
-  // tells the player the read marks were reset.
-  if (!sound || !table.Attach(file) || !MatchesArchive(table)) {
-    CreateReadFlags();
-    return false;
+  if (whole && table.Attach(file) && MatchesArchive(table)) {
+    SetReadFlagImage(std::move(file));
+    return true;
   }
-  SetReadFlagImage(std::move(file));
+  // A file of another script archive (the game was patched) or a damaged one: the table is made
+  // for this archive, and every script that both name keeps its read marks. Throwing the file
+  // away whole would cost every player their marks at each update of the scripts.
+  if (!m_pData || !m_pData->GetScriptArchive()) return false;
+  if (!BuildReadFlags("既読情報展開用の領域が確保できません")) return false;
+  const u32 kept = CarryReadMarks(file, m_ReadFlags);
+  g_ErrorLog.Write(path + ": made again for the script archive; " + std::to_string(kept) + " of " +
+                   std::to_string(m_ReadFlagTable.Count()) + " scripts kept their read marks" +
+                   (whole ? "" : " (the file was not read whole)"));
+  StoreReadFlags();
   return true;
 }
 

@@ -37,12 +37,16 @@ int CSaveSlots::Save(int n, const plat::LocalDateTime& now) {
     MessageBox(nullptr, "保存に失敗しました", "ERROR", MB_OK);
     return 0;
   }
-  m_Save.WriteReadFlags();
   if (n != kChoiceSaveSlot && n != kQuickSaveSlot && n != kAutoSaveSlot) {
     m_Save.GetSystemData().LastSaveSlot = static_cast<u32>(n);
   }
+  m_Save.SaveProgress();
   return 1;
 }
+
+void CSaveSlots::SaveProgress() { m_Save.SaveProgress(); }
+
+void CSaveSlots::SaveProgressIfChanged() { m_Save.SaveProgressIfChanged(); }
 
 int CSaveSlots::Load(int n) { return m_Save.LoadGame(GetSavePath(n).c_str()); }
 

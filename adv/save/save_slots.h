@@ -22,9 +22,10 @@ class CSaveSlots : public IChoiceSaves {
   // What slot n's file holds, as a load would find it; the header of a sound one to `header`.
   SaveFileStatus Check(int n, SaveHeader* header = nullptr);
   // Saves the current game into slot n, stamped with `now`: the header's date, title and text,
-  // the screen's slot records, the file, then the read flags; a player's slot becomes the last
-  // one saved. 0 with "保存に失敗しました" when the file cannot be written (the slot's previous
-  // file stays). A file in the slot that cannot be used is kept as "File<n>.sav.bad".
+  // the screen's slot records, the file; a player's slot becomes the last one saved; then the
+  // progress (system data and read flags). 0 with "保存に失敗しました" when the file cannot be
+  // written (the slot's previous file stays). A file in the slot that cannot be used is kept as
+  // "File<n>.sav.bad".
   int Save(int n, const plat::LocalDateTime& now);
   // LoadGame of slot n.
   int Load(int n);
@@ -38,6 +39,8 @@ class CSaveSlots : public IChoiceSaves {
   // Deletes both choice saves, unless they are kept while the game goes back to the last choice.
   void DeleteChoiceSaves() override;
   void SetKeepChoiceSaves(bool keep) { m_bKeepChoiceSaves = keep; }
+  void SaveProgress() override;
+  void SaveProgressIfChanged() override;
 
  private:
   void MoveSlot(int from, int to);

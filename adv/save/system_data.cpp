@@ -3,17 +3,31 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/sjis.h"
+
 namespace {
 
 constexpr char kDefaultFontName[] = "ＭＳ ゴシック";
 constexpr u32 kDefaultReserved1[8] = {446, 324, 24, 18, 50, 300, 600, 200};
 
-bool Terminated(const char* field, std::size_t size) {
-  return std::memchr(field, 0, size) != nullptr;
+using Fixes = std::vector<std::string>;
+
+// Each value above `max` takes its default; the field is named once however many words it has.
+void KeepInRange(const char* name, u32* values, const u32* defaults, std::size_t count, u32 max,
+                 Fixes& fixes) {
+  bool fixed = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (values[i] > max) values[i] = defaults[i], fixed = true;
+  }
+  if (fixed) fixes.emplace_back(name);
 }
 
-bool AllAtMost(std::span<const u32> values, u32 max) {
-  return std::all_of(values.begin(), values.end(), [max](u32 v) { return v <= max; });
+// A name without its terminator is cut on a character boundary so that the terminator fits.
+bool CutAtFieldEnd(char* field, std::size_t size) {
+  if (std::memchr(field, 0, size)) return false;
+  const std::string text(field, size);
+  sjis::CopyField(field, size, text);
+  return true;
 }
 
 }  // namespace
@@ -60,21 +74,35 @@ void WriteDefaultSettings(SystemData& b, int keep) {
   b.VoiceStopOnAdvance = 1;
 }
 
+std::vector<std::string> TakeSystemData(std::span<const u8> data, SystemData& block) {
+  const SystemData defaults = block;
+  std::memcpy(&block, data.data(), std::min(data.size(), sizeof(block)));
+  SystemData& b = block;
+  const SystemData& d = defaults;
+  Fixes fixes;
+  KeepInRange("TextSpeed", &b.TextSpeed, &d.TextSpeed, 1, 10, fixes);
+  KeepInRange("AutoWait", &b.AutoWait, &d.AutoWait, 1, 10, fixes);
+  KeepInRange("AutoVoiceWait", &b.AutoVoiceWait, &d.AutoVoiceWait, 1, 10, fixes);
+  KeepInRange("WindowColor", b.WindowColor, d.WindowColor, 3, 255, fixes);
+  KeepInRange("WindowAlpha", &b.WindowAlpha, &d.WindowAlpha, 1, 255, fixes);
+  KeepInRange("SeVolume", &b.SeVolume, &d.SeVolume, 1, 100, fixes);
+  KeepInRange("BgmVolume", &b.BgmVolume, &d.BgmVolume, 1, 100, fixes);
+  KeepInRange("BgmDuckDepth", &b.BgmDuckDepth, &d.BgmDuckDepth, 1, 100, fixes);
+  KeepInRange("VoiceVolume", b.VoiceVolume, d.VoiceVolume, 9, 100, fixes);
+  KeepInRange("LastSaveSlot", &b.LastSaveSlot, &d.LastSaveSlot, 1, 50, fixes);
+  KeepInRange("EffectMode", &b.EffectMode, &d.EffectMode, 1, 2, fixes);
+  if (CutAtFieldEnd(b.FontName, sizeof(b.FontName))) fixes.emplace_back("FontName");
+  bool cut = false;
+  for (char* name : b.SpeakerNames) cut = CutAtFieldEnd(name, sizeof(b.SpeakerNames[0])) || cut;
+  if (cut) fixes.emplace_back("SpeakerNames");
+  return fixes;
+}
+
 bool ParseSystemData(std::span<const u8> data, SystemData& block) {
   if (data.size() != sizeof(SystemData)) return false;
   SystemData b;
-  std::memcpy(&b, data.data(), sizeof(b));
-  if (!Terminated(b.FontName, sizeof(b.FontName))) return false;
-  for (const char* name : b.SpeakerNames) {
-    if (!Terminated(name, sizeof(b.SpeakerNames[0]))) return false;
-  }
-  const u32 volumes[] = {b.SeVolume, b.BgmVolume, b.BgmDuckDepth};
-  const u32 waits[] = {b.TextSpeed, b.AutoWait, b.AutoVoiceWait};
-  if (!AllAtMost(volumes, 100) || !AllAtMost(b.VoiceVolume, 100) || !AllAtMost(waits, 10) ||
-      !AllAtMost(b.WindowColor, 255) || b.WindowAlpha > 255 || b.LastSaveSlot > 50 ||
-      b.EffectMode > 2) {
-    return false;
-  }
+  WriteDefaultSettings(b, 0);
+  if (!TakeSystemData(data, b).empty()) return false;
   block = b;
   return true;
 }

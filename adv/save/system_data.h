@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstddef>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -95,6 +97,12 @@ static_assert(
 // unused bytes) and the speaker table as they are.
 void WriteDefaultSettings(SystemData& block, int keep);
 
-// Reads a stored block: false unless the data is exactly one block whose names are terminated
-// and whose settings lie in the ranges the screens offer.
+// Takes a stored block over `block`, which holds the defaults: data shorter than a block leaves
+// the rest at the defaults, longer data is read for its block. A setting out of the range the
+// screens offer keeps its default alone and a name without its end is cut at its field's end;
+// everything else (the seen flags and system variables above all) is taken as it stands.
+// Returns the names of the fields that were not taken as they stood.
+std::vector<std::string> TakeSystemData(std::span<const u8> data, SystemData& block);
+// Whether the data is exactly one block that TakeSystemData takes as it stands (for tools that
+// tell a sound file from a damaged one); block receives it.
 bool ParseSystemData(std::span<const u8> data, SystemData& block);

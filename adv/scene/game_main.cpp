@@ -160,6 +160,8 @@ int CGameMain::Open() {
 }
 
 int CGameMain::Close() {
+  // Leaving the game is one of the moments the player's progress reaches the disk.
+  if (IsRunning()) m_Seams.choiceSaves.SaveProgress();
   SetRemovePending(1);
   SetKill(1);
   m_WaitLink.SetWaiting(1);
@@ -543,6 +545,9 @@ void CGameMain::EventProc1() {
   }
   if (GetSystem().AutoMode && m_nRevealState <= 0 && TimerExpired(m_AutoTimer)) m_dwClick = 1;
   if (m_dwSkip) m_nRevealState = 0;
+  // A seen flag or system variable the script set reaches the disk while the page waits, so a
+  // crash or a logout keeps what the player has seen.
+  if (m_dwScriptWait) m_Seams.choiceSaves.SaveProgressIfChanged();
   StepReveal(state);
 }
 

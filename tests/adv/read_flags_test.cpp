@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "adv/save/scramble.h"
+#include "engine/error_log.h"
 #include "tests/adv/save_fixture.h"
 #include "tools/lib/save_writers.h"
 
@@ -131,46 +132,79 @@ TEST(ReadFlags, FailuresWithoutOrOutsideTheTable) {
   EXPECT_TRUE(save.SetReadFlag(3, 100000, 1));
 }
 
-// A file that does not fit the archive (another script set, cut short, offsets out of the file)
-// is built again, and the answer false makes the game say the read marks were reset; a file that
-// fits is taken as it is.
-TEST(ReadFlags, StaleOrDamagedFileIsRebuilt) {
+// A file of another script archive (a patched game) or a damaged one: the table is made for the
+// archive, and every script named in both keeps its marks; an entry whose offsets are unsafe is
+// cleared alone. The game goes on without a word: nothing was lost that could be kept.
+TEST(ReadFlags, OtherOrDamagedFileKeepsTheMarksOfEveryScriptItNames) {
+  // The archive's table: a.txt point 1, b.txt points 1 and 2, c.txt point 1 at flag-area
+  // offsets 1, 2, 3 and 4.
   const std::vector<ReadFlagEntry> entries = {
       {"a.txt", 1}, {"b.csv", 0}, {"b.txt", 2}, {"c.txt", 1}};
-  const std::vector<u8> good = tools::BuildKidokuDat(entries, {1});
-  std::vector<u8> added = tools::BuildKidokuDat({{"a.txt", 1}, {"b.csv", 0}, {"b.txt", 2}}, {1});
-  std::vector<u8> renamed =
-      tools::BuildKidokuDat({{"a.txt", 1}, {"b.csv", 0}, {"b.txt", 2}, {"d.txt", 1}}, {1});
-  std::vector<u8> offset = good;
-  offset[4 + 128 + 12] = 0xFF;
-  offset[4 + 128 + 13] = 0xFF;
-  offset[4 + 128 + 14] = 0xFF;
-  std::vector<u8> count = good;
-  count[3] = 0x10;
+  const std::vector<u8> good = tools::BuildKidokuDat(entries, {1, 2, 3, 4});
+  const std::size_t offsets = 4 + 128;  // the offsets of the four entries
+  std::vector<u8> unsafe = good, backwards = good, lying = good, junk = good;
+  for (int b = 0; b < 4; ++b) unsafe[offsets + 12 + b] = 0xFF;  // c.txt's flags past the file
+  backwards[offsets + 12] = 0;  // c.txt's first flag before b.txt's: b.txt's run is unsafe
+  lying[3] = 0x10;              // a count the file cannot hold
+  junk.resize(good.size() + 2 * 1024 * 1024, 1);
   struct Case {
     const char* what;
     std::vector<u8> file;
-  } cases[] = {{"script added", added},
-               {"script renamed", renamed},
-               {"cut short", {good.begin(), good.begin() + 100}},
-               {"offset past the end", offset},
-               {"count past the end", count},
-               {"empty", {}}};
+    std::vector<int> marks;  // a.txt 1, b.txt 1, b.txt 2, c.txt 1
+  };
+  const Case cases[] = {
+      {"the same", good, {1, 1, 1, 1}},
+      {"a script added to the archive",
+       tools::BuildKidokuDat({{"a.txt", 1}, {"b.csv", 0}, {"b.txt", 2}}, {1, 2, 3}),
+       {1, 1, 1, 0}},
+      {"a script taken out",
+       tools::BuildKidokuDat({{"0.txt", 3}, {"a.txt", 1}, {"b.csv", 0}, {"b.txt", 2}, {"c.txt", 1}},
+                             {1, 2, 4, 5, 6, 7}),
+       {1, 1, 1, 1}},
+      {"a script renamed",
+       tools::BuildKidokuDat({{"a.txt", 1}, {"b.csv", 0}, {"b.txt", 2}, {"d.txt", 1}},
+                             {1, 2, 3, 4}),
+       {1, 1, 1, 0}},
+      {"reordered, another case",
+       tools::BuildKidokuDat({{"C.TXT", 1}, {"b.txt", 2}, {"A.txt", 1}}, {1, 3, 4}),
+       {1, 0, 1, 1}},
+      {"a script grown by a page", tools::BuildKidokuDat({{"b.txt", 1}}, {1}), {0, 1, 0, 0}},
+      {"offsets past the file", unsafe, {1, 1, 1, 0}},
+      {"offsets backwards", backwards, {1, 0, 0, 1}},
+      {"count lying", lying, {0, 0, 0, 0}},
+      {"cut short", {good.begin(), good.begin() + 4 + 144 + 3}, {1, 0, 0, 0}},
+      {"empty", {}, {0, 0, 0, 0}},
+      {"junk behind it", junk, {1, 1, 1, 1}},
+  };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     SaveFixture f(Archive());
     advtest::WriteBytes(f.Path("sys/kidoku.dat"), c.file);
-    EXPECT_FALSE(f.Save().LoadReadFlags()) << c.what;
-    int flag = -1;
-    ASSERT_TRUE(f.Save().GetReadFlag(0, 1, &flag)) << c.what;
-    EXPECT_EQ(flag, 0) << c.what;
-    EXPECT_EQ(advtest::ReadBytes(f.Path("sys/kidoku.dat")).size(), 4u + 144 + 4 + 100000) << c.what;
+    ASSERT_TRUE(f.Save().LoadReadFlags());
+    std::vector<int> marks;
+    for (const auto& [name, point] :
+         {std::pair{"a.txt", 1}, {"b.txt", 1}, {"b.txt", 2}, std::pair{"c.txt", 1}}) {
+      int flag = -1;
+      ASSERT_TRUE(f.Save().GetReadFlag(f.Save().FindScript(name), point, &flag));
+      marks.push_back(flag);
+    }
+    EXPECT_EQ(marks, c.marks);
+    EXPECT_TRUE(f.Boxes().empty());
+    // The file now fits the archive, and a second start takes it as it is.
+    EXPECT_EQ(advtest::ReadBytes(f.Path("sys/kidoku.dat")).size(), 4u + 144 + 4 + 100000);
   }
+}
+
+// A read-flag file of 4 GiB is read no further than a file of the archive can reach, and made
+// again for the archive.
+TEST(ReadFlags, HugeFileIsReadNoFurtherThanTheArchiveReaches) {
   SaveFixture f(Archive());
-  advtest::WriteBytes(f.Path("sys/kidoku.dat"), good);
+  const auto path = f.Path("sys/kidoku.dat");
+  advtest::WriteBytes(path, {});
+  std::filesystem::resize_file(path, std::uintmax_t{4} << 30);
   ASSERT_TRUE(f.Save().LoadReadFlags());
-  int flag = 0;
-  ASSERT_TRUE(f.Save().GetReadFlag(0, 1, &flag));
-  EXPECT_EQ(flag, 1);
+  EXPECT_NE(g_ErrorLog.GetLastMessage().find("not read whole"), std::string::npos);
+  EXPECT_EQ(std::filesystem::file_size(path), 4u + 144 + 4 + 100000);
 }
 
 // The interpreter's use: the flag of each key wait is tested, then set.

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/error_log.h"
 #include "tests/adv/save_fixture.h"
 #include "tools/lib/save_writers.h"
 #include "tools/lib/table_writer.h"
@@ -108,46 +109,110 @@ TEST(SystemData, SystemVariablesWrittenAndReadClamped) {
   EXPECT_TRUE(f.Boxes().empty());
 }
 
-// A file that is not one sound block is refused whole: the defaults, a message, and the
-// variables untouched.
-TEST(SystemData, DamagedFilesGiveDefaults) {
+// A damaged file costs only what is damaged: a setting out of range takes its default alone, a
+// name without its end is cut at its field, the seen flags and system variables are kept. The
+// error log says what was done, a file that could not be read whole is also said in a box, once,
+// and the file as it was is kept as system.dat.bad while what was read is written back.
+TEST(SystemData, DamagedFilesKeepWhatIsReadable) {
   SystemData good = tools::DefaultSystemData();
-  good.TextSpeed = 9;
+  good.AutoWait = 9;
+  good.SeenFlags[3] = 1;
+  good.SeenFlags[3999] = 1;
   good.SystemVariables[1] = 3;
   const std::vector<u8> bytes = tools::BuildSystemDat(good);
+  const auto set = [&](std::size_t at, u8 value) {
+    std::vector<u8> b = bytes;
+    b[at] = value;
+    return b;
+  };
+  std::vector<u8> font = bytes, speaker = bytes, longer = bytes;
+  std::memset(&font[37], 'A', 35);
+  std::memset(&speaker[276 + 260 * 39], 'A', 260);
+  longer.resize(bytes.size() + 5000, 0xEE);
   struct Case {
     const char* what;
-    std::vector<u8> file;
+    std::vector<u8> file;  // empty with folder: a folder in the file's place
+    const char* logged;    // in the error log's line
+    bool box;              // "could not be read" said in a box
+    bool keepsRecords;     // seen flags and system variables of the file kept
+    bool folder = false;
   };
-  std::vector<Case> cases = {{"short", {bytes.begin(), bytes.end() - 1}},
-                             {"long", bytes},
-                             {"font name without end", bytes},
-                             {"speaker name without end", bytes},
-                             {"slot 51", bytes},
-                             {"text speed 11", bytes},
-                             {"volume 101", bytes},
-                             {"effect mode 3", bytes}};
-  cases[1].file.push_back(0);
-  std::memset(&cases[2].file[37], 'A', 35);
-  std::memset(&cases[3].file[276 + 260 * 39], 'A', 260);
-  cases[4].file[10792] = 51;
-  cases[5].file[92] = 11;
-  cases[6].file[10708 + 4 * 8] = 101;
-  cases[7].file[34816] = 3;
+  const Case cases[] = {
+      {"text speed 11", set(92, 11), "TextSpeed", false, true},
+      {"auto voice wait 11", set(104, 11), "AutoVoiceWait", false, true},
+      {"window colour 256", set(10681, 1), "WindowColor", false, true},
+      {"window alpha 256", set(10693, 1), "WindowAlpha", false, true},
+      {"music volume 101", set(10700, 101), "BgmVolume", false, true},
+      {"duck depth 101", set(10704, 101), "BgmDuckDepth", false, true},
+      {"voice volume 101", set(10708 + 4 * 8, 101), "VoiceVolume", false, true},
+      {"slot 51", set(10792, 51), "LastSaveSlot", false, true},
+      {"effect mode 3", set(34816, 3), "EffectMode", false, true},
+      {"font name without end", font, "FontName", false, true},
+      {"speaker name without end", speaker, "SpeakerNames", false, true},
+      {"longer", longer, "longer than 34824 bytes", false, true},
+      {"one byte short", {bytes.begin(), bytes.end() - 1}, "34823 of 34824", true, true},
+      {"cut in the variables", {bytes.begin(), bytes.begin() + 26808}, "26808 of", true, true},
+      {"empty", {}, "0 of 34824", true, false},
+      {"a folder", {}, "cannot be read", true, false, true},
+  };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     SaveFixture f(Files());
     DefineVariables(f.Save().GetVariables());
-    advtest::WriteBytes(f.Path("sys/system.dat"), c.file);
+    const auto path = f.Path("sys/system.dat");
+    if (c.folder) {
+      std::filesystem::create_directories(path);
+    } else {
+      advtest::WriteBytes(path, c.file);
+    }
     ASSERT_EQ(f.Save().LoadSystem(), 1);
-    EXPECT_EQ(f.Save().GetSystemData().TextSpeed, 3u) << c.what;
-    EXPECT_EQ(f.Save().GetVariables().Entry(1).value, 0) << c.what;
-    EXPECT_EQ(f.Boxes(), std::vector<std::string>{"システムデータが読み込めませんでした"})
-        << c.what;
+    const SystemData& read = f.Save().GetSystemData();
+    EXPECT_EQ(read.TextSpeed, 3u);
+    EXPECT_EQ(read.AutoWait, c.keepsRecords ? 9u : 7u);
+    EXPECT_EQ(read.EffectMode, 1u);
+    EXPECT_EQ(read.LastSaveSlot, 0u);
+    EXPECT_EQ(read.VoiceVolume[8], 0u);
+    EXPECT_EQ(read.SeenFlags[3], c.keepsRecords ? 1u : 0u);
+    EXPECT_EQ(f.Save().GetVariables().Entry(1).value, c.keepsRecords ? 3 : 0);
+    EXPECT_STREQ(read.FontName, c.file == font ? std::string(34, 'A').c_str() : "ＭＳ ゴシック");
+    EXPECT_EQ(std::strlen(read.SpeakerNames[39]), c.file == speaker ? 259u : 0u);
+    EXPECT_NE(g_ErrorLog.GetLastMessage().find(c.logged), std::string::npos)
+        << g_ErrorLog.GetLastMessage();
+    EXPECT_EQ(f.Boxes(), c.box ? std::vector<std::string>{"システムデータが読み込めませんでした"}
+                               : std::vector<std::string>{});
+    // The file as it was, kept; what was read, on disk already.
+    if (c.folder) {
+      EXPECT_TRUE(std::filesystem::is_directory(f.Path("sys/system.dat.bad")));
+    } else {
+      EXPECT_EQ(advtest::ReadBytes(f.Path("sys/system.dat.bad")), c.file);
+    }
+    SystemData again;
+    EXPECT_TRUE(ParseSystemData(advtest::ReadBytes(path), again));
+    EXPECT_EQ(again.SeenFlags[3999], c.keepsRecords ? 1u : 0u);
   }
+  // A sound file is taken whole, without a word and without a copy.
   SaveFixture f(Files());
   advtest::WriteBytes(f.Path("sys/system.dat"), bytes);
+  g_ErrorLog.Write("");
   ASSERT_EQ(f.Save().LoadSystem(), 1);
-  EXPECT_EQ(f.Save().GetSystemData().TextSpeed, 9u);
+  EXPECT_EQ(f.Save().GetSystemData().AutoWait, 9u);
+  EXPECT_EQ(g_ErrorLog.GetLastMessage(), "");
+  EXPECT_TRUE(f.Boxes().empty());
+  EXPECT_FALSE(std::filesystem::exists(f.Path("sys/system.dat.bad")));
+}
+
+// A file of 4 GiB is read for its block alone: the block of zero bytes it starts with is taken
+// (zero is in every range), the file kept as it was beside it.
+TEST(SystemData, HugeFileIsReadForItsBlockOnly) {
+  SaveFixture f(Files());
+  const auto path = f.Path("sys/system.dat");
+  advtest::WriteBytes(path, {});
+  std::filesystem::resize_file(path, std::uintmax_t{4} << 30);
+  ASSERT_EQ(f.Save().LoadSystem(), 1);
+  EXPECT_EQ(f.Save().GetSystemData().TextSpeed, 0u);
+  EXPECT_NE(g_ErrorLog.GetLastMessage().find("longer than"), std::string::npos);
+  EXPECT_EQ(std::filesystem::file_size(f.Path("sys/system.dat.bad")), std::uintmax_t{4} << 30);
+  EXPECT_EQ(std::filesystem::file_size(path), kSystemDataSize);
 }
 
 // A write that fails leaves the previous file whole.

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/ini_file.h"
 #include "tests/application/app_fixture.h"
 
 namespace {
@@ -123,6 +124,8 @@ TEST(Startup, SettingFileDecidesTheMovieSkip) {
                {"ONLY", key + "=ONLY\r\n", 1},
                {"on", key + "=on\r\n", 0},
                {"other key", "x=ON\r\n", 0},
+               // Larger than a settings file can be: not read, and left as it is.
+               {"too large", key + "=ON\r\n" + std::string(kMaxIniFileSize, ' '), 0},
                {"missing", std::nullopt, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -139,6 +142,20 @@ TEST(Startup, SettingFileDecidesTheMovieSkip) {
     // The game writes the file only when it is missing, and then with "OFF".
     EXPECT_EQ(ReadFile(path), c.file.value_or(key + "=OFF\r\n"));
   }
+}
+
+// The system data is read once at start-up: a damaged file is said once.
+TEST(Startup, DamagedSystemDataIsSaidOnce) {
+  RunningApp r;
+  r.WriteInstallKey();
+  const auto path = r.Install() / "sys" / "system.dat";
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << std::string(100, '\0');
+  r.CloseAt(3);
+  ASSERT_EQ(r.Run(), CZELApp::kInitDone);
+  EXPECT_EQ(r.Boxes(),
+            (std::vector<std::string>{sjis::ToUtf8("システムデータが読み込めませんでした"),
+                                      sjis::ToUtf8(kQuitQuestion)}));
 }
 
 // The command line reaches the presenter: GDI bitmaps (pixel-format code 0) with "-USEDIB".

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/arc_file.h"
+#include "engine/error_log.h"
 #include "tests/engine/crafted_arc.h"
 #include "tests/probes/test_folder.h"
 #include "tools/lib/arc_writer.h"
@@ -72,6 +73,24 @@ class IniFileDisk : public ::testing::Test {
   }
   fs::path dir_;
 };
+
+// A settings file on disk is read up to its bound; a larger one, also one of 4 GiB, is refused
+// with a line in the error log before it is read.
+TEST_F(IniFileDisk, FilesAboveTheBoundAreRefusedUnread) {
+  const std::string line = "a=1\r\n";
+  for (const std::uintmax_t size :
+       {std::uintmax_t{kMaxIniFileSize}, kMaxIniFileSize + 1, std::uintmax_t{4} << 30}) {
+    const std::string path = Write("big.ini", std::vector<u8>(line.begin(), line.end()));
+    fs::resize_file(path, size);
+    CIniFile ini;
+    g_ErrorLog.Write("");
+    EXPECT_EQ(ini.Load(path, nullptr), size == kMaxIniFileSize ? 1u : 0u) << size;
+    EXPECT_EQ(ini.GetValue("a"), size == kMaxIniFileSize ? "1" : "") << size;
+    EXPECT_EQ(g_ErrorLog.GetLastMessage().find("larger than"),
+              size == kMaxIniFileSize ? std::string::npos : path.size() + 2)
+        << size;
+  }
+}
 
 TEST_F(IniFileDisk, SaveWritesPairsInKeyOrderAndAbsentKeysAsEmpty) {
   CIniFile ini;

@@ -146,4 +146,26 @@ TEST_F(RegistryTest, ACorruptValueFileIsNoValue) {
   RegCloseKey(key);
 }
 
+// A value file is read no further than the largest value: one beyond it is refused as damaged,
+// also when it claims 4 GiB, before its bytes fill the memory.
+TEST_F(RegistryTest, ValuesAboveTheBoundAreRefusedUnread) {
+  HKEY key = Create("Software\\Orvel\\TOVAREK");
+  const fs::path file = root_ / "HKEY_CURRENT_USER" / "Software" / "Orvel" / "TOVAREK" / "PICT_ARC";
+  const struct {
+    std::uintmax_t size;
+    LSTATUS status;
+  } cases[] = {{4 + kMaxValueSize, ERROR_SUCCESS},
+               {4 + kMaxValueSize + 1, ERROR_BADDB},
+               {std::uintmax_t{4} << 30, ERROR_BADDB}};
+  for (const auto& c : cases) {
+    SetString(key, "PICT_ARC", "x");
+    fs::resize_file(file, c.size);
+    u32 size = 0;
+    EXPECT_EQ(RegQueryValueExA(key, "PICT_ARC", nullptr, nullptr, nullptr, &size), c.status)
+        << c.size;
+    if (c.status == ERROR_SUCCESS) EXPECT_EQ(size, kMaxValueSize);
+  }
+  RegCloseKey(key);
+}
+
 }  // namespace

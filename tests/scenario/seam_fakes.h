@@ -76,7 +76,9 @@ struct FakeChoiceSaves : IChoiceSaves {
   void AutoSaveAtChoice() override { ++autoSaves; }
   void CommitChoiceSave() override { ++commits; }
   void DeleteChoiceSaves() override {}
-  int autoSaves = 0, commits = 0;
+  void SaveProgress() override { ++progressSaves; }
+  void SaveProgressIfChanged() override { ++pageWaits; }
+  int autoSaves = 0, commits = 0, progressSaves = 0, pageWaits = 0;
 };
 
 // The screens: the answer the player gives and the screens opened, in order.

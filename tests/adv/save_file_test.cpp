@@ -295,7 +295,7 @@ TEST(SaveFile, SavingOverADamagedSaveKeepsIt) {
 }
 
 // What writes cut off by a crash left in the save and sys folders goes; saves, other files and
-// folders of such names stay.
+// folders of such names stay (system.dat is the progress the save wrote).
 TEST(SaveFile, StaleTemporaryFilesAreRemoved) {
   GameFixture f;
   ASSERT_EQ(f.slots.Save(1, {2026, 1, 1, 0, 0, 0}), 1);
@@ -318,7 +318,7 @@ TEST(SaveFile, StaleTemporaryFilesAreRemoved) {
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left,
             (std::vector<std::string>{"save/File1.sav", "save/File2.sav.bad", "save/File3.sav.tmp5",
-                                      "save/notes.tmp", "sys/setting.ini"}));
+                                      "save/notes.tmp", "sys/setting.ini", "sys/system.dat"}));
 }
 
 // A save that cannot be written reports it and leaves the slot's previous file loadable, as

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/error_log.h"
+#include "platform/clock.h"
 #include "tests/adv/save_fixture.h"
 #include "tools/lib/save_writers.h"
 #include "tools/lib/table_writer.h"
@@ -213,6 +214,39 @@ TEST(SystemData, HugeFileIsReadForItsBlockOnly) {
   EXPECT_NE(g_ErrorLog.GetLastMessage().find("longer than"), std::string::npos);
   EXPECT_EQ(std::filesystem::file_size(f.Path("sys/system.dat.bad")), std::uintmax_t{4} << 30);
   EXPECT_EQ(std::filesystem::file_size(path), kSystemDataSize);
+}
+
+// At a page wait the progress is written when a seen flag or system variable changed since the
+// last write, and no sooner than 3 s of the clock after it; other changes write nothing.
+TEST(SystemData, ProgressWrittenAtPageWaitsWhenItChanged) {
+  plat::VirtualClock clock{1000};
+  plat::ScopedClock scoped{&clock};
+  SaveFixture f(Files());
+  CSaveData& save = f.Save();
+  DefineVariables(save.GetVariables());
+  save.LoadSystem();
+  const auto path = f.Path("sys/system.dat");
+  const auto stored = [&](std::size_t at) {
+    return std::filesystem::exists(path) ? Word(advtest::ReadBytes(path), at) : 0xFFFFFFFFu;
+  };
+  save.SaveProgressIfChanged();
+  EXPECT_FALSE(std::filesystem::exists(path));  // nothing changed
+  save.GetSystemData().SeenFlags[5] = 1;
+  save.SaveProgressIfChanged();
+  EXPECT_EQ(stored(10800 + 4 * 5), 1u);  // the first change: at once
+  save.GetVariables().SetAt(1, 4);       // G_clear
+  clock.Advance(2999);
+  save.SaveProgressIfChanged();
+  EXPECT_EQ(stored(26804), 0u);  // too soon after the last write
+  clock.Advance(1);
+  save.SaveProgressIfChanged();
+  EXPECT_EQ(stored(26804), 4u);
+  std::filesystem::remove(path);
+  save.GetVariables().SetAt(0, 9);  // a play-through variable
+  save.GetSystemData().TextSpeed = 5;
+  clock.Advance(10000);
+  save.SaveProgressIfChanged();
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 // A write that fails leaves the previous file whole.

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/error_log.h"
 #include "engine/ini_file.h"
 #include "tests/application/app_fixture.h"
 
@@ -156,6 +157,22 @@ TEST(Startup, DamagedSystemDataIsSaidOnce) {
   EXPECT_EQ(r.Boxes(),
             (std::vector<std::string>{sjis::ToUtf8("システムデータが読み込めませんでした"),
                                       sjis::ToUtf8(kQuitQuestion)}));
+}
+
+// A sys folder that cannot be written (a file stands in its place) is said once, at the quit,
+// and the error log names the file that could not be written.
+TEST(Quit, AnUnwritableSysFolderIsSaidOnce) {
+  RunningApp r;
+  r.WriteInstallKey();
+  std::ofstream(r.Install() / "sys") << "not a folder";
+  r.ChooseNewGame(r.app);
+  r.CloseInGame(r.app, 200);
+  ASSERT_EQ(r.Run(), CZELApp::kInitDone);
+  EXPECT_EQ(r.Boxes(),
+            (std::vector<std::string>{sjis::ToUtf8(kQuitQuestion),
+                                      sjis::ToUtf8("システムデータの保存に失敗しました")}));
+  EXPECT_NE(g_ErrorLog.GetLastMessage().find("cannot be written"), std::string::npos)
+      << g_ErrorLog.GetLastMessage();
 }
 
 // The command line reaches the presenter: GDI bitmaps (pixel-format code 0) with "-USEDIB".

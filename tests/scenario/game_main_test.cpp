@@ -200,6 +200,8 @@ TEST(ReturnToTitle, QuestionAnswerAndTheNextScreen) {
     f.Frame();  // the logic acts on the answer
     EXPECT_EQ(f.screen->GetKill() != 0, c.closed);
     EXPECT_EQ(f.screens.opened, c.opened);
+    // Leaving the game writes the player's progress.
+    EXPECT_EQ(f.choiceSaves.progressSaves, c.closed ? 1 : 0);
   }
 }
 
@@ -236,7 +238,21 @@ TEST(ReturnToTitle, MenuReturnAndTheEndOfTheScript) {
     EXPECT_EQ(f.screen->GetKill() != 0, c.closed);
     EXPECT_EQ(f.screens.opened, c.opened);
     EXPECT_FALSE(f.screens.fromExtras && !f.screens.opened.empty());
+    EXPECT_EQ(f.choiceSaves.progressSaves, c.closed ? 1 : 0);
   }
+}
+
+// While a page waits, each frame offers the progress for writing (the save data decides whether
+// anything changed and whether it is time); a script that runs on offers nothing.
+TEST(ProgressSaves, OfferedWhilePagesWait) {
+  scenario::GameMainFixture f;
+  f.screen->StartScript("scene.txt");
+  EXPECT_EQ(f.choiceSaves.pageWaits, 0);
+  ASSERT_TRUE(f.RunToWait());
+  const int waits = f.choiceSaves.pageWaits;
+  f.Frame();
+  f.Frame();
+  EXPECT_EQ(f.choiceSaves.pageWaits, waits + 2);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ HeadlessDialogs& DefaultDialogs() {
 std::atomic<DialogService*> g_service{nullptr};
 }  // namespace
 
-void SetDialogService(DialogService* service) { g_service.store(service); }
+DialogService* SetDialogService(DialogService* service) { return g_service.exchange(service); }
 
 DialogService& GetDialogService() {
   DialogService* s = g_service.load();

@@ -30,8 +30,9 @@ class DialogService {
 };
 
 // Installs the service behind MessageBox; nullptr restores the default, a headless service that
-// writes each box to standard error and gives the default answer.
-void SetDialogService(DialogService* service);
+// writes each box to standard error and gives the default answer. Answers the service it
+// replaced (nullptr for the default).
+DialogService* SetDialogService(DialogService* service);
 DialogService& GetDialogService();
 
 // The answer a box gives when nobody chooses: OK, or Yes for a yes/no box.

@@ -4,7 +4,7 @@
 // Writes into OUT_DIR (the sample's Pict folder) sys_base.bmp and sys_parts.bmp (sliders,
 // switches and buttons of the system screen), data_base_save.bmp, data_base_load.bmp and
 // data_parts.bmp (the five slot rows, page numbers, buttons and the NEW mark of the save and load
-// screen) and the mini-game panel's eight pictures (its boxes' rims and labels, the command
+// screen) and the mini-game panel's eight pictures (its filled boxes and labels, the command
 // column in three looks, the end button in two), 24-bit with an alpha plane, laid out where the
 // screens hit-test and draw them. The parts are on pure green where the screens draw them through
 // the colour key, and labelled in a small block font.
@@ -150,19 +150,19 @@ constexpr CommandFace kCommandFaces[] = {
     {84, 16, "COMMAND 5"},  {102, 14, "COMMAND 6"}, {116, 16, "COMMAND 7"}, {132, 16, "COMMAND 8"},
     {150, 14, "COMMAND 9"}, {164, 16, "COMMAND 10"}};
 
-// The command column in one look: see-through, with a rim, and every row in that look, labelled
-// small to fit the rows.
+// The command column in one look: at rest a filled panel with a rim, and every row in that
+// look, labelled small to fit the rows.
 Sheet CommandColumn(Look look) {
-  Sheet s(130, 210, kPanel, look == Look::kDim ? 0 : 255);
-  if (look == Look::kDim) s.Ring(0, 0, 130, 210, 2, kDim);
+  Sheet s(130, 210, kPanel, 255);
+  if (look == Look::kDim) s.Box(0, 0, 130, 210, kPanel, kDim);
   for (const CommandFace& f : kCommandFaces) s.Button(36, f.y, 90, f.h, f.label, look, 1);
   return s;
 }
 
-// A see-through panel with a rim and its title on top.
+// A filled panel with a rim and its title on top; the scene does not show through it.
 Sheet TitledPanel(int w, int h, const char* title) {
-  Sheet s(w, h, kPanel, 0);
-  s.Ring(0, 0, w, h, 2, kDim);
+  Sheet s(w, h, kPanel, 255);
+  s.Box(0, 0, w, h, kPanel, kDim);
   s.Text(6, 6, title, kWhite);
   return s;
 }
@@ -175,10 +175,10 @@ Sheet Parameters() {
   return s;
 }
 
-// Its value goes at (80, 41); the lower part lies under the command column.
+// Its value goes at (80, 41); the lower part, under the command column, is left empty.
 Sheet Stamina() {
   Sheet s(130, 210, kPanel, 0);
-  s.Ring(0, 0, 130, 78, 2, kDim);
+  s.Box(0, 0, 130, 78, kPanel, kDim);
   s.Text(6, 10, "STAMINA", kWhite);
   return s;
 }

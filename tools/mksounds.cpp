@@ -1,7 +1,9 @@
 // mksounds: makes the sample disc's sounds.
 //   mksounds SAMPLE_DIR
 // Writes into SAMPLE_DIR/Bgm the music bgm_morning.ogg, bgm_calm.ogg, the title's 00.ogg and the
-// extras screen's 20.ogg (stereo, 44,100 Hz, chords over four bars that loop without a seam),
+// extras screen's 20.ogg (stereo, 44,100 Hz, chords over four bars that loop without a seam) and
+// the music room's short tracks track05.ogg to track27.ogg (four one-second bars each, in keys a
+// semitone apart),
 // into SAMPLE_DIR/Se the effects se_door.wav (16-bit PCM WAVE), se_chime.wav (8-bit PCM WAVE) and
 // se-sample.ogg, and into SAMPLE_DIR/Voice rumei_001.ogg, voice-sample01.ogg to voice-sample09.ogg
 // and the title's logo_se001.ogg to logo_se008.ogg and title_se001.ogg to title_se008.ogg, short
@@ -110,6 +112,17 @@ int main(int argc, char** argv) {
             Save(root / "Se/se_chime.wav", tools::WavePcm8(chime, 1, kRate)) &&
             Save(root / "Se/se-sample.ogg", tools::OggVorbis(chime, 1, kRate)) &&
             Save(root / "Voice/rumei_001.ogg", tools::OggVorbis(Voice(1, 6), 1, kRate));
+  // The music room's tracks after the four pieces above: the morning's chords a semitone higher
+  // each time.
+  for (int n = 5; ok && n <= 27; ++n) {
+    std::vector<std::vector<double>> chords = morning;
+    for (std::vector<double>& chord : chords) {
+      for (double& f : chord) f *= std::pow(2.0, (n - 16) / 12.0);
+    }
+    char name[32];
+    std::snprintf(name, sizeof(name), "Bgm/track%02d.ogg", n);
+    ok = Save(root / name, tools::OggVorbis(Music(chords, 1.0), 2, kRate));
+  }
   for (int i = 1; ok && i <= 9; ++i) {
     char name[32];
     std::snprintf(name, sizeof(name), "Voice/voice-sample%02d.ogg", i);

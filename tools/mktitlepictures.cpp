@@ -7,14 +7,13 @@
 // the items' highlights (released, pressed) with an alpha plane. Words need a Japanese face
 // (fonts-ipafont); without one the pictures go without them.
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/font.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/cli.h"
+#include "tools/lib/text_mask.h"
 
 namespace fs = std::filesystem;
 
@@ -72,24 +71,10 @@ void Sky(tools::Picture& p, Colour top, Colour bottom) {
 
 // Shift-JIS words with the cell's top-left corner at (x, y), `size` pixels high.
 void Words(tools::Picture& p, int x, int y, const char* text, int size, Colour c) {
-  plat::LOGFONTA request;
-  request.lfHeight = -size;
-  request.lfWeight = plat::FW_BOLD;
-  std::strcpy(request.lfFaceName, "ＭＳ ゴシック");
-  plat::HFONT font = plat::CreateFontIndirectA(&request);
-  if (!font) return;
-  // Drawn white on black into a picture of its own, then stamped where it drew.
-  const int pitch = (p.width * 3 + 3) & ~3;
-  std::vector<u8> mask(static_cast<std::size_t>(pitch) * p.height, 0);
-  plat::TextDC dc;
-  dc.map = {mask.data(), p.width, p.height, pitch, plat::kFormatDib};
-  plat::SelectObject(&dc, font);
-  plat::SetBkMode(&dc, plat::TRANSPARENT);
-  plat::SetTextColor(&dc, plat::RGB(255, 255, 255));
-  plat::TextOutA(&dc, x, y, text, static_cast<i32>(std::strlen(text)));
+  const std::vector<u8> mask = tools::TextMask(p.width, p.height, x, y, text, size);
   for (int j = 0; j < p.height; ++j) {
     for (int i = 0; i < p.width; ++i) {
-      if (mask[static_cast<std::size_t>(j) * pitch + 3 * i]) Put(p, i, j, c);
+      if (mask[static_cast<std::size_t>(j) * p.width + i]) Put(p, i, j, c);
     }
   }
 }

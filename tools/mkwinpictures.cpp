@@ -3,11 +3,13 @@
 // Writes into OUT_DIR (the sample's Pict folder) the parts image WIN_PARTS.BMP (bottom-bar
 // buttons, the right-hand menu and the seven frames of the click-wait icon) and its twin
 // SYSTEM.BMP in other colours (the parts after a sub-screen), the window frames M_frame_A/B/C.bmp
-// and M_frame_NVL.bmp, the speaker-name frame M_frame_name.bmp, the inline icons of
-// iconlist.csv, the choice box SELECT_BASE.BMP and the backlog's LOG_BASE.BMP and LOG_PARTS.BMP,
-// all 24-bit with an alpha plane and drawn from simple shapes; and the mask selection's map:
-// map_view.bmp, the picture the player sees, and mask_map.bmp, the same areas in their key colours
-// (north red, south blue, the road between them black, which selects nothing).
+// and M_frame_NVL.bmp (with the bottom bar's buttons at rest), the speaker-name frame
+// M_frame_name.bmp, the inline icons of iconlist.csv, the choice box SELECT_BASE.BMP and the
+// backlog's LOG_BASE.BMP and LOG_PARTS.BMP, all 24-bit with an alpha plane and drawn from simple
+// shapes, every button labelled in a Japanese face (fonts-ipafont; without one the buttons go
+// without words); and the mask selection's map: map_view.bmp, the picture the player sees with
+// each area's name on it, and mask_map.bmp, the same areas in their key colours (north red,
+// south blue, the road between them black, which selects nothing).
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +18,7 @@
 
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/cli.h"
+#include "tools/lib/text_mask.h"
 
 namespace fs = std::filesystem;
 
@@ -67,6 +70,16 @@ class Canvas {
       }
     }
   }
+  // Shift-JIS words `size` pixels high, centred in the box (x, y, w, h).
+  void Words(int x, int y, int w, int h, const char* text, int size, Rgba c) {
+    const int left = x + (w - tools::TextWidth(text, size)) / 2, top = y + (h - size) / 2;
+    const std::vector<u8> mask = tools::TextMask(m_pic.width, m_pic.height, left, top, text, size);
+    for (int j = y; j < y + h; ++j) {
+      for (int i = x; i < x + w; ++i) {
+        if (mask[static_cast<std::size_t>(j) * m_pic.width + i]) Put(i, j, c);
+      }
+    }
+  }
   // The picture without its alpha plane.
   void DropAlpha() { m_pic.alpha.clear(); }
   const tools::Picture& Picture() const { return m_pic; }
@@ -76,6 +89,30 @@ class Canvas {
 };
 
 constexpr Rgba kEdge{230, 230, 240, 255};
+constexpr Rgba kInk{255, 255, 255, 255};
+
+// A labelled button: a panel in the two colours with its word on it.
+void Button(Canvas& c, int x, int y, int w, int h, const char* word, int size, Rgba top,
+            Rgba bottom, Rgba ink) {
+  c.Panel(x, y, w, h, top, bottom, kEdge);
+  c.Words(x, y, w, h, word, size, ink);
+}
+
+// The bottom bar's buttons: where the game draws each (x on the screen, width) and where its
+// hovered face lies in the parts image (x; pressed 26 lower), with its word.
+struct BarButton {
+  int x, width, partsX;
+  const char* word;
+};
+constexpr BarButton kBar[] = {{128, 72, 16, "ボイス"},    {217, 72, 105, "Qセーブ"},
+                              {312, 80, 200, "Qロード"},  {420, 64, 308, "オート"},
+                              {513, 64, 401, "スキップ"}, {602, 72, 490, "非表示"}};
+constexpr int kBarTop = 574, kBarHeight = 26, kBarWords = 14;
+// The right-hand menu's eight buttons, top to bottom.
+constexpr const char* kMenuWords[] = {"セーブ",   "ロード", "履歴",     "システム",
+                                      "選択肢へ", "閉じる", "タイトル", "終了"};
+constexpr int kMenuWordSize = 18;
+constexpr Rgba kRest{35, 45, 85, 220}, kRestDark{20, 25, 55, 220}, kRestInk{190, 200, 225, 255};
 
 // A window frame: a translucent rounded panel with a lighter rim.
 Canvas Frame(int w, int h, int px, int py, int pw, int ph, Rgba tint) {
@@ -83,6 +120,18 @@ Canvas Frame(int w, int h, int px, int py, int pw, int ph, Rgba tint) {
   c.Panel(px, py, pw, ph, Rgba{tint.r, tint.g, tint.b, 190},
           Rgba{tint.r / 2, tint.g / 2, tint.b / 2, 210}, kEdge);
   c.Panel(px + 4, py + 4, pw - 8, 2, kEdge, kEdge, kEdge);
+  return c;
+}
+
+// A message-window frame placed at (0, top) on the screen, with the bottom bar's buttons at rest
+// on it, so the player sees them before pointing at them (the game draws only the hovered or
+// pressed one, from the parts image).
+Canvas BarFrame(int w, int h, int top, int px, int py, int pw, int ph, Rgba tint) {
+  Canvas c = Frame(w, h, px, py, pw, ph, tint);
+  for (const BarButton& b : kBar) {
+    Button(c, b.x, kBarTop - top, b.width, kBarHeight, b.word, kBarWords, kRest, kRestDark,
+           kRestInk);
+  }
   return c;
 }
 
@@ -98,12 +147,11 @@ constexpr PartsColours kSystemParts{
 
 Canvas Parts(const PartsColours& k) {
   Canvas c(906, 423);
-  // Bottom-bar buttons: voice, quick save, quick load, auto, skip, hide; face at y 0, pressed at
-  // y 26.
-  const int buttons[][2] = {{16, 72}, {105, 72}, {200, 80}, {308, 64}, {401, 64}, {490, 72}};
-  for (const auto& b : buttons) {
-    c.Panel(b[0], 0, b[1], 26, k.face, k.faceDark, kEdge);
-    c.Panel(b[0], 26, b[1], 26, k.pressed, k.pressedDark, kEdge);
+  // Bottom-bar buttons: hovered face at y 0, pressed at y 26.
+  for (const BarButton& b : kBar) {
+    Button(c, b.partsX, 0, b.width, kBarHeight, b.word, kBarWords, k.face, k.faceDark, kInk);
+    Button(c, b.partsX, kBarHeight, b.width, kBarHeight, b.word, kBarWords, k.pressed,
+           k.pressedDark, kInk);
   }
   // The click-wait icon: seven frames of 48 × 42 at (48k, 52), a diamond that turns.
   for (int k = 0; k < 7; ++k) {
@@ -112,13 +160,16 @@ Canvas Parts(const PartsColours& k) {
       return std::fabs(u) / std::max(squeeze, 0.15) + std::fabs(v) <= 1.0;
     });
   }
-  // The right-hand menu: eight buttons of 96 × 47 at x 576 (pressed at x 672), and its panel of
-  // 136 × 423 at x 770.
-  for (int i = 0; i < 8; ++i) {
-    c.Panel(576, 47 * i, 96, 47, k.face, k.faceDark, kEdge);
-    c.Panel(672, 47 * i, 96, 47, k.pressed, k.pressedDark, kEdge);
-  }
+  // The right-hand menu: eight buttons of 96 × 47 hovered at x 576 and pressed at x 672, and
+  // its panel of 136 × 423 at x 770 with the buttons at rest where the game draws them over it
+  // (18 right of and 20 below its corner).
   c.Panel(770, 0, 136, 423, Rgba{20, 30, 60, 200}, Rgba{10, 15, 30, 220}, kEdge);
+  for (int i = 0; i < 8; ++i) {
+    const char* word = kMenuWords[i];
+    Button(c, 576, 47 * i, 96, 47, word, kMenuWordSize, k.face, k.faceDark, kInk);
+    Button(c, 672, 47 * i, 96, 47, word, kMenuWordSize, k.pressed, k.pressedDark, kInk);
+    Button(c, 788, 20 + 47 * i, 96, 47, word, kMenuWordSize, kRest, kRestDark, kRestInk);
+  }
   return c;
 }
 
@@ -150,6 +201,9 @@ Canvas MapView() {
       c.Put(x, y, field);
     }
   }
+  // Each area says where it leads; the road between them says nothing.
+  c.Words(0, 0, 800, 270, "北の丘", 48, Rgba{255, 250, 220, 255});
+  c.Words(0, 330, 800, 99, "南の海", 48, Rgba{255, 250, 220, 255});
   return c;
 }
 
@@ -235,10 +289,10 @@ int main(int argc, char** argv) {
       {"mask_map.bmp", MapMask()},
       {"LOG_BASE.BMP", LogBase()},
       {"LOG_PARTS.BMP", LogParts()},
-      {"M_frame_A.bmp", Frame(800, 171, 10, 8, 780, 160, Rgba{30, 40, 90, 0})},
-      {"M_frame_B.bmp", Frame(800, 171, 10, 8, 780, 160, Rgba{80, 30, 50, 0})},
-      {"M_frame_C.bmp", Frame(800, 171, 10, 8, 780, 160, Rgba{30, 70, 40, 0})},
-      {"M_frame_NVL.bmp", Frame(800, 600, 90, 220, 620, 360, Rgba{10, 10, 20, 0})},
+      {"M_frame_A.bmp", BarFrame(800, 171, 429, 10, 8, 780, 160, Rgba{30, 40, 90, 0})},
+      {"M_frame_B.bmp", BarFrame(800, 171, 429, 10, 8, 780, 160, Rgba{80, 30, 50, 0})},
+      {"M_frame_C.bmp", BarFrame(800, 171, 429, 10, 8, 780, 160, Rgba{30, 70, 40, 0})},
+      {"M_frame_NVL.bmp", BarFrame(800, 600, 0, 90, 220, 620, 360, Rgba{10, 10, 20, 0})},
       {"M_frame_name.bmp", Frame(368, 49, 60, 4, 300, 41, Rgba{60, 40, 90, 0})},
       {"icon_heart.bmp", Icon(
                              [](double u, double v) {

@@ -3,6 +3,7 @@
 // disc's archives, the install key in a registry folder of its own, a lock folder of its own, a
 // virtual clock, recorded message boxes, and a hook that runs at the start of every frame.
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -22,6 +23,7 @@
 #include "resources/game_resources.h"
 #include "tests/application/title_probe.h"
 #include "tests/probes/test_folder.h"
+#include "tools/lib/arc_reader.h"
 #include "tools/lib/arc_writer.h"
 
 namespace apptest {
@@ -85,6 +87,28 @@ struct AppFixture {
   }
 
   fs::path Install() const { return root / "install"; }
+
+  // The installed archive `arc` ("Script", "Pict", ...) with its entry `name` (Shift-JIS) holding
+  // `text` instead, for a test that needs a table the sample does not have.
+  void ReplaceEntry(const std::string& arc, const std::string& name, const std::string& text) {
+    const std::string path = (Install() / (arc + ".arc")).string();
+    tools::ArcReader reader;
+    ASSERT_TRUE(reader.Open(path, kGameArchiveKey)) << reader.Error();
+    // In the archive's own order: the game counts some entries by their place in it.
+    std::vector<const ArcEntry*> index;
+    for (const auto& [key, found] : reader.Archive().Entries()) index.push_back(&found.entry);
+    std::sort(index.begin(), index.end(),
+              [](const ArcEntry* a, const ArcEntry* b) { return a->offset < b->offset; });
+    std::vector<tools::ArcInput> entries;
+    for (const ArcEntry* found : index) {
+      std::string entry(sjis::FieldText(found->name, sizeof(found->name)));
+      tools::EntryBytes bytes;
+      ASSERT_TRUE(reader.Read(entry, &bytes)) << reader.Error();
+      entries.push_back({entry, {bytes.data(), bytes.data() + bytes.size()}});
+      if (entry == name) entries.back().data.assign(text.begin(), text.end());
+    }
+    ASSERT_TRUE(tools::WriteArc(path, entries, kGameArchiveKey, true));
+  }
   std::string Folder() const { return Install().string() + "/"; }
 
   // The values the setup program writes, with `changes` applied (an empty text removes the

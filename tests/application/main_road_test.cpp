@@ -25,6 +25,12 @@ struct PageLog {
     const std::string page = PageText(s.windows[s.currentWindow]);
     if (!page.empty() && (pages.empty() || pages.back() != page)) pages.push_back(page);
   }
+  // The pages one a line, in UTF-8, for a failure's message.
+  std::string Listed() const {
+    std::string out;
+    for (const std::string& page : pages) out += sjis::ToUtf8(page) + "\n";
+    return out;
+  }
   // Whether `expected` came in this order, others between them allowed.
   bool Saw(const std::vector<std::string>& expected) const {
     auto at = pages.begin();
@@ -81,8 +87,9 @@ TEST(MainRoad, FromStartUpThroughTheSampleBackToTheTitle) {
   ASSERT_EQ(r.Run(), CZELApp::kInitDone);
 
   EXPECT_TRUE(log.Saw({"「おはようございます。今日も一日、よろしくお願いしますね。」",
-                       "店に寄った。", "北へ向かった。", "丘に登った。",
-                       "紅茶の結末：ゆっくり午後を過ごした。", "訓練が終わった。", "おしまい。"}));
+                       "店に寄った。", "丘に登った。", "紅茶の結末：ゆっくり午後を過ごした。",
+                       "訓練が終わった。", "歌の結末：窓を開けて、同じ歌を歌った。", "おしまい。"}))
+      << log.Listed();
   EXPECT_EQ(trainingChoice, 11);  // the end button's number
   EXPECT_EQ(log.pages.empty() ? "" : log.pages.back(), "おしまい。");
   // The scenario's last return fades the title in again, and its menu takes the player.

@@ -33,6 +33,13 @@ plat::Bgr ShownAt(HWND hwnd, i32 x, i32 y) {
 }
 
 struct MusicRun : apptest::StepRun {
+  // A music table with rows it does not name (4 to 24), which play nothing: the sample's table
+  // names every row.
+  MusicRun() {
+    r.ReplaceEntry("Script", "extra_bgm.csv",
+                   "count=27\r\nbgm0=bgm_morning\r\nbgm1=bgm_calm\r\nbgm2=00\r\n"
+                   "bgm24=bgm_calm\r\nbgm25=bgm_morning\r\nbgm26=00\r\n");
+  }
   CSoundMode& Screen() { return r.app.GetSoundMode(); }
   CTitle& Title() { return r.app.GetTitle(); }
   bool Waiting() { return Screen().GetWaitLink().IsWaiting() != 0; }

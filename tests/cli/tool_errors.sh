@@ -120,6 +120,12 @@ check 1 'disc/Script.arc: entries "A.txt" and "a.txt"' "$T/mkdisc" "$in/case" "$
 check 1 'bad.*: the file name is not UTF-8' "$T/mkdisc" "$in/name" "$out/disc"
 check 1 'main.txt: line 1 is not UTF-8' "$T/mkdisc" --utf8 "$in/sjis" "$out/disc"
 check 1 '/dev/full/disc: cannot create' "$T/mkdisc" "$in/src" /dev/full/disc
+# An install description must list only files the disc holds, and must be one.
+mkdir -p "$in/inst/Install" "$in/badinst/Install"
+iconv -f UTF-8 -t CP932 "$SAMPLE/../Install/instdata_f.txt" | sed 's/$/\r/' >"$in/inst/Install/instdata_f.txt"
+cp "$in/a.txt" "$in/badinst/Install/instdata_f.txt"
+check 1 '"instdata_f.txt": lists tovarek, which is not on the disc' "$T/mkdisc" --install "$in/inst" "$out"
+check 1 '"instdata_f.txt": not an install description' "$T/mkdisc" --install "$in/badinst" "$out"
 
 echo "== script-run"
 check 0 '^usage: script-run' "$T/script-run" --help

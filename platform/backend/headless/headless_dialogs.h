@@ -35,13 +35,18 @@ class HeadlessDialogs : public DialogService {
   std::vector<MessageBoxRecord> m_records;
 };
 
-// Installs a recording HeadlessDialogs for the lifetime of a scope (tests).
+// Installs a recording HeadlessDialogs for the lifetime of a scope (tests), and puts back the
+// service it found, so that a scope inside another's (a tool quieting the engine's boxes while a
+// test records its own) leaves the outer one in place.
 class ScopedHeadlessDialogs : public HeadlessDialogs {
  public:
-  ScopedHeadlessDialogs() { SetDialogService(this); }
-  ~ScopedHeadlessDialogs() override { SetDialogService(nullptr); }
+  ScopedHeadlessDialogs() : m_previous(SetDialogService(this)) {}
+  ~ScopedHeadlessDialogs() override { SetDialogService(m_previous); }
   ScopedHeadlessDialogs(const ScopedHeadlessDialogs&) = delete;
   ScopedHeadlessDialogs& operator=(const ScopedHeadlessDialogs&) = delete;
+
+ private:
+  DialogService* m_previous;
 };
 
 }  // namespace plat

@@ -20,6 +20,7 @@ inline i32 SlotY(i32 s) { return 112 + 97 * (s / 4); }
 // A run of the program over one of the two screens.
 template <class S, S& (CGameApp::*Get)()>
 struct ExtrasScreenRun : StepRun {
+  using StepRun::StepRun;
   S& Screen() { return (r.app.*Get)(); }
 
   // Once the screen shows its page and takes clicks.

@@ -4,47 +4,16 @@
 // to it.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
-#include "adv/text/message_text.h"
-#include "tests/application/screen_steps.h"
+#include "tests/application/sample_play.h"
 
 namespace {
 
 using apptest::Click;
+using apptest::PageLog;
 using apptest::RunningApp;
-
-// The pages the game waited on, each once, in the order they came.
-struct PageLog {
-  std::vector<std::string> pages;
-
-  void Look(CGameMain& game) {
-    if (!game.GetScriptWait() || game.GetRevealState() >= 0) return;
-    const GameState& s = game.GetState();
-    if (s.currentWindow < 0 || s.currentWindow >= kWindowCount) return;
-    const std::string page = PageText(s.windows[s.currentWindow]);
-    if (!page.empty() && (pages.empty() || pages.back() != page)) pages.push_back(page);
-  }
-  // The pages one a line, in UTF-8, for a failure's message.
-  std::string Listed() const {
-    std::string out;
-    for (const std::string& page : pages) out += sjis::ToUtf8(page) + "\n";
-    return out;
-  }
-  // Whether `expected` came in this order, others between them allowed.
-  bool Saw(const std::vector<std::string>& expected) const {
-    auto at = pages.begin();
-    for (const std::string& page : expected) {
-      at = std::find(at, pages.end(), page);
-      if (at == pages.end()) return false;
-    }
-    return true;
-  }
-};
 
 TEST(MainRoad, FromStartUpThroughTheSampleBackToTheTitle) {
   constexpr int kFrameLimit = 6000;
-  constexpr int kClickEvery = 6;
   RunningApp r;
   r.WriteInstallKey();
   PageLog log;
@@ -55,8 +24,8 @@ TEST(MainRoad, FromStartUpThroughTheSampleBackToTheTitle) {
     CGameMain& game = r.app.GetGameMain();
     const i32 title = CTitleProbe(r.app.GetTitle()).State();
     const bool running = game.IsRunning();
-    if (!started && !running && title == CTitle::kIdle && frame % kClickEvery == 0) {
-      Click(hwnd, 100, 313);  // the new-game item
+    if (!started && !running && title == CTitle::kIdle && frame % apptest::kClickEvery == 0) {
+      Click(hwnd, apptest::kNewGameX, apptest::kNewGameY);
     }
     ended = ended || (started && !running);
     started = started || running;
@@ -65,16 +34,7 @@ TEST(MainRoad, FromStartUpThroughTheSampleBackToTheTitle) {
       if (!log.pages.empty() && log.pages.back() == "訓練が終わった。") {
         trainingChoice = r.app.GetGameData().GetVariables().Get("SEL_PID");
       }
-      // A click moves the page on; in the choice box the row under the first choice is taken
-      // (a text-only first line leaves it the first that can be taken), on the mini-game's
-      // panel the end button, elsewhere the point lies in the map's north and in the first
-      // place panel.
-      const bool choiceBox = game.GetState().selectionMode == 1;
-      if (frame % kClickEvery == 0 && r.app.GetPlaySelect().IsOpen()) {
-        Click(hwnd, 500, 390);
-      } else if (frame % kClickEvery == 0) {
-        Click(hwnd, 400, choiceBox ? 283 : 250);
-      }
+      apptest::PlayOn(r.app, hwnd, frame, 2);  // the third ending
     }
     if (ended && (after.empty() || after.back() != title)) after.push_back(title);
     if (!quit && ((ended && title == CTitle::kIdle) || frame == kFrameLimit)) {

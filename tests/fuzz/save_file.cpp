@@ -1,5 +1,5 @@
 // save\File<N>.sav as the load screen and the load read it: the header alone, then the whole
-// file into a play state and the variables.
+// file into a play state and the variables, its positions checked against the script it names.
 //
 // A whole file is larger than the blocks the sanitizer reuses, so as the input it would be mapped
 // afresh for every copy the fuzzer makes. The input is instead a list of edits to a save file
@@ -18,13 +18,20 @@
 #include "adv/save/scramble.h"
 #include "adv/script/game_data.h"
 #include "tests/fuzz/fuzz_save_folder.h"
+#include "tests/fuzz/fuzz_script_archive.h"
 
 namespace {
 
-// A cleared header, state and values, as the game writes them, with the body unscrambled.
+// The script the saves name, so that their positions and return points are checked against it.
+constexpr char kScript[] = "<KW>\r\nはじめ<KW>\r\n[L]\r\n<JumpR main.txt L>\r\n#\r\n";
+
+// A cleared header, state and values, as the game writes them at the script's second entry,
+// with the body unscrambled.
 std::vector<u8> PlainSaveFile() {
   const auto state = std::make_unique<GameState>();
   ClearRecord(*state);
+  std::strcpy(state->scriptName, "main.txt");
+  state->position = 1;
   std::vector<u8> file = BuildSaveFile(SaveHeader{}, *state, SavedValues{});
   ScrambleBytes(kScrambleDecode, kSaveKey, std::span(file).subspan(kSaveHeaderSize));
   return file;
@@ -55,6 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     g->GetVariables().Define(0, "a", 0, -10, 10);
     g->GetVariables().Define(1, "G_b", 0, 0, 1);
     g->GetVariables().SetCount(2);
+    g->SetScriptArchive(fuzz::ScriptArchiveWith("main.txt",
+                                                reinterpret_cast<const std::uint8_t*>(kScript),
+                                                sizeof(kScript) - 1)
+                            .release());
     return g;
   }();
   static const std::vector<u8> plain = PlainSaveFile();

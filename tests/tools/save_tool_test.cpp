@@ -105,7 +105,7 @@ TEST_F(SaveToolTest, ReadsASaveForItsLayout) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("File2.sav: not a sound save file"), std::string::npos) << r.out;
 
-  ASSERT_TRUE(tools::WriteFileBytes(Path("File3.sav"), {}));
+  ASSERT_TRUE(tools::WriteFileBytes(Path("File3.sav"), {0}));
   fs::resize_file(Path("File3.sav"), std::uintmax_t{1} << 30);
   r = SaveTool("show " + Path("File3.sav"));
   EXPECT_EQ(r.status, 1);

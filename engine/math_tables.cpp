@@ -1,6 +1,7 @@
 #include "engine/math_tables.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -83,12 +84,10 @@ void ComputeRows(const PixelTables& p, i32 first, i32 step) {
 // cr.dat holds little-endian values, which the host's own layout already is.
 static_assert(std::endian::native == std::endian::little);
 
-// Copies count values from the front of data and advances past them.
+// A table's bytes.
 template <typename T>
-void TakeTable(std::span<const u8>& data, T* table, std::size_t count) {
-  std::size_t bytes = count * sizeof(T);
-  std::memcpy(table, data.data(), bytes);
-  data = data.subspan(bytes);
+std::span<u8> Bytes(T* table, std::size_t count) {
+  return {reinterpret_cast<u8*>(table), count * sizeof(T)};
 }
 
 }  // namespace
@@ -125,28 +124,35 @@ u32 CMathTables::Build(i32 w, i32 h) {
   return 0;
 }
 
+std::array<std::span<u8>, 10> CMathTables::CrDatTables() {
+  return {Bytes(m_pDither.get(), m_nPixels), Bytes(m_pRamp.get(), kRampSize),
+          Bytes(m_pT1.get(), m_nPixels),     Bytes(m_pT3.get(), m_nPixels),
+          Bytes(m_pT5.get(), m_nPixels),     Bytes(m_pT2.get(), m_nPixels),
+          Bytes(m_pT4.get(), m_nPixels),     Bytes(m_pT6.get(), m_nPixels),
+          Bytes(m_pSine16.get(), kSineSize), Bytes(m_pCosine16.get(), kSineSize)};
+}
+
 bool CMathTables::ReadCrDat() {
   plat::FilePtr f = plat::OpenFile("cr.dat", "rb");
   if (!f) return false;
   // A file for another screen size (or cut short, or padded) would fill the tables with
   // misplaced values: only a file of exactly the expected size is read.
-  std::size_t expected = CrDatSize(m_iWidth, m_iHeight);
   std::optional<u64> size = plat::FileSize(f.get());
-  if (!size || *size != expected) return false;
-  std::vector<u8> data(expected);
-  if (std::fread(data.data(), 1, expected, f.get()) != expected) return false;
-  return LoadCrDat(data);
+  if (!size || *size != CrDatSize(m_iWidth, m_iHeight)) return false;
+  // Straight into the tables; a read that fails part way leaves them to be computed again.
+  m_bComputed = false;
+  for (const std::span<u8> table : CrDatTables()) {
+    if (std::fread(table.data(), 1, table.size(), f.get()) != table.size()) return false;
+  }
+  return true;
 }
 
 bool CMathTables::LoadCrDat(std::span<const u8> data) {
   if (!m_pRamp || data.size() != CrDatSize(m_iWidth, m_iHeight)) return false;
-  TakeTable(data, m_pDither.get(), m_nPixels);
-  TakeTable(data, m_pRamp.get(), kRampSize);
-  for (i16* t : {m_pT1.get(), m_pT3.get(), m_pT5.get(), m_pT2.get(), m_pT4.get(), m_pT6.get()}) {
-    TakeTable(data, t, m_nPixels);
+  for (const std::span<u8> table : CrDatTables()) {
+    std::memcpy(table.data(), data.data(), table.size());
+    data = data.subspan(table.size());
   }
-  TakeTable(data, m_pSine16.get(), kSineSize);
-  TakeTable(data, m_pCosine16.get(), kSineSize);
   m_bComputed = false;
   return true;
 }

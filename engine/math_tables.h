@@ -4,6 +4,7 @@
 // cosine, a ramp, a dither pattern and a float sine table. The optional file cr.dat in the
 // current directory holds the ten integer tables for one screen size; it is taken only when its
 // size is exactly that of the tables being built.
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <span>
@@ -52,6 +53,8 @@ class CMathTables {
 
  private:
   bool ReadCrDat();
+  // The byte spans of the ten tables in cr.dat's order.
+  std::array<std::span<u8>, 10> CrDatTables();
   void ComputeRamp();
   void ComputeDither();
   void ComputePixelTables();

@@ -39,10 +39,33 @@ bool ParseFile(std::string_view line, InstalledFile& file) {
 
 }  // namespace
 
+namespace {
+constexpr u64 kFnvPrime = 0x100000001B3ull;
+}  // namespace
+
 void CContentHash::Add(const u8* data, std::size_t size) {
   u64 h = m_qwHash;
-  for (std::size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 0x100000001B3ull;
+  std::size_t i = 0;
+  // The bytes that complete a word begun by the last block.
+  for (; i < size && m_nPending != 0; ++i) {
+    m_qwPending |= static_cast<u64>(data[i]) << (8 * m_nPending);
+    if (++m_nPending == 8) {
+      h = (h ^ m_qwPending) * kFnvPrime;
+      m_qwPending = m_nPending = 0;
+    }
+  }
+  for (; i + 8 <= size; i += 8) {
+    u64 word = 0;
+    for (int k = 0; k < 8; ++k) word |= static_cast<u64>(data[i + k]) << (8 * k);
+    h = (h ^ word) * kFnvPrime;
+  }
+  for (; i < size; ++i) m_qwPending |= static_cast<u64>(data[i]) << (8 * m_nPending++);
   m_qwHash = h;
+}
+
+u64 CContentHash::Value() const {
+  if (m_nPending == 0) return m_qwHash;
+  return (((m_qwHash ^ m_qwPending) * kFnvPrime) ^ m_nPending) * kFnvPrime;
 }
 
 std::string InstallLogText(const InstallLog& log) {

@@ -12,14 +12,19 @@ inline constexpr const char* kInstallLogName = "install.lst";
 // Far above any real log (255 files): a longer file is no log of ours.
 inline constexpr std::size_t kInstallLogMaxBytes = 1 << 20;
 
-// FNV-1a, 64 bits, over a file's bytes as they are copied.
+// FNV-1a, 64 bits, over a file's bytes as they are copied, taken eight at a time as
+// little-endian words (a multiply a byte held the copy up more than the disk did); the last
+// short word is zero-padded and followed by its byte count. Blocks of any size give the same
+// value as the bytes in one piece.
 class CContentHash {
  public:
   void Add(const u8* data, std::size_t size);
-  u64 Value() const { return m_qwHash; }
+  u64 Value() const;
 
  private:
   u64 m_qwHash = 0xCBF29CE484222325ull;
+  u64 m_qwPending = 0;  // bytes after the last whole word, little-endian
+  u32 m_nPending = 0;   // how many (0 to 7)
 };
 
 struct InstalledFile {

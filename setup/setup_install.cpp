@@ -13,6 +13,7 @@
 namespace {
 
 constexpr std::size_t kCopyBlock = 8192;
+constexpr std::size_t kStreamBuffer = 1 << 16;
 constexpr u64 kBytesPerMB = 1 << 20;
 
 std::string Format(const char* format, u32 a, u32 b) {
@@ -293,6 +294,12 @@ CopyResult CopyFileWithProgress(SetupProgram& s, const std::string& source,
   s.partFile = destination + ".part";
   s.destination = plat::CreateNewFile(plat::HostPath(s.partFile));
   if (!s.destination) return EndCopy(s, CopyResult::kFailed, source, destination);
+  // The copy goes on in blocks of 8192 bytes; the streams move larger pieces to and from the
+  // disk, as a call for each block took more of the system's time than the copy's own work.
+  // (One file is copied at a time, and each stream is closed before the next takes its buffer.)
+  static char sourceBuffer[kStreamBuffer], destinationBuffer[kStreamBuffer];
+  std::setvbuf(s.source.get(), sourceBuffer, _IOFBF, sizeof(sourceBuffer));
+  std::setvbuf(s.destination.get(), destinationBuffer, _IOFBF, sizeof(destinationBuffer));
   const bool pump = s.host && s.Created(IDD_PROGRESS);
   u8 block[kCopyBlock];
   for (;;) {

@@ -191,15 +191,24 @@ struct Kernels {
   }
 
   static void Mix16(const Row16& row) {
+    if (row.format == 565) {
+      Mix16As<true>(row);
+    } else {
+      Mix16As<false>(row);
+    }
+  }
+
+  // The format known when compiled: the shifts take immediate counts, and 565's red needs no
+  // mask.
+  template <bool k565>
+  static void Mix16As(const Row16& row) {
     const Row16 r = row;
     constexpr i32 P = K / 2;  // pixels a chunk
-    const bool is565 = r.format == 565;
+    constexpr int kRedShift = k565 ? 11 : 10;
     const T mask5 = V::Set16(0x1F);
-    const T maskG = V::Set16(is565 ? 0x3F : 0x1F);
-    const T c256 = V::Set16(256);
+    const T maskG = V::Set16(k565 ? 0x7E0 : 0x3E0);  // green in place
     const T level = V::Set16(static_cast<u16>(r.level));
-    const int redShift = is565 ? 11 : 10;
-    const T fields = V::Set16(is565 ? 0xFFFF : 0x7FFF);
+    const T fields = V::Set16(k565 ? 0xFFFF : 0x7FFF);
     constexpr u32 kFull = K == 32 ? 0xFFFFFFFFu : (1u << K) - 1;
     i32 i = 0;
     for (; i + P <= r.n; i += P) {
@@ -220,17 +229,25 @@ struct Kernels {
           w = V::Sub16(w, V::AndNot(isZero, V::Set16(0xFFFF)));
         }
       }
-      const T inv = V::Sub16(c256, w);
       const T a = V::Load(r.a + 2 * i);
       const T b = V::Load(r.b + 2 * i);
-      auto field = [&](T fa, T fb) {
-        return V::Srli16(V::Add16(V::Mul16(fa, inv), V::Mul16(fb, w)), 8);
-      };
-      const T red =
-          field(V::And(V::Srli16(a, redShift), mask5), V::And(V::Srli16(b, redShift), mask5));
-      const T green = field(V::And(V::Srli16(a, 5), maskG), V::And(V::Srli16(b, 5), maskG));
-      const T blue = field(V::And(a, mask5), V::And(b, mask5));
-      V::Store(r.dst + 2 * i, V::Or(V::Or(V::Slli16(red, redShift), V::Slli16(green, 5)), blue));
+      // (f_a × (256 − w) + f_b × w) >> 8 is f_a + ⌊(f_b − f_a) × w / 256⌋, and that step is the
+      // signed high half of ((f_b − f_a) << 8) × w: one multiply a field (green, whose
+      // difference in place is already shifted by 5, takes w << 3). Each field stays in its
+      // range, so the steps are added to a's fields in place.
+      T redB = V::template SrliImm16<kRedShift>(b), redA = V::template SrliImm16<kRedShift>(a);
+      if constexpr (!k565) {
+        redB = V::And(redB, mask5);
+        redA = V::And(redA, mask5);
+      }
+      const T red = V::MulHiSigned16(V::template SlliImm16<8>(V::Sub16(redB, redA)), w);
+      const T green = V::MulHiSigned16(V::Sub16(V::And(b, maskG), V::And(a, maskG)),
+                                       V::template SlliImm16<3>(w));
+      const T blue = V::MulHiSigned16(
+          V::template SlliImm16<8>(V::Sub16(V::And(b, mask5), V::And(a, mask5))), w);
+      const T steps = V::Add16(
+          V::Add16(V::template SlliImm16<kRedShift>(red), V::template SlliImm16<5>(green)), blue);
+      V::Store(r.dst + 2 * i, V::Add16(k565 ? a : V::And(a, fields), steps));
     }
     Row16 rest = r;
     rest.dst += 2 * i;

@@ -27,10 +27,19 @@ struct V128 {
   static T Sub16(T a, T b) { return _mm_sub_epi16(a, b); }
   static T Mul16(T a, T b) { return _mm_mullo_epi16(a, b); }
   static T MulHi16(T a, T b) { return _mm_mulhi_epu16(a, b); }
+  static T MulHiSigned16(T a, T b) { return _mm_mulhi_epi16(a, b); }
   static T Min16(T a, T b) { return _mm_min_epi16(a, b); }
   static T AddSat8(T a, T b) { return _mm_adds_epu8(a, b); }
   static T Srli16(T a, int n) { return _mm_srl_epi16(a, _mm_cvtsi32_si128(n)); }
   static T Slli16(T a, int n) { return _mm_sll_epi16(a, _mm_cvtsi32_si128(n)); }
+  template <int N>
+  static T SrliImm16(T a) {
+    return _mm_srli_epi16(a, N);
+  }
+  template <int N>
+  static T SlliImm16(T a) {
+    return _mm_slli_epi16(a, N);
+  }
   static T And(T a, T b) { return _mm_and_si128(a, b); }
   static T AndNot(T a, T b) { return _mm_andnot_si128(a, b); }
   static T Or(T a, T b) { return _mm_or_si128(a, b); }

@@ -123,6 +123,39 @@ TEST(BlitKernelsTest, Mix16VectorPathsMatchReference) {
   }
 }
 
+// Every constant level from 0 to 256, over pixels whose fields sit at their ends and between:
+// the vector paths step each field by the signed high half of a product, which must give the
+// reference's truncation at every weight and for steps up and down.
+TEST(BlitKernelsTest, Mix16VectorPathsMatchReferenceAtEveryLevel) {
+  std::vector<u8> a, b;
+  const u16 ends[] = {0x0000, 0xFFFF, 0xF800, 0x07E0, 0x001F, 0x7C00, 0x03E0, 0x8000, 0x0821};
+  for (u16 x : ends) {
+    for (u16 y : ends) {
+      a.insert(a.end(), {static_cast<u8>(x), static_cast<u8>(x >> 8)});
+      b.insert(b.end(), {static_cast<u8>(y), static_cast<u8>(y >> 8)});
+    }
+  }
+  std::mt19937 rng(3);
+  while (a.size() < 2 * 160) {
+    a.push_back(static_cast<u8>(rng()));
+    b.push_back(static_cast<u8>(rng()));
+  }
+  const int n = static_cast<int>(a.size() / 2);
+  for (int level = 1; level <= 2; ++level) {
+    if (blit::SetVectorLevel(level) != level) continue;
+    for (u32 format : {555u, 565u}) {
+      for (u32 weight = 0; weight <= 256; ++weight) {
+        std::vector<u8> expected(a.size()), actual(a.size());
+        blit::Row16 r{expected.data(), a.data(), b.data(), nullptr, weight, false, n, format};
+        blit::ref::Mix16(r);
+        r.dst = actual.data();
+        blit::Mix16(r);
+        ASSERT_EQ(actual, expected) << "format " << format << " level " << weight;
+      }
+    }
+  }
+}
+
 TEST(BlitKernelsTest, KeyCopyAndSpreadMatchReference) {
   std::mt19937 rng(5);
   for (int n = 0; n <= 40; ++n) {

@@ -8,6 +8,7 @@
 // bilinear sample gives the colours and the blended alpha A′ together. Every table lookup
 // ⌊x × y / 255⌋ becomes (x × y + 1 + ((x × y) >> 8)) >> 8, exact for x × y ≤ 65,025.
 #include <cstring>
+#include <type_traits>
 
 #include "engine/pixel/zoom_blit.h"
 #include "platform/surface.h"
@@ -60,11 +61,15 @@ struct ZoomKernels {
     *mixed = V::Add16(V::Sub16(d, Mul(d, alpha)), Mul(p00, alpha));
   }
 
-  static bool NoFraction(const u8* fx) {
-    u8 any = 0;
-    for (i32 k = 0; k < P; ++k) any |= fx[k];
-    return any == 0;
+  // The P bytes at p as one integer: a step's fractions or alphas tested at once.
+  using StepBytes = std::conditional_t<P == 8, u64, u32>;
+  static StepBytes Step(const u8* p) {
+    StepBytes v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
   }
+
+  static bool NoFraction(const u8* fx) { return Step(fx) == 0; }
 
   static void Blend(const Row& r) {
     if (r.format == plat::kFormat8888) return BlendAs<4>(r);
@@ -103,11 +108,8 @@ struct ZoomKernels {
     return Corners{LoadWords(w00), LoadWords(w01), LoadWords(w10), LoadWords(w11)};
   }
 
-  static bool NoneLit(const u8* alpha) {
-    u8 any = 0;
-    for (i32 k = 0; k < P; ++k) any |= alpha[k];
-    return any == 0;
-  }
+  static bool NoneLit(const u8* alpha) { return Step(alpha) == 0; }
+  static bool AllOpaque(const u8* alpha) { return Step(alpha) == static_cast<StepBytes>(~0ull); }
 
   static bool AnyLit(const Row& r, i32 i) {
     for (i32 k = 0; k < P; ++k) {
@@ -127,6 +129,16 @@ struct ZoomKernels {
       const i32 q0 = r.q[i];
       const bool contiguous = bpp == 4 && r.q[i + P - 1] - q0 == P - 1;
       if (contiguous ? NoneLit(r.alpha0 + q0) : !AnyLit(r, i)) continue;
+      const bool exact = r.fy == 0 && NoFraction(r.fx + i);
+      if (contiguous && exact && AllOpaque(r.alpha0 + q0)) {
+        // Opaque on the source's own pixels: the colour bytes are the source's (x − ⌊x × 255 /
+        // 255⌋ + ⌊s × 255 / 255⌋ = s), the fourth bytes stay, and the destination's alpha
+        // saturates.
+        const T colour = V::AndNot(top, V::Load(r.row0 + 4 * q0));
+        V::Store(r.dst + 4 * i, V::Or(colour, V::And(top, V::Load(r.dst + 4 * i))));
+        if (r.dstAlpha) std::memset(r.dstAlpha + i, 255, P);
+        continue;
+      }
       const Corners c = contiguous ? ContiguousCorners(r, q0) : GatheredCorners<bpp>(r, i);
       T d;
       if constexpr (bpp == 4) {
@@ -139,7 +151,7 @@ struct ZoomKernels {
         d = LoadWords(wd);
       }
       T sLo, sHi, mLo, mHi;
-      if (r.fy == 0 && NoFraction(r.fx + i)) {
+      if (exact) {
         // On the source's own pixels the sample is the top-left corner exactly
         // (⌊x × 255 / 255⌋ = x, ⌊x × 0 / 255⌋ = 0), its alpha the pixel's own.
         Exact(V::Lo8(c.a00, z), V::Lo8(d, z), &sLo, &mLo);

@@ -92,6 +92,17 @@ TEST(ColorKernelsTest, VectorPathsMatchReference) {
   }
 }
 
+// Runs of 0 or 255, each 1 to 24 bytes long, now and then one byte between.
+std::vector<u8> Runs(std::mt19937& rng, std::size_t n) {
+  std::vector<u8> v;
+  while (v.size() < n) {
+    const u8 value = rng() % 8 == 0 ? static_cast<u8>(rng()) : rng() % 2 ? 255 : 0;
+    v.insert(v.end(), value == 0 || value == 255 ? 1 + rng() % 24 : 1, value);
+  }
+  v.resize(n);
+  return v;
+}
+
 TEST(ZoomKernelsTest, VectorPathsMatchReference) {
   std::mt19937 rng(101);
   for (int level = 1; level <= 2; ++level) {
@@ -113,8 +124,12 @@ TEST(ZoomKernelsTest, VectorPathsMatchReference) {
         }
         const int sw = std::max(4, (n ? q[n - 1] : 0) + 1 + static_cast<int>(rng() % 3));
         const auto row0 = Bytes(rng, (sw + 2) * bpp), row1 = Bytes(rng, (sw + 2) * bpp);
-        // The planes' rows run on into the next row or the spare rows below.
-        const auto a0 = Spiky(rng, sw + 4, 1), a1 = Spiky(rng, sw + 4, 1);
+        // The planes' rows run on into the next row or the spare rows below. Half of them in
+        // runs of transparent and opaque pixels, as a sprite's plane is, where whole steps take
+        // the shortcuts.
+        const bool runs = rng() % 2 == 0;
+        const auto a0 = runs ? Runs(rng, sw + 4) : Spiky(rng, sw + 4, 1);
+        const auto a1 = runs ? Runs(rng, sw + 4) : Spiky(rng, sw + 4, 1);
         const auto d = Bytes(rng, static_cast<std::size_t>(n) * bpp + 1), da = Bytes(rng, n + 1);
         auto refD = d, vecD = d, refA = da, vecA = da;
         const u8 fy = rng() % 4 == 0 ? 0 : static_cast<u8>(rng());
@@ -125,6 +140,34 @@ TEST(ZoomKernelsTest, VectorPathsMatchReference) {
         ASSERT_EQ(vecD, refD);
         ASSERT_EQ(vecA, refA);
       }
+    }
+  }
+}
+
+// At 100 % on a source row, steps of opaque pixels take their colours whole: with and without
+// the destination's alpha, beside transparent, soft and opaque runs.
+TEST(ZoomKernelsTest, OpaqueStepsAtFullSizeMatchReference) {
+  std::mt19937 rng(7);
+  for (int level = 1; level <= 2; ++level) {
+    if (blit::SetVectorLevel(level) != level) continue;
+    for (const bool withAlpha : {true, false}) {
+      const int n = 64, sw = n + 4;
+      std::vector<i32> q(n);
+      for (int i = 0; i < n; ++i) q[i] = i;
+      const std::vector<u8> fx(n, 0);
+      std::vector<u8> a0(sw + 4, 255);
+      std::fill(a0.begin() + 16, a0.begin() + 24, 0);
+      a0[40] = 128;
+      const auto a1 = Bytes(rng, sw + 4);
+      const auto row0 = Bytes(rng, (sw + 2) * 4), row1 = Bytes(rng, (sw + 2) * 4);
+      const auto d = Bytes(rng, n * 4 + 1), da = Bytes(rng, n + 1);
+      auto refD = d, vecD = d, refA = da, vecA = da;
+      zoom::ref::Blend({8888, refD.data(), withAlpha ? refA.data() : nullptr, row0.data(),
+                        row1.data(), a0.data(), a1.data(), q.data(), fx.data(), 0, n, sw});
+      zoom::Blend({8888, vecD.data(), withAlpha ? vecA.data() : nullptr, row0.data(), row1.data(),
+                   a0.data(), a1.data(), q.data(), fx.data(), 0, n, sw});
+      ASSERT_EQ(vecD, refD) << "level " << level;
+      ASSERT_EQ(vecA, refA) << "level " << level;
     }
   }
 }

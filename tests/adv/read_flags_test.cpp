@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 
 #include "adv/save/scramble.h"
+#include "adv/script/archive_key.h"
 #include "engine/error_log.h"
 #include "tests/adv/save_fixture.h"
+#include "tools/lib/arc_writer.h"
 #include "tools/lib/save_writers.h"
+#include "tools/lib/table_writer.h"
 
 namespace {
 
@@ -59,6 +63,35 @@ TEST(ReadFlags, BuildsTheFileFromTheArchive) {
     EXPECT_EQ(Word(b, 4 + 128 + 4 * i), offsets[i]);
   }
   EXPECT_TRUE(f.Boxes().empty());
+}
+
+// Every entry of the archive's index counts, an empty one too: it keeps its name with no flags
+// (and, as missing, is said once while the table is built).
+TEST(ReadFlags, EmptyEntriesCountAsTheIndexHasThem) {
+  const std::string path = advtest::TempArchivePath();
+  const std::vector<u8> arc = tools::BuildArc(
+      {{"a.txt", tools::Bytes("<KW>")}, {"e.txt", {}}, {"z.txt", tools::Bytes("<KW>")}},
+      kGameArchiveKey, true);
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(arc.data()), static_cast<std::streamsize>(arc.size()));
+  CArcFile archive;
+  archive.SetKey(kGameArchiveKey);
+  ASSERT_EQ(archive.Open(path.c_str()), 1u);
+  plat::ScopedHeadlessDialogs dialogs;
+  CGameData data;
+  data.SetScriptArchive(&archive);
+  const auto base = advtest::FreshFolder();
+  data.SetBasePath(base.string() + "/");
+  ASSERT_TRUE(data.GetSaveData().CreateReadFlags());
+  std::vector<u8> b = advtest::ReadBytes(base / "sys" / "kidoku.dat");
+  ASSERT_EQ(b.size(), 4u + 36 * 3 + 2 + 100000);
+  EXPECT_EQ(Word(b, 0), 3u);
+  ScrambleNameTable(kScrambleDecode, std::span(b).subspan(4, 96));
+  EXPECT_STREQ(reinterpret_cast<const char*>(&b[4 + 32]), "e.txt");
+  EXPECT_EQ(Word(b, 4 + 96 + 4), 1u);
+  EXPECT_EQ(Word(b, 4 + 96 + 8), 1u);
+  ASSERT_EQ(dialogs.Records().size(), 1u);
+  EXPECT_EQ(dialogs.Records()[0].text, "既読情報がありません");
 }
 
 TEST(ReadFlags, ArchiveWithoutKeyWaits) {

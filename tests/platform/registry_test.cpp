@@ -163,7 +163,9 @@ TEST_F(RegistryTest, ValuesAboveTheBoundAreRefusedUnread) {
     u32 size = 0;
     EXPECT_EQ(RegQueryValueExA(key, "PICT_ARC", nullptr, nullptr, nullptr, &size), c.status)
         << c.size;
-    if (c.status == ERROR_SUCCESS) EXPECT_EQ(size, kMaxValueSize);
+    if (c.status == ERROR_SUCCESS) {
+      EXPECT_EQ(size, kMaxValueSize);
+    }
   }
   RegCloseKey(key);
 }

@@ -51,13 +51,9 @@ int CTransInstantChange::Start(CDirectDrawSurface* target, const char* name, u32
                                ISequenceScene& scene) {
   FreeRecords();
   const std::string sequence = name;
-  // The count is bounded: each picture is a surface of its own, and a count far beyond the
-  // lines that define pictures would only be refused after allocating them all.
   const std::string countText = m_Definitions.GetValue(sequence + "_枚数");
   const i32 count = Atoi(countText);
-  if (sequence.size() > kMaxNameBytes || countText.empty() || count < 1 || count > kMaxPictures) {
-    return Refuse(0);
-  }
+  if (sequence.size() > kMaxNameBytes || countText.empty() || count < 1) return Refuse(0);
   if (const int error = LoadRecords(sequence, count)) return Refuse(error);
   List(1);
   m_nIndex = 0;
@@ -71,14 +67,15 @@ int CTransInstantChange::Start(CDirectDrawSurface* target, const char* name, u32
 }
 
 // A picture line is "picture,time": a third field, or a field that does not fit its 32-byte
-// buffer, makes the line invalid rather than cutting it into another picture's name.
+// buffer, makes the line invalid rather than cutting it into another picture's name. A record is
+// made only for a line that is there, so a declared count far beyond the lines allocates nothing
+// before the missing line refuses it.
 int CTransInstantChange::LoadRecords(const std::string& name, i32 count) {
-  m_Frames.resize(count);
   for (i32 i = 0; i < count; ++i) {
-    FrameRecord& f = m_Frames[i];
-    f.picture = std::make_unique<CDirectDrawSurface>();
     const std::string line = m_Definitions.GetValue(name + "_" + std::to_string(i));
     if (line.empty()) return 2;
+    FrameRecord& f = m_Frames.emplace_back();
+    f.picture = std::make_unique<CDirectDrawSurface>();
     std::size_t pos = 0;
     bool more = false;
     const std::string_view picture = NextField(line, pos, ",", &more);

@@ -13,10 +13,9 @@ class ISequenceScene;
 
 class CTransInstantChange : public CTransition {
  public:
-  // Sequence names, picture names and pictures of a sequence at most.
+  // Sequence names and picture names at most.
   static constexpr std::size_t kMaxNameBytes = 26;
   static constexpr std::size_t kFieldSize = 32;
-  static constexpr i32 kMaxPictures = 256;
 
   using CTransition::CTransition;
 

@@ -104,6 +104,20 @@ TEST(InstantChange, CyclesKeepThePaceAndZeroRunsUntilSkipped) {
   }
 }
 
+// A sequence may hold any number of pictures: 300 run one after another to the last.
+TEST(InstantChange, ASequenceOfManyPicturesRunsToItsEnd) {
+  PictureArchive arc(transtest::SequenceEntries());
+  Sequence f(arc.Get());
+  ASSERT_EQ(f.Start("many", 1), 1);
+  EXPECT_EQ(f.scene.seen.size(), 300u);
+  EXPECT_EQ(f.scene.background, "p2.bmp");
+  // Picture i until i + 1 ms: a frame each millisecond shows picture ms - 1.
+  for (u32 ms = 1; ms <= 300; ++ms)
+    ASSERT_EQ(f.ShownAt(ms), 10 * static_cast<int>((ms - 1) % 3 + 1)) << ms;
+  EXPECT_EQ(f.ShownAt(301), -1);
+  EXPECT_TRUE(f.Messages().empty());
+}
+
 // Every wrong definition gives its message, starts nothing, leaves the target and the scene as
 // they were, and keeps no pictures: a later good start runs normally.
 TEST(InstantChange, WrongDefinitionsAreRefusedWithTheirCode) {
@@ -112,16 +126,10 @@ TEST(InstantChange, WrongDefinitionsAreRefusedWithTheirCode) {
     const char* name;
     int code;
   } cases[] = {
-      {"nosuch", 0},
-      {"zero", 0},
-      {"neg", 0},
-      {"word", 0},
-      {"huge", 0},  // more pictures than a sequence may hold
-      {"sequence_name_of_27_bytes_x", 0},
-      {"gap", 2},
-      {"three", 2},
-      {"long", 2},
-      {"lost", 1},
+      {"nosuch", 0}, {"zero", 0}, {"neg", 0},  {"word", 0}, {"sequence_name_of_27_bytes_x", 0},
+      {"gap", 2},    {"huge", 2},  // a count beyond the lines present
+      {"vast", 2},                 // the largest count: refused without allocating for it
+      {"three", 2},  {"long", 2}, {"lost", 1},
   };
   for (const auto& [name, code] : cases) {
     SCOPED_TRACE(name);

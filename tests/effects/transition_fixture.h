@@ -64,7 +64,7 @@ inline std::vector<tools::ArcInput> SequenceEntries() {
         {"p" + std::to_string(i) + ".bmp",
          tools::WriteBmp24(tools::GreyPicture(16, 8, [i](int, int) { return 10 * (i + 1); }))});
   }
-  const std::string csv =
+  std::string csv =
       "// sequences\r\n"
       "a_枚数=3\r\na_0=p0.bmp,100\r\na_1 = p1.bmp, 200\r\na_2=p2.bmp,300\r\n"
       "flat_枚数=3\r\nflat_0=p0.bmp\r\nflat_1=p1.bmp,0\r\nflat_2=p2.bmp,0\r\n"
@@ -73,7 +73,14 @@ inline std::vector<tools::ArcInput> SequenceEntries() {
       "lost_枚数=2\r\nlost_0=p0.bmp,10\r\nlost_1=nosuch.bmp,20\r\n"
       "three_枚数=1\r\nthree_0=p0.bmp,10,5\r\n"
       "long_枚数=1\r\nlong_0=p0_with_a_name_of_thirty_two.bmp,10\r\n"
-      "sequence_name_of_27_bytes_x_枚数=1\r\nsequence_name_of_27_bytes_x_0=p0.bmp,10\r\n";
+      "sequence_name_of_27_bytes_x_枚数=1\r\nsequence_name_of_27_bytes_x_0=p0.bmp,10\r\n"
+      "vast_枚数=2147483647\r\nvast_0=p0.bmp,10\r\n";
+  // A sequence of 300 pictures, each shown for one millisecond.
+  csv += "many_枚数=300\r\n";
+  for (int i = 0; i < 300; ++i) {
+    csv += "many_" + std::to_string(i) + "=p" + std::to_string(i % 3) + ".bmp," +
+           std::to_string(i + 1) + "\r\n";
+  }
   entries.push_back({"InstantChange.csv", std::vector<u8>(csv.begin(), csv.end())});
   return entries;
 }

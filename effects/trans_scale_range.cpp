@@ -16,7 +16,7 @@ u32 StepConstant(double q) {
 }  // namespace
 
 bool ScaleRange::Start(u32 duration, float from, float to) {
-  if (from == to || !(from >= 0) || !(to >= 0)) return false;
+  if (from == to || !std::isfinite(from) || !std::isfinite(to)) return false;
   m_nDirection = from < to ? 1 : 0;
   m_fFrom = from;
   m_fTo = to;

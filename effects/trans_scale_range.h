@@ -6,8 +6,9 @@
 
 class ScaleRange {
  public:
-  // False (nothing to animate) when the scales are equal, or when either is below 0, which
-  // means no size; 0.0 is a picture shrunk to nothing, which draws nothing.
+  // False (nothing to animate) when the scales are equal, or when either is not a finite
+  // number (the range would never reach its end). A negative scale draws the picture a half
+  // turn round; 0.0 is a picture shrunk to nothing, which draws nothing.
   bool Start(u32 duration, float from, float to);
   // The scale after `steps`, never beyond `to`.
   float Value(u32 steps) const;

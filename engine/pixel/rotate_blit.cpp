@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/pixel/color_ops.h"
 #include "engine/direct_draw_surface.h"
 #include "engine/math_tables.h"
+#include "engine/pixel/color_ops.h"
 #include "engine/pixel/plane8.h"
 #include "engine/surface_lock.h"
 
@@ -63,10 +63,12 @@ bool RowStart(i64 base, i64 step, i32 y, i64* out) {
 
 }  // namespace
 
+bool IsMappableScale(float scale) { return scale != 0.0f && std::isfinite(scale); }
+
 bool MakeRotWalk(u32 angle, float scale, i64 cx, i64 cy, i64 X, i64 Y, RotWalk* out) {
   const i16* sine = g_MathTables.Sine16();
   const i16* cosine = g_MathTables.Cosine16();
-  if (!(scale > 0.0f) || !std::isfinite(scale) || !sine || !cosine) return false;
+  if (!IsMappableScale(scale) || !sine || !cosine) return false;
   const i64 c = cosine[angle & 1023];
   const i64 s = sine[angle & 1023];
   const float f = 1024.0f / scale;
@@ -262,7 +264,7 @@ PixelView PlaneView(const CPlane8& p) {
 u32 CDirectDrawSurface::RotZoomBlt(i32 ox, i32 oy, i32 cx, i32 cy, CDirectDrawSurface* src,
                                    u32 angle, float scale) {
   if (GetPixelFormat() == 0) return CDIB::RotZoomBlt(ox, oy, cx, cy, src, angle, scale);
-  if (!(scale > 0.0f)) return 1;
+  if (!IsMappableScale(scale)) return 1;
   AddDirty(0, 0, GetWidth(), GetHeight());
   ScopedSurfaceLock dst(this), source(src);
   const PixelView d = ViewOf(*this, dst.Bits());
@@ -293,7 +295,7 @@ u32 CDirectDrawSurface::RotateMaskedBlt(i32 x, i32 y, CDirectDrawSurface* src, i
 // --- CDIB ------------------------------------------------------------------------------------
 
 u32 CDIB::RotZoomBlt(i32 ox, i32 oy, i32 cx, i32 cy, CDIB* src, u32 angle, float scale) {
-  if (!(scale > 0.0f)) return 1;
+  if (!IsMappableScale(scale)) return 1;
   if (!m_pBits || !src || !src->m_pBits) return 0;
   return RotZoomView(ViewOf(*this), ViewOf(*src), ox, oy, cx, cy, angle, scale) ? 0 : 1;
 }
@@ -312,7 +314,7 @@ u32 CDIB::RotateMaskedBlt(i32 x, i32 y, CDIB* src, i32 sx, i32 sy, i32 w, i32 h,
 // --- CPlane8 ---------------------------------------------------------------------------------
 
 u32 CPlane8::RotateBlt(i32 ox, i32 oy, i32 cx, i32 cy, CPlane8* src, u32 angle, float scale) {
-  if (!(scale > 0.0f)) return 1;
+  if (!IsMappableScale(scale)) return 1;
   if (!m_pPixels || !src || !src->m_pPixels) return 0;
   return RotZoomView(PlaneView(*this), PlaneView(*src), ox, oy, cx, cy, angle, scale) ? 0 : 1;
 }

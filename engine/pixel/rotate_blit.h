@@ -17,9 +17,12 @@ struct RotWalk {
   i64 dudy, dvdy;  // step to the next row
 };
 
-// False (nothing to draw) when the scale is not above 0, the angle tables are not built, or the
-// scale is not a number. Angles wrap at 1024.
+// False (nothing to draw) when the scale is 0 (it has no inverse) or not a finite number, or the
+// angle tables are not built. A negative scale maps the picture a half turn round. Angles wrap at
+// 1024.
 bool MakeRotWalk(u32 angle, float scale, i64 cx, i64 cy, i64 X, i64 Y, RotWalk* out);
+// Whether MakeRotWalk can map a picture at `scale`.
+bool IsMappableScale(float scale);
 
 // The columns first..last of destination row y, within [xBegin, xEnd), whose 16.16 source
 // position lies inside [uLo, uHi] × [vLo, vHi]; u and v are the position at `first`. Empty when

@@ -118,7 +118,7 @@ TEST(EffectCommands, UpDateAndEffectNamesStartTheirObjects) {
       {false, {"ZoomR", "512", "1024", "512"}, 1, 1, 11, 512},
       {false, {"AlphaC", "mask.bmp", "0", "2048", "ON", "1000"}, 1, 1, 13, 1024},  // 2 a step
       {false, {"Zoom", "100", "100", "500"}, 1, -1, -1, 0},
-      {false, {"ZoomR", "-5", "100", "500"}, 1, -1, -1, 0},
+      {false, {"ZoomR", "-5", "100", "500"}, 1, 1, 11, 420},  // 105 units, 4 ms a unit
       {false, {"AlphaC", "mask.bmp", "0", "0", "ON", "500"}, 1, -1, -1, 0},
       {true, {"Rotate", "WatchR", "1024"}, 1, 1, 12, 1023},
       {true, {"Rotate", "", "2048"}, 2, 1, 12, 1023},

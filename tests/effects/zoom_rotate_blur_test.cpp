@@ -159,6 +159,51 @@ TEST(TransAlphaC, MaskZoomAndTheEnd) {
   }
 }
 
+// Negative scales run as any other range: each frame draws the picture a half turn round at the
+// scale reached (the mapping's own result), 100 ms in on a range of 1 unit a millisecond.
+TEST(ScaleRanges, NegativeScalesDrawAHalfTurn) {
+  PictureArchive arc = MaskArchive();
+  {
+    Stage f(plat::kFormat8888);
+    CTransZoom zoom(f.env);
+    ASSERT_EQ(zoom.Start(1024, -1024.0f, -2048.0f, &f.back, &f.next, 1), 1);
+    f.FrameAt(1000, 100);
+    f.Turned(f.next, 0, -1124.0f);
+    EXPECT_TRUE(Same(f.back, f.ref)) << "Zoom";
+  }
+  {
+    Stage f(plat::kFormat8888, arc.Get());
+    CTransZoomR zoom(f.env);
+    ASSERT_EQ(zoom.Start(512, -512.0f, -1024.0f, &f.back, &f.next, 1), 1);
+    f.FrameAt(1000, 100);
+    f.Turned(f.next, (-612 + 1024) & 1023, -612.0f);  // the angle of the whole part, wrapped
+    EXPECT_TRUE(Same(f.back, f.ref)) << "ZoomR";
+  }
+  {
+    Stage f(plat::kFormat8888, arc.Get());
+    CTransAlphaC alpha(f.env);
+    ASSERT_EQ(alpha.Start(1024, "disc.bmp", -2048.0f, -1024.0f, &f.back, &f.old, &f.next, 0, 1), 1);
+    f.FrameAt(1000, 100);
+    CPlane8 mask, picture;
+    mask.Create(kW, kH);
+    picture.LoadFromFile("disc.bmp", arc.Get());
+    mask.RotateBlt(kW / 2 - 4, kH / 2 - 2, 4, 2, &picture, 0, -1948.0f);
+    EXPECT_EQ(std::memcmp(alpha.GetMask().GetPixels(), mask.GetPixels(), kW * kH), 0) << "AlphaC";
+  }
+  {
+    Stage f(plat::kFormat8888, arc.Get());
+    CTransBlur blur(f.env);
+    ASSERT_EQ(blur.Start(1024, -1024.0f, -2048.0f, &f.back, &f.next, 255, 0, 1), 1);
+    f.FrameAt(1000, 100);
+    CDIB source, zoomed;
+    for (CDIB* d : {&source, &zoomed}) d->CreateBlank(kW, kH, 1, 24);
+    source.CopyFromSurface(&f.next);
+    zoomed.RotZoomBlt(0, 0, kW / 2, kH / 2, &source, 0, -1124.0f);
+    f.ref.CopyFromDIB(&zoomed);
+    EXPECT_TRUE(Same(f.back, f.ref)) << "Blur";
+  }
+}
+
 // The zoom blur: level 255 shows each zoomed frame alone, level 0 keeps the source, and between
 // them every frame mixes the accumulated picture with the new zoomed one.
 TEST(TransBlur, AccumulatesZoomedFrames) {

@@ -23,8 +23,9 @@ void EnsureTables() {
   if (!g_MathTables.Sine16()) g_MathTables.Build(4, 4);
 }
 
-// The 16.16 source position of destination (dx, dy) for a right angle and a scale of 512, 1024
-// or 2048, where every value is an exact integer: P × 65536 / scale with P the bracketed product.
+// The 16.16 source position of destination (dx, dy) for a right angle and a scale of ±512, ±1024
+// or ±2048, where every value is an exact integer: P × 65536 / scale with P the bracketed product.
+// A negative scale maps the picture a half turn round.
 i64 Exact16(i64 centre, i64 c, i64 s, i64 a, i64 b, int scale) {
   return centre * 65536 + (c * a + s * b) * 65536 / scale;
 }
@@ -33,6 +34,8 @@ struct RightAngle {
   u32 angle;
   i64 c, s;  // cosine16 and sine16
 } const kAngles[] = {{0, 1024, 0}, {256, 0, 1024}, {512, -1024, 0}, {768, 0, -1024}};
+// The scales of the whole-picture mappings, whose negative scales draw too.
+const int kWholeMapScales[] = {512, 1024, 2048, -512, -1024, -2048};
 
 class RotateFormatTest : public ::testing::TestWithParam<u32> {
  protected:
@@ -54,7 +57,7 @@ TEST_P(RotateFormatTest, RotZoomAtRightAnglesAndExactScales) {
     int ox, oy, cx, cy;
   } places[] = {{0, 0, 0, 0}, {3, 2, 6, 4}, {-4, 5, 2, 7}, {8, 8, 12, 0}};
   for (const RightAngle& a : kAngles) {
-    for (int scale : {512, 1024, 2048}) {
+    for (int scale : kWholeMapScales) {
       for (const Place& p : places) {
         SCOPED_TRACE(::testing::Message()
                      << "angle " << a.angle << " scale " << scale << " at " << p.ox << "," << p.oy
@@ -108,7 +111,7 @@ TEST_P(RotateFormatTest, RotZoomIdentityCopiesToTheCorner) {
   EXPECT_EQ(Capture(d).px, d0.px);
 }
 
-TEST_P(RotateFormatTest, RotZoomRefusesScalesOfZeroAndBelow) {
+TEST_P(RotateFormatTest, RotZoomRefusesScalesOfZeroAndNotANumber) {
   ScopedSurfaceFormat env(format());
   std::mt19937 rng(format() + 41);
   const Img s0 = RandomImg(rng, 5, 4, bpp());
@@ -116,7 +119,7 @@ TEST_P(RotateFormatTest, RotZoomRefusesScalesOfZeroAndBelow) {
   CDirectDrawSurface d, s;
   Make(d, d0);
   Make(s, s0);
-  for (float scale : {0.0f, -1024.0f, std::nanf("")}) {
+  for (float scale : {0.0f, -0.0f, std::nanf(""), INFINITY, -INFINITY}) {
     EXPECT_EQ(d.RotZoomBlt(1, 1, 2, 2, &s, 10, scale), 1u);
     EXPECT_EQ(Capture(d).px, d0.px);
   }
@@ -226,7 +229,7 @@ TEST(RotatePlaneTest, RightAnglesExactScalesAndRefusal) {
   src.Create(7, 5);
   for (int i = 0; i < 35; ++i) src.GetPixels()[i] = static_cast<u8>(rng());
   for (const RightAngle& a : kAngles) {
-    for (int scale : {512, 1024, 2048}) {
+    for (int scale : kWholeMapScales) {
       dst.Fill(3);
       ASSERT_EQ(dst.RotateBlt(4, 2, 3, 2, &src, a.angle, static_cast<float>(scale)), 0u);
       for (int y = 0; y < 11; ++y) {
@@ -242,6 +245,7 @@ TEST(RotatePlaneTest, RightAnglesExactScalesAndRefusal) {
   }
   dst.Fill(3);
   EXPECT_EQ(dst.RotateBlt(0, 0, 0, 0, &src, 0, 0.0f), 1u);
+  EXPECT_EQ(dst.RotateBlt(0, 0, 0, 0, &src, 0, std::nanf("")), 1u);
   EXPECT_EQ(dst.GetRow(0)[0], 3);
 }
 
@@ -257,7 +261,11 @@ TEST(RotWalkTest, StepsAreDifferencesOfTruncatedValues) {
   EXPECT_EQ(w.dvdy, t(6 + (1024.0 * -19) * f / 1024.0) - w.v0);
   EXPECT_EQ(w.dvdx, 0);
   EXPECT_FALSE(MakeRotWalk(0, 0.0f, 0, 0, 0, 0, &w));
-  EXPECT_FALSE(MakeRotWalk(0, -3.0f, 0, 0, 0, 0, &w));
+  EXPECT_FALSE(MakeRotWalk(0, std::nanf(""), 0, 0, 0, 0, &w));
+  // A negative scale walks the other way: a half turn.
+  ASSERT_TRUE(MakeRotWalk(0, -1024.0f, 0, 0, 0, 0, &w));
+  EXPECT_EQ(w.dudx, -65536);
+  EXPECT_EQ(w.dvdy, -65536);
   // Angles wrap at a full turn.
   RotWalk a, b;
   ASSERT_TRUE(MakeRotWalk(300, 900.0f, 1, 2, 3, 4, &a));

@@ -97,9 +97,7 @@ int CommandExecutor::SetFrame() {
 int CommandExecutor::KW() {
   if (!HasWindow() || Sys().VoiceStopOnAdvance != 0) return 1;
   const MessageWindow& window = s.windows[s.currentWindow];
-  bool anyVoice = false;
-  for (const auto& name : window.voiceNames) anyVoice = anyVoice || name[0];
-  if (!anyVoice) return 1;
+  if (!window.HasVoiceName()) return 1;
   for (i32 ch = kFirstVoice; ch < kSoundChannels; ++ch) {
     if (window.voiceNames[ch - kFirstVoice][0]) continue;
     if (ISoundChannel* channel = g.m_Data.GetSoundChannel(ch)) channel->Stop();

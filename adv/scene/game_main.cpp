@@ -584,9 +584,7 @@ void CGameMain::PlayRememberedVoices() {
 
 void CGameMain::ReplayVoices() {
   const MessageWindow& w = GetState().windows[0];
-  bool any = false;
-  for (const auto& n : w.voiceNames) any |= n[0] != 0;
-  if (!any) return;
+  if (!w.HasVoiceName()) return;
   for (i32 ch = kFirstVoice; ch <= kLastVoice; ++ch) {
     ISoundChannel* s = m_Data.GetSoundChannel(ch);
     if (!s) continue;

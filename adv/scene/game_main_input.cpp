@@ -202,7 +202,7 @@ void CGameMain::DrawSystemButtons(CDirectDrawSurface* target) {
     if (m_dwVoiceReplay) {
       target->Blt(128, 574, 72, 26, parts, 16, 26, 2);
       m_dwVoiceButton = 0;
-    } else if (hover == 16 && state.windows[0].voiceNames[0][0] != 0) {
+    } else if (hover == 16 && state.windows[0].HasVoiceName()) {
       if (m_dwMouseDown) m_dwVoiceButton = 1;
       target->Blt(128, 574, 72, 26, parts, 16, m_dwVoiceButton ? 26 : 0, 2);
     }

@@ -72,6 +72,13 @@ struct MessageWindow {
   i32 textBottom;
   i32 speakerIndex;  // into the 40 speaker names, -1 none
   i32 reserved;
+  // Whether any of the page's voice channels has a name.
+  bool HasVoiceName() const {
+    for (const auto& name : voiceNames) {
+      if (name[0]) return true;
+    }
+    return false;
+  }
   ZEL_FIELDS(cells, voiceNames, speakerName, cellCount, rubies, rubyCount, rubyCells, rubyCellCount,
              textRight, textBottom, speakerIndex, reserved)
 };

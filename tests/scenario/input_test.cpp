@@ -198,6 +198,32 @@ TEST(SystemButtons, HitTestEdges) {
   EXPECT_EQ(r.bottom, 79 + 47 * 7);
 }
 
+// The voice button shows under the mouse when the page has a voice on any of its channels.
+TEST(SystemButtons, TheVoiceButtonShowsForAnyVoiceOfThePage) {
+  const struct {
+    int voice;  // the page's one voice name, -1 none
+    bool shown;
+  } cases[] = {{-1, false}, {0, true}, {4, true}, {8, true}};
+  InputFixture f;
+  g_Mouse.SetPos(150, 585);
+  ASSERT_EQ(f.screen->HitTestSystemButton(150, 585), 16);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.voice);
+    MessageWindow& page = f.State().windows[0];
+    std::memset(page.voiceNames, 0, sizeof(page.voiceNames));
+    if (c.voice >= 0) std::strcpy(page.voiceNames[c.voice], "v.ogg");
+    f.State().windowLayers[f.State().currentWindow].shown = 1;
+    CDirectDrawSurface target;
+    target.Create(800, 600, plat::DDSCAPS_SYSTEMMEMORY);
+    f.screen->DrawSystemButtons(&target);
+    int drawn = 0;
+    for (i32 y = 574; y < 600; ++y) {
+      for (i32 x = 128; x < 200; ++x) drawn += scenario::Pixel(target, x, y) != 0;
+    }
+    EXPECT_EQ(drawn > 0, c.shown) << drawn;
+  }
+}
+
 TEST(SystemButtons, EachButtonRaisesItsRequest) {
   struct {
     i32 code;

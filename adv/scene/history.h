@@ -90,6 +90,8 @@ class CHistory : public CTask, public CMessageHandler, public IBacklog {
   // After the voice settings changed: the replay channels follow them.
   void ApplyVoiceSettings();
   void StopVoices();
+  // The channel other screens play their sample sounds on: the first replay channel.
+  CSoundChannel& GetPreviewChannel() { return m_Voices[0]; }
 
  private:
   // Tests look at the view's inner state through it.

@@ -336,18 +336,14 @@ void CSystemScreen::FollowPointer(i32 x, i32 y) {
 
 bool CSystemScreen::PlayPreview(i32 code) {
   if (code != kEffects && (code < kFirstVoice || code >= kAutoWait)) return false;
-  if (!m_bPreviewBound) {
-    m_Preview.Bind(m_App.GetTaskManager(), &m_App.GetWindow().GetMessageChain(),
-                   &m_App.GetGameSoundManager());
-    m_bPreviewBound = true;
-  }
   char name[32] = "se-sample.ogg";
   if (code != kEffects) std::snprintf(name, sizeof(name), "voice-sample%02d.ogg", code - 2);
-  m_Preview.Stop();
-  m_Preview.SetArchive(&m_App.GetArchive(code == kEffects ? kArcSe : kArcVoice));
-  m_Preview.Load(SOUND_BUFFER_STATIC, name);
-  m_Preview.GetBuffer().SetVolume((100 - GetSlider(code)) * -70);
-  m_Preview.PlayLoaded(0u);
+  CSoundChannel& preview = m_App.GetHistory().GetPreviewChannel();
+  preview.Stop();
+  preview.SetArchive(&m_App.GetArchive(code == kEffects ? kArcSe : kArcVoice));
+  preview.Load(SOUND_BUFFER_STATIC, name);
+  preview.GetBuffer().SetVolume((100 - GetSlider(code)) * -70);
+  preview.PlayLoaded(0u);
   return true;
 }
 

@@ -5,7 +5,6 @@
 // menu) and to quit. It edits a copy of the settings and stores them when it is left.
 #include <array>
 
-#include "adv/sound/sound_channel.h"
 #include "application/screens/full_screen.h"
 #include "engine/direct_draw_surface.h"
 
@@ -73,7 +72,4 @@ class CSystemScreen : public CFullScreen {
   u32 m_dwButtonDown = 0;
 
   bool m_bAnswer = false;
-  // Plays the sample sounds of the effect and voice sliders.
-  CSoundChannel m_Preview;
-  bool m_bPreviewBound = false;
 };

@@ -128,6 +128,25 @@ TEST_F(SystemScreenTest, SlidersAndSwitchesSetTheirSettingsWhenLeft) {
   EXPECT_EQ(stored->EffectMode, 2u);
 }
 
+// A released effect or voice slider plays its sample on the backlog's preview channel.
+TEST_F(SystemScreenTest, SliderSamplesPlayOnTheBacklogsPreviewChannel) {
+  const struct {
+    i32 x, y;
+    const char* sample;
+  } sliders[] = {{700, 197, "se-sample.ogg"},
+                 {754, 277, "voice-sample02.ogg"},
+                 {694, 466, "voice-sample09.ogg"}};
+  OpenFromGame();
+  for (const auto& c : sliders) {
+    s.After(2, [&](HWND h) { Click(h, c.x, c.y); });
+    s.After(6, [&](HWND) {
+      EXPECT_STREQ(r.app.GetHistory().GetPreviewChannel().GetFileName(), c.sample);
+    });
+  }
+  s.Quit();
+  Run();
+}
+
 // Releasing over another button than the one pressed stays; quit answered No comes back with the
 // values kept; the title button answered OK leaves the screen.
 TEST_F(SystemScreenTest, ButtonsActOnlyWhenReleasedWhereTheyWerePressed) {

@@ -15,15 +15,6 @@ constexpr i32 kButtonX = 15, kButtonY = 544, kButtonWidth = 120, kButtonHeight =
 CMusicMenu::CMusicMenu(CGameApp& app)
     : CStandAloneScreen(app, kSurfaceCount, static_cast<CTask::Handler>(&CMusicMenu::EventProc)) {}
 
-void CMusicMenu::Open() {
-  Show();
-  // The row of an earlier visit no longer plays.
-  m_nPlayingRow = -1;
-  m_nButtonDown = 0;
-  LoadPicture(kBackground, "music_menu_BG.bmp");
-  LoadPicture(kParts, "music_menu_parts.bmp");
-}
-
 i32 CMusicMenu::HitTest(i32 x, i32 y) {
   for (i32 r = 0; r < kRows; ++r) {
     if (InsideRect(x, y, kRowX, kRowTop[r], kRowX + kRowWidth, RowY(r) + kRowHeight)) return r + 1;

@@ -1,7 +1,8 @@
 #pragma once
 // The four-row music menu: a click on a row plays its track, the close button or the right
-// button leaves. The rows play the music table's first four tracks. Nothing in the program opens
-// it; the window's return-to-title command still asks it.
+// button leaves. The rows play the music table's first four tracks. It has no way to open: nothing
+// in the program lists it or gives it its pictures; the window's return-to-title command still
+// asks it.
 #include "application/extras/stand_alone_screen.h"
 
 class CMusicMenu : public CStandAloneScreen {
@@ -12,8 +13,6 @@ class CMusicMenu : public CStandAloneScreen {
 
   explicit CMusicMenu(CGameApp& app);
 
-  // Lists the menu over its background; the caller may point the wait link at its own.
-  void Open();
   void EventProc();
   LRESULT WndProc(HWND hwnd, u32 msg, WPARAM wParam, LPARAM lParam) override;
 
@@ -22,6 +21,9 @@ class CMusicMenu : public CStandAloneScreen {
   i32 GetPlayingRow() const { return m_nPlayingRow; }
 
  private:
+  // Tests list the menu over pictures of their own through it.
+  friend struct CMusicMenuProbe;
+
   void Draw(CDirectDrawSurface* target);
   void SelectRow(i32 row);
   void Close();

@@ -1,0 +1,15 @@
+#pragma once
+// The music menu has no way to open; tests list it as a screen that opened it would, over the
+// pictures the sample disc draws for it.
+#include "application/extras/music_menu.h"
+
+struct CMusicMenuProbe {
+  explicit CMusicMenuProbe(CMusicMenu& m) : m(m) {}
+  void Show() {
+    m.Show();
+    m.LoadPicture(CMusicMenu::kBackground, "music_menu_BG.bmp");
+    m.LoadPicture(CMusicMenu::kParts, "music_menu_parts.bmp");
+  }
+
+  CMusicMenu& m;
+};

@@ -58,11 +58,12 @@ struct GameMainFixture : FakeSeams {
   GameState& State() { return *data->GetSaveData().GetState(); }
   SystemData& System() { return data->GetSaveData().GetSystemData(); }
 
-  // One frame: drawing, then logic, then 33 ms of the virtual clock.
+  // One frame: drawing, then logic, then 33 ms of the virtual clock, which may end a fade.
   void Frame() {
     screen->EventProc();
     screen->EventProc1();
     clock.Advance(33);
+    effects.Step(clock.Now());
   }
   // Frames until the script waits for a click with no mover running; false after `limit`.
   bool RunToWait(int limit = 200) {
@@ -84,7 +85,7 @@ struct GameMainFixture : FakeSeams {
   // From here on the test ends each fade itself; the fades so far are forgotten.
   void WatchFades() {
     effects.fades.clear();
-    effects.fadesEndAtOnce = false;
+    effects.fadesEndByClock = false;
   }
   const LayerRecord& Shown(int layer) { return State().shownSet.layers[layer]; }
   const LayerRecord& Prepared(int layer) { return State().preparedSet.layers[layer]; }

@@ -2,9 +2,11 @@
 // Fakes of the in-game screen's seams: each records what the screen asked of it and answers what
 // the test set.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "adv/scene/game_main_seams.h"
+#include "platform/clock.h"
 
 namespace scenario {
 
@@ -28,13 +30,19 @@ struct FakeEffects : ISceneEffects {
   void RestartWeather(const GameState&, CDirectDrawSurface*, CPlane8*) override {
     ++weatherRestarts;
   }
-  // A fade ends at once unless the test watches it and ends it itself.
+  // A fade runs for its length of the virtual clock: the step that reaches its end wakes the
+  // screen, unless the test watches the fades and ends each itself.
   int CrossFade(u32 ms, CDirectDrawSurface*, CDirectDrawSurface*, CDirectDrawSurface*,
                 CWaitLink* wake, i32) override {
     fades.push_back(ms);
-    woken = wake;
-    if (fadesEndAtOnce && wake) wake->SetWoken(1);
+    woken = fadeWake = wake;
+    fadeEnd = timeGetTime() + ms;
     return 1;
+  }
+  // The clock moved to `now`.
+  void Step(u32 now) {
+    if (!fadeWake || !fadesEndByClock || static_cast<i32>(now - fadeEnd) < 0) return;
+    std::exchange(fadeWake, nullptr)->SetWoken(1);
   }
 
   int transitionResult = 0, effectResult = 0;
@@ -44,7 +52,9 @@ struct FakeEffects : ISceneEffects {
   std::vector<ExecKeyword> keywords;
   int weatherStops = 0, weatherRestarts = 0;
   std::vector<u32> fades;
-  bool fadesEndAtOnce = true;
+  bool fadesEndByClock = true;
+  CWaitLink* fadeWake = nullptr;  // the running fade's
+  u32 fadeEnd = 0;
 };
 
 struct FakeBacklog : IBacklog {

@@ -255,19 +255,20 @@ TEST(WindowCommands, KeyWaitStopsVoicesOfEarlierPages) {
 }
 
 // A window command fades the screen to the scene with its new windows over 100 ms and the script
-// waits for the fade; while skipping the windows change without one.
+// waits for the fade, for its 100 ms of the clock; while skipping the windows change without one.
 TEST(WindowCommands, AWindowCommandFadesInItsWindowsUnlessSkipping) {
   {
     scenario::GameMainFixture f;
-    f.WatchFades();
     f.screen->StartScript("main.txt");
     for (int i = 0; i < 100 && f.effects.fades.empty(); ++i) f.Frame();
     ASSERT_EQ(f.effects.fades, std::vector<u32>{100});
-    EXPECT_TRUE(f.screen->IsWaiting());
     EXPECT_EQ(f.effects.woken, &f.screen->GetWaitLink());
-    for (int i = 0; i < 5; ++i) f.Frame();
+    // 33, 66 and 99 ms into the fade the script still waits; at 132 ms the fade has ended.
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_TRUE(f.screen->IsWaiting()) << i;
+      f.Frame();
+    }
     EXPECT_EQ(f.effects.fades.size(), 1u) << "the script waits for the fade";
-    f.effects.woken->SetWoken(1);
     for (int i = 0; i < 5 && f.effects.fades.size() < 2; ++i) f.Frame();
     EXPECT_EQ(f.effects.fades.size(), 2u) << "and goes on after it";
   }

@@ -20,9 +20,11 @@ const std::string kUsage =
         "Runs a Script.arc, or a folder of script sources (its files are\n"
         "taken byte for byte, as on a disc: Shift-JIS with CR LF), and\n"
         "prints \"text:\", \"speaker:\", \"choice:\", \"chose:\", \"end\" and\n"
-        "\"var NAME=VALUE\" lines. Exits 1, saying why, when the script does\n"
-        "not reach its end: a jump to a label that is not there, or the step\n"
-        "limit (1000000 unless N is given).\n") +
+        "\"var NAME=VALUE\" lines. A jump to a script or label that is not\n"
+        "there is named on stderr as it happens, and the run reads on past\n"
+        "it, as the game does. Exits 1, saying why, when a jump went nowhere\n"
+        "or the script does not reach its end within the step limit\n"
+        "(1000000 unless N is given).\n") +
     tools::kUtf8OptionHelp;
 const tools::Cli kCli("script-run", kUsage.c_str());
 
@@ -61,6 +63,9 @@ int main(int argc, char** argv) {
   if (!inputList.empty() && !tools::ReadInputList(inputList, options.choices)) {
     return kCli.Fail(inputList, "cannot read: " + tools::ErrnoText());
   }
+  options.onMissedJump = [](const std::string& why) {
+    std::fprintf(stderr, "script-run: %s\n", why.c_str());
+  };
   tools::ScriptRunner runner;
   std::string error;
   if (!runner.Open(source, text, &error)) {

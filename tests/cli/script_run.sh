@@ -37,6 +37,22 @@ done
 diff -u "$here/script_run_main.expected" <("$run" "$folder")
 diff -u "$here/script_run_main.expected" <("$run" "$sample" --utf8)
 
+# Jumps that go nowhere: the game reads on past each, so the run plays to the end, names each
+# on stderr and exits 1.
+lost="$folder/lost.txt"
+printf '%s\r\n' "最初。" "<KW>" "<WinClear>" "<Jump どこにもない>" "次。" "<KW>" "<WinClear>" \
+  "<Jump 先,nosuch.txt>" "最後。" "<KW>" "#" | iconv -f UTF-8 -t CP932 >"$lost"
+errors=$(mktemp)
+status=0
+out=$("$run" "$folder" --script lost.txt 2>"$errors") || status=$?
+[[ $status == 1 ]]
+diff -u <(printf '%s\n' "text: 最初。" "text: 次。" "text: 最後。" "end") <(grep -v '^var ' <<<"$out")
+diff -u <(printf '%s\n' \
+  "script-run: <Jump> to a label that is not there: どこにもない" \
+  "script-run: <Jump> cannot load the script nosuch.txt" \
+  "script-run: $folder: 2 jumps went nowhere on the way") <(grep '^script-run: ' "$errors")
+rm "$lost" "$errors"
+
 # Bad usage and a missing source fail.
 if "$run" 2>/dev/null; then exit 1; fi
 if "$run" "$build/disc/nothing.arc" 2>/dev/null; then exit 1; fi

@@ -136,7 +136,7 @@ check 2 'unknown argument --bogus' "$T/script-run" "$DISC/Script.arc" --bogus
 check 1 'nothing.arc: missing file: No such file' "$T/script-run" "$in/nothing.arc"
 check 1 'nothing.txt: cannot read' "$T/script-run" "$DISC/Script.arc" --input "$in/nothing.txt"
 check 1 'src/Script: cannot load the table num.csv' "$T/script-run" "$in/src/Script"
-check 1 'scripts: <Jump> to a label that is not there: nosuch' "$T/script-run" "$in/scripts"
+check 1 'scripts: 1 jump went nowhere' "$T/script-run" "$in/scripts"
 check 1 'Script.arc: the step limit of 3 came first' "$T/script-run" "$DISC/Script.arc" --max-steps 3
 check 1 'standard output: No space left' sh -c 'exec "$0" "$1" >/dev/full' "$T/script-run" "$DISC/Script.arc"
 

@@ -160,6 +160,7 @@ std::string ScriptRunner::Run(const RunOptions& options, std::vector<std::string
     return "no label " + options.label + " in " + options.script;
   }
   std::size_t nextChoice = 0;
+  long missedJumps = 0;
   std::string stopped = "the step limit of " + std::to_string(options.maxSteps) + " came first";
   for (long step = 0; step < options.maxSteps && !stopped.empty(); ++step) {
     std::string_view entry;
@@ -196,8 +197,8 @@ std::string ScriptRunner::Run(const RunOptions& options, std::vector<std::string
         break;
     }
     if (!missed.empty()) {
-      stopped = missed;
-      break;
+      ++missedJumps;
+      if (options.onMissedJump) options.onMissedJump(missed);
     }
   }
   if (!stopped.empty()) trace.push_back("stopped: " + stopped);
@@ -208,6 +209,10 @@ std::string ScriptRunner::Run(const RunOptions& options, std::vector<std::string
       trace.push_back("var " + Utf8(sjis::FieldText(e.name, sizeof(e.name))) + "=" +
                       std::to_string(e.value));
     }
+  }
+  if (stopped.empty() && missedJumps > 0) {
+    return std::to_string(missedJumps) + (missedJumps == 1 ? " jump" : " jumps") +
+           " went nowhere on the way";
   }
   return stopped;
 }

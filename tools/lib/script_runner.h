@@ -2,6 +2,7 @@
 // Runs a scenario headless: the game data over a script archive, the interpreter line by line,
 // waits answered at once and choices answered from a list, and a trace of what a player would
 // see, one UTF-8 event a line.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ struct RunOptions {
   std::vector<int> choices;         // answers to the choices, in order (default 0)
   long maxSteps = 1000000;
   bool results = false;  // a "result:" event for every line
+  // Called with each jump that went nowhere, as it happens; the run reads on past it, as the
+  // game does.
+  std::function<void(const std::string&)> onMissedJump;
 };
 
 class ScriptRunner {
@@ -30,8 +34,9 @@ class ScriptRunner {
   // A Script.arc, or a folder of script sources taken as `text` says. False with *error set when
   // it cannot be opened or its tables cannot be read.
   bool Open(const std::string& source, TextSources text, std::string* error);
-  // Runs and returns the trace lines. Empty when the script reached its end, else why not: the
-  // start could not be loaded, a jump named a label that is not there, or the step limit came.
+  // Runs and returns the trace lines. Empty when the script reached its end with every jump
+  // landing, else why not: the start could not be loaded, the step limit came, or how many jumps
+  // went nowhere (a script or label that is not there) on the way.
   std::string Run(const RunOptions& options, std::vector<std::string>& trace);
 
   CGameData& GetGameData() { return *m_pData; }

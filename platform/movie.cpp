@@ -130,6 +130,9 @@ i64 MovieFile::Time() const {
 void MovieFile::Seek(i64 time) {
   m_position = time < 0 ? 0 : time;
   m_runStart = timeGetTime();
+  // At its start, with no frame taken yet, the stream stays as it is: one that cannot seek back
+  // (a pipe) would lose what it has read.
+  if (m_position == 0 && m_framesTaken == 0 && !m_ended) return;
   Video& v = *m_video;
   if (m_duration > 0 && m_position >= m_duration) {
     m_ended = true;

@@ -35,6 +35,9 @@ class MovieFile {
   i32 Height() const { return m_height; }
   // The length in 100-ns units (0 when the file does not say).
   i64 Duration() const { return m_duration; }
+  // Whether the stream has played to its end: the length the file gives has gone by or, when it
+  // gives none, the last frame has been taken.
+  bool AtEnd() const { return m_duration > 0 ? Time() >= m_duration : m_ended; }
   // Runs the clock (and the sound) from the current position.
   void Run();
   // Stops the clock and the sound where they are.

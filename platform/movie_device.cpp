@@ -119,7 +119,7 @@ namespace plat {
 void UpdateMovieDevices() {
   for (auto& [id, d] : Devices()) {
     if (!d.playing) continue;
-    if (d.movie->Time() >= d.movie->Duration()) {
+    if (d.movie->AtEnd()) {
       d.movie->Stop();
       d.playing = false;
       if (d.notify) PostMessageA(d.notify, MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, LPARAM(id));

@@ -29,7 +29,8 @@ void CDxShowMovie::EventProc() {
   if (Waiting()) return;
   m_Stream.RenderFrame();
   ShowFrame();
-  if (m_Stream.GetTime() >= m_Stream.GetDuration() || m_dwSkipRequested == 1) {
+  // A file that gives no length would be at its end at once by time; it ends with its streams.
+  if (m_Stream.IsAtEnd() || m_dwSkipRequested == 1) {
     KeepShownPicture();
     Finish();
   }

@@ -91,8 +91,11 @@ void CMciMovie::CloseDevice() {
   }
 }
 
+// The device is closed here too: the quit question ends a playing movie only through Finish, and
+// a device left open would go on playing into the window.
 void CMciMovie::Finish() {
   if (!IsListed()) return;
   m_dwStopRequested = 0;
+  CloseDevice();
   End();
 }

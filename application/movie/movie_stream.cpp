@@ -64,6 +64,8 @@ i64 CMovieStream::GetTime() const { return m_pStream ? m_pStream->Time() : 0; }
 
 i64 CMovieStream::GetDuration() const { return m_pStream ? m_pStream->Duration() : 0; }
 
+bool CMovieStream::IsAtEnd() const { return !m_pStream || m_pStream->AtEnd(); }
+
 // The frame surface may have gone with a display change: the decoder renders into it afresh.
 u8 CMovieStream::RecreateSample() {
   m_bSample = false;

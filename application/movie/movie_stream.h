@@ -23,6 +23,8 @@ class CMovieStream {
   void Seek(i64 t);
   i64 GetTime() const;
   i64 GetDuration() const;
+  // Played to its end, by the length the file gives or, without one, by its last frame.
+  bool IsAtEnd() const;
   u8 RecreateSample();
   void ReleaseAll();
   CDirectDrawSurface* GetFrameSurface() { return &m_FrameSurface; }

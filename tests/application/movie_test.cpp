@@ -4,13 +4,16 @@
 // file. The GDI presentation's device player draws scaled and ends by itself.
 #include "platform/movie.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "application/movie/dx_show_movie.h"
 #include "application/movie/mci_movie.h"
@@ -248,6 +251,83 @@ TEST(DxShowMovie, AMovieLongerThan215SecondsPlaysToItsEnd) {
   });
 }
 
+// The movie `from` with everything after its first `keep` bytes overwritten: its pictures stop
+// decoding part-way, while the file keeps its size.
+std::string CutShort(const std::string& from, const char* name, std::size_t keep) {
+  const fs::path path = Folder() / name;
+  if (!fs::exists(path)) {
+    fs::copy_file(from, path);
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(keep));
+    f.write(std::string(static_cast<std::size_t>(fs::file_size(path)) - keep, '\x5A').data(),
+            static_cast<std::streamsize>(fs::file_size(path) - keep));
+  }
+  return path.string();
+}
+
+// A pipe that a thread of its own fills with `file` (its first `keep` bytes), a page at a time as
+// it is read, and closes at the end: read through it, a movie has no size to reckon a length from.
+// The thread holds the pipe open for reading too, so a reader that opens and closes it first does
+// not end it.
+std::string Piped(const std::string& file, const char* name, std::size_t keep = SIZE_MAX) {
+  const fs::path path = Folder() / name;
+  fs::remove(path);
+  EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  bytes.resize(std::min(bytes.size(), keep));
+  std::thread([fifo = path.string(), bytes = std::move(bytes)] {
+    const int fd = open(fifo.c_str(), O_RDWR);
+    fcntl(fd, F_SETPIPE_SZ, 4096);
+    for (std::size_t done = 0; fd >= 0 && done < bytes.size();) {
+      const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    close(fd);
+  }).detach();
+  return path.string();
+}
+
+// A movie plays to the end of its streams when its file gives no length, and one whose pictures
+// stop decoding part-way ends rather than waiting for pictures that never come, under both
+// players: 8 seconds of pictures, cut after about half of them.
+TEST(MoviePlayers, AMovieEndsWithItsStreamsWhateverItsFileSays) {
+  const tools::MovieShape shape{160, 120, 25, 8, false};
+  const std::string whole = Movie("eight.mpg", shape);
+  const std::string cut = CutShort(whole, "eight_cut.mpg", fs::file_size(whole) / 2);
+  const std::size_t half = fs::file_size(whole) / 2;
+  const struct {
+    const char* name;
+    const std::string& file;
+    std::size_t piped;  // bytes sent through a pipe; 0 the file itself
+    u32 least, most;    // ms played
+  } cases[] = {
+      {"no length", whole, SIZE_MAX, 7900, 8300},
+      {"no length, cut short", whole, half, 2500, 5500},
+      {"cut short", cut, 0, 2500, 8300},
+  };
+  for (const auto& c : cases) {
+    for (u32 useDib : {0u, 1u}) {
+      SCOPED_TRACE(std::string(c.name) + (useDib ? ", device" : ", off-screen"));
+      const std::string path = c.piped ? Piped(c.file, "pipe.mpg", c.piped) : c.file;
+      AppHarness h;
+      CDxShowMovie dx(h.app);
+      CMciMovie mci(h.app);
+      h.Run(
+          [&](TestApp& app) {
+            CMovieTask& movie = useDib ? static_cast<CMovieTask&>(mci) : dx;
+            ASSERT_TRUE(useDib ? mci.Open(path.c_str()) : dx.Open(path.c_str()));
+            if (c.piped && !useDib) EXPECT_EQ(dx.GetStream().GetDuration(), 0);
+            const u32 played = PlayOut(h, app, &movie, 100, 20000);
+            EXPECT_GE(played, c.least);
+            EXPECT_LE(played, c.most);
+          },
+          useDib);
+    }
+  }
+}
+
 TEST(MoviePlayers, AMissingOrDamagedFileShowsItsMessageAndNothingStarts) {
   const std::string missing = (Folder() / "none.mpg").string();
   const std::string damaged = Damaged(), playlist = Playlist();
@@ -311,9 +391,27 @@ TEST(MoviePlayers, TheQuitQuestionsOkEndsThePlayingMovie) {
     ASSERT_EQ(r.Run(useDib), CZELApp::kInitDone);
     EXPECT_LT(askedAt, 1000) << "the opening movie never played";
     EXPECT_FALSE(movie.IsListed());
-    // The device player leaves its device to the end of the program.
-    movies.Mci().CloseDevice();
+    EXPECT_EQ(movies.Mci().GetDeviceId(), 0u) << "the device stayed open";
   }
+}
+
+// Ended from outside while it plays, as the quit question ends it, the device player closes its
+// device.
+TEST(MciMovie, EndedFromOutsideTheDeviceCloses) {
+  AppHarness h;
+  CMciMovie movie(h.app);
+  h.Run(
+      [&](TestApp& app) {
+        ASSERT_TRUE(movie.Open(Movie("small.mpg", kSmall).c_str()));
+        const MCIDEVICEID id = movie.GetDeviceId();
+        h.clock.Advance(100);
+        app.Frame();
+        movie.Finish();
+        EXPECT_EQ(movie.GetDeviceId(), 0u);
+        // A closed device is not there to close again.
+        EXPECT_NE(mciSendCommandA(id, MCI_CLOSE, MCI_WAIT, 0), 0u);
+      },
+      1);
 }
 
 TEST(MciMovie, TheDeviceDrawsScaledAndTheEndOfThePlayEndsTheMovie) {

@@ -351,12 +351,16 @@ void CEffectCommands::WindDirection(const EffectCall& c, GameState& s) {
   m_Objects.leaf.SetWind(x, y, z);
 }
 
-// The kind and the depth are not kept: a load restarts the leaves with kind 0 and depth 0.
+// The kind and the depth are not kept: a load restarts the leaves with kind 0 and depth 0. A
+// start refused for its kind leaves the record as it was, or a load would start leaves the player
+// never saw.
 void CEffectCommands::Leaf(const EffectCall& c, GameState& s) {
   const bool on = ArgIs(c, 0, "ON");
   if (on) {
-    m_Objects.leaf.Start(kWeatherParticles, c.back, ArgValue(c, 2), c.weatherMask,
-                         static_cast<float>(ArgValue(c, 1)));
+    if (!m_Objects.leaf.Start(kWeatherParticles, c.back, ArgValue(c, 2), c.weatherMask,
+                              static_cast<float>(ArgValue(c, 1)))) {
+      return;
+    }
   } else {
     m_Objects.leaf.Stop();
   }

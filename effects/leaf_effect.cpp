@@ -23,19 +23,22 @@ const std::array<LeafSprite, CLeafEffect::kKinds* CLeafEffect::kVariants> CLeafE
 CLeafEffect::CLeafEffect(const WeatherEnv& env) : CSnowEffect(env, "CLeafEffect") {}
 
 // A kind from the script outside the table would pick sprites that do not exist.
-void CLeafEffect::Start(i32 count, CDirectDrawSurface* background, i32 kind, CPlane8* mask,
+bool CLeafEffect::Start(i32 count, CDirectDrawSurface* background, i32 kind, CPlane8* mask,
                         float depthLimit) {
-  if (kind < 0 || kind >= kKinds) {
+  const bool known = kind >= 0 && kind < kKinds;
+  if (!known) {
     g_ErrorLog.Printf("CLeafEffect: kind %d has no sprites; no leaves fall", kind);
     count = 0;
   }
-  if (!BeginStart(count, background, mask, depthLimit)) return;
+  // Not started again while the leaves already fall.
+  if (!BeginStart(count, background, mask, depthLimit)) return known;
   m_nKind = kind;
   CalmWind();
   for (std::size_t s = 0; s < m_Pictures.size(); ++s) {
     m_Pictures[s].Load(kSprites[s].picture, Env().pict);
   }
   FinishStart();
+  return true;
 }
 
 std::unique_ptr<CTask> CLeafEffect::NewParticle() {

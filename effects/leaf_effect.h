@@ -26,8 +26,8 @@ class CLeafEffect : public CSnowEffect {
   explicit CLeafEffect(const WeatherEnv& env);
 
   // The executor gives 120 leaves, the back surface, the script's kind and depth limit and the
-  // weather mask; a kind without sprites starts nothing.
-  void Start(i32 count, CDirectDrawSurface* background, i32 kind, CPlane8* mask, float depthLimit);
+  // weather mask; a kind without sprites starts nothing: false.
+  bool Start(i32 count, CDirectDrawSurface* background, i32 kind, CPlane8* mask, float depthLimit);
 
  private:
   friend class WeatherProbe;

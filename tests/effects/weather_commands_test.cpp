@@ -83,6 +83,23 @@ TEST(WeatherCommands, CommandsDriveTheEffects) {
   EXPECT_EQ(WeatherProbe::Interval(f.snow), 40u);
 }
 
+// Leaves of a kind without sprites start nothing and leave the record off, so a load does not
+// start leaves the player never saw; a kind that has sprites turns it on.
+TEST(WeatherCommands, ARefusedLeafStartLeavesItsRecordOff) {
+  const struct {
+    const char* kind;
+    i32 on;
+  } cases[] = {{"7", 0}, {"-1", 0}, {"3", 0}, {"2", 1}, {"0", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Commands f;
+    f.Run(kKwLeaf, {"ON", "0", c.kind});
+    EXPECT_EQ(f.state->weather[2].on, c.on);  // the leaves' record
+    f.commands.RestartWeather(*f.state, &f.back, &f.mask);
+    EXPECT_EQ(WeatherProbe::Running(f.leaf), c.on);
+  }
+}
+
 TEST(WeatherCommands, CameraAndWind) {
   Commands f;
   f.Run(kKwLeaf, {"ON", "5", "2"});

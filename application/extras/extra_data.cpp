@@ -49,11 +49,13 @@ std::string PictureFileName(const char (&name)[36]) {
   return std::string(sjis::FieldText(name, sizeof(name))) + ".bmp";
 }
 
+std::string_view MusicTrackName(const CExtraData& data, i32 index) {
+  if (index < 0 || index >= data.GetBgmCount()) return {};
+  return sjis::FieldText(data.GetBgmTable()[index].track, sizeof(ExtraBgmEntry::track));
+}
+
 std::string MusicTrackFile(const CExtraData& data, i32 index) {
-  if (index < 0 || index >= data.GetBgmCount()) return ".ogg";
-  return std::string(
-             sjis::FieldText(data.GetBgmTable()[index].track, sizeof(ExtraBgmEntry::track))) +
-         ".ogg";
+  return std::string(MusicTrackName(data, index)) + ".ogg";
 }
 
 std::string SceneScriptName(const ExtraSceneEntry& entry, i32* kind) {

@@ -100,6 +100,9 @@ class CExtraData {
   ZeroedTable<ExtraPictureSet> m_ExtTable;
 };
 
+// The name of the music table's track `index`, without ".ogg"; empty where the table has no such
+// track, at or past its end included.
+std::string_view MusicTrackName(const CExtraData& data, i32 index);
 // The file of the music table's track `index`: its name and ".ogg"; ".ogg" alone where the table
 // has no such track, which plays nothing.
 std::string MusicTrackFile(const CExtraData& data, i32 index);

@@ -176,9 +176,8 @@ u32 CExtraMode::OnClick(i32 hit) {
     m_nSelected = track;
     m_App.StopBgm();
     // A track the table does not name plays nothing.
-    if (track < data.GetBgmCount() && data.GetBgmTable()[track].track[0]) {
-      const std::string name(sjis::FieldText(data.GetBgmTable()[track].track, 33));
-      m_App.PlayBgm((name + ".ogg").c_str(), 0, 0);
+    if (!MusicTrackName(data, track).empty()) {
+      m_App.PlayBgm(MusicTrackFile(data, track).c_str(), 0, 0);
     }
   } else if (hit >= kFirstTab && hit < kFirstTab + kTabs) {
     m_nTab = hit - kFirstTab;

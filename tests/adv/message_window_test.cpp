@@ -3,18 +3,20 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "adv/save/system_data.h"
+#include "adv/scene/select.h"
 #include "adv/script/icon_table.h"
 #include "adv/text/font_draw.h"
 #include "adv/text/message_draw.h"
 #include "adv/text/text_layer.h"
 #include "adv/text/text_reveal.h"
+#include "engine/scoped_surface_format.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "tests/adv/adv_fixture.h"
-#include "engine/scoped_surface_format.h"
 #include "tools/lib/bmp_writer.h"
 
 namespace {
@@ -314,6 +316,31 @@ TEST_F(TextLayerTest, RevealOfAnOverlongPageStaysInItsRecords) {
     ++steps;
   }
   EXPECT_EQ(steps, kRevealChars);
+}
+
+// A choice text is centred on its strip; one too wide to centre starts at the strip's left edge
+// (x 130) rather than left of it, where its beginning would be lost.
+TEST_F(MessageWindowTest, ChoiceTextsStartInsideTheirStrips) {
+  std::string wide;
+  for (int i = 0; i < 40; ++i) wide += "\x82\xa0";
+  const struct {
+    std::string text;
+    i32 left;  // the first lit column
+  } cases[] = {{"ab", 400 - 2 * 22 / 4}, {std::string(28, 'a'), 400 - 28 * 22 / 4}, {wide, 130}};
+  CSelect box;
+  for (u32 i = 0; i < 3; ++i) box.AddChoice(i, 1, cases[i].text);
+  CDirectDrawSurface target;
+  ASSERT_EQ(target.Create(800, 600, plat::DDSCAPS_SYSTEMMEMORY), 0u);
+  box.Draw(&target, -1, 0, &context);
+  for (i32 k = 0; k < 3; ++k) {
+    i32 first = -1;
+    for (i32 x = 0; x < 800 && first < 0; ++x) {
+      for (i32 y = box.ChoiceY(k); y < box.ChoiceY(k) + 30 && first < 0; ++y) {
+        if (Pixel(target, x, y) != 0) first = x;
+      }
+    }
+    EXPECT_EQ(first, cases[k].left) << k;
+  }
 }
 
 }  // namespace

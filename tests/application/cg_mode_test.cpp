@@ -154,6 +154,35 @@ TEST(CgModeTest, PictureSequenceSkipsUnseenAndReturnsToTheGrid) {
 
 // The window's return-to-title command asks; no keeps the screen; yes during a picture's fade
 // closes it once the fade is over, with the title's commands, and wakes the title.
+// A pan's time from the table below zero pans at once instead of holding the screen for weeks;
+// a time above zero pans over it.
+TEST(CgModeTest, APanOfNegativeTimeEndsAtOnce) {
+  const struct {
+    i32 ms;
+    bool running;  // three frames in
+  } cases[] = {{-1, false}, {-100000, false}, {0, false}, {1000, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ms);
+    apptest::StepRun t;
+    CDirectDrawSurface picture;
+    picture.Create(1600, 600, plat::DDSCAPS_SYSTEMMEMORY);
+    ExtraPicture pan{};
+    pan.displayType = 1;
+    pan.p3 = 800;
+    pan.p5 = c.ms;
+    CWaitLink waiter;
+    auto scrolling = [&t] { return t.r.app.GetTaskManager()->Contains(&t.r.app.GetScroll()) != 0; };
+    t.When([] { return true; },
+           [&](HWND) {
+             t.r.app.PanPicture(&picture, pan, waiter);
+             EXPECT_TRUE(scrolling());
+           });
+    for (int i = 0; i < 2; ++i) t.When([] { return true; }, [](HWND) {});
+    t.When([] { return true; }, [&](HWND) { EXPECT_EQ(scrolling(), c.running); });
+    t.Run();
+  }
+}
+
 TEST(CgModeTest, ReturnToTitleAsksAndCloses) {
   CgRun t;
   t.WhenIdle([&](HWND h) {

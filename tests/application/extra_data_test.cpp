@@ -189,6 +189,16 @@ TEST(ExtraDataTest, MusicAndSceneRows) {
   EXPECT_STREQ(t.data.GetBgmTable()[0].track, "track01");
   EXPECT_STREQ(t.data.GetBgmTable()[1].track, "");
   EXPECT_STREQ(t.data.GetBgmTable()[2].track, "ed_song");
+  // The track files, and none at or past the table's end.
+  const struct {
+    i32 index;
+    const char* file;
+  } tracks[] = {{0, "track01.ogg"}, {1, ".ogg"},  {2, "ed_song.ogg"},
+                {3, ".ogg"},        {26, ".ogg"}, {-1, ".ogg"}};
+  for (const auto& k : tracks) {
+    EXPECT_EQ(MusicTrackFile(t.data, k.index), k.file) << k.index;
+    EXPECT_EQ(MusicTrackName(t.data, k.index).empty(), k.file[0] == '.') << k.index;
+  }
   ASSERT_EQ(t.data.GetMemCount(), 4);
   const ExtraSceneEntry* mem = t.data.GetMemTable();
   EXPECT_STREQ(mem[0].scene, "○scene_a");

@@ -4,8 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
+#include <memory>
+#include <string>
 
+#include "adv/save/system_data.h"
+#include "application/extras/picture_seen.h"
 #include "tests/application/extras_run.h"
+#include "tests/probes/numbered_archive.h"
 
 namespace {
 
@@ -29,6 +35,24 @@ struct GalleryRun : apptest::ExtrasScreenRun<CExtraGallery, &CGameApp::GetExtraG
     Title().Choose(CTitle::kGallery);
   }
 };
+
+// A picture whose place in the archive's index lies past the seen-flag table counts as not seen:
+// what follows the table in the settings is no seen flag.
+TEST(PictureSeen, PlacesPastTheFlagTableAreNotSeen) {
+  NumberedArchive pict(kSeenFlagCount + 2);
+  auto sys = std::make_unique<SystemData>();
+  std::memset(sys.get(), 0, sizeof(SystemData));
+  sys->SeenFlags[kSeenFlagCount - 1] = 1;
+  sys->SystemVariables[0] = sys->SystemVariables[1] = 1;  // right after the table
+  const struct {
+    std::string file;
+    bool seen;
+  } cases[] = {{pict.At(kSeenFlagCount - 1), true},
+               {pict.At(kSeenFlagCount), false},
+               {pict.At(kSeenFlagCount + 1), false},
+               {"nosuch.bmp", false}};
+  for (const auto& c : cases) EXPECT_EQ(IsPictureSeen(pict.Get(), *sys, c.file), c.seen) << c.file;
+}
 
 // The title's item opens "ED"'s first page; the slots' states follow the archive and the table;
 // the category and page buttons move between the pages, each with a fade; the exit fades back

@@ -290,6 +290,11 @@ TEST_F(OptionDialogTest, FontListTakesJapaneseOutlineFaces) {
       EXPECT_EQ(std::vector<std::string>(list->items.begin() + listed, list->items.end()),
                 (std::vector<std::string>{"甲", "面"}));
       EXPECT_EQ(list->selected, static_cast<i32>(listed) + 1);
+      // Beyond the three pages there is none to show: the page shown stays.
+      for (i32 page : {0, 4, -1}) {
+        EXPECT_EQ(Dialog().ShowPage(page), 0u) << page;
+        EXPECT_EQ(Dialog().GetPage(), 1) << page;
+      }
     };
     Dialog().Show(1);
   });

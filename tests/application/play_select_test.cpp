@@ -62,7 +62,7 @@ class PlaySelectTest : public ::testing::Test {
 
   // The executor's hand-off, with commands 1, 3 and 10 and the end button offered; the stamina
   // falls from 100 to 90, the first value rises from 10 to 15, the second falls from 10 to 7.
-  void Open(u32 result) {
+  void Open(u32 result, std::array<i32, 7> after = {90, 15, 7, 10, 10, 10, 10}) {
     PlaySelectSetup s;
     s.month = 8;
     s.day = 15;
@@ -71,7 +71,7 @@ class PlaySelectTest : public ::testing::Test {
     s.resultDisplay = result;
     for (int k : {1, 3, 10, 12}) s.commands[k] = 1;
     s.before = {100, 10, 10, 10, 10, 10, 10};
-    s.after = {90, 15, 7, 10, 10, 10, 10};
+    s.after = after;
     f.waiter = CWaitLink{};
     f.waiter.SetWaiting(1);
     screen->Open(s, &f.waiter);
@@ -203,7 +203,9 @@ TEST_F(PlaySelectTest, BoxesTakeTheMessageWindowsColourAndOpacity) {
   Finish();
 }
 
+// Run across the clock's wrap: the blink's timer counts from its own start.
 TEST_F(PlaySelectTest, ResultDisplayBlinksTheDifferencesTwiceThenClosesByItself) {
+  f.clock.Set(0xFFFFFE00u);
   Open(1);
   ASSERT_TRUE(RunUntil([&] { return screen->GetState() == CPlaySelect::kBlinking; }));
   u32 firstPhase = 0;
@@ -263,6 +265,22 @@ TEST_F(PlaySelectTest, ClickOrQuickScreensShowTheValuesAfterAndEndOnTheNextFrame
     EXPECT_FALSE(f.Listed(*screen));
     Finish();
   }
+}
+
+// A value beyond the three places of its cells shows as the nearest that fits (-99 to 999) and
+// draws nothing past its third cell.
+TEST_F(PlaySelectTest, ValuesBeyondThreePlacesStayInTheirCells) {
+  system.QuickScreens = 1;
+  Open(1, {123456, -5000, 1000, -100, 999, -99, 10});
+  ASSERT_TRUE(RunUntil([&] { return screen->GetState() == CPlaySelect::kFinish; }, 5));
+  for (int k = 0; k <= 5; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(Cells(k), (std::array<bool, 3>{true, true, true}));
+    const i32 x = k == 0 ? 518 : 150, y = k == 0 ? 116 : 154 + 32 * (k - 1);
+    EXPECT_FALSE(Inked(x + 39, y));
+  }
+  Frame();
+  Finish();
 }
 
 TEST_F(PlaySelectTest, ResultDisplayEndingOverAnOfferedCommandWritesItsNumber) {

@@ -259,6 +259,22 @@ TEST(TransShake, StepsAlongXAndTheEnd) {
   EXPECT_EQ(frames, 17);
 }
 
+// A step whose 45 ms span the clock's wrap lasts them like any other: step 1 (20 to the left)
+// shows until 45 ms after it began, on either side of the wrap.
+TEST(TransShake, AStepAcrossTheClocksWrapKeepsItsTime) {
+  constexpr u32 kStart = 0xFFFFFFF0u;
+  Stage f(plat::kFormat8888, 64, 8);
+  f.clock.Set(kStart);
+  CTransShake shake(f.env);
+  shake.Start(0, 2, &f.back, &f.old, 1);
+  f.Wait(shake);
+  f.FrameAt(kStart, 0);
+  for (u32 t : {10u, 20u, 44u, 45u}) {
+    f.FrameAt(kStart, t);
+    EXPECT_EQ(Raw(f.back, 0, 3), Raw(f.old, 20, 3)) << t;
+  }
+}
+
 // Both ways: whatever the random sign, the black pixels are exactly the strips the moved picture
 // leaves uncovered.
 TEST(TransShake, BothWaysBlacksExactlyTheUncoveredStrips) {

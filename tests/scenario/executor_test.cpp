@@ -8,6 +8,7 @@
 
 #include "platform/sjis.h"
 #include "tests/adv/adv_fixture.h"
+#include "tests/probes/numbered_archive.h"
 #include "tests/scenario/game_main_fixture.h"
 
 namespace {
@@ -23,6 +24,30 @@ struct Case {
   std::vector<std::string> lines;
   std::function<void(ExecFixture&)> check;
 };
+
+// A picture whose place in the archive's index lies past the seen-flag table is not marked, and
+// nothing after the table changes; the table's last flag is marked as any other.
+TEST(Executor, SeenFlagsStopAtTheEndOfTheirTable) {
+  NumberedArchive pict(kSeenFlagCount + 2);
+  GameMainFixture f;
+  GameMainContext c;
+  c.data = f.data.get();
+  c.pict = &pict.Get();
+  c.back = &f.back;
+  c.tasks = &f.tasks;
+  f.screen = std::make_unique<CGameMain>(c, f.Seams());
+  const struct {
+    u32 ordinal;
+    int marked;
+  } cases[] = {{kSeenFlagCount - 1, 1}, {kSeenFlagCount, 0}, {kSeenFlagCount + 1, 0}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.ordinal);
+    auto before = std::make_unique<SystemData>(f.System());
+    EXPECT_EQ(f.screen->SetSeenFlag(pict.At(k.ordinal).c_str()), k.marked);
+    if (k.marked) before->SeenFlags[k.ordinal] = 1;
+    EXPECT_EQ(std::memcmp(before.get(), &f.System(), sizeof(SystemData)), 0);
+  }
+}
 
 TEST(Executor, KeywordTable) {
   const Case cases[] = {

@@ -114,6 +114,10 @@ TEST(ScreenCommands, SoundFadesAndVolumes) {
 }
 
 TEST(ScreenCommands, MoviePlay) {
+  // A name that makes the whole path longer than 260 bytes.
+  const std::string longName = std::string(246, 'm') + ".mpg";
+  const std::string longLine = "<MoviePlay " + longName + ">";
+  const std::string longPath = "C:\\Game\\Movie\\" + longName;
   struct Case {
     const char* name;
     const char* line;
@@ -129,6 +133,8 @@ TEST(ScreenCommands, MoviePlay) {
       {"a name leaving the Movie folder", "<MoviePlay ..\\..\\save\\File1.sav>", false, true,
        nullptr, false},
       {"an absolute name", "<MoviePlay \\etc\\passwd>", false, true, nullptr, false},
+      {"a path longer than 260 bytes is opened whole", longLine.c_str(), false, true,
+       longPath.c_str(), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -68,7 +68,8 @@ bool WriteHostFileAtomic(const std::string& target, std::span<const u8> data) {
   std::string temp = AtomicTempName(target);
   std::FILE* f = std::fopen(temp.c_str(), "wbe");
   if (!f) return false;
-  bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+  // fwrite must not be handed the null pointer of an empty span.
+  bool ok = data.empty() || std::fwrite(data.data(), 1, data.size(), f) == data.size();
   ok = (std::fflush(f) == 0) && ok;
   ok = (fsync(fileno(f)) == 0) && ok;
   ok = (std::fclose(f) == 0) && ok;

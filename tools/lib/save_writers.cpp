@@ -1,12 +1,7 @@
 #include "tools/lib/save_writers.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-
 #include "adv/save/scramble.h"
+#include "platform/file.h"
 
 namespace tools {
 
@@ -32,18 +27,7 @@ std::vector<u8> BuildKidokuDat(const std::vector<ReadFlagEntry>& entries,
 }
 
 bool WriteFileBytes(const std::string& hostPath, const std::vector<u8>& bytes) {
-  const std::string temp = hostPath + ".tmp" + std::to_string(getpid());
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fclose(f) == 0 && ok;
-  std::error_code ec;
-  if (ok) std::filesystem::rename(temp, hostPath, ec);
-  if (!ok || ec) {
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  return true;
+  return plat::WriteHostFileAtomic(hostPath, bytes);
 }
 
 }  // namespace tools

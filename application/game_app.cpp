@@ -305,7 +305,12 @@ bool CGameApp::Frame() {
 u32 CGameApp::QueryQuit() {
   if (GetTaskManager()->Contains(m_pConfirm.get())) return 0;
   m_pConfirm->Ask(GetDraw()->GetBackSurface(), 1, "ゲームを終了します、宜しいですか？", 0);
-  m_dwQuitAnswer = m_pConfirm->GetAnswer();
+  AnswerQuit(m_pConfirm->GetAnswer());
+  return 1;
+}
+
+void CGameApp::AnswerQuit(u32 answer) {
+  m_dwQuitAnswer = answer;
   const bool yes = m_dwQuitAnswer == CConfirmDialog::kAnswerYes;
   if (yes) m_Seams.FinishMovie(GetDraw()->GetBackSurface()->GetPixelFormat());
   m_dwQuitPending = 1;
@@ -313,7 +318,6 @@ u32 CGameApp::QueryQuit() {
     if (GetTaskManager()->Contains(m_pSystemScreen.get())) m_pSystemScreen->StoreSettings();
     SaveData().SaveSystem();
   }
-  return 1;
 }
 
 u32 CGameApp::Quit() {

@@ -146,6 +146,8 @@ class CGameApp : public CZELApp {
   // One pass of the frame loop: false once the loop ends.
   bool Frame();
   CSaveData& SaveData() { return m_pGameData->GetSaveData(); }
+  // What the quit question's answer sets going: the frame loop ends the program on yes.
+  void AnswerQuit(u32 answer);
   void ReadSettingFile();
   void LeaveFullScreen();
   void EnterFullScreen();

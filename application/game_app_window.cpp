@@ -327,6 +327,12 @@ LRESULT CGameApp::WndProc(HWND hwnd, u32 msg, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND:
       if (wParam == SC_CLOSE) return QueryQuit(), 1;
       return wParam == SC_SCREENSAVE ? 1 : 0;
+    case WM_ENDSESSION:
+      // A logout or an end signal: the close with the quit answered yes, so that what the end
+      // saves is saved. A question still open is answered by its own box, which the signal
+      // closes; this answer then stands.
+      if (wParam) AnswerQuit(CConfirmDialog::kAnswerYes);
+      return 0;
     case WM_COMMAND:
       OnCommand(static_cast<u32>(wParam));
       return 0;

@@ -15,8 +15,9 @@ pkg_check_modules(ZEL_FONT REQUIRED IMPORTED_TARGET freetype2 fontconfig)
 target_link_libraries(platform PRIVATE PkgConfig::ZEL_FONT)
 
 # The real window: SDL2 with Dear ImGui for the menu bar.
+# x11: what SDL leaves to the X server (is a window manager running, ICCCM titles).
 # alsa: only to keep its probing quiet on machines without a sound card.
-pkg_check_modules(ZEL_WINDOW REQUIRED IMPORTED_TARGET sdl2 imgui alsa)
+pkg_check_modules(ZEL_WINDOW REQUIRED IMPORTED_TARGET sdl2 imgui alsa x11)
 target_link_libraries(platform PRIVATE PkgConfig::ZEL_WINDOW)
 
 # PNG files: frame captures and the picture tools.

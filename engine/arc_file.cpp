@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/error_log.h"
@@ -56,30 +57,55 @@ void CArcFile::ReportMissing(const char* path) const {
   MessageBox(nullptr, text, nullptr, MB_OK);
 }
 
+// The box keeps its "not found" text for every refusal; why a file that is there was refused
+// goes to the error log and the terminal.
+void CArcFile::ReportDamage(const char* path, const std::string& why) const {
+  const std::string line = std::string(path) + ": " + why;
+  g_ErrorLog.Write(line);
+  std::fprintf(stderr, "%s\n", sjis::ToUtf8(line).c_str());
+}
+
 u32 CArcFile::Open(const char* path) {
   plat::FilePtr f = plat::OpenFile(path, "rb");
-  std::optional<u64> fileSize = f ? plat::FileSize(f.get()) : std::nullopt;
+  if (!f) {
+    ReportMissing(path);
+    return 0;
+  }
   // A truncated or inconsistent archive is refused like a missing one, before anything is read
   // beyond the file: the header, the index and every entry must lie inside it.
+  const u64 fileSize = plat::FileSize(f.get()).value_or(0);
   u8 header[kArcHeaderSize];
-  bool ok = fileSize && *fileSize >= kArcHeaderSize &&
-            std::fread(header, 1, sizeof(header), f.get()) == sizeof(header);
-  u32 count = ok ? ReadU32(header) : 0;
-  u64 indexBytes = u64(count) * kArcEntrySize;
-  ok = ok && kArcHeaderSize + indexBytes <= *fileSize;
-  std::vector<u8> index(ok ? indexBytes : 0);
-  ok = ok && std::fread(index.data(), 1, index.size(), f.get()) == index.size();
+  std::string damage;
+  if (fileSize < kArcHeaderSize ||
+      std::fread(header, 1, sizeof(header), f.get()) != sizeof(header)) {
+    damage = "短すぎます（" + std::to_string(fileSize) + " バイト、ヘッダーに足りません）";
+  }
+  const u32 count = damage.empty() ? ReadU32(header) : 0;
+  const u64 indexBytes = u64(count) * kArcEntrySize;
+  if (damage.empty() && kArcHeaderSize + indexBytes > fileSize) {
+    damage = "壊れています（" + std::to_string(count) + " 項目の目次が " +
+             std::to_string(fileSize) + " バイトに収まりません）";
+  }
+  std::vector<u8> index(damage.empty() ? indexBytes : 0);
+  if (damage.empty() && std::fread(index.data(), 1, index.size(), f.get()) != index.size()) {
+    damage = "目次が読めません";
+  }
   EntryMap entries;
-  if (ok) {
+  if (damage.empty()) {
     UnscrambleIndex(count, index.data());
-    for (u32 i = 0; i < count && ok; ++i) {
+    for (u32 i = 0; i < count && damage.empty(); ++i) {
       ArcEntry e;
       std::memcpy(&e, index.data() + std::size_t(i) * kArcEntrySize, sizeof(e));
-      ok = u64(e.offset) + e.storedSize <= *fileSize;
+      if (u64(e.offset) + e.storedSize > fileSize) {
+        damage = "途中で切れています（" + IndexName(e) + " が " +
+                 std::to_string(u64(e.offset) + e.storedSize) + " バイト目まで、ファイルは " +
+                 std::to_string(fileSize) + " バイト）";
+      }
       entries.insert_or_assign(IndexName(e), IndexedEntry{e, i});
     }
   }
-  if (!ok) {
+  if (!damage.empty()) {
+    ReportDamage(path, damage);
     ReportMissing(path);
     return 0;
   }

@@ -51,6 +51,7 @@ class CArcFile {
 
  private:
   void ReportMissing(const char* path) const;
+  void ReportDamage(const char* path, const std::string& why) const;
   // Find, refusing (with a log line naming archive and entry) an entry whose declared size its
   // stored bytes cannot hold, before any caller allocates that size.
   const ArcEntry* FindReadable(const char* name) const;

@@ -26,6 +26,11 @@ int DefaultAnswer(u32 type) {
   return (kind == MB_YESNO || kind == MB_YESNOCANCEL) ? IDYES : IDOK;
 }
 
+std::string ShownCaption(const char* caption) {
+  // "エラー" in code page 932 (this file is compiled as UTF-8).
+  return caption ? caption : "\x83\x47\x83\x89\x81\x5b";
+}
+
 }  // namespace plat
 
 int MessageBox(void* owner, const char* text, const char* caption, u32 type) {

@@ -38,6 +38,10 @@ DialogService& GetDialogService();
 // The answer a box gives when nobody chooses: OK, or Yes for a yes/no box.
 int DefaultAnswer(u32 type);
 
+// The caption a box shows: its own, or for a box without caption "エラー" (Shift-JIS), as the
+// system's own boxes show then.
+std::string ShownCaption(const char* caption);
+
 }  // namespace plat
 
 int MessageBox(void* owner, const char* text, const char* caption, u32 type);

@@ -35,6 +35,8 @@ inline constexpr u32 WM_CLOSE = 0x0010;
 inline constexpr u32 WM_QUIT = 0x0012;
 inline constexpr u32 WM_ERASEBKGND = 0x0014;
 inline constexpr u32 WM_SYSCOLORCHANGE = 0x0015;
+// The session ends (a logout or an end signal); wParam 1: the program is about to be ended.
+inline constexpr u32 WM_ENDSESSION = 0x0016;
 inline constexpr u32 WM_DEVMODECHANGE = 0x001B;
 inline constexpr u32 WM_ACTIVATEAPP = 0x001C;
 inline constexpr u32 WM_SETCURSOR = 0x0020;

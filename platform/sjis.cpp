@@ -117,4 +117,40 @@ std::string FromUtf8(std::string_view utf8Text) {
   return conv.Convert(utf8Text);
 }
 
+// EUC-JP holds the same sets in the right half, each behind its own lead byte: only the
+// designations change.
+std::string ToCompoundText(std::string_view sjisText) {
+  static Converter conv("EUC-JP-MS", "CP932");
+  const std::string euc = conv.Convert(sjisText);
+  std::string out;
+  std::string_view designated;  // the set in the right half now
+  const auto put = [&](std::string_view designation, std::string_view bytes) {
+    if (designated != designation) out += designation;
+    designated = designation;
+    out += bytes;
+  };
+  const std::string_view in = euc;
+  std::size_t i = 0;
+  while (i < in.size()) {
+    const u8 b = static_cast<u8>(in[i]);
+    const std::size_t left = in.size() - i;
+    if (b < 0x80) {
+      out += in[i++];
+    } else if (b == 0x8E && left >= 2) {
+      put("\x1b)I", in.substr(i + 1, 1));
+      i += 2;
+    } else if (b == 0x8F && left >= 3) {
+      put("\x1b$)D", in.substr(i + 1, 2));
+      i += 3;
+    } else if (b >= 0xA1 && left >= 2) {
+      put("\x1b$)B", in.substr(i, 2));
+      i += 2;
+    } else {
+      out += '?';
+      ++i;
+    }
+  }
+  return out;
+}
+
 }  // namespace sjis

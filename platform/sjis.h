@@ -44,5 +44,9 @@ std::string_view FieldText(const char* field, std::size_t fieldSize);
 // Conversions for the host: bytes that do not convert become '?'.
 std::string ToUtf8(std::string_view sjisText);
 std::string FromUtf8(std::string_view utf8Text);
+// The text as X11's COMPOUND_TEXT (ASCII, then JIS X 0208, JIS X 0201 katakana and JIS X 0212
+// designated to the right half as they come), the encoding of the window titles every X window
+// manager reads.
+std::string ToCompoundText(std::string_view sjisText);
 
 }  // namespace sjis

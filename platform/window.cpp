@@ -11,6 +11,7 @@
 #include "platform/backend/headless/headless_window.h"
 #include "platform/backend/sdl/sdl_window.h"
 #include "platform/clock.h"
+#include "platform/end_signals.h"
 #include "platform/movie_device.h"
 
 struct WindowTag {
@@ -319,6 +320,10 @@ void SetWindowBackend(WindowBackend* backend) {
 void PumpWindowEvents() {
   GetWindowBackend().PumpEvents();
   UpdateMovieDevices();
+  // An end signal reaches the windows as the end of the session; it waits for a window to reach.
+  if (!State().windows.empty() && TakeEndRequest()) {
+    for (auto& w : State().windows) PostMessageA(w.get(), WM_ENDSESSION, 1, 0);
+  }
 }
 void WaitWindowEvents(u32 ms) { GetWindowBackend().WaitEvents(ms); }
 
@@ -483,6 +488,13 @@ void InputKey(HWND hwnd, u32 vk, bool down, bool alt) {
 
 void InputClose(HWND hwnd) {
   if (Find(hwnd)) PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void InputMinimized(HWND hwnd, bool minimized) {
+  WindowTag* w = Find(hwnd);
+  if (!w) return;
+  w->minimized = minimized;
+  if (!minimized) w->visible = true;
 }
 
 void InputFocus(HWND hwnd, bool gained) {

@@ -243,6 +243,9 @@ void InputMouseButton(HWND hwnd, int button, bool down, i32 viewX, i32 viewY);
 void InputWheel(HWND hwnd, i32 notches, i32 viewX, i32 viewY);
 void InputKey(HWND hwnd, u32 vk, bool down, bool alt);
 void InputClose(HWND hwnd);
+// The window manager minimised or restored the window: the window's state follows, and the
+// backend is not asked to do it again.
+void InputMinimized(HWND hwnd, bool minimized);
 void InputFocus(HWND hwnd, bool gained);
 void InputExpose(HWND hwnd);
 void InputCommand(HWND hwnd, u32 id);

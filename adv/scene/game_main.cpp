@@ -419,19 +419,15 @@ bool CGameMain::HandleWindowsShownClick(GameState& state) {
       }
     }
     if (state.sysLock) return false;
-    if (m_dwScriptWait) {
-      if (m_nRevealState <= 0) {
-        m_dwScriptWait = 0;
-        if (GetSystem().VoiceStopOnAdvance) StopVoices();
-        for (i32 ch = kFirstVoice; ch <= kLastVoice; ++ch) {
-          if (!state.sounds[ch].loop) std::memset(state.sounds[ch].name, 0, 32);
-        }
-        VoicesPlaying();
-      } else {
-        m_nRevealState = 0;
-      }
+    if (m_dwScriptWait && m_nRevealState > 0) {
+      m_nRevealState = 0;
     } else {
-      OnSelectionClick(state, static_cast<i32>(pos.x), static_cast<i32>(pos.y));
+      // SltRun leaves the script waiting with its choices already shown: a player's click that
+      // ends that wait is also the pick (swallowing it lost the first click on a choice). The
+      // click a skip makes only ends the wait.
+      const bool picks = !m_dwScriptWait || !m_dwSkip;
+      if (m_dwScriptWait) EndClickWait(state);
+      if (picks) OnSelectionClick(state, static_cast<i32>(pos.x), static_cast<i32>(pos.y));
     }
   }
   if (m_dwRightClick) {
@@ -445,6 +441,15 @@ bool CGameMain::HandleWindowsShownClick(GameState& state) {
   if (state.selectionMode == 1) TrackChoice(state);
   if (state.selectionMode == 3) TrackPlace(state);
   return false;
+}
+
+void CGameMain::EndClickWait(GameState& state) {
+  m_dwScriptWait = 0;
+  if (GetSystem().VoiceStopOnAdvance) StopVoices();
+  for (i32 ch = kFirstVoice; ch <= kLastVoice; ++ch) {
+    if (!state.sounds[ch].loop) std::memset(state.sounds[ch].name, 0, 32);
+  }
+  VoicesPlaying();
 }
 
 void CGameMain::StepReveal(GameState& state) {

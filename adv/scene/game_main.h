@@ -269,6 +269,8 @@ class CGameMain : public CTask,
   void SkipDecision();
   bool AfterRunCode(GameState& state, LineResult r);
   bool HandleWindowsShownClick(GameState& state);
+  // A click ends the script's wait: the voices the page leaves behind go.
+  void EndClickWait(GameState& state);
   void StepReveal(GameState& state);
   bool AnyVoicePlaying(bool ignoreLooping);
   void StopVoices();

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/dialog.h"
+#include "platform/end_signals.h"
 #include "platform/png_file.h"
 #include "platform/script_lines.h"
 #include "platform/sjis.h"
@@ -25,8 +26,9 @@ const std::map<std::string, u32>& KeyNames() {
 // The number of arguments each action takes.
 const std::map<std::string, std::size_t>& Verbs() {
   static const std::map<std::string, std::size_t> verbs = {
-      {"click", 2}, {"rclick", 2}, {"wheel", 3}, {"key", 1}, {"altenter", 0}, {"command", 1},
-      {"close", 0}, {"answer", 1}, {"shot", 1},  {"end", 0}, {"dialog", 3}};
+      {"click", 2},   {"rclick", 2}, {"wheel", 3},   {"key", 1},   {"altenter", 0},
+      {"command", 1}, {"close", 0},  {"answer", 1},  {"shot", 1},  {"end", 0},
+      {"dialog", 3},  {"signal", 1}, {"restore", 0}, {"window", 0}};
   return verbs;
 }
 
@@ -54,6 +56,7 @@ bool ValidArgs(const HeadlessAction& a) {
   if (a.verb == "key") return KeyNames().count(a.args[0]) != 0;
   if (a.verb == "command") return IsNumber(a.args[0]);
   if (a.verb == "answer") return a.args[0] == "ok" || a.args[0] == "cancel";
+  if (a.verb == "signal") return a.args[0] == "TERM" || a.args[0] == "HUP" || a.args[0] == "INT";
   return true;
 }
 
@@ -136,6 +139,10 @@ void HeadlessDriver::Act(const HeadlessAction& a) {
     m_DialogHost.Queue(std::move(action));
     return;
   }
+  if (a.verb == "signal") {
+    plat::SendEndSignal(a.args[0].c_str());
+    return;
+  }
   if (!m_hWnd) return;
   if (a.verb == "click" || a.verb == "rclick") {
     const i32 x = std::stoi(a.args[0]), y = std::stoi(a.args[1]);
@@ -164,7 +171,20 @@ void HeadlessDriver::Act(const HeadlessAction& a) {
     Shot(a.args[0]);
   } else if (a.verb == "end") {
     DestroyWindow(m_hWnd);
+  } else if (a.verb == "restore") {
+    plat::InputMinimized(m_hWnd, false);
+  } else if (a.verb == "window") {
+    PrintWindow();
   }
+}
+
+void HeadlessDriver::PrintWindow() {
+  RECT r;
+  GetWindowRect(m_hWnd, &r);
+  const plat::WindowView v = plat::ViewOf(m_hWnd);
+  std::printf("window %u %d %d %d %d view %dx%d client %d,%d %s%s\n", m_Clock.Now(), r.left, r.top,
+              r.right, r.bottom, v.width, v.height, v.clientX, v.clientY,
+              v.fullScreen ? "full" : "windowed", IsIconic(m_hWnd) ? " minimized" : "");
 }
 
 void HeadlessDriver::Shot(const std::string& file) {
@@ -177,7 +197,8 @@ void HeadlessDriver::Shot(const std::string& file) {
               static_cast<unsigned long long>(Checksum(png)));
 }
 
-int HeadlessDriver::MessageBox(void*, const char* text, const char*, u32 type) {
+int HeadlessDriver::MessageBox(void*, const char* text, const char* caption, u32 type) {
+  std::printf("caption: %s\n", sjis::ToUtf8(plat::ShownCaption(caption)).c_str());
   std::printf("box: %s\n", sjis::ToUtf8(text).c_str());
   std::fflush(stdout);
   if (m_Answers.empty()) return plat::DefaultAnswer(type);

@@ -19,8 +19,13 @@
 //                    its actions in order and ends as closed when they run out
 //   shot FILE        the window's picture saved as PNG
 //   end              the window is destroyed (the program ends as when its window goes)
+//   signal NAME      the program is sent SIGTERM, SIGHUP or SIGINT (TERM, HUP, INT)
+//   restore          the window manager restores the minimised window
+//   window           prints the window's state: "window <ms> <left> <top> <right> <bottom>
+//                    view <width>x<height> client <x>,<y> full|windowed[ minimized]"
 // Standard output gets "text: <page>" for each page that waits for a click, "shot <ms> <file>
-// <checksum>" for each picture, "box: <text>" for each message box, and "dialog <ids>" whenever
+// <checksum>" for each picture, "caption: <caption>" and "box: <text>" for each message box
+// (the caption it shows), and "dialog <ids>" whenever
 // the dialogs shown change.
 #include <functional>
 #include <string>
@@ -55,6 +60,7 @@ class HeadlessDriver : public plat::HeadlessWindows, public plat::DialogService 
  private:
   void Act(const HeadlessAction& a);
   void Shot(const std::string& file);
+  void PrintWindow();
 
   plat::VirtualClock m_Clock;
   plat::ScopedClock m_ScopedClock;

@@ -13,6 +13,7 @@
 #include "application/game_app.h"
 #include "application/main/headless_driver.h"
 #include "platform/backend/sdl/sdl_dialog_host.h"
+#include "platform/end_signals.h"
 #include "platform/sjis.h"
 #include "platform/window.h"
 #include "resources/game_resources.h"
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
     dialogHost = plat::SdlDialogHost::Open();
     plat::SetDialogHost(dialogHost.get());
   }
+  // A logout, kill or Ctrl+C ends the game through its own end, which saves what it saves.
+  plat::EndSignals endSignals;
   plat::Module module = GameModule();
   const int status = WinMain(&module, nullptr, sjis::FromUtf8(commandLine).c_str(), SW_SHOWNORMAL);
   plat::SetDialogHost(nullptr);

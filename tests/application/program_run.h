@@ -53,7 +53,8 @@ class ProgramFixture : public ::testing::Test {
       run.out.append(buffer.data(), n);
     }
     const int raw = pclose(p);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    // A program ended by a signal: 128 + the signal, as the shell reports it.
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
     return run;
   }
 

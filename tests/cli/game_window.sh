@@ -9,19 +9,9 @@
 set -euo pipefail
 BUILD=$1
 source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/game_install.sh"
 start_xvfb 140 170
-export XDG_CONFIG_HOME="$OUT/config" XDG_RUNTIME_DIR="$OUT/run"
-mkdir -p "$OUT/install" "$OUT/run"
-cp "$BUILD"/disc/*.arc "$OUT/install/"
-KEY="$XDG_CONFIG_HOME/tovarek/registry/HKEY_CURRENT_USER/Software/Orvel/TOVAREK"
-mkdir -p "$KEY"
-text() { printf '\x01\x00\x00\x00%s\0' "$2" >"$KEY/$1"; }
-text INSTALL_PATH "$OUT/install/"
-for pair in SCRIPT_ARC:Script PICT_ARC:Pict BGM_ARC:Bgm SE_ARC:Se VOICE_ARC:Voice; do
-  text "${pair%%:*}" "$OUT/install/${pair##*:}.arc"
-done
-text MEDIA_TYPE HDD
-printf '\x04\x00\x00\x00\x00\x00\x00\x00' >"$KEY/INSTALL_TYPE"
+install_game "$BUILD"
 
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$BUILD/tovarek" >"$OUT/app.log" 2>&1 &
 APP_PID=$!

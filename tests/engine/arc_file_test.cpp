@@ -129,17 +129,21 @@ TEST_F(ArcFileTest, MalformedArchivesAreRefusedWithTheMissingFileMessage) {
     return b;
   };
   const std::size_t entry1 = kArcHeaderSize + kArcEntrySize;
+  // The box says "not found" for each; the log says why.
   struct Case {
     const char* what;
     std::vector<u8> bytes;
+    const char* why;
   } cases[] = {
-      {"empty file", {}},
-      {"short header", std::vector<u8>(good.begin(), good.begin() + 5)},
-      {"index cut short", std::vector<u8>(good.begin(), good.begin() + 60)},
-      {"count beyond the file", patched(0, 1000)},
-      {"huge count", patched(0, 0xFFFFFFFF)},
-      {"offset beyond the file", patched(entry1 + 40, 0xFFFFFFF0)},
-      {"size beyond the file", patched(entry1 + 36, 0x7FFFFFFF)},
+      {"empty file", {}, "短すぎます（0 バイト、ヘッダーに足りません）"},
+      {"short header", std::vector<u8>(good.begin(), good.begin() + 5), "短すぎます（5 バイト"},
+      {"index cut short", std::vector<u8>(good.begin(), good.begin() + 60),
+       "壊れています（2 項目の目次が 60 バイトに収まりません）"},
+      {"count beyond the file", patched(0, 1000), "壊れています（1000 項目の目次が"},
+      {"huge count", patched(0, 0xFFFFFFFF), "壊れています（4294967295 項目の目次が"},
+      {"offset beyond the file", patched(entry1 + 40, 0xFFFFFFF0),
+       "途中で切れています（b.txt が 4294967283 バイト目まで、ファイルは 104 バイト）"},
+      {"size beyond the file", patched(entry1 + 36, 0x7FFFFFFF), "途中で切れています（b.txt が"},
   };
   for (const auto& c : cases) {
     CArcFile arc;
@@ -151,6 +155,8 @@ TEST_F(ArcFileTest, MalformedArchivesAreRefusedWithTheMissingFileMessage) {
     ASSERT_EQ(recs.size(), 1u) << c.what;
     EXPECT_EQ(recs[0].text, path + "ファイルが見当たりません\n");
     EXPECT_FALSE(recs[0].caption.has_value());
+    EXPECT_EQ(g_ErrorLog.GetLastMessage().rfind(path + ": " + c.why, 0), 0u)
+        << c.what << ": " << g_ErrorLog.GetLastMessage();
     EXPECT_EQ(Read(arc, "keep.txt"), Bytes("k")) << c.what;  // earlier entries remain
   }
 }

@@ -83,3 +83,22 @@ TEST(Sjis, Utf8RoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+// Window titles for X: each set designated to the right half once, when it starts.
+TEST(Sjis, CompoundTextDesignatesEachSetAsItComes) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"Tovarek 1.0", "Tovarek 1.0"},
+      {"『トヴァレク』", "\x1b$)B\xa1\xd8\xa5\xc8\xa5\xf4\xa5\xa1\xa5\xec\xa5\xaf\xa1\xd9"},
+      // Half-width katakana, then JIS X 0208 again, with ASCII between (no designation).
+      {"ｱ-ｲ漢", "\x1b)I\xb1-\xb2\x1b$)B\xb4\xc1"},
+      {"a\x81", "a?"},  // a lone lead byte does not convert
+  };
+  for (const auto& c : cases) EXPECT_EQ(sjis::ToCompoundText(c.in), c.out) << c.in;
+}
+
+}  // namespace

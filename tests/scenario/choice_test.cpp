@@ -61,7 +61,7 @@ struct ChoiceFixture : GameMainFixture {
     for (int i = 0; i < 10 && State().selectionMode != 2; ++i) Frame();
     ASSERT_EQ(State().selectionMode, 2);
   }
-  // On to the choice box, its first click (which ends the page's wait) made.
+  // On to the choice box, shown with the script still waiting for a click as SltRun leaves it.
   void PlayToChoices() {
     PlayToMask();
     ClickAt(400, 100);
@@ -71,9 +71,34 @@ struct ChoiceFixture : GameMainFixture {
     for (int i = 0; i < 10 && State().selectionMode != 1; ++i) Frame();
     ASSERT_EQ(State().selectionMode, 1);
     ASSERT_EQ(State().choicesShown, 3);
-    Probe().Click();
+    ASSERT_EQ(screen->GetScriptWait(), 1u);
+  }
+  // The mask selection as a game saved in it loads: its page still waits for a click.
+  void LoadInMask() {
+    GameState saved;
+    {
+      ChoiceFixture f;
+      f.PlayToMask();
+      saved = f.State();
+    }
+    screen->StartScript("choices.txt");  // a new run: its choice box has no mask picture yet
+    State() = saved;
+    ASSERT_EQ(screen->RestoreScene(State()), 1);
     Frame();
-    ASSERT_EQ(screen->GetScriptWait(), 0u);
+    ASSERT_EQ(screen->GetScriptWait(), 1u);
+  }
+  // The place selection offered over a page that waits for a click: panels 0 and 2, the latter
+  // leading to the coffee ending.
+  void PlaceOverPage() {
+    screen->StartScript("choices.txt");
+    ASSERT_TRUE(RunToWait());
+    GameState& s = State();
+    s.places[0].inUse = s.places[2].inUse = 1;
+    sjis::CopyField(s.places[2].label, 32, "珈琲");
+    s.savedPriorities[2] = 7;
+    s.savedFrameShown = 1;
+    s.windowLayers[0].shown = 0;
+    s.selectionMode = 3;
   }
   // The page the script stops at next.
   std::string NextPage() {
@@ -175,17 +200,54 @@ TEST(MaskSelection, TheColourUnderTheClickPicksTheArea) {
 }
 
 TEST(MaskSelection, AGameLoadedInANewRunFindsItsMaskPicture) {
-  ChoiceFixture f;
-  f.PlayToMask();
-  const GameState saved = f.State();
-  ChoiceFixture g;  // a new run: its choice box has no mask picture yet
-  g.screen->StartScript("choices.txt");
-  g.State() = saved;
-  ASSERT_EQ(g.screen->RestoreScene(g.State()), 1);
-  g.Probe().Click();  // ends the wait the restored page holds
-  g.Frame();
+  ChoiceFixture g;
+  g.LoadInMask();
   g.ClickAt(400, 500);
   EXPECT_EQ(g.NextPage(), "海を見に行った。");
+}
+
+// A selection the player sees while the script still waits for a click (SltRun leaves the choice
+// box so; a game loaded in a selection, or a selection over a waiting page, too): the first click
+// on it, or Enter with the pointer on it, ends the wait and picks.
+TEST(Selections, TheFirstClickOrEnterOnAShownSelectionPicks) {
+  struct {
+    const char* name;
+    void (ChoiceFixture::*show)();
+    i32 x, y;
+    const char* page;  // the page the pick leads to ends with it
+  } kinds[] = {{"choice box", &ChoiceFixture::PlayToChoices, 400, 303, kCoffee},
+               {"mask", &ChoiceFixture::LoadInMask, 400, 500, "海を見に行った。"},
+               {"place", &ChoiceFixture::PlaceOverPage, 500, 350, kCoffee}};
+  for (const auto& k : kinds) {
+    for (const bool enter : {false, true}) {
+      SCOPED_TRACE(testing::Message() << k.name << (enter ? " by Enter" : " by the mouse"));
+      ChoiceFixture f;
+      (f.*k.show)();
+      ASSERT_EQ(f.screen->GetScriptWait(), 1u);
+      if (enter) {
+        f.MoveTo(k.x, k.y);
+        f.Key(VK_RETURN);
+      } else {
+        f.ClickAt(k.x, k.y);
+      }
+      EXPECT_EQ(f.State().selectionMode, 0);
+      EXPECT_TRUE(f.NextPage().ends_with(k.page)) << f.Page();
+    }
+  }
+}
+
+// While skipping, the click the skip makes at a choice only ends the wait: the choice stays for
+// the player, even with the pointer on one.
+TEST(Selections, TheSkipsOwnClickPicksNothing) {
+  ChoiceFixture f;
+  f.PlayToChoices();
+  f.MoveTo(400, 303);
+  ASSERT_EQ(f.Probe().Selected(), 2);
+  f.Probe().SetSkip(1);
+  f.Probe().Click();
+  f.Frame();
+  EXPECT_EQ(f.screen->GetScriptWait(), 0u);
+  EXPECT_EQ(f.State().selectionMode, 1);
 }
 
 TEST(ChoiceBox, MouseClicksLeadToBothEndings) {
@@ -312,17 +374,11 @@ TEST(ChoiceBox, TheHoveredStripIsHighlightedOnScreen) {
 
 TEST(PlaceSelection, PanelsFollowTheMouseAndAClickTakesThePlace) {
   ChoiceFixture f;
-  f.screen->StartScript("choices.txt");
-  ASSERT_TRUE(f.RunToWait());
+  f.PlaceOverPage();
   GameState& s = f.State();
-  s.places[0].inUse = s.places[2].inUse = 1;
-  sjis::CopyField(s.places[2].label, 32, "珈琲");
-  s.savedPriorities[2] = 7;
-  s.savedFrameShown = 1;
-  s.windowLayers[0].shown = 0;
-  s.selectionMode = 3;
+  f.MoveTo(100, 100);
   f.Probe().Click();
-  f.Frame();  // the page's wait ends
+  f.Frame();  // the page's wait ends, with the pointer on no panel
   struct {
     i32 x, y, hovered;
   } cases[] = {{341, 73, 0},  {661, 182, 0},  {662, 182, -1}, {401, 317, 2},

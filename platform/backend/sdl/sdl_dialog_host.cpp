@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/backend/sdl/sdl_menu_bar.h"
+#include "platform/backend/sdl/sdl_x11.h"
 #include "platform/sjis.h"
 
 namespace plat {
@@ -99,6 +100,7 @@ void SdlDialogHost::BeginFrame(i32 width, i32 height, const std::string& caption
     SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
   SDL_SetWindowTitle(m_window, caption.c_str());
+  SetIcccmTitle(m_window, sjis::FromUtf8(caption));
   SDL_ShowWindow(m_window);
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));

@@ -56,7 +56,7 @@ class SdlDialogHost : public DialogHost, public DialogService {
   SDL_Texture* m_texture = nullptr;
   DialogPicture m_shownPicture;
   u32 m_lastDraw = 0;
-  SdlDialogs m_boxes{[](void*) {}};
+  SdlDialogs m_boxes{[] {}, [](void*) {}};  // no menus, and the dialogs take the focus back
 };
 
 }  // namespace plat

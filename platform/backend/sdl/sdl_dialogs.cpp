@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/backend/sdl/sdl_menu_bar.h"
+#include "platform/backend/sdl/sdl_x11.h"
+#include "platform/end_signals.h"
 #include "platform/sjis.h"
 
 namespace plat {
@@ -47,13 +49,16 @@ int EscapeAnswer(const std::vector<Button>& buttons) {
 // One box: its window, renderer and Dear ImGui context, for as long as it is shown.
 class Box {
  public:
-  Box(const std::string& title) : m_previous(ImGui::GetCurrentContext()) {
-    m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                kWidth, kHeight, SDL_WINDOW_ALWAYS_ON_TOP);
+  // sjisTitle: the caption in Shift-JIS.
+  explicit Box(const std::string& sjisTitle) : m_previous(ImGui::GetCurrentContext()) {
+    m_window = SDL_CreateWindow(sjis::ToUtf8(sjisTitle).c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, kWidth, kHeight, SDL_WINDOW_ALWAYS_ON_TOP);
     if (!m_window) return;
     m_renderer = SDL_CreateRenderer(m_window, -1, 0);
     if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
     if (!m_renderer) return;
+    // After the renderer, which may make the window anew.
+    SetIcccmTitle(m_window, sjisTitle);
     m_context = ImGui::CreateContext();
     ImGui::SetCurrentContext(m_context);
     ImGui::GetIO().IniFilename = nullptr;
@@ -85,6 +90,8 @@ class Box {
     while (!answer) {
       SDL_Event e;
       SDL_WaitEventTimeout(nullptr, 50);
+      // An end signal closes the box as its close box would; the program then ends.
+      if (EndRequested()) answer = EscapeAnswer(buttons);
       while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) answer = EscapeAnswer(buttons);
         if (e.type == SDL_WINDOWEVENT && e.window.windowID == id &&
@@ -155,8 +162,9 @@ class Box {
 int SdlDialogs::MessageBox(void* owner, const char* text, const char* caption, u32 type) {
   const std::string body = sjis::ToUtf8(text ? text : "");
   int answer = 0;
+  m_Opening();
   {
-    Box box(caption ? sjis::ToUtf8(caption) : "");
+    Box box(ShownCaption(caption));
     if (!box.Ready()) {
       // No window for the box: the message still reaches the player's terminal.
       std::fprintf(stderr, "%s\n", body.c_str());

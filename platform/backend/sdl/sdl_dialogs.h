@@ -10,11 +10,14 @@ namespace plat {
 
 class SdlDialogs : public DialogService {
  public:
-  // closed(owner) runs when a box has gone, to give the owner window the focus back.
-  explicit SdlDialogs(std::function<void(void*)> closed) : m_Closed(std::move(closed)) {}
+  // opening() runs before a box shows, to close the windows' open menus; closed(owner) when a box
+  // has gone, to give the owner window the focus back.
+  SdlDialogs(std::function<void()> opening, std::function<void(void*)> closed)
+      : m_Opening(std::move(opening)), m_Closed(std::move(closed)) {}
   int MessageBox(void* owner, const char* text, const char* caption, u32 type) override;
 
  private:
+  std::function<void()> m_Opening;
   std::function<void(void*)> m_Closed;
 };
 

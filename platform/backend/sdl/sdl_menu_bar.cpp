@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cstdio>
 #include <string>
@@ -117,6 +118,8 @@ void MenuBar::Draw(HWND hwnd, HMENU menu, const WindowView& view, i32 mouseX, i3
   for (int i = 0; i < 3; ++i) io.MouseDown[i] = m_down[i];
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui::NewFrame();
+  if (m_closing) ImGui::ClosePopupToLevel(0, true);
+  m_closing = false;
   if (ImGui::BeginMainMenuBar()) {
     Items(hwnd, menu);
     ImGui::EndMainMenuBar();

@@ -25,6 +25,8 @@ class MenuBar {
   // Draws the bar (and any open menu) over the view; a chosen item posts WM_COMMAND.
   void Draw(HWND hwnd, HMENU menu, const WindowView& view, i32 mouseX, i32 mouseY);
   void Button(int button, bool down);
+  // Closes an open menu at the next drawing (Esc, a message box).
+  void Close() { m_closing = true; }
   // The pointer was over the bar or an open menu at the last drawing.
   bool WantsMouse() const { return m_wantsMouse; }
   // A menu is open.
@@ -35,6 +37,7 @@ class MenuBar {
   bool m_down[3] = {false, false, false};
   bool m_wantsMouse = false;
   bool m_busy = false;
+  bool m_closing = false;
   u32 m_lastTicks = 0;
 };
 

@@ -7,6 +7,7 @@
 
 #include "platform/backend/sdl/sdl_dialogs.h"
 #include "platform/backend/sdl/sdl_menu_bar.h"
+#include "platform/backend/sdl/sdl_x11.h"
 #include "platform/sjis.h"
 
 namespace plat {
@@ -34,7 +35,14 @@ struct SdlWindow {
   u32 texFormat = 0;
   MenuBar menuBar;
   i32 mouseX = 0, mouseY = 0;  // view coordinates
+  // What the display was last told, so that a change asks only for what changed and the window
+  // manager's own moves, restores and full-screen placement are not undone.
+  std::string title;
   bool fullScreen = false;
+  bool byWindowManager = false;  // full screen as the window manager's state
+  bool keepPlace = false;        // until the next events: the window manager places it
+  bool minimized = false;
+  SDL_Rect placed{0, 0, -1, -1};  // the view's place and size in a window
 };
 
 class SdlWindows : public WindowBackend {
@@ -58,17 +66,25 @@ class SdlWindows : public WindowBackend {
     return found == m_windows.end() ? nullptr : found->second.get();
   }
   HWND ById(u32 id) const;
+  void SetTitle(HWND hwnd, SdlWindow& w);
+  void SetFullScreen(SdlWindow& w, bool on);
+  void Place(HWND hwnd, SdlWindow& w, const WindowView& v);
   void UploadAll(HWND hwnd, SdlWindow& w);
   void Render(HWND hwnd, SdlWindow& w);
   void Handle(const SDL_Event& e);
+  void HandleKey(const SDL_KeyboardEvent& e);
+  void CloseMenus();
 
   std::map<HWND, std::unique_ptr<SdlWindow>> m_windows;
-  SdlDialogs m_Dialogs{[this](void* owner) {
-    if (SdlWindow* w = Get(static_cast<HWND>(owner))) {
-      SDL_RaiseWindow(w->window);
-      SDL_SetWindowInputFocus(w->window);  // where no window manager gives it back
-    }
-  }};
+  // A menu left open would stay drawn behind the box: the box closes it first.
+  SdlDialogs m_Dialogs{
+      [this] { CloseMenus(); },
+      [this](void* owner) {
+        if (SdlWindow* w = Get(static_cast<HWND>(owner))) {
+          SDL_RaiseWindow(w->window);
+          SDL_SetWindowInputFocus(w->window);  // where no window manager gives it back
+        }
+      }};
 };
 
 SdlWindows::~SdlWindows() {
@@ -109,6 +125,7 @@ bool SdlWindows::WindowCreated(HWND hwnd) {
     }
   }
   w->menuBar.Init(w->renderer);
+  SetTitle(hwnd, *w);  // after the renderer, which may make the window anew
   m_windows.emplace(hwnd, std::move(w));
   return true;
 }
@@ -127,37 +144,73 @@ void SdlWindows::WindowChanged(HWND hwnd) {
   SdlWindow* w = Get(hwnd);
   if (!w) return;
   const WindowView v = ViewOf(hwnd);
-  SDL_SetWindowTitle(w->window, sjis::ToUtf8(WindowTitle(hwnd)).c_str());
-  if (v.fullScreen != w->fullScreen) {
-    // Full screen on the desktop as it is: a borderless window above the others covering the
-    // whole desktop (the window manager's full-screen state needs a window manager, which a
-    // bare X server has not), the view scaled into it.
-    SDL_SetWindowBordered(w->window, v.fullScreen ? SDL_FALSE : SDL_TRUE);
-    SDL_SetWindowAlwaysOnTop(w->window, v.fullScreen ? SDL_TRUE : SDL_FALSE);
-    if (v.fullScreen) {
-      i32 dw = 0, dh = 0;
-      DesktopSize(&dw, &dh);
-      SDL_SetWindowPosition(w->window, 0, 0);
-      SDL_SetWindowSize(w->window, dw, dh);
-    }
-    w->fullScreen = v.fullScreen;
-  }
-  if (!v.fullScreen) {
-    int cw = 0, ch = 0;
-    SDL_GetWindowSize(w->window, &cw, &ch);
-    if (cw != v.width || ch != v.height) SDL_SetWindowSize(w->window, v.width, v.height);
-    POINT origin;
-    ClientToScreen(hwnd, &origin);
-    SDL_SetWindowPosition(w->window, origin.x, origin.y - v.clientY);
-  }
+  SetTitle(hwnd, *w);
+  if (v.fullScreen != w->fullScreen) SetFullScreen(*w, v.fullScreen);
+  if (!v.fullScreen) Place(hwnd, *w, v);
   if (v.width > 0 && v.height > 0) SDL_RenderSetLogicalSize(w->renderer, v.width, v.height);
   const bool shown = (SDL_GetWindowFlags(w->window) & SDL_WINDOW_SHOWN) != 0;
   if (IsWindowVisible(hwnd) && !shown) SDL_ShowWindow(w->window);
   if (!IsWindowVisible(hwnd) && shown) SDL_HideWindow(w->window);
-  if (IsIconic(hwnd)) SDL_MinimizeWindow(w->window);
+  if (IsIconic(hwnd) != w->minimized) {
+    w->minimized = IsIconic(hwnd);
+    if (w->minimized) {
+      SDL_MinimizeWindow(w->window);
+    } else {
+      SDL_RestoreWindow(w->window);
+    }
+  }
   SDL_ShowCursor(CurrentCursor() ? SDL_ENABLE : SDL_DISABLE);
   UploadAll(hwnd, *w);
   Render(hwnd, *w);
+}
+
+void SdlWindows::SetTitle(HWND hwnd, SdlWindow& w) {
+  const std::string title = WindowTitle(hwnd);
+  if (title == w.title) return;
+  w.title = title;
+  SDL_SetWindowTitle(w.window, sjis::ToUtf8(title).c_str());
+  SetIcccmTitle(w.window, title);
+}
+
+// Under a window manager, its full-screen state: the window covers the monitor above the panels
+// and goes back to its place afterwards. Without one (a bare X server) nothing would act on that
+// state: a borderless window above the others, covering the desktop. Either way the view is
+// scaled into it with its aspect kept and centred (the renderer's logical size).
+void SdlWindows::SetFullScreen(SdlWindow& w, bool on) {
+  if (on) w.byWindowManager = WindowManagerRuns(w.window);
+  if (w.byWindowManager) {
+    SDL_SetWindowFullscreen(w.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Leaving, the window manager puts the window back where the player had it; the moves of
+    // the rest of the switch (the program centres its window) would race with that.
+    w.keepPlace = !on;
+  } else {
+    SDL_SetWindowBordered(w.window, on ? SDL_FALSE : SDL_TRUE);
+    SDL_SetWindowAlwaysOnTop(w.window, on ? SDL_TRUE : SDL_FALSE);
+    if (on) {
+      i32 dw = 0, dh = 0;
+      DesktopSize(&dw, &dh);
+      SDL_SetWindowPosition(w.window, 0, 0);
+      SDL_SetWindowSize(w.window, dw, dh);
+    }
+  }
+  w.fullScreen = on;
+  w.placed = {0, 0, -1, -1};  // a window again is placed anew (or kept, above)
+}
+
+// The window at the program's place and size, asked for only when these changed.
+void SdlWindows::Place(HWND hwnd, SdlWindow& w, const WindowView& v) {
+  POINT origin;
+  ClientToScreen(hwnd, &origin);
+  const SDL_Rect want{origin.x, origin.y - v.clientY, v.width, v.height};
+  if (w.keepPlace) {
+    w.placed = want;
+    return;
+  }
+  if (want.w != w.placed.w || want.h != w.placed.h) SDL_SetWindowSize(w.window, want.w, want.h);
+  if (want.x != w.placed.x || want.y != w.placed.y || w.placed.w < 0) {
+    SDL_SetWindowPosition(w.window, want.x, want.y);
+  }
+  w.placed = want;
 }
 
 // Recreates the texture when the picture's size or format changed, with all of its pixels.
@@ -236,6 +289,16 @@ void SdlWindows::Handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           Render(hwnd, *w);
           break;
+        // The window manager's minimise and restore (its task bar, a click on the icon) become
+        // the window's own state, so that the next change does not undo them.
+        case SDL_WINDOWEVENT_MINIMIZED:
+          w->minimized = true;
+          InputMinimized(hwnd, true);
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+          w->minimized = false;
+          InputMinimized(hwnd, false);
+          break;
       }
       return;
     }
@@ -277,18 +340,39 @@ void SdlWindows::Handle(const SDL_Event& e) {
       return;
     }
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-      HWND hwnd = ById(e.key.windowID);
-      const u32 vk = VirtualKeyFromSdl(e.key.keysym.sym);
-      if (hwnd && vk) {
-        InputKey(hwnd, vk, e.type == SDL_KEYDOWN, (e.key.keysym.mod & KMOD_ALT) != 0);
-      }
+    case SDL_KEYUP:
+      HandleKey(e.key);
       return;
+  }
+}
+
+// While a menu is open it takes the keys, as a window menu does, and Esc closes it (on release,
+// so that no half of the key reaches the game).
+void SdlWindows::HandleKey(const SDL_KeyboardEvent& e) {
+  HWND hwnd = ById(e.windowID);
+  SdlWindow* w = Get(hwnd);
+  if (!w) return;
+  if (w->menuBar.Busy()) {
+    if (e.type == SDL_KEYUP && e.keysym.sym == SDLK_ESCAPE) {
+      w->menuBar.Close();
+      Render(hwnd, *w);
     }
+    return;
+  }
+  const u32 vk = VirtualKeyFromSdl(e.keysym.sym);
+  if (vk) InputKey(hwnd, vk, e.type == SDL_KEYDOWN, (e.keysym.mod & KMOD_ALT) != 0);
+}
+
+void SdlWindows::CloseMenus() {
+  for (const auto& [hwnd, w] : m_windows) {
+    if (!w->menuBar.Busy()) continue;
+    w->menuBar.Close();
+    Render(hwnd, *w);
   }
 }
 
 void SdlWindows::PumpEvents() {
+  for (const auto& entry : m_windows) entry.second->keepPlace = false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) Handle(e);
 }

@@ -3,8 +3,15 @@
 OUT=$(mktemp -d)
 XVFB_PID=
 APP_PID=
+# end_app: the program ends as by a logout (SIGTERM), and is killed when it has not within ten
+# seconds; before its X server goes, so that it ends on a display.
+end_app() {
+  kill "$APP_PID" 2>/dev/null || return 0
+  wait_for 10 eval '! kill -0 "$APP_PID" 2>/dev/null' || kill -9 "$APP_PID" 2>/dev/null || true
+  wait "$APP_PID" 2>/dev/null || true
+}
 cleanup() {
-  [[ -n "$APP_PID" ]] && kill "$APP_PID" 2>/dev/null || true
+  [[ -n "$APP_PID" ]] && end_app
   [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$OUT"

@@ -1,0 +1,69 @@
+#include "platform/end_signals.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <iterator>
+
+namespace plat {
+
+namespace {
+
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+// Lock-free, so the handler only stores a word (async-signal-safe).
+std::atomic<bool> g_requested{false};
+std::atomic<bool> g_taken{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+struct sigaction g_previous[sizeof(kSignals) / sizeof(kSignals[0])];
+
+void OnEndSignal(int signal) {
+  if (!g_requested.exchange(true)) return;
+  // The second one: the signal's own action, which ends the program. sigaction and raise are
+  // async-signal-safe.
+  struct sigaction original {};
+  original.sa_handler = SIG_DFL;
+  sigemptyset(&original.sa_mask);
+  sigaction(signal, &original, nullptr);
+  raise(signal);
+}
+
+}  // namespace
+
+EndSignals::EndSignals() {
+  g_requested = false;
+  g_taken = false;
+  struct sigaction action {};
+  action.sa_handler = OnEndSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+    sigaction(kSignals[i], &action, &g_previous[i]);
+  }
+}
+
+EndSignals::~EndSignals() {
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+    sigaction(kSignals[i], &g_previous[i], nullptr);
+  }
+}
+
+bool TakeEndRequest() { return g_requested && !g_taken.exchange(true); }
+
+bool EndRequested() { return g_requested; }
+
+bool SendEndSignal(const char* name) {
+  static constexpr struct {
+    const char* name;
+    int signal;
+  } kNames[] = {{"TERM", SIGTERM}, {"HUP", SIGHUP}, {"INT", SIGINT}};
+  for (const auto& n : kNames) {
+    if (std::strcmp(name, n.name) == 0) return kill(getpid(), n.signal) == 0;
+  }
+  return false;
+}
+
+}  // namespace plat

@@ -1,0 +1,26 @@
+#pragma once
+// The signals that end a program from outside (SIGTERM from kill or a logout, SIGHUP when the
+// terminal or session goes, SIGINT from Ctrl+C) turned into the window's end of session: the
+// first one only sets a flag that the message pump reads and turns into WM_ENDSESSION for every
+// window; a second one ends the program at once, as the signal would have without us.
+namespace plat {
+
+// Catches the three signals while it lives and gives back what was there before.
+class EndSignals {
+ public:
+  EndSignals();
+  ~EndSignals();
+  EndSignals(const EndSignals&) = delete;
+  EndSignals& operator=(const EndSignals&) = delete;
+};
+
+// A signal arrived and has not been taken yet; taking it answers true once.
+bool TakeEndRequest();
+// A signal arrived (taken or not) since the catching began.
+bool EndRequested();
+
+// Sends this program the end signal named TERM, HUP or INT, as kill would; false for another
+// name.
+bool SendEndSignal(const char* name);
+
+}  // namespace plat

@@ -1,0 +1,18 @@
+# Shared by the checks that run the game program: the sample disc installed into $OUT/install,
+# the install key written into a registry of $OUT's own, and the lock folder. Source it after
+# xvfb.sh, then call install_game BUILD.
+install_game() {
+  export XDG_CONFIG_HOME="$OUT/config" XDG_RUNTIME_DIR="$OUT/run"
+  mkdir -p "$OUT/install" "$OUT/run"
+  cp "$1"/disc/*.arc "$OUT/install/"
+  local key="$XDG_CONFIG_HOME/tovarek/registry/HKEY_CURRENT_USER/Software/Orvel/TOVAREK"
+  mkdir -p "$key"
+  text() { printf '\x01\x00\x00\x00%s\0' "$2" >"$key/$1"; }
+  text INSTALL_PATH "$OUT/install/"
+  local pair
+  for pair in SCRIPT_ARC:Script PICT_ARC:Pict BGM_ARC:Bgm SE_ARC:Se VOICE_ARC:Voice; do
+    text "${pair%%:*}" "$OUT/install/${pair##*:}.arc"
+  done
+  text MEDIA_TYPE HDD
+  printf '\x04\x00\x00\x00\x00\x00\x00\x00' >"$key/INSTALL_TYPE"
+}

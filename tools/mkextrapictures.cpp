@@ -71,9 +71,11 @@ Sheet Base(const char* title, Colour tint, const char* const (&buttons)[4] = kMo
 Sheet MusicBase() {
   Sheet s(800, 600, Colour{30, 50, 60}, 255);
   s.Text(20, 18, "MUSIC", kWhite, 4);
-  // The last three tracks show only once the endings unlock them.
-  for (int i = 0; i < 24; ++i) {
-    s.Button(40 + 240 * (i / 10), 117 + 37 * (i % 10), 224, 37, "TRACK " + Two(i + 1), Look::kDim);
+  // The last three tracks are the endings': they play once an ending unlocks them (the screen
+  // draws no row of its own at rest, so the page shows them all).
+  for (int i = 0; i < 27; ++i) {
+    const std::string label = (i < 24 ? "TRACK " : "ED TRACK ") + Two(i + 1);
+    s.Button(40 + 240 * (i / 10), 117 + 37 * (i % 10), 224, 37, label, Look::kDim);
   }
   for (int i = 0; i < 4; ++i) s.Button(384 + 104 * i, 544, 104, 56, kModes[i], Look::kDim);
   return s;

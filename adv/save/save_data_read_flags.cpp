@@ -123,7 +123,14 @@ bool CSaveData::LoadReadFlags() {
   const bool whole = plat::ReadFileUpTo(path, limit + 1, file) && file.size() <= limit;
   file.resize(std::min(file.size(), limit));
   if (file.size() >= 4) {
-    const u32 n = file[0] | file[1] << 8 | file[2] << 16 | static_cast<u32>(file[3]) << 24;
+    u32 n = file[0] | file[1] << 8 | file[2] << 16 | static_cast<u32>(file[3]) << 24;
+    // A count the file cannot hold is a damaged word, not a table: the table is looked for at
+    // the archive's count, so that a file of this archive keeps every mark.
+    if (n > (file.size() - 4) / 36) {
+      n = static_cast<u32>(ArchiveNames().size());
+      g_ErrorLog.Write(path + ": an entry count the file cannot hold; the archive's count taken");
+      for (int b = 0; b < 4; ++b) file[b] = static_cast<u8>(n >> (8 * b));
+    }
     if (n <= (file.size() - 4) / 36) {
       ScrambleNameTable(kScrambleDecode, std::span(file).subspan(4, kReadFlagNameSize * n));
     }

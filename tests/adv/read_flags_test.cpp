@@ -204,7 +204,7 @@ TEST(ReadFlags, OtherOrDamagedFileKeepsTheMarksOfEveryScriptItNames) {
       {"a script grown by a page", tools::BuildKidokuDat({{"b.txt", 1}}, {1}), {0, 1, 0, 0}},
       {"offsets past the file", unsafe, {1, 1, 1, 0}},
       {"offsets backwards", backwards, {1, 0, 0, 1}},
-      {"count lying", lying, {0, 0, 0, 0}},
+      {"count lying", lying, {1, 1, 1, 1}},
       {"cut short", {good.begin(), good.begin() + 4 + 144 + 3}, {1, 0, 0, 0}},
       {"empty", {}, {0, 0, 0, 0}},
       {"junk behind it", junk, {1, 1, 1, 1}},

@@ -1,7 +1,6 @@
 #include "platform/surface.h"
 
 #include <cpuid.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -64,18 +63,11 @@ bool CpuHasAVX2() {
 namespace {
 constexpr std::size_t kBlockAlign = 32;
 constexpr i32 kSpareRows = 2;
-constexpr int kFreshPagesFrom = 128 * 1024;  // glibc's own starting threshold
 }  // namespace
 
 void CallocFree::operator()(u8* p) const { std::free(p); }
 
 ZeroedBytes AllocateZeroed(std::size_t bytes) {
-  // glibc raises its threshold for mapping a block of its own after the first large block is
-  // freed, and then serves pictures from the heap, which calloc must clear by hand: every page
-  // touched and resident whether the picture draws into it or not, and kept after the free. A
-  // fixed threshold keeps large blocks fresh zero pages of their own, given back when freed.
-  static const bool fixedThreshold = mallopt(M_MMAP_THRESHOLD, kFreshPagesFrom) == 1;
-  (void)fixedThreshold;
   return ZeroedBytes(static_cast<u8*>(std::calloc(bytes, 1)));
 }
 

@@ -10,7 +10,7 @@ set -euo pipefail
 BUILD=$1
 source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/game_install.sh"
-start_xvfb 140 170
+start_xvfb
 install_game "$BUILD"
 
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$BUILD/tovarek" >"$OUT/app.log" 2>&1 &

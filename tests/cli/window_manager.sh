@@ -11,7 +11,7 @@ BUILD=$1
 HERE=$(dirname "${BASH_SOURCE[0]}")
 source "$HERE/lib/xvfb.sh"
 source "$HERE/lib/game_install.sh"
-start_xvfb 180 210
+start_xvfb
 install_game "$BUILD"
 export LC_ALL=C.UTF-8  # xprop shows the titles as a desktop would
 WM_PID=

@@ -7,7 +7,7 @@ set -euo pipefail
 BUILD=$1
 source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
 # :99, or the next free display when another run holds it.
-start_xvfb 99 130
+start_xvfb
 
 ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
 ready_or_ended() { [[ -f "$OUT/ready" ]] || ended; }

@@ -1,5 +1,5 @@
 # Shared by the real-window checks: a scratch folder, clean-up on exit, and an X server of the
-# check's own. Source it, then call start_xvfb FIRST LAST.
+# check's own. Source it, then call start_xvfb.
 OUT=$(mktemp -d)
 XVFB_PID=
 APP_PID=
@@ -35,29 +35,26 @@ xvfb_up() {
   DISPLAY=":$1" xdotool getdisplaygeometry >/dev/null 2>&1
 }
 
-# start_xvfb FIRST LAST: starts Xvfb on the first free display from FIRST to LAST and exports
-# DISPLAY; ends the check with SKIP (a pass) when Xvfb is missing or cannot start. Another run
-# may take a display between the look at its lock and the start: then the next one is tried.
+# start_xvfb: starts Xvfb on a display it finds free itself and exports DISPLAY; ends the check
+# with SKIP (a pass) when Xvfb is missing or cannot start. The server picks the number
+# (-displayfd), so checks running side by side never share one.
 start_xvfb() {
-  local num
   if ! command -v Xvfb >/dev/null; then
     echo "SKIP: Xvfb is not installed"
     exit 0
   fi
-  for ((num = $1; num <= $2; num++)); do
-    [[ -e /tmp/.X$num-lock ]] && continue
-    Xvfb ":$num" -screen 0 1024x768x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    if wait_for 60 xvfb_up "$num" && kill -0 "$XVFB_PID" 2>/dev/null; then
-      export DISPLAY=":$num"
-      unset ZEL_BACKEND
-      return
-    fi
-    kill "$XVFB_PID" 2>/dev/null || true
-    wait "$XVFB_PID" 2>/dev/null || true
-  done
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$OUT/display" >"$OUT/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  if wait_for 60 eval '[[ -s "$OUT/display" ]] || ! kill -0 "$XVFB_PID" 2>/dev/null' &&
+    [[ -s "$OUT/display" ]] && wait_for 60 xvfb_up "$(<"$OUT/display")" &&
+    kill -0 "$XVFB_PID" 2>/dev/null; then
+    export DISPLAY=":$(<"$OUT/display")"
+    unset ZEL_BACKEND
+    return
+  fi
   echo "SKIP: Xvfb could not start"
   cat "$OUT/xvfb.log"
+  kill "$XVFB_PID" 2>/dev/null || true
   XVFB_PID=
   exit 0
 }

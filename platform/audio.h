@@ -8,6 +8,7 @@
 // the engine was written against.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/types.h"
@@ -59,6 +60,13 @@ struct WAVEFORMATEX {
 
 // A PCM format with the derived fields filled in.
 WAVEFORMATEX PcmFormat(u16 channels, u32 rate, u16 bits);
+
+// Why no buffer can play sound of these channels and rate, whatever its encoding (the mixer
+// plays 1 or 2 channels at 100 to 200,000 Hz); empty when one can.
+std::string ChannelsAndRateProblem(u32 channels, u32 rate);
+// Why no buffer can play this PCM format: its channels and rate, 8 or 16 bits, and a block
+// align of channels × bits / 8; empty when one can.
+std::string PcmFormatProblem(const WAVEFORMATEX& format);
 
 struct DSBUFFERDESC {
   u32 dwFlags;

@@ -79,7 +79,15 @@ WaveParse ParseWave(std::span<const u8> image, WaveImage* out) {
   out->factFrames = FindChunk(riff, "fact", &fact) && fact.body.size() >= 4 && fact.whole
                         ? Le32(fact.body.data())
                         : 0;
-  return WaveParse::kOk;
+  // Checked here, where every decoder's WAVE is read: a division by the block align or the
+  // channels, or a mixer given no channels, is never reached.
+  return WaveFormatProblem(format.header).empty() ? WaveParse::kOk : WaveParse::kBadFormat;
+}
+
+std::string WaveFormatProblem(const WAVEFORMATEX& f) {
+  if (f.wFormatTag == WAVE_FORMAT_PCM) return PcmFormatProblem(f);
+  if (std::string p = ChannelsAndRateProblem(f.nChannels, f.nSamplesPerSec); !p.empty()) return p;
+  return f.nBlockAlign == 0 ? "a block align of 0" : std::string();
 }
 
 namespace {
@@ -343,7 +351,7 @@ class SndfileConverter : public BufferedConverter {
 u32 FramesPerBlock(const WaveFormat& f) {
   const WAVEFORMATEX& h = f.header;
   const u32 ch = h.nChannels;
-  if (ch < 1 || ch > 2 || h.nSamplesPerSec < 100 || h.nSamplesPerSec > 200000) return 0;
+  if (!ChannelsAndRateProblem(ch, h.nSamplesPerSec).empty()) return 0;
   const u32 declared = f.extra.size() >= 2 ? Le16(f.extra.data()) : 0;
   switch (h.wFormatTag) {
     case WAVE_FORMAT_ALAW:
@@ -367,10 +375,7 @@ u32 FramesPerBlock(const WaveFormat& f) {
 }
 
 bool PcmSource(const WAVEFORMATEX& h) {
-  return h.wFormatTag == WAVE_FORMAT_PCM && (h.nChannels == 1 || h.nChannels == 2) &&
-         (h.wBitsPerSample == 8 || h.wBitsPerSample == 16) &&
-         h.nBlockAlign == h.nChannels * h.wBitsPerSample / 8 && h.nSamplesPerSec >= 100 &&
-         h.nSamplesPerSec <= 200000;
+  return h.wFormatTag == WAVE_FORMAT_PCM && PcmFormatProblem(h).empty();
 }
 
 bool Mp3Source(const WAVEFORMATEX& h) {

@@ -4,6 +4,7 @@
 // chunk, keeping its state from one chunk to the next.
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/audio.h"
@@ -23,7 +24,7 @@ struct WaveFormat {
   std::vector<u8> extra;
 };
 
-enum class WaveParse { kOk, kNotOpened, kNotWave, kNoFormat, kNoData };
+enum class WaveParse { kOk, kNotOpened, kNotWave, kNoFormat, kNoData, kBadFormat };
 
 // A WAVE image as it lies in memory. Chunk sizes are held to the image: a data chunk that claims
 // more than the file holds gives what the file holds.
@@ -35,8 +36,13 @@ struct WaveImage {
 };
 
 // kNotOpened for no image; kNotWave unless it is RIFF "WAVE"; kNoFormat without a whole "fmt "
-// chunk of at least 16 bytes; kNoData without a "data" chunk.
+// chunk of at least 16 bytes; kNoData without a "data" chunk; kBadFormat for a format that
+// WaveFormatProblem refuses.
 WaveParse ParseWave(std::span<const u8> image, WaveImage* out);
+// Why a WAVE's format cannot be played, whatever decodes it: channels and rate the mixer cannot
+// play, a block align of 0, and for PCM the bits and block align PcmFormatProblem refuses. Empty
+// when it can.
+std::string WaveFormatProblem(const WAVEFORMATEX& format);
 
 class SoundConverter {
  public:

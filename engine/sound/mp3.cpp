@@ -22,6 +22,8 @@ u32 CMp3::Open(const u8* data, u32 size) {
       return 4;
     case plat::WaveParse::kNoData:
       return 5;
+    case plat::WaveParse::kBadFormat:
+      return 1;  // as a format the converter does not take
     case plat::WaveParse::kNotWave: {
       Mp3Image image{};
       if (ReadMp3Header(data, size, &image) != 0) return 1;

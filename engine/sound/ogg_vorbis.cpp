@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <string>
 
 #include "engine/error_log.h"
 
@@ -42,6 +43,17 @@ bool COggVorbis::OpenImage(const u8* image, u32 size) {
     return false;
   }
   const vorbis_info* info = ov_info(&m_Stream, -1);
+  // A stream the mixer cannot play is refused here, before its rate or channels divide anything.
+  const std::string problem =
+      ChannelsAndRateProblem(static_cast<u32>(info->channels), static_cast<u32>(info->rate));
+  if (!problem.empty()) {
+    g_ErrorLog.Write("COggVorbis: " + problem);
+    ov_clear(&m_Stream);
+    m_Stream = OggVorbis_File{};
+    m_pImage = nullptr;
+    m_dwImageSize = 0;
+    return false;
+  }
   m_PcmFormat = PcmFormat(static_cast<u16>(info->channels), static_cast<u32>(info->rate), 16);
   const ogg_int64_t total = std::max<ogg_int64_t>(0, ov_pcm_total(&m_Stream, -1));
   m_dwTotalBytes = static_cast<u32>(std::min<u64>(static_cast<u64>(total) * m_PcmFormat.nBlockAlign,

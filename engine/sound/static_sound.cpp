@@ -37,6 +37,10 @@ u32 OpenSource(const u8* data, u32 size, plat::WaveImage* wave, CAcm* acm, COggV
     case plat::WaveParse::kNoData:
       g_ErrorLog.Write("CSoundBuffer::CreateStaticSoundBuffer : データチャンクなさげ");
       return 5;
+    case plat::WaveParse::kBadFormat:
+      g_ErrorLog.Write("CSoundBuffer::非対応のWAVE FORMAT " +
+                       plat::WaveFormatProblem(wave->format.header));
+      return 6;
     case plat::WaveParse::kOk:
       break;
   }

@@ -28,6 +28,26 @@ head -c 300 /dev/urandom | tr '\0' 'x' >garbage.bin
 head -c 30 tone.wav >header.wav
 head -c 1000 tone.wav >cut.wav
 { printf '\xff\xfb\x9c\x00'; head -c 400 /dev/zero; } >rate3.mp3
+# WAVEs of one frame whose fmt chunk no mixer can play (they divided by zero, or decoded to a
+# WAVE of no channels): block align 0, 0 channels, 0 bits, rate 0.
+wave44() { printf "RIFF\x28\0\0\0WAVEfmt \x10\0\0\0\x01\0$1\0data\x04\0\0\0\0\0\0\0"; }
+wave44 '\x01\0\x40\x1f\0\0\x80\x3e\0\0\0\0\x10' >align0.wav
+wave44 '\0\0\x40\x1f\0\0\x80\x3e\0\0\x02\0\x10' >channels0.wav
+wave44 '\x01\0\x40\x1f\0\0\x80\x3e\0\0\x02\0\0' >bits0.wav
+wave44 '\x01\0\0\0\0\0\x80\x3e\0\0\x02\0\x10' >rate0.wav
+for f in align0.wav channels0.wav bits0.wav rate0.wav; do
+  [[ $(stat -c %s "$f") == 48 ]]
+  for cmd in info decode; do
+    status=0
+    args=("$f")
+    [[ $cmd == decode ]] && args+=(out.wav)
+    "$SND" "$cmd" "${args[@]}" >/dev/null 2>err.txt || status=$?
+    [[ $status == 1 ]] || { echo "snd $cmd $f: exit $status"; exit 1; }
+    grep -q "snd: $f: WAVE that cannot be played: " err.txt
+    [[ ! -e out.wav ]]
+  done
+done
+
 for f in empty.wav garbage.bin header.wav cut.wav rate3.mp3 missing.wav; do
   if "$SND" decode "$f" out.wav 2>err.txt; then exit 1; fi
   grep -q "snd: $f: " err.txt

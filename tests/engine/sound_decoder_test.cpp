@@ -282,6 +282,23 @@ TEST(RiffWave, MalformedImagesAsATable) {
       {"data cut short", truncatedData, plat::WaveParse::kOk, 10},
       {"RIFF size beyond the file", with(4, {0xFF, 0xFF, 0xFF, 0xFF}), plat::WaveParse::kOk, 16},
       {"RIFF size cuts data", with(4, {40, 0, 0, 0}), plat::WaveParse::kOk, 4},
+      // Formats no decoder may pass on: the mixer plays 1 or 2 channels at 100 to 200,000 Hz,
+      // and a block align of 0 divides by zero.
+      {"0 channels", with(22, {0, 0}), plat::WaveParse::kBadFormat, 0},
+      {"3 channels", with(22, {3, 0}), plat::WaveParse::kBadFormat, 0},
+      {"rate 0", with(24, {0, 0, 0, 0}), plat::WaveParse::kBadFormat, 0},
+      {"rate 99", with(24, {99, 0, 0, 0}), plat::WaveParse::kBadFormat, 0},
+      {"rate 2^32-1", with(24, {0xFF, 0xFF, 0xFF, 0xFF}), plat::WaveParse::kBadFormat, 0},
+      {"rate 200000", with(24, {0x40, 0x0D, 0x03, 0}), plat::WaveParse::kOk, 16},
+      {"block align 0", with(32, {0, 0}), plat::WaveParse::kBadFormat, 0},
+      {"block align 4 for mono 16-bit", with(32, {4, 0}), plat::WaveParse::kBadFormat, 0},
+      {"0 bits", with(34, {0, 0}), plat::WaveParse::kBadFormat, 0},
+      {"24 bits", with(34, {24, 0}), plat::WaveParse::kBadFormat, 0},
+      {"IMA ADPCM, 0 channels", with(20, {0x11, 0, 0, 0}), plat::WaveParse::kBadFormat, 0},
+      {"IMA ADPCM, block align 0", with(20, {0x11, 0, 1, 0, 0x40, 0x1F, 0, 0, 0, 0, 0, 0, 0, 0}),
+       plat::WaveParse::kBadFormat, 0},
+      {"MP3 with 0 bits", with(20, {0x55, 0, 1, 0, 0x40, 0x1F, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}),
+       plat::WaveParse::kOk, 16},
   };
   for (const Case& c : cases) {
     plat::WaveImage wave;
@@ -356,6 +373,43 @@ TEST(OggVorbis, OpenReadAndLoop) {
   std::vector<u8> small(2);
   EXPECT_EQ(d.Read(small.data(), 2, 1), 0u);
   EXPECT_EQ(small[0], all[2000]);
+}
+
+// The Ogg image with its identification header's channels and rate replaced, and the first
+// page's checksum made again (CRC-32, polynomial 0x04C11DB7, not reflected, over the page with
+// its checksum field zeroed).
+std::vector<u8> OggWithFormat(std::vector<u8> ogg, u8 channels, u32 rate) {
+  constexpr std::size_t kPacket = 28;  // a 27-byte page header and a one-segment table
+  ogg[kPacket + 11] = channels;
+  for (int i = 0; i < 4; ++i) ogg[kPacket + 12 + i] = static_cast<u8>(rate >> (8 * i));
+  const std::size_t page = kPacket + ogg[27];  // the header, its one lacing value and the packet
+  std::fill_n(ogg.begin() + 22, 4, 0);
+  u32 crc = 0;
+  for (std::size_t i = 0; i < page; ++i) {
+    crc ^= u32(ogg[i]) << 24;
+    for (int b = 0; b < 8; ++b) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  for (int i = 0; i < 4; ++i) ogg[22 + i] = static_cast<u8>(crc >> (8 * i));
+  return ogg;
+}
+
+TEST(OggVorbis, ChannelsAndRatesTheMixerCannotPlayAreRefused) {
+  const std::vector<u8> ogg = tools::OggVorbis(tools::Tone(8000, 1, 800, 440, 12000), 1, 8000);
+  ASSERT_EQ(ogg[26], 1);  // the identification header alone on the first page
+  const struct {
+    u8 channels;
+    u32 rate;
+    u32 result;
+  } cases[] = {
+      {1, 8000, 0}, {1, 100, 0}, {1, 200000, 0}, {1, 99, 3}, {1, 200001, 3}, {1, 0xFFFFFFFFu, 3},
+  };
+  for (const auto& c : cases) {
+    const std::vector<u8> image = OggWithFormat(ogg, c.channels, c.rate);
+    COggVorbis d;
+    EXPECT_EQ(d.OpenMemory(image.data(), static_cast<u32>(image.size())), c.result)
+        << int(c.channels) << " channels at " << c.rate << " Hz";
+    EXPECT_EQ(d.IsOpen(), c.result == 0);
+  }
 }
 
 TEST(OggVorbis, ALoopingStreamWithoutSamplesEnds) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <random>
 
+#include "platform/file.h"
 #include "tools/lib/cli.h"
 
 namespace tools {
@@ -91,6 +92,10 @@ bool ReadWholeFile(const std::string& path, std::vector<u8>& bytes, std::string*
     return false;
   }
   bytes.clear();
+  // One allocation for a file that is as long as it says; a pipe grows as it is read.
+  if (const std::optional<u64> size = plat::FileSize(f.get())) {
+    bytes.reserve(static_cast<std::size_t>(*size));
+  }
   u8 chunk[65536];
   std::size_t got;
   while ((got = std::fread(chunk, 1, sizeof(chunk), f.get())) > 0) {

@@ -20,18 +20,6 @@ void PutTag(std::vector<u8>& out, const char* tag) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<u8>(tag[i]));
 }
 
-std::vector<u8> PcmFormatChunk(u16 channels, u32 rate, u16 bits) {
-  std::vector<u8> f;
-  const u32 align = channels * bits / 8u;
-  Put(f, 1, 2);
-  Put(f, channels, 2);
-  Put(f, rate, 4);
-  Put(f, rate * align, 4);
-  Put(f, align, 2);
-  Put(f, bits, 2);
-  return f;
-}
-
 void AppendPages(ogg_stream_state& stream, std::vector<u8>& out, bool flush) {
   ogg_page page;
   while (flush ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page)) {
@@ -55,10 +43,22 @@ std::vector<i16> Tone(u32 rate, u16 channels, u32 frames, double frequency, doub
   return out;
 }
 
-std::vector<u8> WaveImage(const std::vector<u8>& format, const std::vector<u8>& data) {
+std::vector<u8> PcmFormatChunk(u16 channels, u32 rate, u16 bits) {
+  std::vector<u8> f;
+  const u32 align = channels * bits / 8u;
+  Put(f, 1, 2);
+  Put(f, channels, 2);
+  Put(f, rate, 4);
+  Put(f, rate * align, 4);
+  Put(f, align, 2);
+  Put(f, bits, 2);
+  return f;
+}
+
+std::vector<u8> WaveHeader(const std::vector<u8>& format, u32 dataBytes) {
   std::vector<u8> out;
   const u32 fmtPadded = static_cast<u32>(format.size() + (format.size() & 1));
-  const u32 dataPadded = static_cast<u32>(data.size() + (data.size() & 1));
+  const u32 dataPadded = dataBytes + (dataBytes & 1);
   PutTag(out, "RIFF");
   Put(out, 4 + 8 + fmtPadded + 8 + dataPadded, 4);
   PutTag(out, "WAVE");
@@ -67,7 +67,12 @@ std::vector<u8> WaveImage(const std::vector<u8>& format, const std::vector<u8>& 
   out.insert(out.end(), format.begin(), format.end());
   if (format.size() & 1) out.push_back(0);
   PutTag(out, "data");
-  Put(out, static_cast<u32>(data.size()), 4);
+  Put(out, dataBytes, 4);
+  return out;
+}
+
+std::vector<u8> WaveImage(const std::vector<u8>& format, const std::vector<u8>& data) {
+  std::vector<u8> out = WaveHeader(format, static_cast<u32>(data.size()));
   out.insert(out.end(), data.begin(), data.end());
   if (data.size() & 1) out.push_back(0);
   return out;

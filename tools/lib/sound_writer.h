@@ -16,6 +16,10 @@ std::vector<u8> WavePcm16(const std::vector<i16>& samples, u16 channels, u32 rat
 std::vector<u8> WavePcm8(const std::vector<i16>& samples, u16 channels, u32 rate);
 // A RIFF WAVE of any format: the fmt chunk is `format` (at least 16 bytes), then the data.
 std::vector<u8> WaveImage(const std::vector<u8>& format, const std::vector<u8>& data);
+// What comes before the data of such a WAVE (data of dataBytes bytes, padded to an even size).
+std::vector<u8> WaveHeader(const std::vector<u8>& format, u32 dataBytes);
+// The fmt chunk of a PCM format.
+std::vector<u8> PcmFormatChunk(u16 channels, u32 rate, u16 bits);
 
 // Ogg Vorbis at the given VBR quality (-0.1 to 1.0); empty when the encoder refuses the format.
 std::vector<u8> OggVorbis(const std::vector<i16>& samples, u16 channels, u32 rate,

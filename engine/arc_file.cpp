@@ -1,5 +1,6 @@
 #include "engine/arc_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -82,6 +83,10 @@ u32 CArcFile::Open(const char* path) {
   }
   const u32 count = damage.empty() ? ReadU32(header) : 0;
   const u64 indexBytes = u64(count) * kArcEntrySize;
+  if (damage.empty() && count > kArcMaxEntries) {
+    damage = "壊れています（目次の " + std::to_string(count) + " 項目は " +
+             std::to_string(kArcMaxEntries) + " を超えます）";
+  }
   if (damage.empty() && kArcHeaderSize + indexBytes > fileSize) {
     damage = "壊れています（" + std::to_string(count) + " 項目の目次が " +
              std::to_string(fileSize) + " バイトに収まりません）";
@@ -164,4 +169,18 @@ u32 CArcFile::ReadFile(const char* name, void* dest) {
   if (!DecodeLzss(stored.data(), e->storedSize, out, e->unpackedSize)) return 0;
   m_Cache.Add(name, out, e->unpackedSize);
   return 1;
+}
+
+u32 CArcFile::ReadHead(const char* name, void* dest, u32 count) {
+  const ArcEntry* e = FindReadable(name);
+  if (!e || e->unpackedSize < count) return 0;
+  plat::FilePtr f = plat::OpenFile(m_szPath, "rb");
+  if (!f || std::fseek(f.get(), e->offset, SEEK_SET) != 0) return 0;
+  u8* out = static_cast<u8*>(dest);
+  if (!m_dwCompressed) return std::fread(out, 1, count, f.get()) == count ? 1 : 0;
+  // Each output byte takes at most a literal and an eighth of a flag byte.
+  std::vector<u8> stored(std::min<u64>(e->storedSize, u64(count) + count / 8 + 2));
+  if (std::fread(stored.data(), 1, stored.size(), f.get()) != stored.size()) return 0;
+  return CLzssStream(stored.data(), static_cast<u32>(stored.size()), count).Next(out, count) ? 1
+                                                                                             : 0;
 }

@@ -18,6 +18,10 @@ static_assert(sizeof(ArcEntry) == 44);
 inline constexpr u32 kArcHeaderSize = 8;
 inline constexpr u32 kArcEntrySize = sizeof(ArcEntry);
 inline constexpr std::size_t kArcNameSize = sizeof(ArcEntry::name);
+// The most entries an index may have: far more than the game's archives hold (a few thousand at
+// most), and few enough that the index (44 MB) and its lookup table stay small. An archive that
+// counts more is damaged.
+inline constexpr u32 kArcMaxEntries = 1u << 20;
 
 // Lower-cases single-byte letters of an index name in place, leaving two-byte characters as
 // they are; walks at most max bytes and stops at NUL.
@@ -40,6 +44,9 @@ class CArcFile {
   u32 GetFileSize(const char* name, u32* size) const;
   // Reads the entry's unpacked size bytes into dest; 1 or 0.
   u32 ReadFile(const char* name, void* dest);
+  // Reads the first count bytes of the entry into dest, unpacking no more than those: a header
+  // checked before the whole entry is read. 1, or 0 when the entry is shorter or unreadable.
+  u32 ReadHead(const char* name, void* dest, u32 count);
   CArcCache& GetCache() { return m_Cache; }
   void UnscrambleIndex(u32 count, u8* index) const;
 

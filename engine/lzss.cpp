@@ -43,9 +43,13 @@ bool CLzssStream::Next(u8* out, u32 count) {
   u32 flags = m_Flags;
   bool whole = true;
   while (k < count) {
+    // Where the code starts: a stream that runs out inside it reads it again after Feed.
+    const u8* const code = in;
+    const u32 codeFlags = flags;
     flags >>= 1;
     if ((flags & 0x100) == 0) {
       if (in == end) {
+        flags = codeFlags;
         whole = false;
         break;
       }
@@ -62,6 +66,8 @@ bool CLzssStream::Next(u8* out, u32 count) {
     }
     if (flags & 1) {
       if (in == end) {
+        in = code;
+        flags = codeFlags;
         whole = false;
         break;
       }
@@ -69,6 +75,8 @@ bool CLzssStream::Next(u8* out, u32 count) {
       continue;
     }
     if (end - in < 2) {
+      in = code;
+      flags = codeFlags;
       whole = false;
       break;
     }

@@ -161,6 +161,23 @@ TEST_F(ArcFileTest, MalformedArchivesAreRefusedWithTheMissingFileMessage) {
   }
 }
 
+TEST_F(ArcFileTest, AnIndexOfMoreThanTheMostEntriesIsADamagedArchive) {
+  // Sparse files whose zeroed index fills them: entries without a name or stored bytes.
+  for (const u32 count : {kArcMaxEntries, kArcMaxEntries + 1}) {
+    const std::string path = WriteFile(std::vector<u8>{}, "many.arc");
+    {
+      std::ofstream out(path, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(&count), 4);
+    }
+    fs::resize_file(path, kArcHeaderSize + u64(count) * kArcEntrySize);
+    dialogs_.ClearRecords();
+    CArcFile arc;
+    const bool usable = count <= kArcMaxEntries;
+    EXPECT_EQ(arc.Open(path.c_str()), usable ? 1u : 0u) << count;
+    EXPECT_EQ(dialogs_.Records().size(), usable ? 0u : 1u) << count;
+  }
+}
+
 TEST_F(ArcFileTest, MissingArchiveAtOpenAndAtRead) {
   CArcFile arc;
   std::string missing = (dir_ / "none.arc").string();

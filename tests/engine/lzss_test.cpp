@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -112,37 +113,51 @@ TEST(Lzss, AgreesWithRingDecoderOnRandomStreams) {
   }
 }
 
-// In pieces of any size, a match that spans pieces included, the output is the one-shot decode's,
-// and a stream that runs out gives the same bytes before it fails.
+// Reads a stream held in memory the way a file is read, count bytes at a time.
+auto MemoryReader(const std::vector<u8>& stream) {
+  return [at = stream.data()](u8* into, u32 count) mutable {
+    std::memcpy(into, at, count);
+    at += count;
+    return true;
+  };
+}
+
+// In pieces of any size in and out, a match or a code that spans pieces included, the output is
+// the one-shot decode's, and a stream that runs out gives the same bytes before it fails.
 TEST(Lzss, PiecesAgreeWithTheRingDecoder) {
   std::mt19937 rng(11);
-  for (int iter = 0; iter < 200; ++iter) {
+  for (int iter = 0; iter < 400; ++iter) {
     std::vector<u8> stream(1 + rng() % 3000);
     for (u8& b : stream) b = static_cast<u8>(rng());
     if (iter % 2) stream = tools::EncodeLzss(stream);
     const u32 unpacked = rng() % 20000;
     const u32 pieceSize = std::array<u32, 5>{1, 7, 18, 4096, 5000}[iter % 5];
+    const u32 inPiece = std::array<u32, 7>{1, 2, 3, 9, 10, 4096, 70000}[iter % 7];
     std::vector<u8> out;
-    const LzssPieces result = DecodeLzssPieces(
-        stream.data(), static_cast<u32>(stream.size()), unpacked, pieceSize,
-        [&](const u8* bytes, u32 size) {
-          EXPECT_LE(size, pieceSize);
-          out.insert(out.end(), bytes, bytes + size);
-          return true;
-        });
+    const LzssPieces result =
+        DecodeLzssStream(MemoryReader(stream), static_cast<u32>(stream.size()), unpacked, inPiece,
+                         pieceSize, [&](const u8* bytes, u32 size) {
+                           EXPECT_LE(size, pieceSize);
+                           out.insert(out.end(), bytes, bytes + size);
+                           return true;
+                         });
     const std::vector<u8> ref = RingDecode(stream, unpacked);
     ASSERT_EQ(result == LzssPieces::Whole, ref.size() == unpacked) << iter;
-    ASSERT_EQ(out, ref) << iter;
+    ASSERT_EQ(out, ref) << iter << " in " << inPiece << " out " << pieceSize;
   }
 }
 
-TEST(Lzss, AWriteThatFailsStopsThePieces) {
+TEST(Lzss, AWriteOrAReadThatFailsStopsThePieces) {
   const std::vector<u8> stream = tools::EncodeLzss(std::vector<u8>(10000, 'a'));
+  const u32 stored = static_cast<u32>(stream.size());
   int calls = 0;
-  EXPECT_EQ(DecodeLzssPieces(stream.data(), static_cast<u32>(stream.size()), 10000, 100,
+  EXPECT_EQ(DecodeLzssStream(MemoryReader(stream), stored, 10000, 16, 100,
                              [&](const u8*, u32) { return ++calls < 3; }),
             LzssPieces::Stopped);
   EXPECT_EQ(calls, 3);
+  auto fails = [](u8*, u32) { return false; };
+  EXPECT_EQ(DecodeLzssStream(fails, stored, 10000, 16, 100, [](const u8*, u32) { return true; }),
+            LzssPieces::Truncated);
 }
 
 TEST(Lzss, EncoderRoundTrips) {

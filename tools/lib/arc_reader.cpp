@@ -1,5 +1,6 @@
 #include "tools/lib/arc_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -57,6 +58,11 @@ void ArcReader::Diagnose() {
   }
   const u32 count = U32At(header);
   const u64 indexEnd = kArcHeaderSize + u64(count) * kArcEntrySize;
+  if (count > kArcMaxEntries) {
+    Fail("bad header: an index of " + std::to_string(count) + " entries, more than the " +
+         std::to_string(kArcMaxEntries) + " an archive may hold (wrong file or wrong key?)");
+    return;
+  }
   if (indexEnd > size) {
     Fail("bad header: an index of " + std::to_string(count) + " entries does not fit in " +
          std::to_string(size) + " bytes (wrong file or wrong key?)");
@@ -89,8 +95,7 @@ const ArcEntry* ArcReader::FindChecked(const std::string& name) {
   } else if (!m_Archive.IsCompressed() && e->storedSize < e->unpackedSize) {
     Fail("truncated data: entry " + EntryName(*e) + " stores " + std::to_string(e->storedSize) +
          " of its " + std::to_string(e->unpackedSize) + " bytes");
-  } else if (m_Archive.IsCompressed() &&
-             e->unpackedSize > u64(kLzssMaxExpansion) * e->storedSize) {
+  } else if (m_Archive.IsCompressed() && e->unpackedSize > u64(kLzssMaxExpansion) * e->storedSize) {
     Fail("bad compressed stream: entry " + EntryName(*e) + " declares " +
          std::to_string(e->unpackedSize) + " bytes, more than its " +
          std::to_string(e->storedSize) + " stored bytes can unpack to");
@@ -132,19 +137,32 @@ bool ArcReader::Read(const std::string& name, EntryBytes* out) {
 }
 
 bool ArcReader::ReadPieces(const std::string& name, const Write& write) {
-  // Pieces that stay in the processor's cache between the decoder and the write.
+  // Pieces that stay in the processor's cache between the file, the decoder and the write.
   constexpr u32 kPiece = 256 * 1024;
+  constexpr u32 kStoredPiece = 64 * 1024;
   const ArcEntry* e = FindChecked(name);
-  plat::LargeBuffer stored;
-  if (!e || !ReadStored(*e, &stored)) return false;
+  if (!e) return false;
+  errno = 0;
+  plat::FilePtr f(std::fopen(m_HostPath.c_str(), "rb"));
+  if (!f) return Fail("missing file: " + ErrnoText());
+  if (std::fseek(f.get(), static_cast<long>(e->offset), SEEK_SET) != 0) {
+    return Fail("truncated data: entry " + EntryName(*e) + " cannot be read");
+  }
+  auto read = [&f](u8* into, u32 size) { return std::fread(into, 1, size, f.get()) == size; };
   m_Error.clear();
   if (!m_Archive.IsCompressed()) {
-    for (u32 at = 0; at < e->unpackedSize; at += kPiece) {
-      if (!write(stored.data() + at, std::min(kPiece, e->unpackedSize - at))) return false;
+    std::vector<u8> piece(kPiece);
+    // Counted in 64 bits: a u32 count of pieces wraps at an entry of nearly 4 GiB.
+    for (u64 at = 0; at < e->unpackedSize; at += kPiece) {
+      const u32 size = static_cast<u32>(std::min<u64>(kPiece, e->unpackedSize - at));
+      if (!read(piece.data(), size)) {
+        return Fail("truncated data: entry " + EntryName(*e) + " cannot be read whole");
+      }
+      if (!write(piece.data(), size)) return false;
     }
     return true;
   }
-  switch (DecodeLzssPieces(stored.data(), e->storedSize, e->unpackedSize, kPiece, write)) {
+  switch (DecodeLzssStream(read, e->storedSize, e->unpackedSize, kStoredPiece, kPiece, write)) {
     case LzssPieces::Whole:
       return true;
     case LzssPieces::Truncated:

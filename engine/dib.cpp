@@ -1,5 +1,6 @@
 #include "engine/dib.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -20,8 +21,6 @@ u32 ReadU32(const u8* p) {
   return static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16 |
          static_cast<u32>(p[3]) << 24;
 }
-
-constexpr u32 kBmpHeaderSize = 54;  // file header 14 + BITMAPINFOHEADER 40
 
 // The fields of a BMP file image the reader uses, checked against the data.
 struct BmpLayout {
@@ -45,7 +44,7 @@ u32 ParseBmp(const u8* image, u32 size, BmpLayout* out) {
               ReadU16(image + 28),
               0};
   if (l.bitCount != 24 && l.bitCount != 32) return 3;
-  if (l.width <= 0 || l.height <= 0) return 3;
+  if (l.width <= 0 || l.height <= 0 || !ReadBmpSides(image).Fit()) return 3;
   l.rowBytes = l.bitCount == 24 ? (static_cast<u64>(l.width) * 3 + 3) & ~u64{3}
                                 : static_cast<u64>(l.width) * 4;
   u64 end = static_cast<u64>(l.offBits) + l.rowBytes * static_cast<u64>(l.height);
@@ -55,6 +54,16 @@ u32 ParseBmp(const u8* image, u32 size, BmpLayout* out) {
   if (end > size) return 3;
   *out = l;
   return 0;
+}
+
+// Whether the picture a header begins is one the game can hold; a refusal is logged with the
+// picture's name before its pixels are read.
+bool SidesFit(const u8* header, const char* name) {
+  const BmpSides sides = ReadBmpSides(header);
+  if (sides.Fit()) return true;
+  g_ErrorLog.Printf("CDIB::Read %s: %d×%d の画像は大きすぎます (一辺 %d まで)", name, sides.width,
+                    sides.height, kMaxPictureSide);
+  return false;
 }
 
 // The file part of a Shift-JIS path: what follows the last backslash or slash that is not the
@@ -85,7 +94,8 @@ std::span<u8> Scratch(std::size_t size) {
 }
 
 // The file image of the archive entry `name`, or else of the file `name` (read into `file`);
-// 1 when it cannot be found or read. *fileName is the name the picture keeps, set once the entry
+// 1 when it cannot be found or read, 3 when its header gives sides larger than a picture may have
+// (checked before the rest is read). *fileName is the name the picture keeps, set once the entry
 // is found (before it is read).
 u32 ReadImage(const char* name, CArcFile* archive, std::vector<u8>& file,
               std::span<const u8>* image, std::optional<std::string_view>* fileName) {
@@ -93,6 +103,8 @@ u32 ReadImage(const char* name, CArcFile* archive, std::vector<u8>& file,
     u32 size = 0;
     if (!archive->GetFileSize(name, &size)) return 1;
     *fileName = name;
+    u8 head[kBmpHeaderSize];
+    if (archive->ReadHead(name, head, sizeof(head)) && !SidesFit(head, name)) return 3;
     const std::span<u8> bytes = Scratch(size);
     // An empty entry has nothing to read (and is no picture: the parser says so).
     if (size != 0 && !archive->ReadFile(name, bytes.data())) return 1;
@@ -103,6 +115,11 @@ u32 ReadImage(const char* name, CArcFile* archive, std::vector<u8>& file,
   // folder: the reader opens the path as it is rather than changing folders.
   const std::string_view path(name);
   if (path.size() >= kDibFileNameSize) return 1;
+  u8 head[kBmpHeaderSize];
+  plat::FilePtr f = plat::OpenFile(path, "rb");
+  if (f && std::fread(head, 1, sizeof(head), f.get()) == sizeof(head) && !SidesFit(head, name)) {
+    return 3;
+  }
   if (!plat::ReadWholeFile(path, file) || file.size() > 0xFFFFFFFFu) return 1;
   *fileName = FilePart(path);
   *image = file;
@@ -110,6 +127,10 @@ u32 ReadImage(const char* name, CArcFile* archive, std::vector<u8>& file,
 }
 
 }  // namespace
+
+BmpSides ReadBmpSides(const u8* header) {
+  return {static_cast<i32>(ReadU32(header + 18)), static_cast<i32>(ReadU32(header + 22))};
+}
 
 CDIB::CDIB() {
   SetName("CDIB");
@@ -208,7 +229,7 @@ u32 CDIB::Read(const char* name, CArcFile* archive) {
   std::optional<std::string_view> fileName;
   const u32 read = ReadImage(name, archive, file, &image, &fileName);
   if (fileName) sjis::CopyField(m_szFileName, sizeof(m_szFileName), *fileName);
-  if (read != 0) return 1;
+  if (read != 0) return read;
   const u32 r = CreateFromBMP(image.data(), 0, static_cast<u32>(image.size()));
   if (archive && r == 3) LogInvalid(name);
   return r;
@@ -218,7 +239,7 @@ u32 CDIB::ReadRows(const char* name, CArcFile* archive, BmpRows* rows) {
   thread_local std::vector<u8> file;  // a file from disk, kept as the archive's bytes are
   std::span<const u8> image;
   std::optional<std::string_view> fileName;
-  if (ReadImage(name, archive, file, &image, &fileName) != 0) return 1;
+  if (const u32 read = ReadImage(name, archive, file, &image, &fileName); read != 0) return read;
   BmpLayout l;
   if (ParseBmp(image.data(), static_cast<u32>(image.size()), &l) != 0) {
     if (archive) LogInvalid(name);

@@ -14,6 +14,18 @@ class CArcFile;
 class CDirectDrawSurface;
 
 inline constexpr std::size_t kDibFileNameSize = 256;
+// The largest width or height of a picture: the game's screens are 800×600 and its scroll
+// pictures a few screens long, and a larger side would take gigabytes before anything is drawn.
+inline constexpr i32 kMaxPictureSide = 16384;
+inline constexpr u32 kBmpHeaderSize = 54;  // file header 14 + BITMAPINFOHEADER 40
+
+// The width and height a BMP header (its first kBmpHeaderSize bytes) gives.
+struct BmpSides {
+  i32 width;
+  i32 height;
+  bool Fit() const { return width <= kMaxPictureSide && height <= kMaxPictureSide; }
+};
+BmpSides ReadBmpSides(const u8* header);
 
 // The pixel rows of a BMP file image the reader checked, as the file stores them: bottom-up,
 // 24-bit (with an alpha plane after them when the file says so) or 32-bit (B, G, R, alpha).

@@ -11,17 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/direct_draw_manager.h"
 #include "engine/direct_draw_surface.h"
 #include "engine/pixel/blend_tables.h"
 #include "engine/pixel/plane8.h"
 #include "platform/png_file.h"
-#include "platform/shown_colours.h"
 #include "platform/sjis.h"
 #include "platform/surface.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/cli.h"
 #include "tools/lib/output_file.h"
+#include "tools/lib/picture_file.h"
 
 namespace {
 
@@ -71,7 +70,7 @@ int WriteOut(const std::string& path, const std::vector<u8>& bytes) {
   return tools::WriteWholeFile(path, bytes, &error) ? tools::kExitOk : kCli.Fail(path, error);
 }
 
-// Sets up the surface manager the way the program does for a screen of this format.
+// The screen format a --format value names.
 bool SetUpScreen(const std::string& text, u32* format) {
   char* end = nullptr;
   const unsigned long f = std::strtoul(text.c_str(), &end, 10);
@@ -79,47 +78,8 @@ bool SetUpScreen(const std::string& text, u32* format) {
     return false;
   }
   *format = static_cast<u32>(f);
-  if (*format != 0) plat::SetScreenPixelFormat(*format);
-  g_DirectDrawManager.Init(nullptr, 0, *format == 0 ? 1 : 0);
-  u32 code = 0;
-  if (plat::DirectDraw* dd = g_DirectDrawManager.GetDirectDraw()) {
-    plat::DDPIXELFORMAT pf;
-    dd->GetDisplayPixelFormat(&pf);
-    code = g_DirectDrawManager.ClassifyPixelFormat(&pf);
-  }
-  g_DirectDrawManager.SetPixelFormat(code);
+  tools::SetUpScreen(*format);
   return true;
-}
-
-// Empty, or why the picture cannot be loaded.
-std::string LoadSurface(CDirectDrawSurface& s, const std::string& path) {
-  std::vector<u8> bytes;
-  std::string error;
-  if (!tools::ReadWholeFile(path, bytes, &error)) return error;
-  if (s.Load(sjis::FromUtf8(path), nullptr) != 0) return "not a BMP picture the game can load";
-  return {};
-}
-
-// The picture's pixels as the window shows them, with its alpha plane when it has one.
-plat::PngImage ShownPicture(CDirectDrawSurface& s) {
-  const bool alpha = s.HasAlpha() != 0;
-  plat::PngImage png;
-  png.width = s.GetWidth();
-  png.height = s.GetHeight();
-  png.channels = alpha ? 4 : 3;
-  png.data.resize(static_cast<std::size_t>(png.width) * png.height * png.channels);
-  plat::PixelMap map{s.Lock(), png.width, png.height, s.GetPitch(), s.GetPixelFormat()};
-  std::vector<u8> rgb(static_cast<std::size_t>(png.width) * 3);
-  u8* out = png.data.data();
-  for (i32 y = 0; y < png.height; ++y) {
-    plat::ShownRow(map, y, rgb.data());
-    for (i32 x = 0; x < png.width; ++x) {
-      out = std::copy_n(&rgb[3 * static_cast<std::size_t>(x)], 3, out);
-      if (alpha) *out++ = s.GetAlphaPlane().GetRow(y)[x];
-    }
-  }
-  s.Unlock();
-  return png;
 }
 
 int ToPng(const Args& a) {
@@ -129,10 +89,12 @@ int ToPng(const Args& a) {
     return kCli.UsageError("unknown --format " + a.Option("--format", ""));
   }
   CDirectDrawSurface s;
-  if (std::string error = LoadSurface(s, a.positional[0]); !error.empty()) {
+  if (std::string error = tools::LoadPicture(s, a.positional[0]); !error.empty()) {
     return kCli.Fail(a.positional[0], error);
   }
-  return WriteOut(a.positional[1], plat::EncodePng(ShownPicture(s)));
+  const std::vector<u8> png = plat::EncodePng(tools::ShownPicture(s));
+  if (png.empty()) return kCli.Fail(a.positional[0], "the PNG writer refuses the picture");
+  return WriteOut(a.positional[1], png);
 }
 
 int ToBmp(const Args& a) {
@@ -187,7 +149,7 @@ int Blit(const Args& a) {
   ScopedMMX scopedMmx(*mmx);
   CDirectDrawSurface dst, src;
   for (auto [surface, option] : {std::pair{&dst, "--dst"}, std::pair{&src, "--src"}}) {
-    if (std::string error = LoadSurface(*surface, a.options.at(option)); !error.empty()) {
+    if (std::string error = tools::LoadPicture(*surface, a.options.at(option)); !error.empty()) {
       return kCli.Fail(a.options.at(option), error);
     }
   }

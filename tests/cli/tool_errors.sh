@@ -52,8 +52,23 @@ cp "$in/stored.arc" "$in/short.arc" && patch32 "$in/short.arc" 40 '\xff\x00\x00\
 head -c "$(($(stat -c %s "$in/good.arc") - 3))" "$in/good.arc" >"$in/cut.arc"
 printf 'abc' >"$in/tiny.arc"
 printf '\xff\xff\x00\x00\x00\x00\x00\x00' >"$in/count.arc"
+# Sparse archives whose zeroed index fills them: one entry past the most an index may hold, and
+# 4 GiB of index.
+printf '\x01\x00\x10\x00\x00\x00\x00\x00' >"$in/many.arc"
+truncate -s $((8 + 0x100001 * 44)) "$in/many.arc"
+printf '\x5c\x74\xd1\x05\x00\x00\x00\x00' >"$in/4g.arc"
+truncate -s 4G "$in/4g.arc"
 "$T/mkwinpictures" "$in/pict" && pic=$(ls "$in/pict"/*.bmp | head -1)
 "$T/img" topng "$pic" "$in/p.png"
+# 24-bit BMP headers of W×H pixels, their rows zero (sparse): one pixel wider than the game
+# loads, the widest it loads, and the 20000×20000 background of 1.2 GB.
+bmp() {
+  printf 'BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0'
+  printf "$1$2"'\x01\0\x18\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0'
+}
+bmp '\x01\x40\0\0' '\x01\0\0\0' >"$in/wide.bmp" && truncate -s $((54 + 16385 * 3 + 1)) "$in/wide.bmp"
+bmp '\0\x40\0\0' '\x01\0\0\0' >"$in/widest.bmp" && truncate -s $((54 + 16384 * 3)) "$in/widest.bmp"
+bmp '\x20\x4e\0\0' '\x20\x4e\0\0' >"$in/huge.bmp" && truncate -s $((54 + 20000 * 60000)) "$in/huge.bmp"
 # A script folder as on a disc (Shift-JIS, CR LF), with a jump to a label that is not there.
 mkdir -p "$in/scripts"
 for f in num.csv iconlist.csv; do
@@ -84,6 +99,8 @@ check 1 '/dev/full: cannot write: No space left' "$T/arc" pack /dev/full "$in/a.
 check 1 'nothing.arc: missing file: No such file' "$T/arc" list "$in/nothing.arc"
 check 1 'tiny.arc: bad header: 3 bytes' "$T/arc" list "$in/tiny.arc"
 check 1 'count.arc: bad header: an index of 65535 entries' "$T/arc" list "$in/count.arc"
+check 1 'many.arc: bad header: an index of 1048577 entries, more than the 1048576' "$T/arc" list "$in/many.arc"
+check 1 '4g.arc: bad header: an index of 97612892 entries, more than' "$T/arc" list "$in/4g.arc"
 check 1 'cut.arc: truncated data: entry "a.txt" ends at byte 108, past the end of the file at 107' "$T/arc" list "$in/cut.arc"
 check 1 'good.arc: no entry "c.txt"' "$T/arc" cat "$in/good.arc" c.txt
 check 1 'stream.arc: bad compressed stream: entry "a.txt"' "$T/arc" cat "$in/stream.arc" a.txt
@@ -104,6 +121,11 @@ check 2 '--level takes 0 to 255' "$T/img" blit blend --dst "$pic" --src "$pic" -
 check 2 'maskblend needs --mask' "$T/img" blit maskblend --dst "$pic" --src "$pic" --raw "$out/x.bin"
 check 1 'nothing.bmp: cannot read: No such file' "$T/img" topng "$in/nothing.bmp" "$out/x.png"
 check 1 'a.txt: not a BMP picture' "$T/img" topng "$in/a.txt" "$out/x.png"
+check 1 'wide.bmp: a picture of 16385x1 pixels, more than the 16384 a side' "$T/img" topng "$in/wide.bmp" "$out/x.png"
+check 1 'huge.bmp: a picture of 20000x20000 pixels' "$T/img" topng "$in/huge.bmp" "$out/x.png"
+if ! "$T/img" topng "$in/widest.bmp" "$work/widest.png" || [[ ! -s "$work/widest.png" ]]; then
+  echo "FAIL: img topng of a picture 16384 wide" && failures=$((failures + 1))
+fi
 check 1 'a.txt: not an 8-bit RGB or RGBA PNG' "$T/img" tobmp "$in/a.txt" "$out/x.bmp"
 check 1 'a.txt: not a BMP picture' "$T/img" blit copy --dst "$pic" --src "$in/a.txt" --raw "$out/x.bin"
 check 1 'nodir/x.png: cannot create: No such file' "$T/img" topng "$pic" "$out/nodir/x.png"

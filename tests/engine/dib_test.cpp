@@ -218,4 +218,46 @@ TEST_F(DibFileTest, EmptyAndImpossibleArchiveEntries) {
   EXPECT_EQ(bomb.Read("a", &arc), 1u);
 }
 
+TEST_F(DibFileTest, PicturesLargerThanTheGameLoadsAreRefusedByName) {
+  auto picture = [](int w, int h) {
+    return tools::WriteBmp24(tools::Picture{w, h, std::vector<u8>(std::size_t(w) * h * 3), {}});
+  };
+  std::vector<u8> claims = picture(1, 1);  // a header of 20000×20000 before one pixel row
+  Poke32(claims, 18, 20000);
+  Poke32(claims, 22, 20000);
+  const struct {
+    const char* name;
+    std::vector<u8> bmp;
+    u32 result;
+  } cases[] = {
+      {"widest.bmp", picture(kMaxPictureSide, 1), 0},
+      {"tallest.bmp", picture(1, kMaxPictureSide), 0},
+      {"wide.bmp", picture(kMaxPictureSide + 1, 1), 3},
+      {"tall.bmp", picture(1, kMaxPictureSide + 1), 3},
+      {"claims.bmp", claims, 3},
+  };
+  for (const bool packed : {false, true}) {
+    std::vector<tools::ArcInput> entries;
+    for (const auto& c : cases) entries.push_back({c.name, c.bmp});
+    const std::string arcPath = (dir_ / "p.arc").string();
+    ASSERT_TRUE(tools::WriteArc(arcPath, entries, "", packed));
+    CArcFile arc;
+    ASSERT_EQ(arc.Open(arcPath.c_str()), 1u);
+    for (const auto& c : cases) {
+      const std::string file = Write(c.name, c.bmp);
+      for (CArcFile* from : {&arc, static_cast<CArcFile*>(nullptr)}) {
+        g_ErrorLog.Write("");
+        CDIB dib;
+        const std::string name = from ? c.name : file;
+        EXPECT_EQ(dib.Read(name.c_str(), from), c.result) << name << " packed " << packed;
+        if (c.result == 0) continue;
+        const std::string said = g_ErrorLog.GetLastMessage();
+        EXPECT_EQ(said.rfind("CDIB::Read " + name + ": ", 0), 0u) << said;
+      }
+      CDIB dib;
+      EXPECT_EQ(Load(dib, c.bmp), c.result) << c.name;
+    }
+  }
+}
+
 }  // namespace

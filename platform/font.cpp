@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <list>
 #include <map>
 #include <mutex>
 #include <string_view>
@@ -234,41 +235,80 @@ class FreeTypeSource : public GlyphSource {
 
 // --- fonts ---------------------------------------------------------------------------------
 
+// A font, interned by its request. It is held from each CreateFontIndirectA to its DeleteObject;
+// one that nothing holds is kept for the next request of it, among the last kKeptFonts released.
 class Font {
  public:
-  explicit Font(std::unique_ptr<GlyphFace> face) : m_face(std::move(face)) {
+  Font(std::unique_ptr<GlyphFace> face, std::string key, u64 id)
+      : m_face(std::move(face)), m_key(std::move(key)), m_id(id) {
     m_metrics = m_face->Metrics();
   }
   const FontMetrics& Metrics() const { return m_metrics; }
+  const std::string& Key() const { return m_key; }
+  u64 Id() const { return m_id; }
 
-  // The glyph of a character, rendered on first use. An empty glyph when the face has none.
+  // The glyph of a character, rendered on first use. An empty glyph when the face has none. The
+  // rendered glyphs are kept up to kGlyphBytes of bits and then forgotten together: a page needs
+  // far fewer, and the characters of a text repeat.
   const GlyphBitmap& Glyph(u32 code) const {
     auto it = m_glyphs.find(code);
     if (it == m_glyphs.end()) {
       GlyphBitmap g;
       if (!m_face->Render(code, &g)) g = GlyphBitmap{};
+      if (m_glyphBytes + g.bits.size() > kGlyphBytes) {
+        m_glyphs.clear();
+        m_glyphBytes = 0;
+      }
+      m_glyphBytes += g.bits.size();
       it = m_glyphs.emplace(code, std::move(g)).first;
     }
     return it->second;
   }
 
+  static constexpr std::size_t kGlyphBytes = 4 << 20;
+
+  u32 holds = 0;
+  std::list<Font*>::iterator released;  // its place among the released fonts while holds is 0
+
  private:
   std::unique_ptr<GlyphFace> m_face;
+  std::string m_key;
+  u64 m_id;
   FontMetrics m_metrics;
   mutable std::unordered_map<u32, GlyphBitmap> m_glyphs;
+  mutable std::size_t m_glyphBytes = 0;
 };
 
 namespace {
+
+// Released fonts kept for their next request: the game's few fonts (a face in two or three
+// sizes and weights) are made again and again and stay, while a stream of new face names (only
+// a fuzzer makes one) costs no more than this many fonts.
+constexpr std::size_t kKeptFonts = 16;
 
 struct FontRegistry {
   std::mutex lock;
   GlyphSource* injected = nullptr;
   FreeTypeSource freeType;
   std::unordered_map<std::string, std::unique_ptr<Font>> fonts;
+  std::list<Font*> released;  // least recently released first
+  u64 lastId = 0;
   // Fonts of a replaced source stay alive (callers may still hold them) but are no longer found.
   std::vector<std::unique_ptr<Font>> retired;
 
   GlyphSource& Source() { return injected ? *injected : freeType; }
+
+  Font* Hold(Font* font) {
+    if (font->holds++ == 0) released.erase(font->released);
+    return font;
+  }
+  void Release(Font* font) {
+    font->released = released.insert(released.end(), font);
+    if (released.size() <= kKeptFonts) return;
+    Font* oldest = released.front();
+    released.pop_front();
+    fonts.erase(oldest->Key());
+  }
 };
 
 FontRegistry& Registry() {
@@ -342,15 +382,29 @@ HFONT CreateFontIndirectA(const LOGFONTA* request) {
   if (f.lfWeight <= 0) f.lfWeight = FW_NORMAL;
   FontRegistry& reg = Registry();
   std::lock_guard<std::mutex> guard(reg.lock);
-  const std::string key = FontKey(f);
+  std::string key = FontKey(f);
   auto it = reg.fonts.find(key);
-  if (it != reg.fonts.end()) return it->second.get();
+  if (it != reg.fonts.end()) return reg.Hold(it->second.get());
   std::unique_ptr<GlyphFace> face = reg.Source().Open(f);
   if (!face) return nullptr;
-  return reg.fonts.emplace(key, std::make_unique<Font>(std::move(face))).first->second.get();
+  auto font = std::make_unique<Font>(std::move(face), key, ++reg.lastId);
+  font->holds = 1;
+  return reg.fonts.emplace(std::move(key), std::move(font)).first->second.get();
 }
 
-bool DeleteObject(HFONT font) { return font != nullptr; }
+bool DeleteObject(HFONT font) {
+  if (!font) return false;
+  FontRegistry& reg = Registry();
+  std::lock_guard<std::mutex> guard(reg.lock);
+  auto it = reg.fonts.find(font->Key());
+  // A font of a replaced source is no longer the registry's to free.
+  if (it == reg.fonts.end() || it->second.get() != font) return true;
+  if (font->holds == 0) return false;
+  if (--it->second->holds == 0) reg.Release(it->second.get());
+  return true;
+}
+
+u64 FontId(HFONT font) { return font ? font->Id() : 0; }
 
 HFONT SelectObject(TextDC* dc, HFONT font) {
   const HFONT old = dc->font;
@@ -436,6 +490,7 @@ void SetGlyphSource(GlyphSource* source) {
   reg.injected = source;
   for (auto& [key, font] : reg.fonts) reg.retired.push_back(std::move(font));
   reg.fonts.clear();
+  reg.released.clear();
 }
 
 std::string ResolveFontFile(const std::string& sjisFaceName) {

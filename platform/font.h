@@ -11,8 +11,8 @@
 // A font's cell height is its ascent plus its descent (the face's Windows ascent and descent),
 // not its em; the baseline lies `ascent` pixels below the cell's top.
 //
-// Creating a font is cheap: fonts are interned by their request, faces and sizes are kept open
-// and every glyph is rendered once per font.
+// Creating a font is cheap: fonts are interned by their request, faces are kept open, and a font
+// nothing holds any more is kept (with the glyphs it rendered) among the last few released.
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,8 +53,8 @@ struct LOGFONTA {
 };
 
 class Font;
-// Fonts live as long as the process (or until the glyph source changes); deleting one is a
-// no-op kept for the callers' symmetry.
+// A font lives from its CreateFontIndirectA to the matching DeleteObject (the same request made
+// twice gives the same font, held twice); a font that is deleted must no longer be selected.
 using HFONT = const Font*;
 
 // 0x00BBGGRR, as GDI packs colours.
@@ -87,7 +87,11 @@ inline constexpr u32 DCB_DISABLE = 0x8;
 
 // Null when the request has no usable face (no face installed at all).
 HFONT CreateFontIndirectA(const LOGFONTA* font);
+// False for no font or one already deleted as often as it was created.
 bool DeleteObject(HFONT font);
+// A number no other font has had in this process: what a cache of drawn text may key on, where
+// a font's address may be taken again by a later one.
+u64 FontId(HFONT font);
 // Selects a font and answers the one it displaced.
 HFONT SelectObject(TextDC* dc, HFONT font);
 int SetBkMode(TextDC* dc, int mode);

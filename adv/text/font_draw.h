@@ -122,7 +122,7 @@ class CFontDraw {
   struct TileKey {
     u32 kind;
     u32 format;
-    plat::HFONT font;
+    u64 font;  // plat::FontId
     u32 code;
     std::array<i32, 3> color;
     std::array<i32, 2> size;

@@ -329,7 +329,7 @@ bool CFontDraw::LayerPlain(const FontTarget& target, const char* text) {
 }
 
 std::size_t CFontDraw::TileKeyHash::operator()(const TileKey& k) const {
-  std::size_t h = std::hash<const void*>()(k.font);
+  std::size_t h = std::hash<u64>()(k.font);
   for (u32 v :
        {k.kind, k.format, k.code, static_cast<u32>(k.color[0]), static_cast<u32>(k.color[1]),
         static_cast<u32>(k.color[2]), static_cast<u32>(k.size[0]), static_cast<u32>(k.size[1])}) {
@@ -347,7 +347,7 @@ CFontDraw::GlyphTile* CFontDraw::CachedTile(u32 kind, u32 format, const char* te
   // Only fonts that exist and single characters are kept.
   *fresh = true;
   if (!m_hFont || (code >> 31)) return scratch;
-  const TileKey key{kind, format, m_hFont, code, color, size};
+  const TileKey key{kind, format, plat::FontId(m_hFont), code, color, size};
   auto it = m_Tiles.find(key);
   if (it != m_Tiles.end()) {
     *fresh = false;

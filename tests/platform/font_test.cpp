@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include "platform/sjis.h"
 
@@ -11,18 +13,23 @@ namespace {
 
 using plat::GlyphBitmap;
 
-// A 3 x 2 solid block per character whose top row sits at the cell's top, advancing 4 pixels;
-// counts how often fonts are opened and glyphs rendered.
+// A 3 x 2 solid block per character (or a square of `side` when that is set) whose top row sits
+// at the cell's top, advancing 4 pixels; counts how often fonts are opened and glyphs rendered,
+// and how many faces are alive.
 struct BlockSource : plat::GlyphSource {
   int opens = 0;
   int renders = 0;
+  int live = 0;
+  int side = 0;
   struct Face : plat::GlyphFace {
     BlockSource* owner;
-    explicit Face(BlockSource* o) : owner(o) {}
+    explicit Face(BlockSource* o) : owner(o) { ++owner->live; }
+    ~Face() override { --owner->live; }
     plat::FontMetrics Metrics() const override { return {8, 2}; }
     bool Render(u32, GlyphBitmap* g) override {
       ++owner->renders;
-      *g = GlyphBitmap{3, 2, 0, 8, 4, std::vector<u8>(6, 1)};
+      const int w = owner->side ? owner->side : 3, h = owner->side ? owner->side : 2;
+      *g = GlyphBitmap{w, h, 0, 8, 4, std::vector<u8>(std::size_t(w) * h, 1)};
       return true;
     }
   };
@@ -36,10 +43,10 @@ class InjectedFont : public ::testing::Test {
  protected:
   void SetUp() override { plat::SetGlyphSource(&source); }
 
-  plat::HFONT MakeFont(i32 height) {
+  plat::HFONT MakeFont(i32 height, const char* face = "Block") {
     plat::LOGFONTA lf;
     lf.lfHeight = height;
-    std::strcpy(lf.lfFaceName, "Block");
+    std::strcpy(lf.lfFaceName, face);
     return plat::CreateFontIndirectA(&lf);
   }
 
@@ -77,6 +84,46 @@ TEST_F(InjectedFont, FontsAndGlyphsAreMadeOncePerRequest) {
   plat::SelectObject(&c.dc, a);
   for (int i = 0; i < 5; ++i) plat::TextOutA(&c.dc, 0, 0, "AA", 2);
   EXPECT_EQ(source.renders, 1);
+}
+
+// Fonts nothing holds are freed beyond the last few released, whatever stream of face names
+// comes; a held font stays whole, and a font made anew never shares an id with an earlier one.
+TEST_F(InjectedFont, FontsNothingHoldsAreFreedBeyondTheLastFew) {
+  const plat::HFONT held = MakeFont(22);
+  std::set<u64> ids = {plat::FontId(held)};
+  for (int i = 0; i < 1000; ++i) {
+    const plat::HFONT f = MakeFont(22, ("Face" + std::to_string(i)).c_str());
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(ids.insert(plat::FontId(f)).second) << i;
+    EXPECT_TRUE(plat::DeleteObject(f));
+    EXPECT_FALSE(plat::DeleteObject(f)) << "deleted more often than made";
+  }
+  EXPECT_LE(source.live, 17);
+  EXPECT_EQ(MakeFont(22), held);
+  Canvas c(16, 4, plat::kFormat888);
+  plat::SelectObject(&c.dc, held);
+  plat::SetTextColor(&c.dc, plat::RGB(255, 255, 255));
+  EXPECT_TRUE(plat::TextOutA(&c.dc, 0, 0, "A", 1));
+  EXPECT_EQ(c.Row(0), "###.............");
+  // A font released and asked for again soon is the same one, its glyphs kept.
+  const int opens = source.opens;
+  const plat::HFONT again = MakeFont(30);
+  plat::DeleteObject(again);
+  EXPECT_EQ(MakeFont(30), again);
+  EXPECT_EQ(source.opens, opens + 1);
+}
+
+TEST_F(InjectedFont, RenderedGlyphsAreKeptUpToABound) {
+  source.side = 512;  // 256 KiB a glyph
+  const plat::HFONT f = MakeFont(22);
+  Canvas c(4, 4, plat::kFormat888);
+  plat::SelectObject(&c.dc, f);
+  const char text[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (int pass = 0; pass < 2; ++pass) plat::TextOutA(&c.dc, 0, 0, text, 26);
+  // 26 glyphs of 256 KiB are more than a font keeps: the second pass renders some again.
+  EXPECT_GT(source.renders, 26);
+  for (int i = 0; i < 10; ++i) plat::TextOutA(&c.dc, 0, 0, "A", 1);
+  EXPECT_LE(source.renders, 26 * 2 + 1);
 }
 
 TEST_F(InjectedFont, TextIsClippedOnEverySideAndStopsAtHalfCharacters) {

@@ -253,7 +253,7 @@ class SndfileConverter : public BufferedConverter {
  protected:
   bool Decode(std::span<const u8> source) override {
     m_file.insert(m_file.end(), source.begin(), source.end());
-    const u64 blocks = (m_file.size() - m_header) / m_format.header.nBlockAlign;
+    const u64 blocks = (m_file.size() - m_header + m_dropped) / m_format.header.nBlockAlign;
     if (blocks == 0) return true;
     if (!m_sndfile) {
       SF_INFO info{};
@@ -274,6 +274,14 @@ class SndfileConverter : public BufferedConverter {
       if (got < want) break;
       frames -= static_cast<u64>(got);
     }
+    // The library reads on, never back: what it has read goes, so that a stream given piece by
+    // piece is never whole in memory.
+    if (m_position > m_header + m_dropped) {
+      const auto from = m_file.begin() + static_cast<std::ptrdiff_t>(m_header);
+      const u64 read = std::min<u64>(m_position - m_header - m_dropped, m_file.size() - m_header);
+      m_file.erase(from, from + static_cast<std::ptrdiff_t>(read));
+      m_dropped += read;
+    }
     return true;
   }
 
@@ -281,6 +289,7 @@ class SndfileConverter : public BufferedConverter {
     Drop();
     m_framesRead = 0;
     m_position = 0;
+    m_dropped = 0;
     m_file.clear();
     const WAVEFORMATEX& h = m_format.header;
     PutTag(m_file, "RIFF");
@@ -325,9 +334,14 @@ class SndfileConverter : public BufferedConverter {
   }
   static sf_count_t Read(void* ptr, sf_count_t count, void* self) {
     auto* c = static_cast<SndfileConverter*>(self);
-    if (count <= 0 || c->m_position >= c->m_file.size()) return 0;
-    const u64 n = std::min<u64>(static_cast<u64>(count), c->m_file.size() - c->m_position);
-    std::memcpy(ptr, c->m_file.data() + c->m_position, n);
+    // The header, then what is kept of the data after the bytes dropped.
+    const bool inHeader = c->m_position < c->m_header;
+    if (count <= 0 || (!inHeader && c->m_position < c->m_header + c->m_dropped)) return 0;
+    const u64 at = inHeader ? c->m_position : c->m_position - c->m_dropped;
+    const u64 end = inHeader && c->m_dropped ? c->m_header : c->m_file.size();
+    if (at >= end) return 0;
+    const u64 n = std::min<u64>(static_cast<u64>(count), end - at);
+    std::memcpy(ptr, c->m_file.data() + at, n);
     c->m_position += n;
     return static_cast<sf_count_t>(n);
   }
@@ -342,6 +356,7 @@ class SndfileConverter : public BufferedConverter {
   SNDFILE* m_sndfile = nullptr;
   std::vector<u8> m_file;
   std::size_t m_header = 0;
+  u64 m_dropped = 0;  // bytes of data read and taken out of m_file, which followed the header
   u64 m_position = 0;
   u64 m_framesRead = 0;
 };

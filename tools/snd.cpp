@@ -20,34 +20,39 @@ const tools::Cli kCli(
     "Reads a PCM or compressed WAVE (MS ADPCM, IMA ADPCM, A-law, u-law, GSM 6.10), a raw MP3 or\n"
     "an Ogg Vorbis file the way the game loads a sound. decode writes it as 16-bit PCM WAVE.\n");
 
-// Decodes a file, or says why not.
-bool Load(const std::string& path, StaticSound* sound, int* status) {
+// Reads and decodes a file into sink; false with *reason set, or empty when the sink stopped.
+bool Load(const std::string& path, StaticSound* sound, PcmSink& sink, u64* pcmBytes,
+          std::string* reason) {
   std::vector<u8> image;
-  std::string reason;
-  if (!tools::ReadWholeFile(path, image, &reason) ||
-      !tools::DecodeSoundFile(image, sound, &reason)) {
-    *status = kCli.Fail(path, reason);
-    return false;
-  }
-  return true;
+  return tools::ReadWholeFile(path, image, reason) &&
+         tools::DecodeSoundFile(image, sound, sink, pcmBytes, reason);
 }
 
 int Info(const std::string& path) {
+  // The PCM is only counted.
+  struct Nowhere : PcmSink {
+    void Expect(u32) override {}
+    bool Write(const u8*, u32) override { return true; }
+  } nowhere;
   StaticSound s;
-  int status = 0;
-  if (!Load(path, &s, &status)) return status;
-  std::fputs(tools::DescribeSound(s).c_str(), stdout);
+  u64 bytes = 0;
+  std::string reason;
+  if (!Load(path, &s, nowhere, &bytes, &reason)) return kCli.Fail(path, reason);
+  std::fputs(tools::DescribeSound(s, bytes).c_str(), stdout);
   return kCli.Finish();
 }
 
 int Decode(const std::string& in, const std::string& out) {
-  StaticSound s;
-  int status = 0;
-  if (!Load(in, &s, &status)) return status;
   tools::OutputFile file(out);
-  if (!file.Open() || !tools::WriteWavePcm16(s, file) || !file.Commit()) {
-    return kCli.Fail(out, file.Error());
+  if (!file.Open()) return kCli.Fail(out, file.Error());
+  StaticSound s;
+  tools::WaveFileSink sink(file, s);
+  u64 bytes = 0;
+  std::string reason;
+  if (!Load(in, &s, sink, &bytes, &reason)) {
+    return reason.empty() ? kCli.Fail(out, file.Error()) : kCli.Fail(in, reason);
   }
+  if (!sink.Finish() || !file.Commit()) return kCli.Fail(out, file.Error());
   return tools::kExitOk;
 }
 

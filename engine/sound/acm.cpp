@@ -109,6 +109,24 @@ u32 CAcm::ConvertAll(u8* dest) {
   return 0;
 }
 
+u32 CAcm::ConvertPieces(const std::function<bool(const u8*, u32)>& write) {
+  if (!m_bOpen) return 1;
+  // Source pieces whose PCM stays in the processor's cache on its way to write.
+  constexpr u32 kSourcePiece = 8 * 1024;
+  std::vector<u8> pcm(64 * 1024);
+  for (u32 at = 0;; at += kSourcePiece) {
+    u32 fed = at < m_dwChunkLength ? std::min(kSourcePiece, m_dwChunkLength - at) : 0;
+    // What does not fit comes out of the calls that follow, with no more source.
+    u32 produced = 0;
+    do {
+      if (!m_hStream->Convert(std::span(m_pSource + at, fed), pcm, &produced)) return 3;
+      fed = 0;
+      if (produced && !write(pcm.data(), produced)) return 10;
+    } while (produced == pcm.size());
+    if (at >= m_dwChunkLength) return 0;
+  }
+}
+
 u32 CAcm::ConvertChunk(const u8* source, u32 length, u8* dest, u32 capacity, u32* produced) {
   *produced = 0;
   if (!m_bOpen) return 1;

@@ -1,6 +1,7 @@
 #pragma once
 // Compressed sound to PCM through the platform's converter: a compressed WAVE format, or a raw
 // MP3 image from its first frame header. CAcm converts all at once; CMp3 chunk by chunk.
+#include <functional>
 #include <memory>
 
 #include "platform/codecs.h"
@@ -41,6 +42,10 @@ class CAcm {
                          u32 totalFrames = 0);
   // Writes at most GetChunkPcmSize() + 4,096 bytes.
   virtual u32 ConvertAll(u8* dest);
+  // Converts the whole source as ConvertAll does (and everything the converter keeps after it),
+  // handing the PCM to write(bytes, size) a piece at a time, so that neither is ever whole in
+  // memory. 0; 1 not open; 3 the conversion failed; 10 write returned false.
+  u32 ConvertPieces(const std::function<bool(const u8*, u32)>& write);
   virtual ~CAcm();
   CAcm(const CAcm&) = delete;
   CAcm& operator=(const CAcm&) = delete;

@@ -1,7 +1,9 @@
 #include "engine/sound/static_sound.h"
 
+#include <algorithm>
 #include <cstring>
 #include <span>
+#include <vector>
 
 #include "engine/error_log.h"
 #include "engine/sound/acm.h"
@@ -58,7 +60,7 @@ u32 OpenSource(const u8* data, u32 size, plat::WaveImage* wave, CAcm* acm, COggV
 
 }  // namespace
 
-u32 DecodeStaticSound(const u8* data, u32 size, StaticSound* out) {
+u32 DecodeStaticSoundPieces(const u8* data, u32 size, StaticSound* out, PcmSink& sink) {
   plat::WaveImage wave;
   CAcm acm;
   COggVorbis ogg;
@@ -85,30 +87,52 @@ u32 DecodeStaticSound(const u8* data, u32 size, StaticSound* out) {
     g_ErrorLog.Write("CSoundBuffer::CreateStatocSoundBufferのCreateSoundBuffer()で失敗");
     return 7;
   }
-  out->pcm.resize(bytes + CAcm::kConvertSlack);
+  sink.Expect(bytes);
+  // A variable-bitrate MP3 can give more than its first header promises: that is taken too
+  // rather than cut off, up to what a buffer holds.
+  u64 total = 0;
+  bool tooLarge = false;
+  auto write = [&](const u8* pcm, u32 n) {
+    total += n;
+    tooLarge = total > kMaxSoundBytes;
+    return !tooLarge && sink.Write(pcm, n);
+  };
+  u32 stopped = 0;
   switch (out->source) {
-    case SoundSource::kOggVorbis:
-      ogg.Read(out->pcm.data(), bytes, 0);
+    case SoundSource::kOggVorbis: {
+      std::vector<u8> piece(64 * 1024);
+      for (u32 done = 0; done < bytes && !stopped; done += static_cast<u32>(piece.size())) {
+        const u32 n = std::min(static_cast<u32>(piece.size()), bytes - done);
+        ogg.Read(piece.data(), n, 0);
+        if (!write(piece.data(), n)) stopped = 10;
+      }
       break;
+    }
     case SoundSource::kPcmWave:
-      std::memcpy(out->pcm.data(), wave.samples.data(), bytes);
+      if (bytes && !write(wave.samples.data(), bytes)) stopped = 10;
       break;
     default:
-      if (acm.ConvertAll(out->pcm.data()) != 0) {
+      stopped = acm.ConvertPieces(write);
+      if (stopped == 3) {
         g_ErrorLog.Write("CSoundBuffer::Acmでの変換に失敗");
         return 9;
       }
-      bytes = acm.GetConvertedSize();
       break;
   }
-  out->pcm.resize(bytes);
-  // A variable-bitrate MP3 can give more than its first header promises: the converter kept the
-  // rest, and it is taken too rather than cut off.
-  u8 rest[16384];
-  u32 produced = 0;
-  while (acm.IsOpen() && acm.ConvertChunk(nullptr, 0, rest, sizeof(rest), &produced) == 0 &&
-         produced > 0) {
-    out->pcm.insert(out->pcm.end(), rest, rest + produced);
-  }
-  return out->pcm.size() > kMaxSoundBytes ? 7 : 0;
+  return tooLarge ? 7 : stopped;
+}
+
+u32 DecodeStaticSound(const u8* data, u32 size, StaticSound* out) {
+  // The whole sound in out's PCM, made once at the size expected.
+  struct Whole : PcmSink {
+    PcmBytes& pcm;
+    explicit Whole(PcmBytes& p) : pcm(p) {}
+    void Expect(u32 bytes) override { pcm.reserve(bytes + CAcm::kConvertSlack); }
+    bool Write(const u8* bytes, u32 n) override {
+      pcm.insert(pcm.end(), bytes, bytes + n);
+      return true;
+    }
+  } whole(out->pcm);
+  out->pcm.clear();
+  return DecodeStaticSoundPieces(data, size, out, whole);
 }

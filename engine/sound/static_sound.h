@@ -36,7 +36,21 @@ struct StaticSound {
   PcmBytes pcm;
 };
 
+// Where a sound's PCM goes as it is decoded.
+class PcmSink {
+ public:
+  virtual ~PcmSink() = default;
+  // The PCM bytes the buffer is made for, told before any is written (a variable-bitrate MP3 may
+  // then give a little more).
+  virtual void Expect(u32 bytes) = 0;
+  // The next piece; false stops the decoding.
+  virtual bool Write(const u8* pcm, u32 bytes) = 0;
+};
+
 // 0, or the static buffer's creation code with its log line: 1-3 neither WAVE nor MP3 nor Ogg
 // (the Ogg decoder's code), 2 no image, 4 no "fmt ", 5 no "data", 6 a format the converter does
 // not take, 7 too large for a buffer, 9 the conversion failed.
 u32 DecodeStaticSound(const u8* data, u32 size, StaticSound* out);
+// The same decoding with the PCM handed to `sink` a piece at a time, never whole in memory (out's
+// pcm is left alone); 10 when the sink stopped it.
+u32 DecodeStaticSoundPieces(const u8* data, u32 size, StaticSound* out, PcmSink& sink);

@@ -57,6 +57,12 @@ bool OutputFile::Write(std::span<const u8> bytes) {
          Failed("cannot write");
 }
 
+bool OutputFile::Rewrite(u64 offset, std::span<const u8> bytes) {
+  errno = 0;
+  if (std::fseek(m_file, static_cast<long>(offset), SEEK_SET) != 0) return Failed("cannot seek");
+  return Write(bytes) && (std::fseek(m_file, 0, SEEK_END) == 0 || Failed("cannot seek"));
+}
+
 bool OutputFile::Commit() {
   if (m_file) {
     errno = 0;

@@ -27,6 +27,10 @@ class OutputFile {
   // must then be written and closed by them before Commit).
   const std::string& WorkPath() const { return m_work; }
   bool Write(std::span<const u8> bytes);
+  // Writes over bytes written before, at `offset`, and goes on at the end: a header whose sizes
+  // are known only once the rest is written. False (with Error() set) on a stream that cannot
+  // seek, such as a pipe.
+  bool Rewrite(u64 offset, std::span<const u8> bytes);
   // Flushes, closes and renames; false with Error() set, and the target left as it was.
   bool Commit();
   // "cannot write: <reason>" and the like, for a message that names the target.

@@ -1,6 +1,5 @@
 #include "tools/lib/sound_file.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -60,7 +59,8 @@ std::string Kind(const StaticSound& s) {
 
 }  // namespace
 
-bool DecodeSoundFile(std::span<const u8> image, StaticSound* sound, std::string* reason) {
+bool DecodeSoundFile(std::span<const u8> image, StaticSound* sound, PcmSink& sink, u64* pcmBytes,
+                     std::string* reason) {
   plat::WaveImage wave;
   if (plat::ParseWave(image, &wave) == plat::WaveParse::kOk && wave.cut) {
     *reason = "data chunk claims more bytes than the file holds";
@@ -70,19 +70,37 @@ bool DecodeSoundFile(std::span<const u8> image, StaticSound* sound, std::string*
     *reason = "sound too large";
     return false;
   }
-  if (const u32 code = DecodeStaticSound(image.data(), static_cast<u32>(image.size()), sound)) {
+  // Counts what passes on to the sink.
+  struct Counted : PcmSink {
+    PcmSink& to;
+    u64 bytes = 0;
+    explicit Counted(PcmSink& s) : to(s) {}
+    void Expect(u32 n) override { to.Expect(n); }
+    bool Write(const u8* pcm, u32 n) override {
+      bytes += n;
+      return to.Write(pcm, n);
+    }
+  } counted(sink);
+  const u32 code =
+      DecodeStaticSoundPieces(image.data(), static_cast<u32>(image.size()), sound, counted);
+  *pcmBytes = counted.bytes;
+  if (code == 10) {
+    reason->clear();
+    return false;
+  }
+  if (code != 0) {
     *reason = Reason(code, image);
     return false;
   }
-  if (sound->pcm.size() < sound->format.nBlockAlign) {
+  if (counted.bytes < sound->format.nBlockAlign) {
     *reason = "no sound in the file";
     return false;
   }
   return true;
 }
 
-std::string DescribeSound(const StaticSound& s) {
-  const u32 frames = static_cast<u32>(s.pcm.size() / s.format.nBlockAlign);
+std::string DescribeSound(const StaticSound& s, u64 pcmBytes) {
+  const u32 frames = static_cast<u32>(pcmBytes / s.format.nBlockAlign);
   char text[256];
   std::snprintf(text, sizeof(text),
                 "kind: %s\nrate: %u\nchannels: %u\nbits: %u\nlength: %u frames (%.3f s)\n",
@@ -92,26 +110,37 @@ std::string DescribeSound(const StaticSound& s) {
   return text;
 }
 
-bool WriteWavePcm16(const StaticSound& s, OutputFile& out) {
-  const bool widen = s.format.wBitsPerSample == 8;
-  // Whole samples; the decoder holds a sound to 0x0FFFFFFF bytes, so twice that fits a WAVE.
-  const std::size_t bytes = widen ? 2 * s.pcm.size() : s.pcm.size() & ~std::size_t{1};
-  const std::vector<u8> header = WaveHeader(
-      PcmFormatChunk(s.format.nChannels, s.format.nSamplesPerSec, 16), static_cast<u32>(bytes));
-  if (!out.Write(header)) return false;
-  if (!widen) return out.Write(std::span(s.pcm.data(), static_cast<std::size_t>(bytes)));
-  // Widened a piece at a time, in the cache on its way to the file.
-  std::vector<u8> piece(64 * 1024);
-  for (std::size_t at = 0; at < s.pcm.size(); at += piece.size() / 2) {
-    const std::size_t n = std::min(piece.size() / 2, s.pcm.size() - at);
-    for (std::size_t i = 0; i < n; ++i) {
-      const u16 v = static_cast<u16>((s.pcm[at + i] - 128) * 256);
-      piece[2 * i] = static_cast<u8>(v);
-      piece[2 * i + 1] = static_cast<u8>(v >> 8);
-    }
-    if (!out.Write(std::span(piece.data(), 2 * n))) return false;
+// The decoder holds a sound to 0x0FFFFFFF bytes, so twice that fits a WAVE's sizes.
+std::vector<u8> WaveFileSink::Header(u64 pcmBytes) const {
+  const u64 data = m_widen ? 2 * pcmBytes : pcmBytes & ~u64{1};
+  return WaveHeader(PcmFormatChunk(m_formats.format.nChannels, m_formats.format.nSamplesPerSec, 16),
+                    static_cast<u32>(data));
+}
+
+void WaveFileSink::Expect(u32 bytes) {
+  m_widen = m_formats.format.wBitsPerSample == 8;
+  m_expected = bytes;
+  m_ok = m_out.Write(Header(bytes));
+}
+
+bool WaveFileSink::Write(const u8* pcm, u32 bytes) {
+  if (!m_ok) return false;
+  m_written += bytes;
+  // 16-bit PCM comes in whole samples: only a PCM WAVE's data, given in one piece, can be odd.
+  if (!m_widen) return m_ok = m_out.Write(std::span(pcm, bytes & ~u32{1}));
+  m_piece.resize(2 * static_cast<std::size_t>(bytes));
+  for (u32 i = 0; i < bytes; ++i) {
+    const u16 v = static_cast<u16>((pcm[i] - 128) * 256);
+    m_piece[2 * i] = static_cast<u8>(v);
+    m_piece[2 * i + 1] = static_cast<u8>(v >> 8);
   }
-  return true;
+  return m_ok = m_out.Write(m_piece);
+}
+
+bool WaveFileSink::Finish() {
+  if (!m_ok) return false;
+  const std::vector<u8> header = Header(m_written);
+  return header == Header(m_expected) || m_out.Rewrite(0, header);
 }
 
 }  // namespace tools

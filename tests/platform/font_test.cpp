@@ -13,18 +13,19 @@ namespace {
 
 using plat::GlyphBitmap;
 
+// Faces alive. Fonts of a replaced source live on to the program's end, after their source.
+int g_liveFaces = 0;
+
 // A 3 x 2 solid block per character (or a square of `side` when that is set) whose top row sits
-// at the cell's top, advancing 4 pixels; counts how often fonts are opened and glyphs rendered,
-// and how many faces are alive.
+// at the cell's top, advancing 4 pixels; counts how often fonts are opened and glyphs rendered.
 struct BlockSource : plat::GlyphSource {
   int opens = 0;
   int renders = 0;
-  int live = 0;
   int side = 0;
   struct Face : plat::GlyphFace {
     BlockSource* owner;
-    explicit Face(BlockSource* o) : owner(o) { ++owner->live; }
-    ~Face() override { --owner->live; }
+    explicit Face(BlockSource* o) : owner(o) { ++g_liveFaces; }
+    ~Face() override { --g_liveFaces; }
     plat::FontMetrics Metrics() const override { return {8, 2}; }
     bool Render(u32, GlyphBitmap* g) override {
       ++owner->renders;
@@ -90,6 +91,7 @@ TEST_F(InjectedFont, FontsAndGlyphsAreMadeOncePerRequest) {
 // comes; a held font stays whole, and a font made anew never shares an id with an earlier one.
 TEST_F(InjectedFont, FontsNothingHoldsAreFreedBeyondTheLastFew) {
   const plat::HFONT held = MakeFont(22);
+  const int liveBefore = g_liveFaces;
   std::set<u64> ids = {plat::FontId(held)};
   for (int i = 0; i < 1000; ++i) {
     const plat::HFONT f = MakeFont(22, ("Face" + std::to_string(i)).c_str());
@@ -98,7 +100,7 @@ TEST_F(InjectedFont, FontsNothingHoldsAreFreedBeyondTheLastFew) {
     EXPECT_TRUE(plat::DeleteObject(f));
     EXPECT_FALSE(plat::DeleteObject(f)) << "deleted more often than made";
   }
-  EXPECT_LE(source.live, 17);
+  EXPECT_LE(g_liveFaces - liveBefore, 16);
   EXPECT_EQ(MakeFont(22), held);
   Canvas c(16, 4, plat::kFormat888);
   plat::SelectObject(&c.dc, held);

@@ -150,19 +150,22 @@ bool ArcReader::ReadPieces(const std::string& name, const Write& write) {
   }
   auto read = [&f](u8* into, u32 size) { return std::fread(into, 1, size, f.get()) == size; };
   m_Error.clear();
+  // No larger than the entry: a small entry costs no fresh pages for room it does not use.
+  const u32 piece = std::min(kPiece, std::max(e->unpackedSize, 1u));
+  const u32 storedPiece = std::min(kStoredPiece, std::max(e->storedSize, 1u));
   if (!m_Archive.IsCompressed()) {
-    std::vector<u8> piece(kPiece);
+    std::vector<u8> bytes(piece);
     // Counted in 64 bits: a u32 count of pieces wraps at an entry of nearly 4 GiB.
-    for (u64 at = 0; at < e->unpackedSize; at += kPiece) {
-      const u32 size = static_cast<u32>(std::min<u64>(kPiece, e->unpackedSize - at));
-      if (!read(piece.data(), size)) {
+    for (u64 at = 0; at < e->unpackedSize; at += piece) {
+      const u32 size = static_cast<u32>(std::min<u64>(piece, e->unpackedSize - at));
+      if (!read(bytes.data(), size)) {
         return Fail("truncated data: entry " + EntryName(*e) + " cannot be read whole");
       }
-      if (!write(piece.data(), size)) return false;
+      if (!write(bytes.data(), size)) return false;
     }
     return true;
   }
-  switch (DecodeLzssStream(read, e->storedSize, e->unpackedSize, kStoredPiece, kPiece, write)) {
+  switch (DecodeLzssStream(read, e->storedSize, e->unpackedSize, storedPiece, piece, write)) {
     case LzssPieces::Whole:
       return true;
     case LzssPieces::Truncated:

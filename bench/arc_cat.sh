@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # arc cat against gzip -dc, as whole processes on the same data at several sizes: text-like bytes
 # packed by arc (LZSS) and by gzip, each unpacked to /dev/null. Prints the CPU time (user and
-# system) of one run of each, the least of interleaved rounds of LOOPS runs, and ours / gzip's.
+# system) of one run of each, the least of interleaved rounds of LOOPS runs (more for the small
+# sizes), and ours / gzip's.
 #   bench/arc_cat.sh BUILD [ROUNDS] [LOOPS]
 set -euo pipefail
 ARC="$(cd "$1" && pwd)/tools/arc"
@@ -11,10 +12,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
+# cpu COMMAND...: seconds of CPU for one run, from `loops` runs in a row.
 cpu() {
   /usr/bin/time -f '%U %S' -o time.txt bash -c \
-    'for ((i = 0; i < '"$LOOPS"'; i++)); do "$@" >/dev/null 2>&1; done' _ "$@"
-  awk -v n="$LOOPS" '{ printf "%.4f", ($1 + $2) / n }' time.txt
+    'for ((i = 0; i < '"$loops"'; i++)); do "$@" >/dev/null 2>&1; done' _ "$@"
+  awk -v n="$loops" '{ printf "%.5f", ($1 + $2) / n }' time.txt
 }
 least() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'; }
 
@@ -28,6 +30,9 @@ for size in 65536 1048576 3700000 16777216 115000000; do
   rm -f d.arc && "$ARC" pack d.arc d.txt
   gzip -c d.txt >d.gz
   "$ARC" cat d.arc d.txt | cmp - d.txt
+  # Small files take more runs, so that each measure is well above the clock's 10 ms.
+  loops=$((LOOPS * (size < 16777216 ? 16777216 / size : 1)))
+  ((loops > 40 * LOOPS)) && loops=$((40 * LOOPS))
   ours="" ref=""
   for ((r = 0; r < ROUNDS; r++)); do
     ours=$(least "$(cpu "$ARC" cat d.arc d.txt)" "$ours")

@@ -83,13 +83,13 @@ u32 CArcFile::Open(const char* path) {
   }
   const u32 count = damage.empty() ? ReadU32(header) : 0;
   const u64 indexBytes = u64(count) * kArcEntrySize;
-  if (damage.empty() && count > kArcMaxEntries) {
-    damage = "壊れています（目次の " + std::to_string(count) + " 項目は " +
-             std::to_string(kArcMaxEntries) + " を超えます）";
-  }
   if (damage.empty() && kArcHeaderSize + indexBytes > fileSize) {
     damage = "壊れています（" + std::to_string(count) + " 項目の目次が " +
              std::to_string(fileSize) + " バイトに収まりません）";
+  }
+  if (damage.empty() && count > kArcMaxEntries) {
+    damage = "壊れています（目次の " + std::to_string(count) + " 項目は " +
+             std::to_string(kArcMaxEntries) + " を超えます）";
   }
   std::vector<u8> index(damage.empty() ? indexBytes : 0);
   if (damage.empty() && std::fread(index.data(), 1, index.size(), f.get()) != index.size()) {

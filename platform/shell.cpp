@@ -236,6 +236,23 @@ bool CreateFolderChain(const std::string& path) {
   return !ec;
 }
 
+FolderUse CheckFolderForWriting(const std::string& path) {
+  std::string folder = path;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  std::string probe = folder;
+  struct stat st;
+  while (stat(probe.c_str(), &st) != 0) {
+    const std::size_t slash = probe.rfind('/');
+    if (errno != ENOENT || slash == std::string::npos) return FolderUse::kCannotBeMade;
+    probe.resize(slash == 0 ? 1 : slash);
+  }
+  if (!S_ISDIR(st.st_mode)) return FolderUse::kCannotBeMade;
+  if (access(probe.c_str(), W_OK | X_OK) != 0) {
+    return probe == folder ? FolderUse::kNotWritable : FolderUse::kCannotBeMade;
+  }
+  return FolderUse::kUsable;
+}
+
 bool IsFolder(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

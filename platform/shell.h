@@ -72,6 +72,11 @@ struct Shortcut {
 // Writes the entry to file (beside it first, then renamed); false when it cannot be written.
 bool WriteShortcut(const std::string& file, const Shortcut& shortcut);
 
+// Whether files can be written into the folder at path: it exists or can be made below its
+// nearest existing parent, and that one is writable.
+enum class FolderUse { kUsable, kCannotBeMade, kNotWritable };
+FolderUse CheckFolderForWriting(const std::string& path);
+
 // True when path names a folder (a link to one included).
 bool IsFolder(const std::string& path);
 

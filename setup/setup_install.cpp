@@ -87,6 +87,22 @@ void StartInstall(SetupProgram& s, plat::DialogWindow& dialog) {
   s.dwState = kStateCopying;
 }
 
+// Why the install folder under a chosen base cannot take the install; null when it can.
+const char* InstallFolderProblem(SetupProgram& s, const std::string& base) {
+  const std::string folder = plat::HostPath(InstallPathUnder(base));
+  switch (plat::CheckFolderForWriting(folder)) {
+    case plat::FolderUse::kCannotBeMade:
+      return "フォルダを作成できません。";
+    case plat::FolderUse::kNotWritable:
+      return "フォルダに書き込めません。";
+    case plat::FolderUse::kUsable:
+      break;
+  }
+  const u64 freeMB = plat::FreeBytes(folder).value_or(0) >> 20;
+  if (freeMB < static_cast<u64>(s.Record().nRequiredMB)) return "空き容量が足りません。";
+  return nullptr;
+}
+
 // Takes back what this install made (a cancel or a failure) and returns to the settings.
 void TakeBackInstall(SetupProgram& s) {
   s.nCopyIndex = 0;
@@ -219,9 +235,13 @@ bool SelectInstallFolder(SetupProgram& s, std::string& path) {
   return true;
 }
 
+std::string InstallPathUnder(const std::string& base) {
+  return base + kSetupMaker + "\\" + kSetupTitle + "\\";
+}
+
 void SetInstallBase(SetupProgram& s, std::string base) {
   s.szInstallBase = std::move(base);
-  s.szInstallPath = s.szInstallBase + kSetupMaker + "\\" + kSetupTitle + "\\";
+  s.szInstallPath = InstallPathUnder(s.szInstallBase);
   SetControlText(s, IDD_INSTALL_SETTINGS, IDC_INSTALL_PATH, ShownPath(s.szInstallPath));
 }
 
@@ -232,6 +252,12 @@ void InstallSettingsDlgProc(SetupProgram& s, const plat::DialogEvent& e) {
       if (SelectInstallFolder(s, chosen)) {
         // A root ("/") already ends with its separator.
         if (chosen.back() != '/' && chosen.back() != '\\') chosen += "\\";
+        if (const char* why = InstallFolderProblem(s, chosen)) {
+          const std::string text = "このフォルダにはインストールできません。\n" +
+                                   ShownPath(InstallPathUnder(chosen)) + "\n" + why;
+          MessageBox(&s.Dialog(IDD_INSTALL_SETTINGS), text.c_str(), "インストール", MB_OK);
+          break;
+        }
         SetInstallBase(s, chosen);
         ShowDiskSpace(s);
       }

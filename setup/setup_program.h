@@ -146,6 +146,8 @@ void SetProgress(SetupProgram& s, i32 position);
 // Install settings and copying.
 bool ShowDiskSpace(SetupProgram& s);
 bool SelectInstallFolder(SetupProgram& s, std::string& path);
+// The install folder under a base folder (ending with a separator).
+std::string InstallPathUnder(const std::string& base);
 void SetInstallBase(SetupProgram& s, std::string base);
 void InstallSettingsDlgProc(SetupProgram& s, const plat::DialogEvent& e);
 void CopyStep(SetupProgram& s);

@@ -39,6 +39,8 @@ for args in "--bogus" "--headless" "--answers x" "--headless --answers x a b"; d
 done
 "$DISC/setup" --headless --answers "$work/missing.txt" 2>"$work/err"
 [[ $? == 1 ]] && grep -q "missing.txt: cannot be read" "$work/err" || fail "missing answers file"
+env -u DISPLAY -u WAYLAND_DISPLAY "$DISC/setup" 2>"$work/err"
+[[ $? == 1 ]] && grep -q "no display can be opened" "$work/err" || fail "setup without a display"
 printf 'click\n' >"$work/bad.txt"
 "$DISC/setup" --headless --answers "$work/bad.txt" 2>"$work/err"
 [[ $? == 1 ]] && grep -q "bad.txt:1: not an action" "$work/err" || fail "bad answers file"

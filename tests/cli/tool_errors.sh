@@ -171,6 +171,11 @@ check 2 'SECONDS is a whole number' "$T/window_check" "$out" 2x
 check 2 'unknown mode zoom' "$T/window_check" "$out" 2 zoom
 check 1 'nodir/back.png: cannot create: No such file' "$T/window_check" "$out/nodir" 2
 
+echo "== folder_browser (no display)"
+check 0 '^usage: folder_browser' "$T/folder_browser" --help
+check 2 'one start folder' "$T/folder_browser"
+check 1 'the display: cannot be opened' env -u DISPLAY -u WAYLAND_DISPLAY "$T/folder_browser" /
+
 echo "== mkwinpictures, mklayerpictures, mktranspictures, mkmovie"
 for tool in mkwinpictures mklayerpictures mktranspictures mkmovie; do
   check 0 "^usage: $tool" "$T/$tool" --help

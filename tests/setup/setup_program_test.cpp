@@ -134,11 +134,58 @@ TEST_F(SetupTest, TooLittleSpaceWarnsAndTheInstallGoesOn) {
   InstallDescription d;
   d.requiredMB = "2147483647";
   WriteDisc(d);
-  const Outcome o = Install();
+  // Into the default folder: a folder the user chooses must have the space.
+  const Outcome o = Run({"click 1026", "click 1031", "click 1030"});
   EXPECT_EQ(o.boxes, std::vector<std::string>{"インストール容量が足りません。\nインストールを取"
                                               "り消して\n空き容量のあるドライブを指定してください"
                                               "。"});
   EXPECT_TRUE(o.completed);
+}
+
+TEST_F(SetupTest, AChosenFolderIsCheckedBeforeItIsTaken) {
+  WriteFile(root / "file", "a file where a folder would be made");
+  InstallDescription small, huge;
+  huge.requiredMB = "2147483647";
+  const struct Case {
+    const char* what;
+    InstallDescription description;
+    fs::path folder;
+    const char* why;  // null: taken
+  } cases[] = {
+      {"can be made", small, root / "new" / "folder", nullptr},
+      {"below a file", small, root / "file", "フォルダを作成できません。"},
+      {"too little space", huge, base, "空き容量が足りません。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteDisc(c.description);
+    SetupProgram s;
+    s.host = nullptr;
+    std::deque<plat::ScriptedAction> script = {
+        {plat::ScriptedAction::Verb::kFolder, 0, 0, c.folder.string()}};
+    plat::HeadlessDialogHost host(std::move(script));
+    plat::ScopedHeadlessDialogs boxes;
+    s.host = &host;
+    s.szSourceFolder = sjis::FromUtf8(disc.string() + "/");
+    s.setupArc.SetKey(kSetupArchiveKey);
+    ASSERT_EQ(s.setupArc.Open((disc / kSetupArchiveName).c_str()), 1);
+    std::string error;
+    ASSERT_TRUE(LoadInstallData(s.setupArc, "instdata_f.txt", s.Record(), error));
+    s.Dialog(IDD_INSTALL_SETTINGS) = MakeSetupDialog(IDD_INSTALL_SETTINGS);
+    s.created[IDD_INSTALL_SETTINGS - kFirstDialog] = true;
+    SetInstallBase(s, "/before\\");
+    DispatchDialogEvent(s, {plat::DialogEvent::Kind::kCommand, IDD_INSTALL_SETTINGS, IDC_CHANGE});
+    const std::string installPath = sjis::FromUtf8((c.folder / "Orvel").string()) + "/トヴァレク/";
+    if (!c.why) {
+      EXPECT_TRUE(boxes.Records().empty());
+      EXPECT_EQ(ShownPath(s.szInstallPath), installPath);
+    } else {
+      ASSERT_EQ(boxes.Records().size(), 1u);
+      EXPECT_EQ(boxes.Records()[0].text,
+                "このフォルダにはインストールできません。\n" + installPath + "\n" + c.why);
+      EXPECT_EQ(s.szInstallPath, "/before\\Orvel\\トヴァレク\\");
+    }
+  }
 }
 
 TEST_F(SetupTest, ARefusedDescriptionEndsTheProgramBeforeAnyDialog) {

@@ -4,9 +4,9 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <vector>
 
+#include "platform/backend/sdl/folder_browser.h"
 #include "platform/backend/sdl/sdl_menu_bar.h"
 #include "platform/backend/sdl/sdl_x11.h"
 #include "platform/sjis.h"
@@ -25,6 +25,13 @@ constexpr u32 kBusyFrameMs = 33;
 
 std::unique_ptr<SdlDialogHost> SdlDialogHost::Open() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  // Without a display SDL falls back to drawing off screen, where nobody could ever answer.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!SDL_getenv("SDL_VIDEODRIVER") && driver &&
+      (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
   std::unique_ptr<SdlDialogHost> host(new SdlDialogHost());
   host->m_window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 400, 300,
                                     SDL_WINDOW_HIDDEN);
@@ -45,6 +52,12 @@ std::unique_ptr<SdlDialogHost> SdlDialogHost::Open() {
   io.KeyMap[ImGuiKey_LeftArrow] = SDL_SCANCODE_LEFT;
   io.KeyMap[ImGuiKey_RightArrow] = SDL_SCANCODE_RIGHT;
   io.KeyMap[ImGuiKey_Enter] = SDL_SCANCODE_RETURN;
+  io.KeyMap[ImGuiKey_KeyPadEnter] = SDL_SCANCODE_KP_ENTER;
+  io.KeyMap[ImGuiKey_UpArrow] = SDL_SCANCODE_UP;
+  io.KeyMap[ImGuiKey_DownArrow] = SDL_SCANCODE_DOWN;
+  io.KeyMap[ImGuiKey_Home] = SDL_SCANCODE_HOME;
+  io.KeyMap[ImGuiKey_End] = SDL_SCANCODE_END;
+  io.KeyMap[ImGuiKey_Escape] = SDL_SCANCODE_ESCAPE;
   LoadJapaneseFont(kFontSize);
   ImGui_ImplSDLRenderer_Init(host->m_renderer);
   return host;
@@ -81,6 +94,7 @@ bool SdlDialogHost::TakeInput() {
     if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && e.key.windowID == id &&
         e.key.keysym.scancode < SDL_NUM_SCANCODES) {
       io.KeysDown[e.key.keysym.scancode] = e.type == SDL_KEYDOWN;
+      break;  // as a click: keys typed quickly reach the dialog a press and a release a frame
     }
     if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) && e.button.windowID == id &&
         e.button.button == SDL_BUTTON_LEFT) {
@@ -299,45 +313,63 @@ bool SdlDialogHost::WaitEvent(std::span<DialogWindow* const>) {
 
 void SdlDialogHost::Dismiss() { SDL_HideWindow(m_window); }
 
+namespace {
+
+bool KeyPressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key)); }
+
+// The keys of the list, while the path field is not being typed into: arrows select, Enter
+// opens the selection, Backspace goes up.
+void ListKeys(FolderBrowser& browser) {
+  if (KeyPressed(ImGuiKey_DownArrow)) browser.MoveSelection(1);
+  if (KeyPressed(ImGuiKey_UpArrow)) browser.MoveSelection(-1);
+  if (KeyPressed(ImGuiKey_Enter) || KeyPressed(ImGuiKey_KeyPadEnter)) browser.OpenSelection();
+  if (KeyPressed(ImGuiKey_Backspace)) browser.Up();
+}
+
+// The list of folders: a click selects, a double click opens.
+void FolderList(FolderBrowser& browser) {
+  ImGui::BeginChild("folders", ImVec2(0, 280), true);
+  if (browser.TakeNewFolder()) ImGui::SetScrollY(0);
+  std::optional<int> open;
+  for (int i = 0; i < static_cast<int>(browser.Folders().size()); ++i) {
+    const bool selected = browser.Selected() == i;
+    if (ImGui::Selectable(browser.Folders()[i].c_str(), selected,
+                          ImGuiSelectableFlags_AllowDoubleClick)) {
+      browser.Select(i);
+      if (ImGui::IsMouseDoubleClicked(0)) open = i;
+    }
+    if (selected && !ImGui::IsItemVisible()) ImGui::SetScrollHereY();
+  }
+  ImGui::EndChild();
+  if (open) browser.OpenSelection();
+}
+
+}  // namespace
+
 std::optional<std::string> SdlDialogHost::BrowseForFolder(const std::string& title,
                                                           const std::string& start) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  // The folder to be created may not exist yet: the browser opens at its nearest parent.
-  fs::path current = start.empty() ? fs::path("/") : fs::path(start);
-  while (!fs::is_directory(current, ec) && current.has_parent_path() && current != "/") {
-    current = current.parent_path();
-  }
+  FolderBrowser browser(start);
   const std::string caption = sjis::ToUtf8(title);
   for (;;) {
     if (TakeInput()) return {};
-    std::vector<std::string> folders;
-    for (const fs::directory_entry& e : fs::directory_iterator(current, ec)) {
-      std::error_code dirError;
-      if (e.is_directory(dirError) && e.path().filename().string()[0] != '.') {
-        folders.push_back(e.path().filename().string());
-      }
-    }
-    std::sort(folders.begin(), folders.end());
     BeginFrame(480, 420, caption);
     ImGui::TextWrapped("%s", caption.c_str());
-    ImGui::TextWrapped("%s", current.string().c_str());
-    std::optional<fs::path> next;
+    // The path field: Enter opens the folder typed when it exists.
+    char field[4096] = {};
+    browser.Field().copy(field, sizeof(field) - 1);
+    ImGui::SetNextItemWidth(-1);
+    const bool entered =
+        ImGui::InputText("##path", field, sizeof(field), ImGuiInputTextFlags_EnterReturnsTrue);
+    const bool typing = entered || ImGui::IsItemActive();
+    browser.Field() = field;
+    if (entered) browser.OpenField();
+    FolderList(browser);
+    if (!typing) ListKeys(browser);
     std::optional<std::optional<std::string>> answer;
-    ImGui::BeginChild("folders", ImVec2(0, 300), true);
-    if (current.has_parent_path() && current != current.root_path() &&
-        ImGui::Selectable("..", false, ImGuiSelectableFlags_AllowDoubleClick)) {
-      next = current.parent_path();
-    }
-    for (const std::string& name : folders) {
-      if (ImGui::Selectable(name.c_str(), false)) next = current / name;
-    }
-    ImGui::EndChild();
-    if (ImGui::Button("OK", ImVec2(96, 0))) answer = current.string();
+    if (ImGui::Button("OK", ImVec2(96, 0))) answer = browser.Chosen();
     ImGui::SameLine();
     if (ImGui::Button("キャンセル", ImVec2(96, 0))) answer = std::optional<std::string>();
     EndFrame();
-    if (next) current = *next;
     if (answer) return *answer;
     SDL_WaitEventTimeout(nullptr, 50);
   }

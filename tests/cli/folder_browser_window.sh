@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The setup program's folder browser on a real display (its own Xvfb), driven as a user does:
+# by keys (arrows select, Enter opens, Backspace goes up), and by a path typed into its field, a
+# folder not made yet included. Each run checks the folder chosen with OK. With ZEL_KEEP_SHOT=DIR
+# the screenshots taken on the way are kept there to be looked at. Skips (passes with a message)
+# only when Xvfb cannot start.
+set -euo pipefail
+BUILD=$1
+source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
+start_xvfb 171 200
+
+TREE="$OUT/tree"
+mkdir -p "$TREE/alpha" "$TREE/beta/inner" "$TREE/.hidden"
+for i in $(seq -w 0 39); do mkdir -p "$TREE/gamma/f$i"; done
+
+# Where the field and the OK button are in the browser's window (480 × 420).
+FIELD_X=460 FIELD_Y=37 OK_X=50 OK_Y=346
+window_shown() { WINDOW=$(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | head -1); }
+# drawn: the browser has drawn itself, its OK button in place.
+drawn() { changed $OK_X $OK_Y "srgb(240,240,240)"; }
+ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
+# shot NAME: with ZEL_KEEP_SHOT, the browser's window once it shows something new.
+LAST_SHOT=
+grab() {
+  xwd -id "$WINDOW" -silent -out "$OUT/shot.xwd"
+  convert "$OUT/shot.xwd" "$OUT/shot.png"
+  [[ "$(md5sum <"$OUT/shot.png")" != "$LAST_SHOT" ]]
+}
+shot() {
+  [[ -n "${ZEL_KEEP_SHOT:-}" ]] || return 0
+  wait_for 10 grab || true
+  LAST_SHOT=$(md5sum <"$OUT/shot.png")
+  cp "$OUT/shot.png" "$ZEL_KEEP_SHOT/browser_$1.png"
+}
+# The keys and clicks queue in order: each reaches the browser in a frame of its own.
+keys() { xdotool key "$@"; }
+pixel() {
+  xwd -id "$WINDOW" -silent -out "$OUT/pixel.xwd" 2>/dev/null &&
+    convert "$OUT/pixel.xwd" -format "%[pixel:p{$1,$2}]" info:
+}
+changed() { [[ "$(pixel "$1" "$2")" != "$3" ]]; }
+# click X Y: as a user clicks, on what the pointer is seen to hover (the control's colour
+# changes) when it does, so that the click reaches a control drawn under the pointer.
+click() {
+  local before
+  before=$(pixel "$1" "$2")
+  xdotool mousemove --window "$WINDOW" "$1" "$2"
+  wait_for 5 changed "$1" "$2" "$before" || true
+  xdotool click 1
+}
+
+# browse EXPECTED ACTIONS: runs the browser at $TREE, does what ACTIONS (a function) does, then
+# OK, and checks the folder printed.
+browse() {
+  local want=$1 actions=$2 status=0
+  "$BUILD/tools/folder_browser" "$TREE" >"$OUT/chosen" 2>"$OUT/err" &
+  APP_PID=$!
+  wait_for 60 window_shown || { echo "FAIL: the browser never showed"; cat "$OUT/err"; exit 1; }
+  wait_for 30 drawn || { echo "FAIL: the browser never drew itself"; exit 1; }
+  grab || true
+  LAST_SHOT=$(md5sum <"$OUT/shot.png")
+  xdotool windowfocus --sync "$WINDOW"
+  "$actions"
+  click $OK_X $OK_Y
+  wait_for 30 ended || { echo "FAIL ($actions): the browser did not end at OK"; exit 1; }
+  wait "$APP_PID" || status=$?
+  APP_PID=
+  [[ $status == 0 && "$(cat "$OUT/chosen")" == "$want" ]] || {
+    echo "FAIL ($actions): status $status, chose '$(cat "$OUT/chosen")', wanted '$want'"
+    cat "$OUT/err"
+    exit 1
+  }
+  echo "$actions: chose $want"
+}
+
+by_keys() {
+  # "..", alpha, beta, gamma: into gamma, far down its list, up, into gamma again (shown from its
+  # top), up, and into beta.
+  keys Down Down Down Down Return
+  shot 1_gamma
+  keys $(printf 'Down %.0s' $(seq 35))
+  shot 2_gamma_scrolled
+  keys BackSpace
+  shot 3_tree
+  keys Down Down Down Down Return
+  shot 4_gamma_again_from_its_top
+  keys BackSpace Down Down Down Return
+  shot 5_beta
+  keys Down Down
+  shot 6_inner_selected
+}
+browse "$TREE/beta/inner" by_keys
+
+by_typing() {
+  # The field holds the folder shown: a path typed after it opens that folder with Enter, and
+  # a folder not made yet is chosen as typed.
+  click $FIELD_X $FIELD_Y
+  keys End
+  xdotool type "/gamma/f05"
+  keys Return
+  shot 7_typed_f05
+  click $FIELD_X $FIELD_Y
+  keys End
+  xdotool type "/new"
+  shot 8_typed_new
+}
+browse "$TREE/gamma/f05/new" by_typing

@@ -10,15 +10,8 @@ ROUNDS=${2:-5}
 LOOPS=${3:-10}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/cpu_time.sh"
 cd "$work"
-
-# cpu COMMAND...: seconds of CPU for one run, from `loops` runs in a row.
-cpu() {
-  /usr/bin/time -f '%U %S' -o time.txt bash -c \
-    'for ((i = 0; i < '"$loops"'; i++)); do "$@" >/dev/null 2>&1; done' _ "$@"
-  awk -v n="$loops" '{ printf "%.5f", ($1 + $2) / n }' time.txt
-}
-least() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'; }
 
 # Lines of words, numbers and a little noise: about 2.5 : 1 under either packer.
 seq 1 2000000 | awk '{ printf "%s line %d of the script, value %x\r\n", ($1 % 7 ? "text" : "word"), $1, $1 * 2654435761 % 65536 }' >all.txt
@@ -35,8 +28,8 @@ for size in 65536 1048576 3700000 16777216 115000000; do
   ((loops > 40 * LOOPS)) && loops=$((40 * LOOPS))
   ours="" ref=""
   for ((r = 0; r < ROUNDS; r++)); do
-    ours=$(least "$(cpu "$ARC" cat d.arc d.txt)" "$ours")
-    ref=$(least "$(cpu gzip -dc d.gz)" "$ref")
+    ours=$(least "$(cpu "$loops" "$ARC" cat d.arc d.txt)" "$ours")
+    ref=$(least "$(cpu "$loops" gzip -dc d.gz)" "$ref")
   done
   stored=$(("$ARC" list d.arc) | awk '{ print $3 }')
   awk -v n="$size" -v p="$stored" -v o="$ours" -v g="$ref" \

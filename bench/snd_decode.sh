@@ -9,6 +9,7 @@ ROUNDS=${2:-5}
 LOOPS=${3:-10}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/cpu_time.sh"
 cd "$work"
 
 sox -n -r 44100 -c 2 -b 16 pcm.wav synth 60 pinknoise sine 660 vol 0.5
@@ -18,20 +19,12 @@ sox pcm.wav -e ima-adpcm ima.wav
 sox pcm.wav -e ms-adpcm ms.wav
 sox pcm.wav -e a-law alaw.wav
 
-# cpu COMMAND...: seconds of CPU for one run, from LOOPS runs in a row.
-cpu() {
-  /usr/bin/time -f '%U %S' -o time.txt bash -c \
-    'for ((i = 0; i < '"$LOOPS"'; i++)); do "$@" >/dev/null 2>&1; done' _ "$@"
-  awk -v n="$LOOPS" '{ printf "%.4f", ($1 + $2) / n }' time.txt
-}
-least() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'; }
-
 printf '%-6s %9s %9s %7s\n' kind ours sox ratio
 for f in ogg.ogg mp3.mp3 ima.wav ms.wav alaw.wav; do
   ours="" ref=""
   for ((r = 0; r < ROUNDS; r++)); do
-    ours=$(least "$(cpu "$SND" decode "$f" out.wav)" "$ours")
-    ref=$(least "$(cpu sox "$f" -e signed -b 16 ref.wav)" "$ref")
+    ours=$(least "$(cpu "$LOOPS" "$SND" decode "$f" out.wav)" "$ours")
+    ref=$(least "$(cpu "$LOOPS" sox "$f" -e signed -b 16 ref.wav)" "$ref")
   done
   awk -v k="${f%%.*}" -v o="$ours" -v s="$ref" \
     'BEGIN { printf "%-6s %8.1fms %8.1fms %6.2fx\n", k, o * 1000, s * 1000, (s > 0 ? o / s : 0) }'

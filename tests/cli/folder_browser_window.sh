@@ -7,7 +7,7 @@
 set -euo pipefail
 BUILD=$1
 source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
-start_xvfb 171 200
+start_xvfb
 
 TREE="$OUT/tree"
 mkdir -p "$TREE/alpha" "$TREE/beta/inner" "$TREE/.hidden"
@@ -53,7 +53,9 @@ click() {
 # OK, and checks the folder printed.
 browse() {
   local want=$1 actions=$2 status=0
-  "$BUILD/tools/folder_browser" "$TREE" >"$OUT/chosen" 2>"$OUT/err" &
+  # As in the other window checks: the display's own libraries keep memory to the end.
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    "$BUILD/tools/folder_browser" "$TREE" >"$OUT/chosen" 2>"$OUT/err" &
   APP_PID=$!
   wait_for 60 window_shown || { echo "FAIL: the browser never showed"; cat "$OUT/err"; exit 1; }
   wait_for 30 drawn || { echo "FAIL: the browser never drew itself"; exit 1; }

@@ -122,6 +122,9 @@ bool IsInstallRelativePath(const char* path) {
       // Only a real trail byte makes a character: any other byte after a lead is a byte of its
       // own, and a control byte in a name.
       if (i + 1 == text.size() || !IsTrail(static_cast<u8>(text[i + 1]))) return false;
+      // A pair the code page leaves unassigned names no character: it would reach the disk with
+      // the converter's '?' ('?' is no byte of a pair).
+      if (sjis::ToUtf8(text.substr(i, 2)).find('?') != std::string::npos) return false;
       i += 2;
       continue;
     }

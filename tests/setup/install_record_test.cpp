@@ -141,8 +141,10 @@ TEST(InstallPath, RelativeInsideTheInstallFolderOnly) {
       {"ctl\x81\x01\x81\x0a\x81\x1b[31m", false},
       {"lead\x81\x7f", false},
       {"lead\x9f\xfd", false},
-      {"\xe0\x40\xfc\xfc", true},  // the lowest and highest pairs
-      {"ｶﾀｶﾅ.dat", true},          // single-byte katakana
+      {"\xe0\x40\xfc\x4b", true},  // the lowest and highest pairs of the upper leads
+      {"\x81\xc7", false},         // pairs the code page leaves unassigned
+      {"\xfc\xfc", false},
+      {"ｶﾀｶﾅ.dat", true},  // single-byte katakana
       {"no\x80"
        "char",
        false},

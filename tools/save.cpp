@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -32,12 +33,15 @@ int Show(const std::string& path) {
     std::fprintf(stderr, "save: %s: cannot open or read: %s\n", path.c_str(), std::strerror(errno));
     return 1;
   }
-  std::string text, error;
-  if (!tools::DescribeSaveFile(kind, bytes, text, error)) {
+  std::string error;
+  if (!tools::DescribeSaveFile(kind, bytes, std::cout, error)) {
     std::fprintf(stderr, "save: %s: %s\n", path.c_str(), error.c_str());
     return 1;
   }
-  std::fputs(text.c_str(), stdout);
+  if (!std::cout.flush()) {
+    std::fprintf(stderr, "save: standard output: cannot write\n");
+    return 1;
+  }
   return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <span>
+#include <sstream>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -11,10 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const tools::SaveFileKind kinds[] = {tools::SaveFileKind::kSystemData,
                                        tools::SaveFileKind::kReadFlags,
                                        tools::SaveFileKind::kSaveFile};
-  std::string text, error;
-  if (!tools::DescribeSaveFile(kinds[data[0] % 3], std::span(data + 1, size - 1), text, error) &&
-      error.empty()) {
-    std::abort();
-  }
+  std::ostringstream text;
+  std::string error;
+  const bool shown =
+      tools::DescribeSaveFile(kinds[data[0] % 3], std::span(data + 1, size - 1), text, error);
+  // A refusal says why and writes nothing.
+  if (!shown && (error.empty() || text.tellp() != 0)) std::abort();
   return 0;
 }

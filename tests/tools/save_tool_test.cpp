@@ -85,7 +85,8 @@ TEST_F(SaveToolTest, ShowsEachFile) {
 }
 
 // A save file is read for its layout: a longer one shows its save, a shorter one is refused, and
-// a huge one costs no more memory than a save (a sparse file of 1 GiB).
+// a huge one costs no more memory than a save (a sparse file of 1 GiB); a huge read-flag file is
+// refused by its bound, not read whole.
 TEST_F(SaveToolTest, ReadsASaveForItsLayout) {
   auto state = std::make_unique<GameState>();
   ClearRecord(*state);
@@ -105,11 +106,15 @@ TEST_F(SaveToolTest, ReadsASaveForItsLayout) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("File2.sav: not a sound save file"), std::string::npos) << r.out;
 
-  ASSERT_TRUE(tools::WriteFileBytes(Path("File3.sav"), {0}));
-  fs::resize_file(Path("File3.sav"), std::uintmax_t{1} << 30);
-  r = SaveTool("show " + Path("File3.sav"));
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("File3.sav: not a sound save file"), std::string::npos) << r.out;
+  for (const char* huge : {"File3.sav: not a sound save file",
+                           "kidoku.dat: not a sound read-flag file (at most 64 MB"}) {
+    const std::string name = std::string(huge).substr(0, std::string(huge).find(':'));
+    ASSERT_TRUE(tools::WriteFileBytes(Path(name), {0}));
+    fs::resize_file(Path(name), std::uintmax_t{1} << 30);
+    r = SaveTool("show " + Path(name));
+    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_NE(r.out.find(huge), std::string::npos) << r.out;
+  }
   rusage usage{};
   ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
   EXPECT_LT(usage.ru_maxrss, 256 * 1024);  // kilobytes: the largest of the tools run so far

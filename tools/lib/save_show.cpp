@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <limits>
 #include <memory>
-#include <sstream>
+#include <ostream>
 #include <string_view>
 #include <vector>
 
@@ -23,7 +22,7 @@ std::string Text(const char* field, std::size_t size) {
 }
 
 template <class T>
-void List(std::ostringstream& out, const char* name, std::span<const T> values) {
+void List(std::ostream& out, const char* name, std::span<const T> values) {
   out << name;
   for (T v : values) out << ' ' << +v;
   out << '\n';
@@ -31,7 +30,7 @@ void List(std::ostringstream& out, const char* name, std::span<const T> values) 
 
 // Indexes of the non-zero values, "i=value" each.
 template <class T>
-void NonZero(std::ostringstream& out, const char* name, std::span<const T> values) {
+void NonZero(std::ostream& out, const char* name, std::span<const T> values) {
   out << name;
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (values[i] != 0) out << ' ' << i << '=' << values[i];
@@ -39,7 +38,7 @@ void NonZero(std::ostringstream& out, const char* name, std::span<const T> value
   out << '\n';
 }
 
-void DescribeSystemData(const SystemData& s, std::ostringstream& out) {
+void DescribeSystemData(const SystemData& s, std::ostream& out) {
   out << "system data\n";
   out << "FullScreen " << s.FullScreen << '\n';
   List<u32>(out, "Reserved1", s.Reserved1);
@@ -74,7 +73,7 @@ void DescribeSystemData(const SystemData& s, std::ostringstream& out) {
       << s.EffectMode << "\nVoiceStopOnAdvance " << s.VoiceStopOnAdvance << '\n';
 }
 
-bool DescribeReadFlags(std::vector<u8> image, std::ostringstream& out) {
+bool DescribeReadFlags(std::vector<u8> image, std::ostream& out) {
   if (image.size() < 4) return false;
   const u32 n = image[0] | image[1] << 8 | image[2] << 16 | static_cast<u32>(image[3]) << 24;
   if (n > (image.size() - 4) / 36) return false;
@@ -97,7 +96,7 @@ bool DescribeReadFlags(std::vector<u8> image, std::ostringstream& out) {
   return true;
 }
 
-void DescribeLayers(const LayerSet& set, std::ostringstream& out) {
+void DescribeLayers(const LayerSet& set, std::ostream& out) {
   for (int i = 0; i < 6; ++i) {
     const LayerRecord& l = set.layers[i];
     if (!l.inUse) continue;
@@ -106,7 +105,7 @@ void DescribeLayers(const LayerSet& set, std::ostringstream& out) {
   }
 }
 
-bool DescribeSave(std::span<const u8> bytes, std::ostringstream& out) {
+bool DescribeSave(std::span<const u8> bytes, std::ostream& out) {
   auto header = std::make_unique<SaveHeader>();
   auto state = std::make_unique<GameState>();
   auto values = std::make_unique<SavedValues>();
@@ -163,12 +162,11 @@ std::size_t SaveFileReadLimit(SaveFileKind kind) {
     case SaveFileKind::kReadFlags:
       break;
   }
-  return std::numeric_limits<std::size_t>::max();
+  return kMaxReadFlagFileSize + 1;
 }
 
-bool DescribeSaveFile(SaveFileKind kind, std::span<const u8> bytes, std::string& text,
+bool DescribeSaveFile(SaveFileKind kind, std::span<const u8> bytes, std::ostream& out,
                       std::string& error) {
-  std::ostringstream out;
   bool ok = false;
   switch (kind) {
     case SaveFileKind::kSystemData: {
@@ -179,8 +177,9 @@ bool DescribeSaveFile(SaveFileKind kind, std::span<const u8> bytes, std::string&
       break;
     }
     case SaveFileKind::kReadFlags:
-      ok = DescribeReadFlags({bytes.begin(), bytes.end()}, out);
-      error = "not a sound read-flag file (count, names or offsets outside the file)";
+      ok = bytes.size() <= kMaxReadFlagFileSize &&
+           DescribeReadFlags({bytes.begin(), bytes.end()}, out);
+      error = "not a sound read-flag file (at most 64 MB, count, names or offsets inside it)";
       break;
     case SaveFileKind::kSaveFile:
       ok = DescribeSave(bytes, out);
@@ -188,7 +187,6 @@ bool DescribeSaveFile(SaveFileKind kind, std::span<const u8> bytes, std::string&
       break;
   }
   if (ok) error.clear();
-  text = out.str();
   return ok;
 }
 

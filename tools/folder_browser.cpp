@@ -18,8 +18,9 @@ const tools::Cli kCli("folder_browser",
 int main(int argc, char** argv) {
   if (tools::Cli::HelpAsked(argc, argv)) return kCli.Help();
   if (argc != 2) return kCli.UsageError("one start folder");
-  std::unique_ptr<plat::SdlDialogHost> host = plat::SdlDialogHost::Open();
-  if (!host) return kCli.Fail("the display", "cannot be opened");
+  std::string why;
+  std::unique_ptr<plat::SdlDialogHost> host = plat::SdlDialogHost::Open(why);
+  if (!host) return kCli.Fail("the display", "cannot be opened: " + why);
   const std::optional<std::string> chosen =
       host->BrowseForFolder("インストール先のフォルダを選択してください", argv[1]);
   if (!chosen) return kCli.Fail(argv[1], "the browser was cancelled");

@@ -74,7 +74,10 @@ int main(int argc, char** argv) {
     return 1;
   } else {
     // The options dialog in a window of its own.
-    dialogHost = plat::SdlDialogHost::Open();
+    std::string why;
+    dialogHost = plat::SdlDialogHost::Open(why);
+    if (!dialogHost)
+      std::fprintf(stderr, "tovarek: the dialogs' window cannot open: %s\n", why.c_str());
     plat::SetDialogHost(dialogHost.get());
   }
   // A logout, kill or Ctrl+C ends the game through its own end, which saves what it saves.

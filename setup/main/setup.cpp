@@ -87,9 +87,11 @@ int main(int argc, char** argv) {
     plat::SetDialogService(scripted.get());
     s.host = scripted.get();
   } else {
-    window = plat::SdlDialogHost::Open();
+    std::string why;
+    window = plat::SdlDialogHost::Open(why);
     if (!window) {
-      std::fputs("setup: no display can be opened (--headless runs without one)\n", stderr);
+      std::fprintf(stderr, "setup: no display can be opened (--headless runs without one): %s\n",
+                   why.c_str());
       return 1;
     }
     plat::SetDialogService(window.get());

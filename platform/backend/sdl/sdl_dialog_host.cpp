@@ -23,13 +23,21 @@ constexpr u32 kBusyFrameMs = 33;
 
 }  // namespace
 
-std::unique_ptr<SdlDialogHost> SdlDialogHost::Open() {
+std::unique_ptr<SdlDialogHost> SdlDialogHost::Open(std::string& why) {
+  why = "";
+  std::unique_ptr<SdlDialogHost> host = OpenOnDisplay();
+  if (!host) why = SDL_GetError();
+  return host;
+}
+
+std::unique_ptr<SdlDialogHost> SdlDialogHost::OpenOnDisplay() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
   // Without a display SDL falls back to drawing off screen, where nobody could ever answer.
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!SDL_getenv("SDL_VIDEODRIVER") && driver &&
       (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetError("no display: only the %s video driver", driver);
     return nullptr;
   }
   std::unique_ptr<SdlDialogHost> host(new SdlDialogHost());

@@ -19,8 +19,8 @@ namespace plat {
 
 class SdlDialogHost : public DialogHost, public DialogService {
  public:
-  // Null when no display can be opened.
-  static std::unique_ptr<SdlDialogHost> Open();
+  // Null, with the reason in `why`, when no display can be opened.
+  static std::unique_ptr<SdlDialogHost> Open(std::string& why);
   ~SdlDialogHost() override;
   SdlDialogHost(const SdlDialogHost&) = delete;
   SdlDialogHost& operator=(const SdlDialogHost&) = delete;
@@ -34,6 +34,7 @@ class SdlDialogHost : public DialogHost, public DialogService {
 
  private:
   SdlDialogHost() = default;
+  static std::unique_ptr<SdlDialogHost> OpenOnDisplay();
   // Feeds the window's input to Dear ImGui; true when its close box was pressed.
   bool TakeInput();
   void BeginFrame(i32 width, i32 height, const std::string& caption);

@@ -14,6 +14,21 @@
 namespace plat {
 namespace {
 constexpr std::string_view kTempMark = ".tmp";
+
+bool WriteThenRename(const std::string& target, std::span<const u8> data, bool waitForDisk) {
+  std::string temp = AtomicTempName(target);
+  std::FILE* f = std::fopen(temp.c_str(), "wbe");
+  if (!f) return false;
+  // fwrite must not be handed the null pointer of an empty span.
+  bool ok = data.empty() || std::fwrite(data.data(), 1, data.size(), f) == data.size();
+  ok = (std::fflush(f) == 0) && ok;
+  if (waitForDisk) ok = (fsync(fileno(f)) == 0) && ok;
+  ok = (std::fclose(f) == 0) && ok;
+  if (ok && std::rename(temp.c_str(), target.c_str()) == 0) return true;
+  std::remove(temp.c_str());
+  return false;
+}
+
 }  // namespace
 
 FilePtr OpenFile(std::string_view gamePath, const char* mode) {
@@ -65,17 +80,11 @@ bool WriteFileAtomic(std::string_view gamePath, std::span<const u8> data) {
 }
 
 bool WriteHostFileAtomic(const std::string& target, std::span<const u8> data) {
-  std::string temp = AtomicTempName(target);
-  std::FILE* f = std::fopen(temp.c_str(), "wbe");
-  if (!f) return false;
-  // fwrite must not be handed the null pointer of an empty span.
-  bool ok = data.empty() || std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  ok = (std::fflush(f) == 0) && ok;
-  ok = (fsync(fileno(f)) == 0) && ok;
-  ok = (std::fclose(f) == 0) && ok;
-  if (ok && std::rename(temp.c_str(), target.c_str()) == 0) return true;
-  std::remove(temp.c_str());
-  return false;
+  return WriteThenRename(target, data, true);
+}
+
+bool ReplaceHostFile(const std::string& target, std::span<const u8> data) {
+  return WriteThenRename(target, data, false);
 }
 
 std::string AtomicTempName(const std::string& target) {

@@ -41,6 +41,11 @@ bool ReadHostFileUpTo(const std::string& hostPath, std::size_t limit, std::vecto
 // target.
 bool WriteFileAtomic(std::string_view gamePath, std::span<const u8> data);
 bool WriteHostFileAtomic(const std::string& hostPath, std::span<const u8> data);
+// The same without waiting for the disk: readers still find the old file or the new one whole,
+// but a power loss soon after may lose the new one. For what the system keeps as lazily (the
+// registry's values) and what is no easier to lose than the files beside it (an install's log
+// beside the files it copied); a wait for the disk costs milliseconds a file.
+bool ReplaceHostFile(const std::string& hostPath, std::span<const u8> data);
 
 // The temporary file an atomic write of `target` goes through: the target's name, ".tmp" and the
 // writer's process id. One left behind by a killed writer is recognised by IsAtomicTempName.

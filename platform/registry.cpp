@@ -166,8 +166,9 @@ LSTATUS RegSetValueExA(HKEY key, const char* valueName, u32, u32 type, const u8*
   std::vector<u8> bytes(4 + static_cast<std::size_t>(size));
   for (int i = 0; i < 4; ++i) bytes[i] = static_cast<u8>(type >> (8 * i));
   if (size) std::memcpy(bytes.data() + 4, data, size);
-  return plat::WriteHostFileAtomic(ValueFile(k->path, valueName), bytes) ? ERROR_SUCCESS
-                                                                         : ERROR_CANTWRITE;
+  // Written whole but not waited for, as the system's registry flushes its values lazily.
+  return plat::ReplaceHostFile(ValueFile(k->path, valueName), bytes) ? ERROR_SUCCESS
+                                                                     : ERROR_CANTWRITE;
 }
 
 LSTATUS RegQueryValueExA(HKEY key, const char* valueName, u32*, u32* type, u8* data, u32* size) {

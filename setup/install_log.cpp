@@ -1,7 +1,11 @@
 #include "setup/install_log.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 
 #include "setup/install_record.h"
 
@@ -10,6 +14,18 @@ namespace {
 constexpr std::string_view kHeader = "tovarek install log 1";
 constexpr std::string_view kPath = "path ";
 constexpr std::string_view kFile = "file ";
+
+constexpr u64 kFnvPrime = 0x100000001B3ull;
+
+u64 Mix(u64 h, u64 word) { return (h ^ word) * kFnvPrime; }
+
+// The hosts this runs on are little-endian; a word is its eight bytes as they lie.
+static_assert(std::endian::native == std::endian::little);
+u64 LoadLittleEndian(const u8* p) {
+  u64 word;
+  std::memcpy(&word, p, sizeof(word));
+  return word;
+}
 
 // The next line of text without its LF; false at the end.
 bool NextLine(std::string_view& text, std::string_view& line) {
@@ -39,33 +55,44 @@ bool ParseFile(std::string_view line, InstalledFile& file) {
 
 }  // namespace
 
-namespace {
-constexpr u64 kFnvPrime = 0x100000001B3ull;
-}  // namespace
+void CContentHash::Fold(u64 lanes[kLanes], const u8* round) {
+  for (std::size_t k = 0; k < kLanes; ++k)
+    lanes[k] = Mix(lanes[k], LoadLittleEndian(round + 8 * k));
+}
 
 void CContentHash::Add(const u8* data, std::size_t size) {
-  u64 h = m_qwHash;
-  std::size_t i = 0;
-  // The bytes that complete a word begun by the last block.
-  for (; i < size && m_nPending != 0; ++i) {
-    m_qwPending |= static_cast<u64>(data[i]) << (8 * m_nPending);
-    if (++m_nPending == 8) {
-      h = (h ^ m_qwPending) * kFnvPrime;
-      m_qwPending = m_nPending = 0;
-    }
+  m_qwSize += size;
+  // The bytes that complete a round begun by the last block.
+  if (m_nPending != 0) {
+    const std::size_t take = std::min(size, kRound - m_nPending);
+    std::memcpy(m_pending + m_nPending, data, take);
+    m_nPending += take;
+    data += take;
+    size -= take;
+    if (m_nPending < kRound) return;
+    Fold(m_lanes, m_pending);
+    m_nPending = 0;
   }
-  for (; i + 8 <= size; i += 8) {
-    u64 word = 0;
-    for (int k = 0; k < 8; ++k) word |= static_cast<u64>(data[i + k]) << (8 * k);
-    h = (h ^ word) * kFnvPrime;
-  }
-  for (; i < size; ++i) m_qwPending |= static_cast<u64>(data[i]) << (8 * m_nPending++);
-  m_qwHash = h;
+  u64 lanes[kLanes];
+  std::copy(std::begin(m_lanes), std::end(m_lanes), lanes);
+  for (; size >= kRound; data += kRound, size -= kRound) Fold(lanes, data);
+  std::copy(std::begin(lanes), std::end(lanes), m_lanes);
+  std::memcpy(m_pending, data, size);
+  m_nPending = size;
 }
 
 u64 CContentHash::Value() const {
-  if (m_nPending == 0) return m_qwHash;
-  return (((m_qwHash ^ m_qwPending) * kFnvPrime) ^ m_nPending) * kFnvPrime;
+  u64 lanes[kLanes];
+  std::copy(std::begin(m_lanes), std::end(m_lanes), lanes);
+  // The words of an unfinished round go on into their lanes, the last one zero-padded.
+  u8 tail[kRound] = {};
+  std::memcpy(tail, m_pending, m_nPending);
+  for (std::size_t k = 0; 8 * k < m_nPending; ++k) {
+    lanes[k] = Mix(lanes[k], LoadLittleEndian(tail + 8 * k));
+  }
+  u64 h = lanes[0];
+  for (std::size_t k = 1; k < kLanes; ++k) h = Mix(h, lanes[k]);
+  return Mix(h, m_qwSize);
 }
 
 std::string InstallLogText(const InstallLog& log) {

@@ -12,19 +12,27 @@ inline constexpr const char* kInstallLogName = "install.lst";
 // Far above any real log (255 files): a longer file is no log of ours.
 inline constexpr std::size_t kInstallLogMaxBytes = 1 << 20;
 
-// FNV-1a, 64 bits, over a file's bytes as they are copied, taken eight at a time as
-// little-endian words (a multiply a byte held the copy up more than the disk did); the last
-// short word is zero-padded and followed by its byte count. Blocks of any size give the same
-// value as the bytes in one piece.
+// A 64-bit hash of a file's bytes as they are copied, FNV-1a's multiply and xor taken a
+// little-endian word at a time in four lanes (word i feeds lane i mod 4): a single chain of
+// multiplies held the copy up more than the disk did. The lanes, the zero-padded last short word
+// and the byte count are folded at the end. Blocks of any size give the same value as the bytes
+// in one piece.
 class CContentHash {
  public:
   void Add(const u8* data, std::size_t size);
   u64 Value() const;
 
  private:
-  u64 m_qwHash = 0xCBF29CE484222325ull;
-  u64 m_qwPending = 0;  // bytes after the last whole word, little-endian
-  u32 m_nPending = 0;   // how many (0 to 7)
+  static constexpr std::size_t kLanes = 4;
+  static constexpr std::size_t kRound = kLanes * 8;  // bytes of one word in each lane
+
+  static void Fold(u64 lanes[kLanes], const u8* round);
+
+  u64 m_lanes[kLanes] = {0xCBF29CE484222325ull, 0xCBF29CE484222326ull, 0xCBF29CE484222327ull,
+                         0xCBF29CE484222328ull};
+  u8 m_pending[kRound] = {};  // the bytes after the last whole round
+  std::size_t m_nPending = 0;
+  u64 m_qwSize = 0;
 };
 
 struct InstalledFile {

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr std::size_t kCopyBlock = 8192;
-constexpr std::size_t kStreamBuffer = 1 << 16;
+constexpr std::size_t kCopyPiece = 1 << 17;
 constexpr u64 kBytesPerMB = 1 << 20;
 
 std::string Format(const char* format, u32 a, u32 b) {
@@ -140,8 +140,8 @@ void FinishInstall(SetupProgram& s) {
     return;
   }
   const std::string log = InstallLogText(s.installLog);
-  if (!plat::WriteHostFileAtomic(plat::HostPath(s.szInstallPath) + "/" + kInstallLogName,
-                                 {reinterpret_cast<const u8*>(log.data()), log.size()})) {
+  if (!plat::ReplaceHostFile(plat::HostPath(s.szInstallPath) + "/" + kInstallLogName,
+                             {reinterpret_cast<const u8*>(log.data()), log.size()})) {
     FailInstall(s, "インストール記録を書き込めませんでした\n" + ShownPath(s.szInstallPath) +
                        kInstallLogName);
     return;
@@ -320,28 +320,33 @@ CopyResult CopyFileWithProgress(SetupProgram& s, const std::string& source,
   s.partFile = destination + ".part";
   s.destination = plat::CreateNewFile(plat::HostPath(s.partFile));
   if (!s.destination) return EndCopy(s, CopyResult::kFailed, source, destination);
-  // The copy goes on in blocks of 8192 bytes; the streams move larger pieces to and from the
-  // disk, as a call for each block took more of the system's time than the copy's own work.
-  // (One file is copied at a time, and each stream is closed before the next takes its buffer.)
-  static char sourceBuffer[kStreamBuffer], destinationBuffer[kStreamBuffer];
-  std::setvbuf(s.source.get(), sourceBuffer, _IOFBF, sizeof(sourceBuffer));
-  std::setvbuf(s.destination.get(), destinationBuffer, _IOFBF, sizeof(destinationBuffer));
+  // The copy goes on in blocks of 8192 bytes, each counted, hashed and shown with a message taken
+  // after it; the disk is read and written a piece of many blocks at a time, straight to and from
+  // the piece, as a call for each block took more of the system's time than the copy's own work.
+  // (One file is copied at a time.)
+  static u8 piece[kCopyPiece];
+  std::setvbuf(s.source.get(), nullptr, _IONBF, 0);
+  std::setvbuf(s.destination.get(), nullptr, _IONBF, 0);
   const bool pump = s.host && s.Created(IDD_PROGRESS);
-  u8 block[kCopyBlock];
   for (;;) {
     const std::size_t got =
-        std::fread(block, 1, std::min<u64>(sizeof(block), s.qwSourceLeft), s.source.get());
-    if (std::fwrite(block, 1, got, s.destination.get()) != got) {
+        std::fread(piece, 1, std::min<u64>(sizeof(piece), s.qwSourceLeft), s.source.get());
+    std::size_t done = 0;
+    do {
+      const std::size_t block = std::min(kCopyBlock, got - done);
+      s.copyHash.Add(piece + done, block);
+      done += block;
+      s.qwCopiedBytes += block;
+      s.qwFileBytes += block;
+      if (s.qwFileBytes > 0 && pump) ShowPercentage(s);
+      if (pump) PumpOneEvent(s, true);
+      // A cancel or the end of the program closed the source meanwhile.
+      if (!s.source || s.quit) return EndCopy(s, CopyResult::kCancelled, source, destination);
+    } while (done < got);
+    if (std::fwrite(piece, 1, got, s.destination.get()) != got) {
       return EndCopy(s, CopyResult::kFailed, source, destination);
     }
     s.qwSourceLeft -= got;
-    s.copyHash.Add(block, got);
-    s.qwCopiedBytes += got;
-    s.qwFileBytes += got;
-    if (s.qwFileBytes > 0 && pump) ShowPercentage(s);
-    if (pump) PumpOneEvent(s, true);
-    // A cancel or the end of the program closed the source meanwhile.
-    if (!s.source || s.quit) return EndCopy(s, CopyResult::kCancelled, source, destination);
     if (s.qwSourceLeft == 0 || std::feof(s.source.get())) {
       return EndCopy(s, CopyResult::kCopied, source, destination);
     }

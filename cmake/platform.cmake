@@ -4,8 +4,11 @@ zel_sources(platform_srcs platform platform/backend/headless platform/backend/sd
 # Dear ImGui's SDL renderer backend ships as source beside the library.
 find_file(IMGUI_SDLRENDERER_SOURCE imgui_impl_sdlrenderer.cpp
           PATHS /usr/share/doc/libimgui-dev/examples/backends REQUIRED NO_DEFAULT_PATH)
-set_source_files_properties(${IMGUI_SDLRENDERER_SOURCE} PROPERTIES COMPILE_OPTIONS -w
-                            INCLUDE_DIRECTORIES /usr/include/imgui/backends)
+# It calls SDL through the functions the backend loads (platform/backend/sdl/sdl_calls.h).
+set_source_files_properties(
+  ${IMGUI_SDLRENDERER_SOURCE}
+  PROPERTIES COMPILE_OPTIONS "-w;-include;${CMAKE_SOURCE_DIR}/platform/backend/sdl/sdl_calls.h"
+             INCLUDE_DIRECTORIES /usr/include/imgui/backends)
 add_library(platform STATIC ${platform_srcs} ${IMGUI_SDLRENDERER_SOURCE})
 target_include_directories(platform PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(platform PUBLIC Threads::Threads)
@@ -17,8 +20,13 @@ target_link_libraries(platform PRIVATE PkgConfig::ZEL_FONT)
 # The real window: SDL2 with Dear ImGui for the menu bar.
 # x11: what SDL leaves to the X server (is a window manager running, ICCCM titles).
 # alsa: only to keep its probing quiet on machines without a sound card.
-pkg_check_modules(ZEL_WINDOW REQUIRED IMPORTED_TARGET sdl2 imgui alsa x11)
-target_link_libraries(platform PRIVATE PkgConfig::ZEL_WINDOW)
+# SDL, X11 and ALSA are loaded when the first window, dialog or sound device opens
+# (platform/backend/sdl/sdl_library.h): only their headers here.
+pkg_check_modules(ZEL_WINDOW REQUIRED sdl2 alsa x11)
+target_include_directories(platform PRIVATE ${ZEL_WINDOW_INCLUDE_DIRS})
+target_compile_options(platform PRIVATE ${ZEL_WINDOW_CFLAGS_OTHER})
+pkg_check_modules(ZEL_IMGUI REQUIRED IMPORTED_TARGET imgui)
+target_link_libraries(platform PRIVATE PkgConfig::ZEL_IMGUI)
 
 # PNG files: frame captures and the picture tools.
 find_package(PNG REQUIRED)

@@ -1,7 +1,8 @@
 #include "platform/backend/sdl/sdl_audio.h"
 
-#include <SDL.h>
 #include <alsa/asoundlib.h>
+
+#include "platform/backend/sdl/sdl_calls.h"
 
 namespace plat {
 
@@ -56,7 +57,12 @@ class SdlAudio : public AudioOutput {
 }  // namespace
 
 std::unique_ptr<AudioOutput> OpenSdlAudio(std::string* reason) {
-  snd_lib_error_set_handler(&QuietAlsa);
+  if (!LoadSdl(reason)) return nullptr;
+  using SetErrorHandler = decltype(&::snd_lib_error_set_handler);
+  if (auto quiet = reinterpret_cast<SetErrorHandler>(
+          SdlCompanionFunction("libasound.so.2", "snd_lib_error_set_handler"))) {
+    quiet(&QuietAlsa);
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     *reason = std::string("no audio driver: ") + SDL_GetError();
     return nullptr;

@@ -1,12 +1,12 @@
 #include "platform/backend/sdl/sdl_dialog_host.h"
 
-#include <SDL.h>
 #include <imgui.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "platform/backend/sdl/folder_browser.h"
+#include "platform/backend/sdl/sdl_calls.h"
 #include "platform/backend/sdl/sdl_menu_bar.h"
 #include "platform/backend/sdl/sdl_x11.h"
 #include "platform/sjis.h"
@@ -25,6 +25,7 @@ constexpr u32 kBusyFrameMs = 33;
 
 std::unique_ptr<SdlDialogHost> SdlDialogHost::Open(std::string& why) {
   why = "";
+  if (!LoadSdl(&why)) return nullptr;
   std::unique_ptr<SdlDialogHost> host = OpenOnDisplay();
   if (!host) why = SDL_GetError();
   return host;

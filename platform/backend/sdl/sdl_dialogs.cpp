@@ -1,12 +1,12 @@
 #include "platform/backend/sdl/sdl_dialogs.h"
 
-#include <SDL.h>
 #include <imgui.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/backend/sdl/sdl_calls.h"
 #include "platform/backend/sdl/sdl_menu_bar.h"
 #include "platform/backend/sdl/sdl_x11.h"
 #include "platform/end_signals.h"

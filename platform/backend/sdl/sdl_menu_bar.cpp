@@ -1,12 +1,12 @@
 #include "platform/backend/sdl/sdl_menu_bar.h"
 
-#include <SDL.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include <cstdio>
 #include <string>
 
+#include "platform/backend/sdl/sdl_calls.h"
 #include "platform/sjis.h"
 
 namespace plat {

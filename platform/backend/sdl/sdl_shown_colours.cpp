@@ -1,7 +1,6 @@
-#include <SDL2/SDL.h>
-
 #include <vector>
 
+#include "platform/backend/sdl/sdl_calls.h"
 #include "platform/shown_colours.h"
 
 namespace plat {

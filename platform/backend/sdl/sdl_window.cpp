@@ -1,10 +1,9 @@
 #include "platform/backend/sdl/sdl_window.h"
 
-#include <SDL.h>
-
 #include <map>
 #include <string>
 
+#include "platform/backend/sdl/sdl_calls.h"
 #include "platform/backend/sdl/sdl_dialogs.h"
 #include "platform/backend/sdl/sdl_menu_bar.h"
 #include "platform/backend/sdl/sdl_x11.h"
@@ -394,6 +393,10 @@ void SdlWindows::WarpCursor(HWND hwnd, i32 viewX, i32 viewY) {
 }  // namespace
 
 std::unique_ptr<WindowBackend> OpenSdlBackend() {
+  if (std::string why; !LoadSdl(&why)) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return nullptr;
+  }
   // A signal ends the program as it would any other, instead of arriving as the close box.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;

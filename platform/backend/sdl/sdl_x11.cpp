@@ -1,20 +1,57 @@
 #include "platform/backend/sdl/sdl_x11.h"
 
-#include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <optional>
+
+#include "platform/backend/sdl/sdl_calls.h"
 #include "platform/sjis.h"
 
 namespace plat {
 
 namespace {
 
+// X11(library, function): SDL's window-system query and the X11 calls made here, from the copies
+// of the libraries that SDL loaded.
+#define ZEL_X11_FUNCTIONS(X)                 \
+  X("libSDL2-2.0.so.0", SDL_GetWindowWMInfo) \
+  X("libX11.so.6", XChangeProperty)          \
+  X("libX11.so.6", XFlush)                   \
+  X("libX11.so.6", XFree)                    \
+  X("libX11.so.6", XGetWindowProperty)       \
+  X("libX11.so.6", XInternAtom)              \
+  X("libX11.so.6", XSetErrorHandler)         \
+  X("libX11.so.6", XSync)
+
+struct X11Library {
+#define ZEL_X11_FIELD(library, name) decltype(&::name) name;
+  ZEL_X11_FUNCTIONS(ZEL_X11_FIELD)
+#undef ZEL_X11_FIELD
+};
+
+// Null when one of them is missing: then there is no X11 to mend.
+const X11Library* X11() {
+  static const std::optional<X11Library> loaded = []() -> std::optional<X11Library> {
+    X11Library l;
+#define ZEL_X11_LOOKUP(library, name)                                                 \
+  l.name = reinterpret_cast<decltype(&::name)>(SdlCompanionFunction(library, #name)); \
+  if (!l.name) return std::nullopt;
+    ZEL_X11_FUNCTIONS(ZEL_X11_LOOKUP)
+#undef ZEL_X11_LOOKUP
+    return l;
+  }();
+  return loaded ? &*loaded : nullptr;
+}
+
 bool X11Of(SDL_Window* window, Display** display, Window* xwindow) {
+  const X11Library* x = X11();
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  if (!x || !x->SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+    return false;
+  }
   *display = info.info.x11.display;
   *xwindow = info.info.x11.window;
   return true;
@@ -29,12 +66,12 @@ Window SupportingWindow(Display* display, Window of, Atom check) {
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   Window found = None;
-  if (XGetWindowProperty(display, of, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
-                         &data) == Success &&
+  if (X11()->XGetWindowProperty(display, of, check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                                &after, &data) == Success &&
       type == XA_WINDOW && format == 32 && count == 1) {
     found = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
   }
-  if (data) XFree(data);
+  if (data) X11()->XFree(data);
   return found;
 }
 
@@ -46,13 +83,14 @@ bool WindowManagerRuns(SDL_Window* window) {
   Display* display = nullptr;
   Window xwindow = None;
   if (!X11Of(window, &display, &xwindow)) return true;
-  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-  XSync(display, False);
-  auto* previous = XSetErrorHandler(IgnoreError);
+  const X11Library& x = *X11();
+  const Atom check = x.XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  x.XSync(display, False);
+  auto* previous = x.XSetErrorHandler(IgnoreError);
   const Window wm = SupportingWindow(display, DefaultRootWindow(display), check);
   const bool runs = wm != None && SupportingWindow(display, wm, check) == wm;
-  XSync(display, False);
-  XSetErrorHandler(previous);
+  x.XSync(display, False);
+  x.XSetErrorHandler(previous);
   return runs;
 }
 
@@ -60,14 +98,15 @@ void SetIcccmTitle(SDL_Window* window, const std::string& sjisTitle) {
   Display* display = nullptr;
   Window xwindow = None;
   if (!X11Of(window, &display, &xwindow)) return;
+  const X11Library& x = *X11();
   const std::string text = sjis::ToCompoundText(sjisTitle);
-  const Atom compound = XInternAtom(display, "COMPOUND_TEXT", False);
+  const Atom compound = x.XInternAtom(display, "COMPOUND_TEXT", False);
   for (Atom name : {XA_WM_NAME, XA_WM_ICON_NAME}) {
-    XChangeProperty(display, xwindow, name, compound, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(text.data()),
-                    static_cast<int>(text.size()));
+    x.XChangeProperty(display, xwindow, name, compound, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(text.data()),
+                      static_cast<int>(text.size()));
   }
-  XFlush(display);
+  x.XFlush(display);
 }
 
 }  // namespace plat

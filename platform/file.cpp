@@ -29,6 +29,13 @@ bool WriteThenRename(const std::string& target, std::span<const u8> data, bool w
   return false;
 }
 
+// Whether the file holds exactly these bytes.
+bool HoldsBytes(const std::string& hostPath, std::span<const u8> data) {
+  std::vector<u8> held;
+  return ReadHostFileUpTo(hostPath, data.size() + 1, held) &&
+         std::equal(held.begin(), held.end(), data.begin(), data.end());
+}
+
 }  // namespace
 
 FilePtr OpenFile(std::string_view gamePath, const char* mode) {
@@ -80,6 +87,9 @@ bool WriteFileAtomic(std::string_view gamePath, std::span<const u8> data) {
 }
 
 bool WriteHostFileAtomic(const std::string& target, std::span<const u8> data) {
+  // A file that already holds the bytes is left as it is: the game's end writes its progress
+  // files whether or not anything changed, and each write waits for the disk.
+  if (HoldsBytes(target, data)) return true;
   return WriteThenRename(target, data, true);
 }
 

@@ -239,6 +239,8 @@ TEST_F(SaveLoadTest, FailedSaveKeepsThePreviousFile) {
     // The write goes to a temporary file beside the slot; a folder in its place stops it.
     std::filesystem::create_directories(Slot(1).string() + ".tmp" + std::to_string(getpid()));
     r.app.GetSystemData().LastSaveSlot = 0;
+    // A save of other bytes than the slot's (one that holds them already is left as it is).
+    r.app.GetGameData().GetVariables().Set("SEL_PID", 77);
     r.dialogs.QueueAnswer(IDOK);
     Click(h, kRowX, RowY(1));
   });

@@ -50,6 +50,29 @@ TEST_F(PathsTest, AtomicWriteReplacesWholeFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "Sys"), {}), 1);  // no temp left
 }
 
+// A file that already holds the bytes stays the same file; any other content (a prefix, one
+// more byte, a changed byte, nothing) replaces it.
+TEST_F(PathsTest, AtomicWriteLeavesAFileHoldingTheBytesAsItIs) {
+  std::string path = Game("\\sys\\system.dat");
+  const fs::path host = plat::HostPath(path), alias = root_ / "alias";
+  const std::vector<u8> data = {1, 2, 3};
+  ASSERT_TRUE(plat::WriteFileAtomic(path, data));
+  fs::create_hard_link(host, alias);
+  ASSERT_TRUE(plat::WriteFileAtomic(path, data));
+  EXPECT_TRUE(fs::equivalent(host, alias));
+  for (const std::vector<u8>& other :
+       std::vector<std::vector<u8>>{{1, 2}, {1, 2, 3, 4}, {1, 9, 3}, {}}) {
+    ASSERT_TRUE(plat::WriteFileAtomic(path, data));
+    fs::remove(alias);
+    fs::create_hard_link(host, alias);
+    ASSERT_TRUE(plat::WriteFileAtomic(path, other));
+    EXPECT_FALSE(fs::equivalent(host, alias)) << other.size();
+    std::vector<u8> back{9};
+    ASSERT_TRUE(plat::ReadWholeFile(path, back));
+    EXPECT_EQ(back, other);
+  }
+}
+
 TEST_F(PathsTest, ReadsUpToALimit) {
   std::string path = Game("\\sys\\system.dat");
   std::vector<u8> data(200000);

@@ -2,6 +2,8 @@
 // build leaves these loops out of its coverage instrumentation, as they run the same for any input.
 #include "platform/pixel_convert.h"
 
+#include <tmmintrin.h>
+
 #include <cstring>
 #include <type_traits>
 
@@ -77,6 +79,27 @@ void Convert(u8* dst, u32 dstFormat, const u8* src, u32 srcFormat, std::size_t n
   });
 }
 
+// 24-bit pixels widened to 32 bits with a fourth byte 0, the conversion of every picture load:
+// four pixels a shuffle. Each load reads 16 bytes for the 12 it uses, so the last pixels, whose
+// load would pass the row's end, are left to the caller.
+__attribute__((target("ssse3"))) std::size_t Widen888To8888(u8* dst, const u8* src, std::size_t n) {
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  std::size_t k = 0;
+  for (; k + 6 <= n; k += 4) {
+    const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * k));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * k), _mm_shuffle_epi8(in, spread));
+  }
+  return k;
+}
+
+bool CpuHasSSSE3() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3");
+  }();
+  return has;
+}
+
 }  // namespace
 
 Bgr ReadPixel(const u8* p, u32 format) {
@@ -90,8 +113,12 @@ void WritePixel(u8* p, u32 format, Bgr c) {
 }
 
 void ConvertRow(u8* dst, u32 dstFormat, const u8* src, u32 srcFormat, i32 n) {
-  Convert(dst, dstFormat, src, srcFormat, static_cast<std::size_t>(n),
-          [](std::size_t k) { return k; });
+  std::size_t done = 0;
+  if (dstFormat == kFormat8888 && BytesOf(srcFormat) == 3 && CpuHasSSSE3()) {
+    done = Widen888To8888(dst, src, static_cast<std::size_t>(n));
+  }
+  Convert(dst + done * BytesOf(dstFormat), dstFormat, src + done * BytesOf(srcFormat), srcFormat,
+          static_cast<std::size_t>(n) - done, [](std::size_t k) { return k; });
 }
 
 void ConvertColumns(u8* dst, u32 dstFormat, const u8* srcRow, u32 srcFormat,

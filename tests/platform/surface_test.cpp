@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/pixel_convert.h"
+
 namespace {
 
 TEST(PixelMemoryTest, LayoutAlignmentAndSpareRows) {
@@ -156,6 +158,22 @@ TEST(PixelFormatTest, CopiesConvertEveryPairOfFormatsAsThePixelDefinition) {
               << ", row " << y;
         }
       }
+    }
+  }
+}
+
+// 24-bit rows widened to 32 bits go four pixels at a time with a tail pixel by pixel: every
+// length gives the definition's bytes and writes nothing past the row.
+TEST(PixelFormatTest, RowsOfEveryLengthWidenAsThePixelDefinition) {
+  for (const u32 srcFormat : {0u, 888u}) {
+    for (int n = 0; n <= 40; ++n) {
+      std::vector<u8> src(3 * n), got(4 * n + 16, 0xAB), want(4 * n + 16, 0xAB);
+      for (int b = 0; b < 3 * n; ++b) src[b] = static_cast<u8>(7 + 29 * b);
+      plat::ConvertRow(got.data(), 8888, src.data(), srcFormat, n);
+      for (int k = 0; k < n; ++k) {
+        plat::WritePixel(&want[4 * k], 8888, plat::ReadPixel(&src[3 * k], srcFormat));
+      }
+      EXPECT_EQ(got, want) << "from " << srcFormat << ", " << n << " pixels";
     }
   }
 }

@@ -344,6 +344,7 @@ u32 CGameApp::Shutdown() {
     CloseHandle(m_hInstanceMutex);
     m_hInstanceMutex = nullptr;
   }
+  m_Seams.SetEnding();
   m_pGameMain->Close();
   m_pExtraData->Free();
   return 1;

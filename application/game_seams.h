@@ -32,7 +32,11 @@ class CGameScreens : public IGameScreens {
   void ReturnToExtras() override;
   void StartAtTitle() override { m_Title.StartAtTitle(); }
   void StartWithLogo() override { m_Title.StartWithLogo(); }
-  void BuildTitleBackground() override { m_Title.BuildBackground(); }
+  // At the program's end nothing shows the title again, so its picture is not read for nothing.
+  void BuildTitleBackground() override {
+    if (!m_bEnding) m_Title.BuildBackground();
+  }
+  void SetEnding() { m_bEnding = true; }
   void OpenSystemScreen(CWaitLink* wake) override;
   void PrepareSystemScreen(CDirectDrawSurface* into) override;
   void OpenSaveLoad(bool save, CWaitLink* wake) override;
@@ -55,6 +59,7 @@ class CGameScreens : public IGameScreens {
   CTitle& m_Title;
   CMoviePlayers& m_Movies;
   CGameApp* m_pApp = nullptr;
+  bool m_bEnding = false;
 };
 
 // The screens the title opens: the save and load screen and the system screen as the game opens
@@ -107,6 +112,8 @@ class CGameSeams {
   CTitle& Title() { return m_Title; }
   CSoundManager* SoundManager() { return m_Channels.GetManager(); }
   IGameScreens& Screens() { return m_Screens; }
+  // The program is ending: the in-game screen's last clean-ups leave the title as it is.
+  void SetEnding() { m_Screens.SetEnding(); }
   CGameChannels& Channels() { return m_Channels; }
 
  private:

@@ -4,6 +4,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace plat {
@@ -129,19 +130,28 @@ class BufferedConverter : public SoundConverter {
 
   // Hands on decoded PCM, cut at the frame limit.
   void Emit(const u8* pcm, std::size_t bytes) {
-    std::size_t n = static_cast<std::size_t>(std::min<u64>(bytes, m_limit - m_emitted));
-    m_emitted += n;
-    if (m_pending.empty()) {
-      const std::size_t direct = std::min(n, m_dest.size() - m_written);
-      if (direct) std::memcpy(m_dest.data() + m_written, pcm, direct);
-      m_written += direct;
-      pcm += direct;
-      n -= direct;
-    }
-    m_pending.insert(m_pending.end(), pcm, pcm + n);
+    const std::size_t n = Admit(bytes);
+    const std::span<u8> room = Room();
+    const std::size_t direct = std::min(n, room.size());
+    if (direct) std::memcpy(room.data(), pcm, direct);
+    m_written += direct;
+    m_pending.insert(m_pending.end(), pcm + direct, pcm + n);
   }
+  // The caller's room for PCM that a decoder writes there itself; empty while PCM waits.
+  std::span<u8> Room() const {
+    return m_pending.empty() ? m_dest.subspan(m_written) : std::span<u8>();
+  }
+  // Hands on PCM decoded into the start of Room(), cut at the frame limit.
+  void Placed(std::size_t bytes) { m_written += Admit(bytes); }
 
  private:
+  // How much of `bytes` more the frame limit lets through, counted as given.
+  std::size_t Admit(std::size_t bytes) {
+    const auto n = static_cast<std::size_t>(std::min<u64>(bytes, m_limit - m_emitted));
+    m_emitted += n;
+    return n;
+  }
+
   std::vector<u8> m_pending;
   std::size_t m_taken = 0;
   std::span<u8> m_dest;
@@ -260,17 +270,27 @@ class SndfileConverter : public BufferedConverter {
       m_sndfile = sf_open_virtual(&m_io, SFM_READ, &info, this);
       if (!m_sndfile) return false;
     }
-    // Read in pieces that stay in the cache on their way to the caller.
+    // Straight into the caller's room while whole frames fit there, else through pieces that
+    // stay in the cache on their way to the caller.
     u64 frames = blocks * m_framesPerBlock - m_framesRead;
+    const std::size_t frameBytes = 2 * m_format.header.nChannels;
     short work[8192];
-    const u64 perRead = sizeof(work) / sizeof(work[0]) / m_format.header.nChannels;
     while (frames > 0) {
-      const sf_count_t want = static_cast<sf_count_t>(std::min(frames, perRead));
-      const sf_count_t got = sf_readf_short(m_sndfile, work, want);
+      const std::span<u8> room = Room();
+      const bool direct = room.size() >= frameBytes &&
+                          reinterpret_cast<std::uintptr_t>(room.data()) % alignof(short) == 0;
+      short* into = direct ? reinterpret_cast<short*>(room.data()) : work;
+      const u64 fit = (direct ? room.size() : sizeof(work)) / frameBytes;
+      const sf_count_t want = static_cast<sf_count_t>(std::min(frames, fit));
+      const sf_count_t got = sf_readf_short(m_sndfile, into, want);
       if (got < 0) return false;
       m_framesRead += static_cast<u64>(got);
-      Emit(reinterpret_cast<const u8*>(work),
-           static_cast<std::size_t>(got) * 2 * m_format.header.nChannels);
+      const std::size_t bytes = static_cast<std::size_t>(got) * frameBytes;
+      if (direct) {
+        Placed(bytes);
+      } else {
+        Emit(reinterpret_cast<const u8*>(work), bytes);
+      }
       if (got < want) break;
       frames -= static_cast<u64>(got);
     }

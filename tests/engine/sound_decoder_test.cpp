@@ -215,6 +215,40 @@ TEST_F(Fixtures, ChunkedConversionMatchesTheWholeOne) {
   }
 }
 
+TEST_F(Fixtures, ConversionIsTheSameWhateverRoomTheCallerGives) {
+  // Decoded straight into the caller's room where whole frames fit at an aligned address, else
+  // through the converter's own buffer: rooms of part of a frame, an odd address, and source
+  // pieces of part of a block all give the PCM of one whole conversion, cut at the fact count.
+  for (const char* name : {"ima.wav", "adpcm.wav", "gsm.wav", "alaw.wav"}) {
+    SCOPED_TRACE(name);
+    const std::vector<u8> image = File(name);
+    plat::WaveImage wave;
+    ASSERT_EQ(plat::ParseWave(image, &wave), plat::WaveParse::kOk);
+    const PcmBytes whole = Decode(name).pcm;
+    struct Case {
+      std::size_t sourcePiece, room, offset;
+    } cases[] = {{1 << 20, 1 << 22, 0}, {1000, 4096, 0}, {4096, 1, 0},
+                 {333, 4097, 1},        {8192, 6, 1},    {64, 65536, 2}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.sourcePiece << " " << c.room << " " << c.offset);
+      auto converter = plat::OpenSoundConverter(wave.format, wave.factFrames);
+      ASSERT_TRUE(converter);
+      std::vector<u8> out, room(c.room + c.offset);
+      const std::span<u8> dest(room.data() + c.offset, c.room);
+      u32 produced = 0;
+      for (std::size_t at = 0; at < wave.samples.size(); at += c.sourcePiece) {
+        std::size_t n = std::min(c.sourcePiece, wave.samples.size() - at);
+        do {
+          ASSERT_TRUE(converter->Convert(wave.samples.subspan(at, n), dest, &produced));
+          out.insert(out.end(), dest.begin(), dest.begin() + produced);
+          n = 0;
+        } while (produced == c.room);
+      }
+      EXPECT_TRUE(std::equal(out.begin(), out.end(), whole.begin(), whole.end()));
+    }
+  }
+}
+
 TEST(Mp3Header, RefusalsAsATable) {
   auto image = [](std::vector<u8> head, u32 size = 400) {
     head.resize(size, 0x55);

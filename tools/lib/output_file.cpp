@@ -27,6 +27,16 @@ bool OutputFile::Failed(const char* what) {
 }
 
 bool OutputFile::Open() {
+  if (!OpenStream()) return false;
+  // Whole buffers at offsets that are multiples of their size: the file system takes them in
+  // large pages instead of one per 4 KiB, which is where a long file's small writes spent most
+  // of their time.
+  m_buffer = std::make_unique_for_overwrite<char[]>(kBufferBytes);
+  std::setvbuf(m_file, m_buffer.get(), _IOFBF, kBufferBytes);
+  return true;
+}
+
+bool OutputFile::OpenStream() {
   std::error_code ec;
   const fs::file_status status = fs::status(m_path, ec);
   m_inPlace = fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status);

@@ -5,6 +5,7 @@
 // regular file (a device such as /dev/null, a pipe) is written in place: renaming over it would
 // replace it.
 #include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -38,10 +39,14 @@ class OutputFile {
   const std::string& Path() const { return m_path; }
 
  private:
+  static constexpr std::size_t kBufferBytes = 256 * 1024;
+
+  bool OpenStream();
   bool Failed(const char* what);
 
   std::string m_path;
   std::string m_work;
+  std::unique_ptr<char[]> m_buffer;  // the stream's, freed after it is closed
   std::FILE* m_file = nullptr;
   bool m_inPlace = false;
   bool m_committed = false;

@@ -54,10 +54,29 @@ std::string MatchInFolder(const std::string& dir, const std::string& name) {
   return found;
 }
 
+// result with the first `count` components appended, each after a separator.
+std::string Joined(std::string result, const std::vector<std::string>& parts, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!result.empty() && result.back() != '/') result.push_back('/');
+    result += parts[i];
+  }
+  return result;
+}
+
 // Appends each component of utf8Rel to result, matching the case of names on disk.
 std::string Resolve(std::string result, std::string_view utf8Rel) {
+  std::vector<std::string> parts = SplitComponents(utf8Rel);
+  // A folder whose every name exists as written resolves to itself: one look-up of the whole
+  // folder in place of one a name. Most paths are of files in folders that exist.
+  if (parts.size() > 1) {
+    std::string folder = Joined(result, parts, parts.size() - 1);
+    if (Exists(folder)) {
+      result = std::move(folder);
+      parts.erase(parts.begin(), parts.end() - 1);
+    }
+  }
   bool resolving = true;
-  for (const std::string& part : SplitComponents(utf8Rel)) {
+  for (const std::string& part : parts) {
     std::string prefix = result;
     if (!result.empty() && result.back() != '/') result.push_back('/');
     std::string candidate = result + part;

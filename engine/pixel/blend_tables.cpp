@@ -2,36 +2,50 @@
 
 #include "platform/surface.h"
 
-u8 g_BlendMul[65536];
-u8 g_BlendMul8[65536];
-u8 g_BlendInv[65536];
-u32 g_MMX = 0;
-
 namespace {
-// -1: ask the processor; 0 or 1: forced by a test.
-int g_forcedMMX = -1;
-}  // namespace
 
-void InitBlendTables() {
+// ⌊a × b / 255⌋ at [b][a] (transposed: at [a][b]), and b less it at [b][a].
+enum class Table { kMul, kMul8, kInv };
+
+constexpr void Fill(std::array<u8, 65536>& t, Table which) {
   for (u32 a = 0; a < 256; ++a) {
     for (u32 b = 0; b < 256; ++b) {
       const u32 mul = a * b / 255;
-      g_BlendMul[b * 256 + a] = static_cast<u8>(mul);
-      g_BlendMul8[a * 256 + b] = static_cast<u8>(mul);
       u32 inv = (255 - a) * b / 255;
       if (inv + mul != b) ++inv;
-      g_BlendInv[b * 256 + a] = static_cast<u8>(inv);
+      if (which == Table::kMul8) {
+        t[a * 256 + b] = static_cast<u8>(mul);
+      } else {
+        t[b * 256 + a] = static_cast<u8>(which == Table::kMul ? mul : inv);
+      }
     }
   }
 }
 
-namespace {
+constexpr std::array<u8, 65536> Built(Table which) {
+  std::array<u8, 65536> t{};
+  Fill(t, which);
+  return t;
+}
 
-// The tables are ready before any picture exists; the application's own call rebuilds the same
-// values.
-const bool g_tablesBuilt = (InitBlendTables(), true);
+// -1: ask the processor; 0 or 1: forced by a test.
+int g_forcedMMX = -1;
 
 }  // namespace
+
+// Built by the compiler: the tables are ready before any picture exists, and a program that draws
+// nothing (setup) neither computes them at its start nor touches their pages.
+constinit std::array<u8, 65536> g_BlendMul = Built(Table::kMul);
+constinit std::array<u8, 65536> g_BlendMul8 = Built(Table::kMul8);
+constinit std::array<u8, 65536> g_BlendInv = Built(Table::kInv);
+u32 g_MMX = 0;
+
+// The application's own call rebuilds the same values.
+void InitBlendTables() {
+  Fill(g_BlendMul, Table::kMul);
+  Fill(g_BlendMul8, Table::kMul8);
+  Fill(g_BlendInv, Table::kInv);
+}
 
 u32 IsMMX() { return g_MMX; }
 

@@ -1,12 +1,14 @@
 #pragma once
 // The blend tables every drawing operation shares (exact ⌊x × y / 255⌋ and its complement) and
 // the processor flag that selects the MMX arithmetic of the blits.
+#include <array>
+
 #include "platform/types.h"
 
 // Index [x][y] = x × 256 + y.
-extern u8 g_BlendMul[65536];   // ⌊x × y / 255⌋
-extern u8 g_BlendMul8[65536];  // the same values, for the bilinear sampler
-extern u8 g_BlendInv[65536];   // x − ⌊x × y / 255⌋
+extern std::array<u8, 65536> g_BlendMul;   // ⌊x × y / 255⌋
+extern std::array<u8, 65536> g_BlendMul8;  // the same values, for the bilinear sampler
+extern std::array<u8, 65536> g_BlendInv;   // x − ⌊x × y / 255⌋
 extern u32 g_MMX;
 
 void InitBlendTables();

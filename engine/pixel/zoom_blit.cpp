@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/direct_draw_surface.h"
 #include "engine/pixel/blend_tables.h"
 #include "engine/pixel/blit_kernels.h"
-#include "engine/direct_draw_surface.h"
-#include "engine/surface_lock.h"
 #include "engine/pixel/unaligned.h"
+#include "engine/surface_lock.h"
 
 namespace zoom {
 
@@ -36,12 +36,12 @@ void BlendBytes(const Row& r, int bpp) {
     const u8 a = r.alpha0[q];
     if (a == 0) continue;
     const u8 fx = r.fx[i];
-    const u8 alpha = Sample(fx, r.fy, a, a, r.alpha1[q], r.alpha1[q + 1], g_BlendMul8);
+    const u8 alpha = Sample(fx, r.fy, a, a, r.alpha1[q], r.alpha1[q + 1], g_BlendMul8.data());
     const u8* p0 = r.row0 + q * bpp;
     const u8* p1 = r.row1 + q * bpp;
     u8* d = r.dst + i * bpp;
     for (int k = 0; k < 3; ++k) {
-      const u8 s = Sample(fx, r.fy, p0[k], p0[bpp + k], p1[k], p1[bpp + k], g_BlendMul8);
+      const u8 s = Sample(fx, r.fy, p0[k], p0[bpp + k], p1[k], p1[bpp + k], g_BlendMul8.data());
       d[k] = static_cast<u8>(BlendInv(d[k], alpha) + BlendMul(s, alpha));
     }
     GainAlpha(r.dstAlpha ? r.dstAlpha + i : nullptr, alpha);
@@ -82,7 +82,7 @@ void Blend555(const Row& r) {
     if (r.alpha0[q] == 0) continue;
     const u32 fx = r.fx[i], fy = r.fy;
     const u32 alpha = Sample(static_cast<u8>(fx), r.fy, r.alpha0[q], r.alpha0[q + 1], r.alpha1[q],
-                             r.alpha1[q + 1], g_BlendMul8);
+                             r.alpha1[q + 1], g_BlendMul8.data());
     const u32 p00 = Load16(r.row0 + 2 * q), p01 = Load16(r.row0 + 2 * q + 2);
     const u32 p10 = Load16(r.row1 + 2 * q), p11 = Load16(r.row1 + 2 * q + 2);
     const u32 d = Load16(r.dst + 2 * i);

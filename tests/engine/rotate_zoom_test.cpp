@@ -478,10 +478,11 @@ INSTANTIATE_TEST_SUITE_P(Formats, ZoomFormatTest, ::testing::ValuesIn(opstest::k
 TEST(SampleBilinearTest, CornersAndTable) {
   u8 out = 0;
   for (int p : {0, 1, 128, 255}) {
-    CDirectDrawSurface::SampleBilinear(&out, 0, 0, static_cast<u8>(p), 9, 99, 199, g_BlendMul8);
+    CDirectDrawSurface::SampleBilinear(&out, 0, 0, static_cast<u8>(p), 9, 99, 199,
+                                       g_BlendMul8.data());
     EXPECT_EQ(out, p);
   }
-  CDirectDrawSurface::SampleBilinear(&out, 128, 64, 10, 200, 30, 250, g_BlendMul8);
+  CDirectDrawSurface::SampleBilinear(&out, 128, 64, 10, 200, 30, 250, g_BlendMul8.data());
   EXPECT_EQ(out, Sample(128, 64, 10, 200, 30, 250));
 }
 

@@ -1,6 +1,8 @@
 #include "platform/movie.h"
 
+#include <cstring>
 #include <utility>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/movie_library.h"
@@ -20,6 +22,9 @@ constexpr int kMaxSide = 4096;
 // Frames one Render may decode to catch up with the clock, so that a stream of frames all
 // stamped with one time cannot hold the game's frame.
 constexpr int kMaxCatchUp = 256;
+// The scaler's vector code writes whole blocks of pixels, past a row's last pixel up to the end
+// of its block (8 pixels seen; 32 allowed for).
+constexpr int kScalerBlock = 32;
 
 AVPixelFormat TargetFormat(u32 format) {
   switch (format) {
@@ -46,6 +51,7 @@ struct MovieFile::Video {
   i64 nextTime = 0;
   bool hasShown = false, hasNext = false;
   SwsContext* scaler = nullptr;
+  std::vector<u8> padded;  // rows with room for the scaler's last block, for narrow movies
   AVPixelFormat scaledFrom = AV_PIX_FMT_NONE, scaledTo = AV_PIX_FMT_NONE;  // the scaler's formats
   // The scaler from the shown frame's format to `to`, made anew only when a format changes.
   // (sws_getCachedContext would make it anew at every frame into BGR0, which the scaler keeps
@@ -172,10 +178,18 @@ bool MovieFile::Convert(const PixelMap& into) {
   }
   SwsContext* scaler = v.ScalerTo(format, m_width, m_height);
   if (!scaler) return false;
-  u8* planes[4] = {into.bits, nullptr, nullptr, nullptr};
-  int pitches[4] = {into.pitch, 0, 0, 0};
+  const bool inPlace = m_width % kScalerBlock == 0;
+  const int bytes = BytesPerPixel(into.format);
+  const int pitch = inPlace ? into.pitch : (m_width / kScalerBlock + 1) * kScalerBlock * bytes;
+  if (!inPlace) v.padded.resize(std::size_t(pitch) * m_height);
+  u8* planes[4] = {inPlace ? into.bits : v.padded.data(), nullptr, nullptr, nullptr};
+  int pitches[4] = {pitch, 0, 0, 0};
   if (Av().sws_scale(scaler, v.shown->data, v.shown->linesize, 0, m_height, planes, pitches) <= 0) {
     return false;
+  }
+  for (i32 y = 0; !inPlace && y < m_height; ++y) {
+    std::memcpy(into.Row(y), v.padded.data() + std::size_t(y) * pitch,
+                std::size_t(m_width) * bytes);
   }
   m_lastTarget = into.bits;
   return true;

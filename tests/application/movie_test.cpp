@@ -580,3 +580,28 @@ TEST(MovieFile, TheSoundPlaysOnWhileNoFrameIsRendered) {
 }
 
 }  // namespace
+
+// Converting a frame writes the picture's pixels and nothing past them, whatever the width: the
+// scaler's vector code works in blocks of pixels, and a picture exactly as wide as the movie has
+// no slack after its last row.
+TEST(MovieFile, AFrameIsWrittenWithinThePicture) {
+  plat::VirtualClock clock;
+  plat::ScopedClock scoped(&clock);
+  constexpr std::size_t kGuard = 256;
+  for (const i32 width : {34, 36, 38, 44, 50, 58, 64}) {
+    const std::string name = "wide" + std::to_string(width) + ".mpg";
+    std::string why;
+    auto movie = plat::MovieFile::Open(Movie(name.c_str(), {width, 18, 25, 1, false}), &why);
+    ASSERT_TRUE(movie) << name << ": " << why;
+    movie->Run();
+    for (const u32 format : {plat::kFormat8888, plat::kFormat565, plat::kFormat888}) {
+      const i32 pitch = width * plat::BytesPerPixel(format);
+      std::vector<u8> bytes(std::size_t(pitch) * 18 + kGuard, 0xA5);
+      const plat::PixelMap map{bytes.data(), width, 18, pitch, format};
+      ASSERT_TRUE(movie->Render(map)) << name << " " << format;
+      movie->Seek(0);
+      EXPECT_EQ(std::count(bytes.end() - kGuard, bytes.end(), 0xA5), std::ptrdiff_t(kGuard))
+          << name << " format " << format;
+    }
+  }
+}

@@ -42,14 +42,16 @@ inline void CopyBlock(const PixelView& s, i32 sx, i32 sy, const PixelView& t, i3
   std::memcpy(t.At(x, y + 1), s.At(sx, sy + 1), 2 * B);
 }
 
-// The screen's map of f(distance from the centre), row by row.
+// The map of f(distance from the screen's centre) at the top-left pixel of each 2 × 2 block, in
+// rows of w / 2 blocks: the ripples and the whirl move whole blocks and read no other pixel's.
 template <class F>
-std::vector<i32> DistanceMap(i32 w, i32 h, F f) {
-  std::vector<i32> map(static_cast<std::size_t>(w) * h);
-  for (i32 y = 0; y < h; ++y) {
-    for (i32 x = 0; x < w; ++x) {
-      const double dx = x - w / 2, dy = y - h / 2;
-      map[static_cast<std::size_t>(y) * w + x] = f(std::sqrt(dx * dx + dy * dy));
+std::vector<i32> BlockDistanceMap(i32 w, i32 h, F f) {
+  const i32 columns = w / 2, rows = h / 2;
+  std::vector<i32> map(static_cast<std::size_t>(columns) * rows);
+  for (i32 j = 0; j < rows; ++j) {
+    for (i32 i = 0; i < columns; ++i) {
+      const double dx = 2 * i - w / 2, dy = 2 * j - h / 2;
+      map[static_cast<std::size_t>(j) * columns + i] = f(std::sqrt(dx * dx + dy * dy));
     }
   }
   return map;

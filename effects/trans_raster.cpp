@@ -12,11 +12,13 @@ constexpr float kWaveStep = 0.0245436728f;  // 2π / 256 in single precision
 }  // namespace
 
 CTransRaster::CTransRaster(const TransitionEnv& env) : CTransition(env) {
+  // Each sine once: the amplitudes only scale it.
+  std::array<double, 256> sine;
+  for (i32 i = 0; i < 256; ++i) {
+    sine[i] = std::sin(static_cast<double>(static_cast<float>(i) * kWaveStep));
+  }
   for (i32 a = 0; a < 256; ++a) {
-    for (i32 i = 0; i < 256; ++i) {
-      const float angle = static_cast<float>(i) * kWaveStep;
-      m_Shift[a][i] = static_cast<i16>(std::sin(static_cast<double>(angle)) * a);
-    }
+    for (i32 i = 0; i < 256; ++i) m_Shift[a][i] = static_cast<i16>(sine[i] * a);
   }
 }
 

@@ -20,8 +20,8 @@ CTransWater::CTransWater(const TransitionEnv& env) : CTransition(env) {
     for (i32 a = 0; a < 256; ++a) m_Offset[s][a] = a * (s - 128) / 255;
   }
   const i32 w = ScreenWidth(), h = ScreenHeight();
-  m_nMapWidth = w;
-  m_Distance = DistanceMap(w, h, [](double r) { return static_cast<i32>(r * 0.5) * 32; });
+  m_nMapWidth = w / 2;
+  m_Distance = BlockDistanceMap(w, h, [](double r) { return static_cast<i32>(r * 0.5) * 32; });
 }
 
 int CTransWater::StartTransition(u32 duration, CDirectDrawSurface* target, CDirectDrawSurface* old,
@@ -57,8 +57,9 @@ void CTransWater::Ripple(CDirectDrawSurface* source, i32 strength, i32 q) {
     constexpr int B = decltype(bytes)::value;
     if (std::min(s.width, t.width) < w || std::min(s.height, t.height) < h || w < 2) return;
     for (i32 y = 0; y + 1 < h; y += 2) {
+      const i32* ring = &m_Distance[static_cast<std::size_t>(y / 2) * m_nMapWidth];
       for (i32 x = 0; x + 1 < w; x += 2) {
-        const i32 sine = m_Sine[(Distance(x, y) + q) & 1023];
+        const i32 sine = m_Sine[(ring[x / 2] + q) & 1023];
         const i32 sx = std::clamp(x + m_Offset[sine][strength], 0, w - 2);
         CopyBlock<B>(s, sx, y, t, x, y);
       }

@@ -23,8 +23,9 @@ class CTransWater : public CTransition {
   void Ripple(CDirectDrawSurface* source, i32 strength, i32 q);
   i32 Sine(i32 i) const { return m_Sine[i & 1023]; }
   i32 Offset(i32 s, i32 a) const { return m_Offset[s & 255][a & 255]; }
+  // The ring distance of the 2 × 2 block holding (x, y).
   i32 Distance(i32 x, i32 y) const {
-    return m_Distance[static_cast<std::size_t>(y) * m_nMapWidth + x];
+    return m_Distance[static_cast<std::size_t>(y / 2) * m_nMapWidth + x / 2];
   }
 
  protected:
@@ -39,8 +40,8 @@ class CTransWater : public CTransition {
   CDirectDrawSurface* m_pNew = nullptr;
   CDirectDrawSurface m_Work;
   std::array<i32, 1024> m_Sine;
-  std::vector<i32> m_Distance;
-  i32 m_nMapWidth = 0;
+  std::vector<i32> m_Distance;  // of each block's top-left pixel, block rows of the screen
+  i32 m_nMapWidth = 0;          // blocks a row
   std::array<std::array<i32, 256>, 256> m_Offset;  // [sine value][strength]
   u8 m_byMode = 0;                                 // 0 the effect
   i8 m_cPhase = 0;

@@ -48,19 +48,10 @@ CTransWhirl::CTransWhirl(const TransitionEnv& env) : CTransition(env) {
     m_Sine[i] = static_cast<i32>(std::sin(i * std::numbers::pi / 512) * 1024);
     m_Cosine[i] = static_cast<i32>(std::cos(i * std::numbers::pi / 512) * 1024);
   }
-  // Only the blocks' top-left pixels are read: the map keeps those alone, a quarter of the
-  // screen's, so a frame streams less of it.
   const i32 w = ScreenWidth(), h = ScreenHeight();
-  const std::vector<i32> full = DistanceMap(w, h, [](double r) { return static_cast<i32>(r); });
   m_nBlockColumns = w / 2;
   m_nBlockRows = h / 2;
-  m_Distance.resize(static_cast<std::size_t>(m_nBlockColumns) * m_nBlockRows);
-  for (i32 j = 0; j < m_nBlockRows; ++j) {
-    for (i32 i = 0; i < m_nBlockColumns; ++i) {
-      m_Distance[static_cast<std::size_t>(j) * m_nBlockColumns + i] =
-          full[static_cast<std::size_t>(2 * j) * w + 2 * i];
-    }
-  }
+  m_Distance = BlockDistanceMap(w, h, [](double r) { return static_cast<i32>(r); });
 }
 
 int CTransWhirl::Start(u32 duration, CDirectDrawSurface* target, CDirectDrawSurface* old,

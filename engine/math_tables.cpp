@@ -10,8 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/file.h"
-
 CMathTables g_MathTables;
 
 namespace {
@@ -111,6 +109,8 @@ void CMathTables::Allocate(i32 w, i32 h) {
   m_pRamp = std::make_unique_for_overwrite<u8[]>(kRampSize);
   m_pDither = std::make_unique_for_overwrite<u8[]>(m_nPixels);
   m_pSineF = std::make_unique_for_overwrite<float[]>(kSineFSize);
+  m_CrDat = {};
+  ShowTables(nullptr);
 }
 
 u32 CMathTables::Build(i32 w, i32 h) {
@@ -120,8 +120,19 @@ u32 CMathTables::Build(i32 w, i32 h) {
   for (std::size_t i = 0; i < kSineFSize; ++i) {
     m_pSineF[i] = static_cast<float>(std::sin(static_cast<double>(i) * kSineFStep));
   }
+  m_CrDat = {};
   if (!ReadCrDat() && !m_bComputed) ComputeTables();
+  ShowTables(m_CrDat.Empty() ? nullptr : m_CrDat.Bytes().data());
   return 0;
+}
+
+void CMathTables::ShowTables(const u8* crDat) {
+  std::size_t at = 0;
+  const std::array<std::span<u8>, 10> held = CrDatTables();
+  for (std::size_t k = 0; k < held.size(); ++k) {
+    m_Views[k] = crDat ? crDat + at : held[k].data();
+    at += held[k].size();
+  }
 }
 
 std::array<std::span<u8>, 10> CMathTables::CrDatTables() {
@@ -133,17 +144,13 @@ std::array<std::span<u8>, 10> CMathTables::CrDatTables() {
 }
 
 bool CMathTables::ReadCrDat() {
-  plat::FilePtr f = plat::OpenFile("cr.dat", "rb");
-  if (!f) return false;
-  // A file for another screen size (or cut short, or padded) would fill the tables with
-  // misplaced values: only a file of exactly the expected size is read.
-  std::optional<u64> size = plat::FileSize(f.get());
-  if (!size || *size != CrDatSize(m_iWidth, m_iHeight)) return false;
-  // Straight into the tables; a read that fails part way leaves them to be computed again.
-  m_bComputed = false;
-  for (const std::span<u8> table : CrDatTables()) {
-    if (std::fread(table.data(), 1, table.size(), f.get()) != table.size()) return false;
-  }
+  plat::MappedFile file("cr.dat");
+  // A file for another screen size (or cut short, or padded) would give misplaced values: only
+  // a file of exactly the expected size is taken.
+  if (file.Bytes().size() != CrDatSize(m_iWidth, m_iHeight)) return false;
+  // After an odd number of pixels the 16-bit tables would lie on odd addresses: copied instead.
+  if (m_nPixels % 2 != 0) return LoadCrDat(file.Bytes());
+  m_CrDat = std::move(file);
   return true;
 }
 
@@ -154,6 +161,8 @@ bool CMathTables::LoadCrDat(std::span<const u8> data) {
     data = data.subspan(table.size());
   }
   m_bComputed = false;
+  m_CrDat = {};
+  ShowTables(nullptr);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 
+#include "platform/mapped_file.h"
 #include "platform/types.h"
 
 class CMathTables {
@@ -39,20 +40,29 @@ class CMathTables {
   i32 Width() const { return m_iWidth; }
   i32 Height() const { return m_iHeight; }
   std::size_t PixelCount() const { return m_nPixels; }
-  const i16* T1() const { return m_pT1.get(); }
-  const i16* T2() const { return m_pT2.get(); }
-  const i16* T3() const { return m_pT3.get(); }
-  const i16* T4() const { return m_pT4.get(); }
-  const i16* T5() const { return m_pT5.get(); }
-  const i16* T6() const { return m_pT6.get(); }
-  const i16* Sine16() const { return m_pSine16.get(); }
-  const i16* Cosine16() const { return m_pCosine16.get(); }
-  const u8* Ramp() const { return m_pRamp.get(); }
-  const u8* Dither() const { return m_pDither.get(); }
+  const i16* T1() const { return View<i16>(kT1); }
+  const i16* T2() const { return View<i16>(kT2); }
+  const i16* T3() const { return View<i16>(kT3); }
+  const i16* T4() const { return View<i16>(kT4); }
+  const i16* T5() const { return View<i16>(kT5); }
+  const i16* T6() const { return View<i16>(kT6); }
+  const i16* Sine16() const { return View<i16>(kSine16); }
+  const i16* Cosine16() const { return View<i16>(kCosine16); }
+  const u8* Ramp() const { return View<u8>(kRamp); }
+  const u8* Dither() const { return View<u8>(kDither); }
   const float* SineF() const { return m_pSineF.get(); }
 
  private:
+  // The ten tables in cr.dat's order.
+  enum : std::size_t { kDither, kRamp, kT1, kT3, kT5, kT2, kT4, kT6, kSine16, kCosine16 };
+  template <typename T>
+  const T* View(std::size_t table) const {
+    return reinterpret_cast<const T*>(m_Views[table]);
+  }
+  // Takes cr.dat from the current directory when it has the tables' size.
   bool ReadCrDat();
+  // The tables are read from cr.dat's bytes, or from those held here when null.
+  void ShowTables(const u8* crDat);
   // The byte spans of the ten tables in cr.dat's order.
   std::array<std::span<u8>, 10> CrDatTables();
   void ComputeRamp();
@@ -71,6 +81,10 @@ class CMathTables {
   std::unique_ptr<u8[]> m_pRamp;
   std::unique_ptr<u8[]> m_pDither;
   std::unique_ptr<float[]> m_pSineF;
+  // A cr.dat the tables are read from in place: its pages are read as they are used, so a start
+  // neither copies nor keeps the 7 MB that a run seldom touches.
+  plat::MappedFile m_CrDat;
+  std::array<const u8*, 10> m_Views{};
 
   i32 m_iWidth = 0;
   i32 m_iHeight = 0;

@@ -213,6 +213,17 @@ TEST(CrDat, RoundTripAndOnlyTheExactSizeIsTaken) {
   write(bytes);
   loaded.Build(64, 47);
   EXPECT_EQ(loaded.T5()[0], Formula(64, 47, 0, 0).t5);
+  // A file for an odd number of pixels is taken as well (its 16-bit tables lie on odd offsets).
+  CMathTables odd;
+  odd.Build(5, 3);
+  std::vector<u8> oddBytes = tools::BuildCrDat(odd);
+  const std::size_t oddT5 = 5 * 3 + CMathTables::kRampSize + 2 * 2 * 5 * 3;
+  oddBytes[oddT5] = 0x78;
+  oddBytes[oddT5 + 1] = 0x56;
+  write(oddBytes);
+  loaded.Build(5, 3);
+  EXPECT_EQ(loaded.T5()[0], 0x5678);
+  EXPECT_EQ(loaded.T6()[14], odd.T6()[14]);
   // Without a file, Builds of the same size keep giving the computed tables.
   std::filesystem::remove(folder.CrDat());
   for (int i = 0; i < 2; ++i) {

@@ -33,6 +33,7 @@ struct WindowTag {
   plat::PixelMemory picture;
   plat::DeviceContext dc;
   u64 presents = 0;
+  bool drawn = false;  // the picture was presented to or handed out to draw into
 };
 
 namespace {
@@ -161,7 +162,9 @@ void EnsurePicture(WindowTag* w) {
   if (!w->picture.Empty() && m.width == width && m.height == height && m.format == format) return;
   plat::PixelMemory fresh;
   if (width > 0 && height > 0) fresh.Allocate(width, height, format, 32);
-  if (!w->picture.Empty() && !fresh.Empty()) {
+  // A picture nothing drew into is all zeros, as the fresh one is: copying it would only touch
+  // every page of the fresh one.
+  if (w->drawn && !w->picture.Empty() && !fresh.Empty()) {
     plat::BitBlt(plat::DeviceContext{fresh.Map()}, 0, 0, width, height, w->dc, 0, 0);
   }
   w->picture = std::move(fresh);
@@ -341,6 +344,7 @@ u32 BltToScreen(HWND hwnd, const RECT& dst, const DeviceContext& src, const RECT
     return DDERR_INVALIDRECT;
   }
   EnsurePicture(w);
+  w->drawn = true;
   const RECT c = ClientScreenRect(w);
   const i32 x = dst.left - c.left, y = dst.top - c.top;
   const RECT area{std::max(x, 0), std::max(y, 0), std::min(x + dw, c.right - c.left),
@@ -867,6 +871,7 @@ HDC GetDC(HWND hwnd) {
   WindowTag* w = Find(hwnd);
   if (!w) return nullptr;
   EnsurePicture(w);
+  w->drawn = true;
   return &w->dc;
 }
 

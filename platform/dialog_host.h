@@ -86,6 +86,8 @@ class DialogHost {
                                                      const std::string& start) = 0;
   // The program's dialogs have ended: nothing of them stays on the display.
   virtual void Dismiss() = 0;
+  // Whether the dialogs' pictures are painted anywhere (not when nothing is displayed).
+  virtual bool PaintsPictures() const = 0;
 };
 
 // The host of the program's modal dialogs; null until one is installed (nothing can show one).

@@ -245,11 +245,17 @@ void ShowSetupDialog(SetupProgram& s, u32 dialog, bool show) {
 bool LoadDialogPicture(SetupProgram& s, const char* name) {
   std::vector<u8> data;
   u32 size = 0;
-  if (s.setupArc.GetFileSize(name, &size) == 1 && size > 0) {
+  const bool listed = s.setupArc.GetFileSize(name, &size) == 1 && size > 0;
+  // Where nothing is displayed, the picture is only looked for: its decoding took a fifth of a
+  // scripted install's own work.
+  const bool painted = !s.host || s.host->PaintsPictures();
+  if (listed && painted) {
     data.resize(size);
     if (s.setupArc.ReadFile(name, data.data()) != 1) data.clear();
   }
-  if (data.empty()) MessageBox(nullptr, "PICT（マスク）アーカイブがありません", "ERROR", MB_OK);
+  if (painted ? data.empty() : !listed) {
+    MessageBox(nullptr, "PICT（マスク）アーカイブがありません", "ERROR", MB_OK);
+  }
   s.dialogPicture.Destroy();
   if (!data.empty()) s.dialogPicture.CreateFromBMP(data.data(), 0, static_cast<u32>(data.size()));
   PointPicturesAtDialogPicture(s);

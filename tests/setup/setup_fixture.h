@@ -84,16 +84,18 @@ class SetupTest : public ::testing::Test {
             {"b.arc", "archive b"}};
   }
 
-  void WriteDisc(const InstallDescription& d) {
+  // The disc, its setup archive without the dialog picture leftOut names (when it names one).
+  void WriteDisc(const InstallDescription& d, const std::string& leftOut = "") {
     const std::string f = d.Text();
     fs::create_directories(disc);
     const tools::Picture picture{4, 2, std::vector<u8>(4 * 2 * 3, 0x80), {}};
-    ASSERT_TRUE(tools::WriteArc((disc / kSetupArchiveName).string(),
-                                {{"instdata_f.txt", {f.begin(), f.end()}},
-                                 {"instdata_c.txt", {f.begin(), f.end()}},
-                                 {"inst1.bmp", tools::WriteBmp24(picture)},
-                                 {"inst2.bmp", tools::WriteBmp24(picture)}},
-                                kSetupArchiveKey, true));
+    std::vector<tools::ArcInput> entries = {{"instdata_f.txt", {f.begin(), f.end()}},
+                                            {"instdata_c.txt", {f.begin(), f.end()}}};
+    for (const char* name : {"inst1.bmp", "inst2.bmp"}) {
+      if (name != leftOut) entries.push_back({name, tools::WriteBmp24(picture)});
+    }
+    ASSERT_TRUE(
+        tools::WriteArc((disc / kSetupArchiveName).string(), entries, kSetupArchiveKey, true));
     for (const auto& [name, data] : DiscFiles()) WriteFile(disc / name, data);
   }
 

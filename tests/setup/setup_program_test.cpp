@@ -199,6 +199,26 @@ TEST_F(SetupTest, ARefusedDescriptionEndsTheProgramBeforeAnyDialog) {
   EXPECT_FALSE(fs::exists(base / "Orvel"));
 }
 
+// Without a display the pictures are only looked for, but a missing one is still said, each time
+// its dialog shows (inst1.bmp: the install query and the menu; inst2.bmp: the copy).
+TEST_F(SetupTest, AMissingDialogPictureIsSaidEachTimeItsDialogShows) {
+  const struct {
+    const char* missing;
+    std::size_t times;
+  } cases[] = {{"inst1.bmp", 2}, {"inst2.bmp", 1}};
+  for (const auto& c : cases) {
+    WriteDisc(InstallDescription(), c.missing);
+    // Not installed yet: the install query comes first.
+    fs::remove_all(install);
+    fs::remove_all(root / "registry");
+    const Outcome o = Install();
+    EXPECT_TRUE(o.completed) << c.missing;
+    EXPECT_EQ(std::count(o.boxes.begin(), o.boxes.end(), "PICT（マスク）アーカイブがありません"),
+              static_cast<std::ptrdiff_t>(c.times))
+        << c.missing;
+  }
+}
+
 TEST_F(SetupTest, UninstallRemovesWhatTheBoxesSay) {
   const struct Case {
     std::vector<u32> boxes;
@@ -467,6 +487,7 @@ class GrowingSourceHost : public plat::DialogHost {
     return {};
   }
   void Dismiss() override {}
+  bool PaintsPictures() const override { return false; }
 
  private:
   fs::path m_file;

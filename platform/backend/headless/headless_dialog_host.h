@@ -24,7 +24,7 @@ struct ScriptedAction {
   u32 control = 0;
   int after = 0;  // 0: when idle
   std::string folder;
-  i32 value = 0;     // select, slide
+  i32 value = 0;          // select, slide
   std::string text = {};  // type
   int line = 0;
 };
@@ -45,6 +45,7 @@ class HeadlessDialogHost : public DialogHost, public DialogService {
                                              const std::string& start) override;
   int MessageBox(void* owner, const char* text, const char* caption, u32 type) override;
   void Dismiss() override {}
+  bool PaintsPictures() const override { return false; }
 
   // One more action at the end of the script.
   void Queue(ScriptedAction a) { m_Script.push_back(std::move(a)); }

@@ -31,6 +31,7 @@ class SdlDialogHost : public DialogHost, public DialogService {
                                              const std::string& start) override;
   int MessageBox(void* owner, const char* text, const char* caption, u32 type) override;
   void Dismiss() override;
+  bool PaintsPictures() const override { return true; }
 
  private:
   SdlDialogHost() = default;

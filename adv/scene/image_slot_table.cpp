@@ -31,7 +31,12 @@ int CImageSlotTable::SetColorSlot(i32 i, i32 refCount, i32 width, i32 height, u8
   CDirectDrawSurface& image = *m_Images[i];
   image.Release();
   image.Create(width, height, plat::DDSCAPS_SYSTEMMEMORY);
-  image.FillRect(0, 0, width, height, r, g, b);
+  if (r | g | b) {
+    image.FillRect(0, 0, width, height, r, g, b);
+  } else if (image.GetDDSurface()) {
+    // A new surface is black already: filling it would only bring in every page of it.
+    image.AddDirty(0, 0, width, height);
+  }
   return 1;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/surface.h"
 
 #include <cpuid.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
@@ -65,10 +66,23 @@ constexpr std::size_t kBlockAlign = 32;
 constexpr i32 kSpareRows = 2;
 }  // namespace
 
-void CallocFree::operator()(u8* p) const { std::free(p); }
+void ZeroedFree::operator()(u8* p) const {
+  if (mapped) {
+    munmap(p, mapped);
+  } else {
+    std::free(p);
+  }
+}
 
 ZeroedBytes AllocateZeroed(std::size_t bytes) {
   return ZeroedBytes(static_cast<u8*>(std::calloc(bytes, 1)));
+}
+
+ZeroedBytes AllocateZeroPages(std::size_t bytes) {
+  if (bytes == 0) return AllocateZeroed(bytes);
+  void* map = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (map == MAP_FAILED) return nullptr;
+  return ZeroedBytes(static_cast<u8*>(map), ZeroedFree{bytes});
 }
 
 bool PixelMemory::Allocate(i32 width, i32 height, u32 format, i32 rowAlign) {

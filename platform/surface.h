@@ -56,13 +56,19 @@ struct PixelMap {
   u8* Row(i32 y) const { return bits + static_cast<std::ptrdiff_t>(y) * pitch; }
 };
 
-// A zero-filled block from calloc, which takes a large block as fresh zero pages: no page is
-// touched before the picture draws into it. Null when the memory cannot be had.
-struct CallocFree {
+// A zero-filled block, freed as it was had (`mapped` bytes of pages, or from calloc when 0).
+struct ZeroedFree {
+  std::size_t mapped = 0;
   void operator()(u8* p) const;
 };
-using ZeroedBytes = std::unique_ptr<u8[], CallocFree>;
+using ZeroedBytes = std::unique_ptr<u8[], ZeroedFree>;
+// From calloc, which takes a large block as fresh zero pages while the heap has none to reuse.
+// Null when the memory cannot be had.
 ZeroedBytes AllocateZeroed(std::size_t bytes);
+// Always fresh zero pages of the system's, for a block that mostly stays zero (the alpha plane of
+// a picture without alpha): no page of it is touched or kept before it is written, and it goes
+// back to the system when freed. Null when the memory cannot be had.
+ZeroedBytes AllocateZeroPages(std::size_t bytes);
 
 // An owned block of pixels (see the layout at the top).
 class PixelMemory {

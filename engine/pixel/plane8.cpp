@@ -12,7 +12,7 @@ u32 CPlane8::Create(i32 width, i32 height) {
   if (width <= 0 || height <= 0) return 2;
   const u64 bytes = static_cast<u64>(width) * (static_cast<u64>(height) + 2) + 8;
   if (bytes > (u64{1} << 34)) return 2;
-  plat::ZeroedBytes block = plat::AllocateZeroed(bytes);
+  plat::ZeroedBytes block = plat::AllocateZeroPages(bytes);
   if (!block) return 2;
   try {
     m_ppRows.resize(height);

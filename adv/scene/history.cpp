@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "adv/save/system_data.h"
 #include "adv/text/message_draw.h"
@@ -46,7 +47,10 @@ i32 VoiceLevel(const SystemData& sys, i32 k) { return -70 * static_cast<i32>(sys
 }  // namespace
 
 CHistory::CHistory(const HistoryContext& context)
-    : m_Ring(kHistoryRing, HistoryEntry{}), m_Context(context) {
+    : m_RingPages(plat::AllocateZeroPages(sizeof(HistoryEntry) * kHistoryRing)),
+      m_Context(context) {
+  if (!m_RingPages) throw std::bad_alloc();
+  m_Ring = reinterpret_cast<HistoryEntry*>(m_RingPages.get());
   CTask::SetName("CHistory::EventProc");
   CMessageHandler::SetName("CHistory::EventProc");
   SetHandler(0, static_cast<CTask::Handler>(&CHistory::EventProc));
@@ -84,12 +88,14 @@ int CHistory::AddBacklog(const GameState& state) {
   for (i32 i = 0; i < w.cellCount; ++i) w.cells[i].y -= kCompactSpacing;
   m_nHead = m_nHead == kHistoryRing - 1 ? 0 : m_nHead + 1;
   m_nCount = std::min(m_nCount + 1, kHistoryMaxCount);
+  m_nWritten = std::min(m_nWritten + 1, kHistoryRing);
   return 1;
 }
 
 void CHistory::Clear() {
-  std::fill(m_Ring.begin(), m_Ring.end(), HistoryEntry{});
-  m_nHead = m_nCount = 0;
+  // The entries past those written are still zero.
+  std::fill_n(m_Ring, m_nWritten, HistoryEntry{});
+  m_nHead = m_nCount = m_nWritten = 0;
 }
 
 // ---- Opening and closing --------------------------------------------------------------------

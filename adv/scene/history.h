@@ -10,6 +10,7 @@
 #include "engine/direct_draw_surface.h"
 #include "engine/message_handler.h"
 #include "engine/task.h"
+#include "platform/surface.h"
 
 class CArcFile;
 class CMessageChain;
@@ -124,9 +125,12 @@ class CHistory : public CTask, public CMessageHandler, public IBacklog {
   char m_szHoveredVoices[kVoiceNames][32] = {};
   i32 m_nHoveredLastVoice = 0;
   u32 m_dwVoicesPlaying = 0;
-  std::vector<HistoryEntry> m_Ring;
+  // In zero pages of its own (2 MB): a page is touched only when an entry on it is written.
+  plat::ZeroedBytes m_RingPages;
+  HistoryEntry* m_Ring = nullptr;
   i32 m_nHead = 0;
   i32 m_nCount = 0;
+  i32 m_nWritten = 0;  // entries written since the ring was last cleared, from its start
 
   HistoryContext m_Context;
 };

@@ -158,6 +158,20 @@ class HistoryTest : public SoundTestEnv {
   std::unique_ptr<CHistory> m_History;
 };
 
+// A cleared ring holds no trace of what was added before, however far it had gone round.
+TEST_F(HistoryTest, ClearEmptiesEveryEntry) {
+  for (const i32 pages : {1, 99, 100, 150}) {
+    SCOPED_TRACE(pages);
+    AddPages(1, pages);
+    m_History->Clear();
+    for (i32 i = 0; i < kHistoryRing; ++i) {
+      const HistoryEntry& e = Probe().Entry(i);
+      const u8* bytes = reinterpret_cast<const u8*>(&e);
+      ASSERT_TRUE(std::all_of(bytes, bytes + sizeof(e), [](u8 b) { return b == 0; })) << i;
+    }
+  }
+}
+
 TEST_F(HistoryTest, RingKeepsTheNewest99PagesInOrderAcrossItsWrap) {
   struct Case {
     i32 pages, head, count;

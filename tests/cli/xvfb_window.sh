@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Real-window check: starts its own X server (Xvfb :99), runs tools/window_check on it, takes a
+# Real-window check: starts its own X server (Xvfb), runs tools/window_check on it, takes a
 # screenshot through the X server while the picture shows, and compares the window's client
 # area with the back surface the program saved. Skips (passes with a message) only when Xvfb
 # cannot start.

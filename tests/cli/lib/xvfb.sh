@@ -37,13 +37,14 @@ xvfb_up() {
 
 # start_xvfb: starts Xvfb on a display it finds free itself and exports DISPLAY; ends the check
 # with SKIP (a pass) when Xvfb is missing or cannot start. The server picks the number
-# (-displayfd), so checks running side by side never share one.
+# (-displayfd), so checks running side by side never share one. It never resets (-noreset): a
+# server resets as its last client leaves, and refuses a program that connects meanwhile.
 start_xvfb() {
   if ! command -v Xvfb >/dev/null; then
     echo "SKIP: Xvfb is not installed"
     exit 0
   fi
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$OUT/display" >"$OUT/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$OUT/display" >"$OUT/xvfb.log" 2>&1 &
   XVFB_PID=$!
   if wait_for 60 eval '[[ -s "$OUT/display" ]] || ! kill -0 "$XVFB_PID" 2>/dev/null' &&
     [[ -s "$OUT/display" ]] && wait_for 60 xvfb_up "$(<"$OUT/display")" &&

@@ -23,6 +23,39 @@ inline void CopyMatch(u8* out, u32 o, u32 back, u32 len) {
   }
 }
 
+// Output room for a whole flag group decoded without checks: seven matches of the longest length,
+// then one that writes 24 bytes (see CopyGroupMatch).
+constexpr u32 kGroupRoom = 8 * kLzssMaxMatch + 6;
+
+inline void Put8(u8* out, u64 v) { std::memcpy(out, &v, 8); }
+
+// Three bytes a, b, c repeated through a word: a b c a b c a b.
+inline u64 Repeat3(u64 a, u64 b, u64 c) {
+  const u64 t = a | b << 8 | c << 16;
+  return t | t << 24 | t << 48;
+}
+
+// A match of at most 18 bytes, all inside the output, written as 24 bytes; those past its end
+// are overwritten later. Pictures are mostly runs of one byte or of one 24-bit colour: the
+// nearest matches are built in registers from their few bytes, since reading bytes just written
+// in words that span several writes waits for those writes to land.
+inline void CopyGroupMatch(u8* out, u32 o, u32 back, u32 len) {
+  if (back > o) {
+    CopyMatch(out, o, back, len);
+  } else if (back == 1) {
+    const u64 v = out[-1] * 0x0101010101010101ull;
+    Put8(out, v), Put8(out + 8, v), Put8(out + 16, v);
+  } else if (back == 3) {
+    const u64 a = out[-3], b = out[-2], c = out[-1];
+    // The words start 0, 8 and 16 bytes on: at a, at c and at b of the repeat.
+    Put8(out, Repeat3(a, b, c)), Put8(out + 8, Repeat3(c, a, b)), Put8(out + 16, Repeat3(b, c, a));
+  } else if (back >= 24) {
+    for (u32 k = 0; k < 24; k += 8) std::memcpy(out + k, out + k - back, 8);
+  } else {
+    CopyMatch(out, o, back, len);
+  }
+}
+
 }  // namespace
 
 // Ring position p seen from output position o is the byte written D = (0xFEE + o - p) mod 4096
@@ -43,6 +76,27 @@ bool CLzssStream::Next(u8* out, u32 count) {
   u32 flags = m_Flags;
   bool whole = true;
   while (k < count) {
+    // A whole flag group when the input holds it and the output has room for its longest
+    // result: no check per code.
+    if (((flags >> 1) & 0x100) == 0 && end - in > 16 && count - k >= kGroupRoom) {
+      const u32 group = *in++;
+      for (u32 bit = 1; bit < 0x100; bit <<= 1) {
+        if (group & bit) {
+          out[k++] = *in++;
+          continue;
+        }
+        const u32 o = done + k;
+        const u32 p = in[0] | ((in[1] & 0xF0u) << 4);
+        const u32 len = (in[1] & 0x0Fu) + kLzssMinMatch;
+        in += 2;
+        back = (kLzssRingStart + o - p) & (kLzssRingSize - 1);
+        if (back == 0) back = kLzssRingSize;
+        CopyGroupMatch(out + k, o, back, len);
+        k += len;
+      }
+      flags = 0;
+      continue;
+    }
     // Where the code starts: a stream that runs out inside it reads it again after Feed.
     const u8* const code = in;
     const u32 codeFlags = flags;

@@ -160,6 +160,57 @@ TEST(Lzss, AWriteOrAReadThatFailsStopsThePieces) {
             LzssPieces::Truncated);
 }
 
+// Pictures pack to runs of one byte, of one 24-bit colour and of rows seen before, in matches of
+// every distance; with pieces of output of any size each decodes to the picture's bytes.
+TEST(Lzss, PictureLikeDataDecodesInPiecesOfAnySize) {
+  std::mt19937 rng(5);
+  std::vector<u8> picture;
+  while (picture.size() < 60000) {
+    const u32 run = 1 + rng() % 60;
+    switch (rng() % 6) {
+      case 0:  // one byte
+        picture.insert(picture.end(), run, static_cast<u8>(rng()));
+        break;
+      case 1:  // a colour
+      case 2: {
+        const u8 colour[3] = {static_cast<u8>(rng()), static_cast<u8>(rng()),
+                              static_cast<u8>(rng())};
+        for (u32 i = 0; i < run * 3; ++i) picture.push_back(colour[i % 3]);
+        break;
+      }
+      case 3: {  // a unit of 2 to 7 bytes
+        const u32 unit = 2 + rng() % 6;
+        const std::size_t from = picture.size();
+        for (u32 i = 0; i < unit; ++i) picture.push_back(static_cast<u8>(rng()));
+        for (u32 i = 0; i < run; ++i) picture.push_back(picture[from + i % unit]);
+        break;
+      }
+      case 4:  // bytes from up to a ring behind
+        if (picture.size() > 4096) {
+          const std::size_t from = picture.size() - 1 - rng() % 4095;
+          for (u32 i = 0; i < run; ++i) picture.push_back(picture[from + i]);
+        }
+        break;
+      default:
+        for (u32 i = 0; i < run % 5; ++i) picture.push_back(static_cast<u8>(rng()));
+    }
+  }
+  const std::vector<u8> packed = tools::EncodeLzss(picture);
+  const u32 size = static_cast<u32>(picture.size());
+  EXPECT_EQ(Decode(packed, size), picture);
+  for (const u32 pieceSize : {1u, 17u, 150u, 151u, 4096u}) {
+    std::vector<u8> out;
+    ASSERT_EQ(DecodeLzssStream(MemoryReader(packed), static_cast<u32>(packed.size()), size, 4096,
+                               pieceSize,
+                               [&](const u8* bytes, u32 n) {
+                                 out.insert(out.end(), bytes, bytes + n);
+                                 return true;
+                               }),
+              LzssPieces::Whole);
+    EXPECT_EQ(out, picture) << pieceSize;
+  }
+}
+
 TEST(Lzss, EncoderRoundTrips) {
   std::mt19937 rng(3);
   std::vector<std::vector<u8>> inputs = {{}, {1}, std::vector<u8>(10000, 0)};

@@ -109,7 +109,7 @@ void TakeBackInstall(SetupProgram& s) {
   s.qwCopiedBytes = 0;
   s.source.reset();
   s.destination.reset();
-  if (!s.partFile.empty()) plat::RemoveFile(s.partFile);
+  if (!s.partFile.empty()) std::remove(s.partFile.c_str());
   s.partFile.clear();
   for (u32 box : {IDC_ALL_DATA, IDC_GAME_DATA, IDC_SYSTEM_DATA, IDC_READ_FLAGS, IDC_SAVE_DATA}) {
     SetChecked(s, IDD_UNINSTALL, box, true);
@@ -169,16 +169,16 @@ void ShowPercentage(SetupProgram& s) {
 }
 
 // The end of a copy, whole or not; the part written is removed unless it became the file.
-CopyResult EndCopy(SetupProgram& s, CopyResult result, const std::string& source,
-                   const std::string& destination) {
+// from and to are host paths.
+CopyResult EndCopy(SetupProgram& s, CopyResult result, const std::string& from,
+                   const std::string& to) {
   s.source.reset();
   const bool closed = s.destination && std::fclose(s.destination.release()) == 0;
-  if (result == CopyResult::kCopied &&
-      !(closed && plat::CopyFileMode(plat::HostPath(source), plat::HostPath(s.partFile)) &&
-        plat::RenameFile(s.partFile, destination))) {
+  if (result == CopyResult::kCopied && !(closed && plat::CopyFileMode(from, s.partFile) &&
+                                         std::rename(s.partFile.c_str(), to.c_str()) == 0)) {
     result = CopyResult::kFailed;
   }
-  if (result != CopyResult::kCopied) plat::RemoveFile(s.partFile);
+  if (result != CopyResult::kCopied) std::remove(s.partFile.c_str());
   s.partFile.clear();
   return result;
 }
@@ -306,20 +306,22 @@ CopyResult CopyFileWithProgress(SetupProgram& s, const std::string& source,
   // A missing or unreadable file, a full disk or a file copied onto itself stops the install
   // with its reason; nothing is retried for ever.
   why = "ファイルのコピーに失敗しました\n" + ShownPath(source);
-  if (plat::SameFile(plat::HostPath(source), plat::HostPath(destination)))
-    return CopyResult::kFailed;
+  // Each path is looked up on the disk once for the whole copy.
+  const std::string from = plat::HostPath(source);
+  const std::string to = plat::HostPath(destination);
+  if (plat::SameFile(from, to)) return CopyResult::kFailed;
   // Only a regular file is copied, and only as long as it was when the copy began: a FIFO would
   // wait for ever, a device or a growing file fill the disk.
   bool notRegular = false;
-  s.source = plat::OpenRegularFile(plat::HostPath(source), &notRegular);
+  s.source = plat::OpenRegularFile(from, &notRegular);
   if (notRegular) why = "通常のファイルではないため、コピーできません\n" + ShownPath(source);
   if (!s.source) return CopyResult::kFailed;
   s.qwSourceLeft = plat::FileSize(s.source.get()).value_or(0);
   s.qwFileBytes = 0;
   s.copyHash = CContentHash();
-  s.partFile = destination + ".part";
-  s.destination = plat::CreateNewFile(plat::HostPath(s.partFile));
-  if (!s.destination) return EndCopy(s, CopyResult::kFailed, source, destination);
+  s.partFile = to + ".part";
+  s.destination = plat::CreateNewFile(s.partFile);
+  if (!s.destination) return EndCopy(s, CopyResult::kFailed, from, to);
   // The copy goes on in blocks of 8192 bytes, each counted, hashed and shown with a message taken
   // after it; the disk is read and written a piece of many blocks at a time, straight to and from
   // the piece, as a call for each block took more of the system's time than the copy's own work.
@@ -341,16 +343,16 @@ CopyResult CopyFileWithProgress(SetupProgram& s, const std::string& source,
       if (s.qwFileBytes > 0 && pump) ShowPercentage(s);
       if (pump) PumpOneEvent(s, true);
       // A cancel or the end of the program closed the source meanwhile.
-      if (!s.source || s.quit) return EndCopy(s, CopyResult::kCancelled, source, destination);
+      if (!s.source || s.quit) return EndCopy(s, CopyResult::kCancelled, from, to);
     } while (done < got);
     if (std::fwrite(piece, 1, got, s.destination.get()) != got) {
-      return EndCopy(s, CopyResult::kFailed, source, destination);
+      return EndCopy(s, CopyResult::kFailed, from, to);
     }
     s.qwSourceLeft -= got;
     if (s.qwSourceLeft == 0 || std::feof(s.source.get())) {
-      return EndCopy(s, CopyResult::kCopied, source, destination);
+      return EndCopy(s, CopyResult::kCopied, from, to);
     }
-    if (std::ferror(s.source.get())) return EndCopy(s, CopyResult::kFailed, source, destination);
+    if (std::ferror(s.source.get())) return EndCopy(s, CopyResult::kFailed, from, to);
   }
 }
 

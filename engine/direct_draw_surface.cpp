@@ -112,7 +112,7 @@ u32 CDirectDrawSurface::LoadFromFile(plat::DirectDraw* dd, const std::string& na
   }
   CPlane8& plane = GetAlphaPlane();
   plane.Free();
-  if (plane.Create(width, height) != 0) {
+  if ((picture.HasAlpha() ? plane.CreateToFill(width, height) : plane.Create(width, height)) != 0) {
     m_lpDDS.reset();
     return 1;
   }

@@ -85,6 +85,10 @@ ZeroedBytes AllocateZeroPages(std::size_t bytes) {
   return ZeroedBytes(static_cast<u8*>(map), ZeroedFree{bytes});
 }
 
+ZeroedBytes AllocateUnzeroed(std::size_t bytes) {
+  return ZeroedBytes(static_cast<u8*>(std::malloc(bytes)));
+}
+
 bool PixelMemory::Allocate(i32 width, i32 height, u32 format, i32 rowAlign) {
   Free();
   const int bpp = BytesPerPixel(format);

@@ -69,6 +69,10 @@ ZeroedBytes AllocateZeroed(std::size_t bytes);
 // a picture without alpha): no page of it is touched or kept before it is written, and it goes
 // back to the system when freed. Null when the memory cannot be had.
 ZeroedBytes AllocateZeroPages(std::size_t bytes);
+// From malloc and not zeroed, for a block whose every byte the caller writes at once: a freed
+// block of the heap is reused without clearing it first or faulting fresh pages in. Null when
+// the memory cannot be had.
+ZeroedBytes AllocateUnzeroed(std::size_t bytes);
 
 // An owned block of pixels (see the layout at the top).
 class PixelMemory {

@@ -7,12 +7,16 @@
 
 CPlane8::~CPlane8() { Free(); }
 
-u32 CPlane8::Create(i32 width, i32 height) {
+u32 CPlane8::Create(i32 width, i32 height) { return Allocate(width, height, false); }
+
+u32 CPlane8::CreateToFill(i32 width, i32 height) { return Allocate(width, height, true); }
+
+u32 CPlane8::Allocate(i32 width, i32 height, bool toFill) {
   if (m_pPixels) return 1;
   if (width <= 0 || height <= 0) return 2;
   const u64 bytes = static_cast<u64>(width) * (static_cast<u64>(height) + 2) + 8;
   if (bytes > (u64{1} << 34)) return 2;
-  plat::ZeroedBytes block = plat::AllocateZeroPages(bytes);
+  plat::ZeroedBytes block = toFill ? plat::AllocateUnzeroed(bytes) : plat::AllocateZeroPages(bytes);
   if (!block) return 2;
   try {
     m_ppRows.resize(height);
@@ -22,6 +26,10 @@ u32 CPlane8::Create(i32 width, i32 height) {
   // Pixels start on an 8-byte boundary so that word-wide kernels read them aligned.
   const auto base = reinterpret_cast<std::uintptr_t>(block.get());
   m_pPixels = reinterpret_cast<u8*>((base & ~std::uintptr_t{7}) + 8);
+  if (toFill) {
+    u8* const rowsEnd = m_pPixels + static_cast<std::size_t>(width) * height;
+    std::memset(rowsEnd, 0, block.get() + bytes - rowsEnd);
+  }
   m_pAllocation = std::move(block);
   m_nWidth = width;
   m_nHeight = height;
@@ -30,7 +38,7 @@ u32 CPlane8::Create(i32 width, i32 height) {
 }
 
 u32 CPlane8::CreateFromBottomUp(i32 width, i32 height, const u8* rows) {
-  const u32 r = Create(width, height);
+  const u32 r = CreateToFill(width, height);
   if (r != 0) return r;
   for (i32 y = 0; y < height; ++y) {
     std::memcpy(m_ppRows[y], rows + static_cast<std::size_t>(height - 1 - y) * width, width);

@@ -21,6 +21,9 @@ class CPlane8 {
   // 1 when the plane already has pixels, 2 when the size is not positive or the block cannot be
   // allocated, 0 done (zero-filled).
   u32 Create(i32 width, i32 height);
+  // As Create, for a plane whose every row the caller writes next: the block comes from the heap,
+  // where it is reused without faulting pages in, and only what follows the rows is zeroed.
+  u32 CreateToFill(i32 width, i32 height);
   // As Create; row y receives source row height - 1 - y (rows of exactly width bytes).
   u32 CreateFromBottomUp(i32 width, i32 height, const u8* rows);
   // As Create; byte (x, y) = the blue byte of pixel x of row y of a 24-bit top-down picture
@@ -49,6 +52,8 @@ class CPlane8 {
   static u32 ClipPlaneBlt(BltClip& c) { return ClipBltRecord(c); }
 
  private:
+  u32 Allocate(i32 width, i32 height, bool toFill);
+
   u8* m_pPixels = nullptr;
   std::vector<u8*> m_ppRows;
   plat::ZeroedBytes m_pAllocation;

@@ -89,6 +89,19 @@ TEST(Plane8Test, CreateFreeAndLayout) {
   EXPECT_EQ(p.GetWidth(), 7);
 }
 
+TEST(Plane8Test, CreateToFillZeroesTheSpareRowsOfAReusedBlock) {
+  constexpr i32 kW = 40, kH = 30;
+  for (int round = 0; round < 2; ++round) {  // the second plane most likely gets the first's block
+    CPlane8 p;
+    ASSERT_EQ(p.CreateToFill(kW, kH), 0u);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p.GetPixels()) % 8, 0u);
+    EXPECT_EQ(p.GetRow(kH - 1), p.GetPixels() + (kH - 1) * kW);
+    for (int i = kW * kH; i < kW * (kH + 2); ++i) ASSERT_EQ(p.GetPixels()[i], 0) << i;
+    std::memset(p.GetPixels(), 0xAB, kW * (kH + 2));
+    EXPECT_EQ(p.CreateToFill(kW, kH), 1u);
+  }
+}
+
 TEST(Plane8Test, CreateFromRowsAndCopy) {
   const u8 rows[] = {1, 2, 3, 4, 5, 6};  // rows 0..2 of a 2 x 3 picture, bottom-up
   CPlane8 p;

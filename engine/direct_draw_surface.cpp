@@ -35,13 +35,14 @@ void CDirectDrawSurface::TakeSurface(u32 format, i32 spareRows) {
   m_ddsd.dwHeight -= spareRows;
 }
 
-u32 CDirectDrawSurface::CreateOffscreen(plat::DirectDraw* dd, i32 width, i32 height, u32* caps,
-                                        bool anyFailureFallsBack) {
+u32 CDirectDrawSurface::CreateOffscreen(plat::DirectDraw* dd, i32 width, i32 height,
+                                        i32 rowsWritten, u32* caps, bool anyFailureFallsBack) {
   plat::DDSURFACEDESC desc;
   desc.dwFlags = plat::DDSD_CAPS | plat::DDSD_HEIGHT | plat::DDSD_WIDTH;
   desc.dwWidth = width;
   desc.dwHeight = height + 2;
   desc.ddsCaps = *caps | plat::DDSCAPS_OFFSCREENPLAIN;
+  desc.rowsWritten = rowsWritten;
   const u32 r = dd->CreateSurface(desc, &m_lpDDS);
   if (r == plat::DD_OK || (!anyFailureFallsBack && r != plat::DDERR_OUTOFVIDEOMEMORY)) return r;
   desc.ddsCaps = plat::DDSCAPS_SYSTEMMEMORY | plat::DDSCAPS_OFFSCREENPLAIN;
@@ -59,7 +60,7 @@ u32 CDirectDrawSurface::CreateSurface(plat::DirectDraw* dd, i32 width, i32 heigh
   if (m_lpDDS) return 1;
   if (!dd || width <= 0 || height <= 0) return plat::DDERR_INVALIDPARAMS;
   u32 used = caps;
-  if (const u32 r = CreateOffscreen(dd, width, height, &used, true); r != plat::DD_OK) return r;
+  if (const u32 r = CreateOffscreen(dd, width, height, 0, &used, true); r != plat::DD_OK) return r;
   GetAlphaPlane().Free();
   if (GetAlphaPlane().Create(width, height) != 0) {
     m_lpDDS.reset();
@@ -99,8 +100,9 @@ u32 CDirectDrawSurface::LoadFromFile(plat::DirectDraw* dd, const std::string& na
   const i32 width = picture.width;
   const i32 height = picture.height;
   u32 used = caps;
-  // Without a surface there is nothing to lock or draw into.
-  if (CreateOffscreen(dd, width, height, &used, false) != plat::DD_OK) return 1;
+  // Without a surface there is nothing to lock or draw into. Every picture row is converted into
+  // it below, so only the rest of a reused block is cleared.
+  if (CreateOffscreen(dd, width, height, height, &used, false) != plat::DD_OK) return 1;
   TakeSurface(format, 2);
   plat::DeviceContext dc;
   if (m_lpDDS->GetDC(&dc) == plat::DD_OK) {

@@ -109,8 +109,9 @@ class CDirectDrawSurface : public CDIB {
   bool CanClearInPlace(i32 width, i32 height, u32 caps);
   // An off-screen display surface of the size with two spare rows, in `*caps` memory; when that
   // fails (with any result, or only for want of video memory) in system memory, and `*caps` says
-  // so. The display's result.
-  u32 CreateOffscreen(plat::DirectDraw* dd, i32 width, i32 height, u32* caps,
+  // so. The first rowsWritten rows are left unzeroed for the caller to write whole. The display's
+  // result.
+  u32 CreateOffscreen(plat::DirectDraw* dd, i32 width, i32 height, i32 rowsWritten, u32* caps,
                       bool anyFailureFallsBack);
 
   std::unique_ptr<plat::DirectDrawSurface> m_lpDDS;

@@ -89,7 +89,7 @@ ZeroedBytes AllocateUnzeroed(std::size_t bytes) {
   return ZeroedBytes(static_cast<u8*>(std::malloc(bytes)));
 }
 
-bool PixelMemory::Allocate(i32 width, i32 height, u32 format, i32 rowAlign) {
+bool PixelMemory::Allocate(i32 width, i32 height, u32 format, i32 rowAlign, i32 rowsWritten) {
   Free();
   const int bpp = BytesPerPixel(format);
   if (width <= 0 || height <= 0 || bpp == 0 || rowAlign <= 0) return false;
@@ -97,12 +97,20 @@ bool PixelMemory::Allocate(i32 width, i32 height, u32 format, i32 rowAlign) {
   const u64 pitch = (rowBytes + rowAlign - 1) / rowAlign * rowAlign;
   const u64 total = pitch * (static_cast<u64>(height) + kSpareRows) + kBlockAlign;
   if (pitch > 0x7FFFFFFF || total > (u64{1} << 34)) return false;
-  m_block = AllocateZeroed(static_cast<std::size_t>(total));
+  const i32 written = std::clamp(rowsWritten, 0, height);
+  m_block = written ? AllocateUnzeroed(static_cast<std::size_t>(total))
+                    : AllocateZeroed(static_cast<std::size_t>(total));
   if (!m_block) return false;
   m_size = static_cast<std::size_t>(total);
   const auto base = reinterpret_cast<std::uintptr_t>(m_block.get());
   const std::size_t skew = (kBlockAlign - base % kBlockAlign) % kBlockAlign;
   m_map = PixelMap{m_block.get() + skew, width, height, static_cast<i32>(pitch), format};
+  if (written) {
+    std::memset(m_block.get(), 0, skew);
+    for (i32 y = 0; y < written; ++y) std::memset(m_map.Row(y) + rowBytes, 0, pitch - rowBytes);
+    u8* const rest = m_map.Row(written);
+    std::memset(rest, 0, m_block.get() + m_size - rest);
+  }
   return true;
 }
 
@@ -350,7 +358,7 @@ u32 DirectDraw::CreateSurface(const DDSURFACEDESC& desc, std::unique_ptr<DirectD
   std::unique_ptr<DirectDrawSurface> s(new DirectDrawSurface(m_device, desc.ddsCaps));
   // The picture rows are what was asked for; the two spare rows of every block come on top,
   // unused here because the image classes already ask for two more.
-  if (!s->m_pixels.Allocate(width, height, dev.format, 16)) {
+  if (!s->m_pixels.Allocate(width, height, dev.format, 16, primary ? 0 : desc.rowsWritten)) {
     return width <= 0 || height <= 0 ? DDERR_INVALIDPARAMS : DDERR_OUTOFMEMORY;
   }
   *out = std::move(s);

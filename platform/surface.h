@@ -5,7 +5,8 @@
 //
 // Every block of pixels is laid out the same way: rows top-down, `pitch` bytes apart, the first
 // byte on a 32-byte boundary, followed by two spare rows that belong to no row of the picture
-// (sampling kernels may read them). A new block is all zero, padding and spare rows included.
+// (sampling kernels may read them). A new block is all zero, padding and spare rows included,
+// but for the rows its maker writes whole at once (PixelMemory::Allocate's `rowsWritten`).
 #include <cstddef>
 #include <memory>
 
@@ -79,8 +80,9 @@ class PixelMemory {
  public:
   // height picture rows plus two spare rows; pitch = width × bytes per pixel rounded up to
   // `rowAlign` bytes. False (and nothing held) for a non-positive size, an unknown format or a
-  // block that cannot be allocated.
-  bool Allocate(i32 width, i32 height, u32 format, i32 rowAlign);
+  // block that cannot be allocated. The first rowsWritten rows' pixels (not their padding) are
+  // left unzeroed, for a caller that writes them whole at once.
+  bool Allocate(i32 width, i32 height, u32 format, i32 rowAlign, i32 rowsWritten = 0);
   void Free();
   bool Empty() const { return m_map.bits == nullptr; }
   const PixelMap& Map() const { return m_map; }
@@ -171,6 +173,10 @@ struct DDSURFACEDESC {
   u32 ddsCaps = 0;
   DDPIXELFORMAT ddpfPixelFormat;
   u8* lpSurface = nullptr;
+  // Our own: the first rowsWritten rows, whose pixels the caller writes whole before anything
+  // reads them, are left as the heap gives them (a reused block is not cleared only to be
+  // overwritten); everything else is zero as usual.
+  i32 rowsWritten = 0;
 };
 
 class DirectDrawDevice;

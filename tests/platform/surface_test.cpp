@@ -9,6 +9,28 @@
 
 namespace {
 
+// Rows the maker writes whole are left as the heap gives them; their padding and the rows after
+// them are zero even in a block reused from a freed one full of other bytes.
+TEST(PixelMemoryTest, RowsWrittenLeaveOnlyTheirPixelsUncleared) {
+  for (u32 format : {555u, 888u, 8888u}) {
+    for (i32 written : {5, 3}) {
+      for (int round = 0; round < 2; ++round) {  // the second block is most likely the first's
+        plat::PixelMemory m;
+        ASSERT_TRUE(m.Allocate(13, 5, format, 16, written)) << format;
+        const plat::PixelMap& map = m.Map();
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(map.bits) % 32, 0u);
+        const int rowBytes = 13 * plat::BytesPerPixel(format);
+        for (int y = 0; y < 7; ++y) {
+          for (int x = y < written ? rowBytes : 0; x < map.pitch; ++x) {
+            ASSERT_EQ(map.Row(y)[x], 0) << format << " row " << y << " byte " << x;
+          }
+        }
+        std::memset(map.bits, 0xAB, static_cast<std::size_t>(map.pitch) * 7);
+      }
+    }
+  }
+}
+
 TEST(PixelMemoryTest, LayoutAlignmentAndSpareRows) {
   for (u32 format : {0u, 555u, 565u, 888u, 8888u}) {
     plat::PixelMemory m;

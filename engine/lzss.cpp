@@ -56,10 +56,20 @@ inline void CopyGroupMatch(u8* out, u32 o, u32 back, u32 len) {
   }
 }
 
+struct Match {
+  u32 back, len;
+};
+
+// The two bytes of a match code read at output position o. Ring position p seen from o is the
+// byte written (0xFEE + o - p) mod 4096 bytes back (4096 when that is 0).
+inline Match ReadMatch(const u8* code, u32 o) {
+  const u32 p = code[0] | ((code[1] & 0xF0u) << 4);
+  const u32 back = (kLzssRingStart + o - p) & (kLzssRingSize - 1);
+  return {back == 0 ? kLzssRingSize : back, (code[1] & 0x0Fu) + kLzssMinMatch};
+}
+
 }  // namespace
 
-// Ring position p seen from output position o is the byte written D = (0xFEE + o - p) mod 4096
-// bytes back (4096 when that is 0).
 bool CLzssStream::Next(u8* out, u32 count) {
   // Members in locals: the output bytes could alias them, which would reload them every byte.
   const u32 done = m_Done, unpacked = m_Unpacked;
@@ -86,11 +96,10 @@ bool CLzssStream::Next(u8* out, u32 count) {
           continue;
         }
         const u32 o = done + k;
-        const u32 p = in[0] | ((in[1] & 0xF0u) << 4);
-        const u32 len = (in[1] & 0x0Fu) + kLzssMinMatch;
+        const Match m = ReadMatch(in, o);
         in += 2;
-        back = (kLzssRingStart + o - p) & (kLzssRingSize - 1);
-        if (back == 0) back = kLzssRingSize;
+        back = m.back;
+        const u32 len = m.len;
         CopyGroupMatch(out + k, o, back, len);
         k += len;
       }
@@ -135,11 +144,10 @@ bool CLzssStream::Next(u8* out, u32 count) {
       break;
     }
     const u32 o = done + k;
-    const u32 p = in[0] | ((in[1] & 0xF0u) << 4);
-    const u32 len = (in[1] & 0x0Fu) + kLzssMinMatch;
+    const Match m = ReadMatch(in, o);
     in += 2;
-    back = (kLzssRingStart + o - p) & (kLzssRingSize - 1);
-    if (back == 0) back = kLzssRingSize;
+    back = m.back;
+    const u32 len = m.len;
     // The piece ends no later than the output does.
     const u32 here = std::min(len, count - k);
     CopyMatch(out + k, o, back, here);

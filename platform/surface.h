@@ -57,7 +57,7 @@ struct PixelMap {
   u8* Row(i32 y) const { return bits + static_cast<std::ptrdiff_t>(y) * pitch; }
 };
 
-// A zero-filled block, freed as it was had (`mapped` bytes of pages, or from calloc when 0).
+// A block freed as it was had: `mapped` bytes of pages, or from the heap (calloc or malloc) when 0.
 struct ZeroedFree {
   std::size_t mapped = 0;
   void operator()(u8* p) const;

@@ -37,12 +37,13 @@ bool ReadWholeHostFile(const std::string& hostPath, std::vector<u8>& out);
 bool ReadFileUpTo(std::string_view gamePath, std::size_t limit, std::vector<u8>& out);
 bool ReadHostFileUpTo(const std::string& hostPath, std::size_t limit, std::vector<u8>& out);
 
-// Writes to a temporary file beside the target (see AtomicTempName) and renames it over the
-// target.
+// Writes to a temporary file beside the target (see AtomicTempName), waits for the disk and
+// renames it over the target; a target that already holds exactly these bytes is left as it is.
 bool WriteFileAtomic(std::string_view gamePath, std::span<const u8> data);
 bool WriteHostFileAtomic(const std::string& hostPath, std::span<const u8> data);
-// The same without waiting for the disk: readers still find the old file or the new one whole,
-// but a power loss soon after may lose the new one. For what the system keeps as lazily (the
+// Writes through a temporary file and a rename too, always, but without waiting for the disk:
+// readers still find the old file or the new one whole, but a power loss soon after may lose the
+// new one. For what the system keeps as lazily (the
 // registry's values) and what is no easier to lose than the files beside it (an install's log
 // beside the files it copied); a wait for the disk costs milliseconds a file.
 bool ReplaceHostFile(const std::string& hostPath, std::span<const u8> data);

@@ -23,7 +23,8 @@ constexpr int kMaxSide = 4096;
 // stamped with one time cannot hold the game's frame.
 constexpr int kMaxCatchUp = 256;
 // The scaler's vector code writes whole blocks of pixels, past a row's last pixel up to the end
-// of its block (8 pixels seen; 32 allowed for).
+// of its block (up to 6 pixels seen, at widths 44 and 58); rows a multiple of 32 pixels wide
+// end on a block whatever its size up to that.
 constexpr int kScalerBlock = 32;
 
 AVPixelFormat TargetFormat(u32 format) {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/backend/headless/headless_dialog_host.h"
-#include "platform/sjis.h"
 #include "setup/setup_dialogs.h"
 #include "setup/setup_program.h"
 
@@ -49,9 +48,8 @@ void BM_SetupCopy(benchmark::State& state) {
   for (auto _ : state) {
     for (const fs::path& f : files) {
       std::string why;
-      if (CopyFileWithProgress(s, sjis::FromUtf8(f.string()),
-                               sjis::FromUtf8((target / f.filename()).string()),
-                               why) != CopyResult::kCopied) {
+      if (CopyFileWithProgress(s, f.string(), (target / f.filename()).string(), why) !=
+          CopyResult::kCopied) {
         state.SkipWithError("copy failed");
         return;
       }

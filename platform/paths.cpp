@@ -1,10 +1,13 @@
 #include "platform/paths.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <vector>
 
+#include "platform/folder_names.h"
 #include "platform/sjis.h"
 
 namespace plat {
@@ -39,18 +42,12 @@ bool EqualFoldAscii(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The name in folder dir that matches name without regard to ASCII case, or name itself.
+// The name in folder dir that names name's entry (EntryNameAt), or name itself.
 std::string MatchInFolder(const std::string& dir, const std::string& name) {
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return name;
-  std::string found = name;
-  while (dirent* e = readdir(d)) {
-    if (EqualFoldAscii(e->d_name, name)) {
-      found = e->d_name;
-      break;
-    }
-  }
-  closedir(d);
+  const int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return name;
+  std::string found = EntryNameAt(fd, name);
+  close(fd);
   return found;
 }
 
@@ -92,6 +89,26 @@ std::string Resolve(std::string result, std::string_view utf8Rel) {
 
 }  // namespace
 
+std::string EntryNameAt(int folderFd, const std::string& name) {
+  struct stat st;
+  if (fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return name;
+  const int fd = openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* d = fd >= 0 ? fdopendir(fd) : nullptr;
+  if (!d) {
+    if (fd >= 0) close(fd);
+    return name;
+  }
+  std::string found = name;
+  while (dirent* e = readdir(d)) {
+    if (EqualFoldAscii(e->d_name, name)) {
+      found = e->d_name;
+      break;
+    }
+  }
+  closedir(d);
+  return found;
+}
+
 std::string HostPath(std::string_view gamePath) {
   // Convert first: a Shift-JIS trail byte can be 0x5C, which is no separator.
   std::string utf8 = sjis::ToUtf8(gamePath);
@@ -104,8 +121,7 @@ std::string HostPathIn(const std::string& hostFolder, std::string_view gamePath)
 }
 
 std::string NameInFolder(const std::string& hostFolder, const std::string& name) {
-  std::string path = hostFolder + "/" + name;
-  return Exists(path) ? path : hostFolder + "/" + MatchInFolder(hostFolder, name);
+  return hostFolder + "/" + MatchInFolder(hostFolder, name);
 }
 
 bool IsContainedPath(std::string_view gamePath) {

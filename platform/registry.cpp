@@ -197,6 +197,13 @@ LSTATUS RegQueryValueExA(HKEY key, const char* valueName, u32*, u32* type, u8* d
 
 namespace plat {
 
+bool RemoveEmptyKey(HKEY hive, const char* subKey) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  const char* folder = HiveFolder(hive);
+  if (!folder || !IsValidSubKey(subKey)) return false;
+  return rmdir(KeyFolder(Join(folder, subKey)).c_str()) == 0;
+}
+
 std::string RegistryFolder() {
   std::lock_guard<std::mutex> lock(g_mutex);
   return Folder();

@@ -67,6 +67,11 @@ LSTATUS RegQueryValueExA(HKEY key, const char* valueName, u32* reserved, u32* ty
 
 namespace plat {
 
+// Removes the key (a sub-key of hive; empty names the hive's own folder) when it holds no value
+// and no sub-key: for taking back the keys above its own that an install made. False when it
+// stays.
+bool RemoveEmptyKey(HKEY hive, const char* subKey);
+
 // The registry folder (UTF-8 host path).
 std::string RegistryFolder();
 // Sets the registry folder; empty returns to the default.

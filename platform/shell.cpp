@@ -11,11 +11,11 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/file.h"
+#include "platform/folder_names.h"
 #include "platform/user_dirs.h"
 
 extern char** environ;
@@ -230,10 +230,17 @@ bool WriteShortcut(const std::string& file, const Shortcut& s) {
   return WriteHostFileAtomic(file, {reinterpret_cast<const u8*>(text.data()), text.size()});
 }
 
-bool CreateFolderChain(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::create_directories(path, ec);
-  return !ec;
+int CreateFolderChain(const std::string& path) {
+  int made = 0;
+  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string prefix = path.substr(0, slash);
+    if (mkdir(prefix.c_str(), 0777) == 0) {
+      ++made;
+    } else if (!IsFolder(prefix)) {
+      return -1;
+    }
+    if (slash == std::string::npos) return made;
+  }
 }
 
 FolderUse CheckFolderForWriting(const std::string& path) {
@@ -260,36 +267,56 @@ bool IsFolder(const std::string& path) {
 
 bool RemoveEmptyFolder(const std::string& path) { return rmdir(path.c_str()) == 0; }
 
-ConfinedFolder::ConfinedFolder(const std::string& root)
-    : m_fd(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) {}
+namespace {
 
-ConfinedFolder::~ConfinedFolder() {
-  if (m_fd >= 0) close(m_fd);
-}
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-int ConfinedFolder::OpenParent(const std::string& rel, std::string& leaf) const {
-  if (m_fd < 0) return -1;
+// The components of rel; empty when it has none or one is "." or "..".
+std::vector<std::string> Components(const std::string& rel) {
   std::vector<std::string> parts;
   std::string part;
   for (char c : rel + "/") {
     if (c != '/') {
       part += c;
     } else if (!part.empty()) {
+      if (part == "." || part == "..") return {};
       parts.push_back(std::move(part));
       part.clear();
     }
   }
-  if (parts.empty()) return -1;
-  for (const std::string& p : parts) {
-    if (p == "." || p == "..") return -1;
-  }
+  return parts;
+}
+
+// The folder `name` (as spelt on disk, returned in onDisk) inside the folder fd, opened without
+// following a link; fd is closed.
+int Descend(int fd, const std::string& name, std::string& onDisk) {
+  onDisk = EntryNameAt(fd, name);
+  const int next = openat(fd, onDisk.c_str(), kFolderFlags);
+  close(fd);
+  return next;
+}
+
+std::string Joined(const std::string& walked, const std::string& name) {
+  return walked.empty() ? name : walked + "/" + name;
+}
+
+}  // namespace
+
+ConfinedFolder::ConfinedFolder(const std::string& root, RootLink rootLink)
+    : m_fd(open(root.c_str(),
+                rootLink == RootLink::kFollowed ? kFolderFlags & ~O_NOFOLLOW : kFolderFlags)) {}
+
+ConfinedFolder::~ConfinedFolder() {
+  if (m_fd >= 0) close(m_fd);
+}
+
+int ConfinedFolder::OpenParent(const std::string& rel, std::string& leaf) const {
+  const std::vector<std::string> parts = Components(rel);
+  if (m_fd < 0 || parts.empty()) return -1;
   int fd = dup(m_fd);
-  for (std::size_t i = 0; fd >= 0 && i + 1 < parts.size(); ++i) {
-    int next = openat(fd, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    close(fd);
-    fd = next;
-  }
-  leaf = parts.back();
+  std::string name;
+  for (std::size_t i = 0; fd >= 0 && i + 1 < parts.size(); ++i) fd = Descend(fd, parts[i], name);
+  if (fd >= 0) leaf = EntryNameAt(fd, parts.back());
   return fd;
 }
 
@@ -333,7 +360,7 @@ int ConfinedFolder::RemoveMatching(const std::string& folderRel, const std::stri
     std::string leaf;
     int parent = OpenParent(folderRel, leaf);
     if (parent >= 0) {
-      fd = openat(parent, leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      fd = openat(parent, leaf.c_str(), kFolderFlags);
       close(parent);
     }
   }
@@ -386,30 +413,61 @@ FilePtr ConfinedFolder::OpenFile(const std::string& rel) const {
 
 std::string ConfinedFolder::FirstLink(const std::string& rel) const {
   if (m_fd < 0) return ".";
+  const std::vector<std::string> parts = Components(rel);
+  if (parts.empty()) return rel;  // "." or ".." would leave the folder
   std::string walked;
   int fd = dup(m_fd);
-  std::size_t start = 0;
-  while (fd >= 0 && start < rel.size()) {
-    std::size_t end = rel.find('/', start);
-    if (end == std::string::npos) end = rel.size();
-    const std::string part = rel.substr(start, end - start);
-    start = end + 1;
-    if (part.empty()) continue;
-    walked += (walked.empty() ? "" : "/") + part;
+  for (std::size_t i = 0; fd >= 0 && i < parts.size(); ++i) {
+    const std::string name = EntryNameAt(fd, parts[i]);
+    walked = Joined(walked, name);
     struct stat st;
-    if (fstatat(fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) break;  // made later, plainly
-    const bool last = end == rel.size();
+    if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) break;  // made later, plainly
+    const bool last = i + 1 == parts.size();
     if (S_ISLNK(st.st_mode) || (!last && !S_ISDIR(st.st_mode))) {
       close(fd);
       return walked;
     }
     if (last) break;
-    const int next = openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int next = openat(fd, name.c_str(), kFolderFlags);
     close(fd);
     fd = next;
   }
   if (fd >= 0) close(fd);
   return "";
+}
+
+std::string ConfinedFolder::OnDisk(const std::string& rel) const {
+  const std::vector<std::string> parts = Components(rel);
+  std::string walked;
+  int fd = m_fd >= 0 ? dup(m_fd) : -1;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    std::string name = parts[i];
+    if (fd >= 0 && i + 1 < parts.size()) {
+      fd = Descend(fd, parts[i], name);
+    } else if (fd >= 0) {
+      name = EntryNameAt(fd, parts[i]);
+    }
+    walked = Joined(walked, name);
+  }
+  if (fd >= 0) close(fd);
+  return walked;
+}
+
+bool ConfinedFolder::MakeFolders(const std::string& rel, std::vector<std::string>& made) const {
+  const std::vector<std::string> parts = Components(rel);
+  std::string walked;
+  int fd = m_fd >= 0 ? dup(m_fd) : -1;
+  for (std::size_t i = 0; fd >= 0 && i < parts.size(); ++i) {
+    const std::string name = EntryNameAt(fd, parts[i]);
+    walked = Joined(walked, name);
+    if (mkdirat(fd, name.c_str(), 0777) == 0) made.push_back(walked);
+    const int next = openat(fd, name.c_str(), kFolderFlags);
+    close(fd);
+    fd = next;
+  }
+  if (fd < 0) return false;
+  close(fd);
+  return !parts.empty();
 }
 
 }  // namespace plat

@@ -80,18 +80,24 @@ FolderUse CheckFolderForWriting(const std::string& path);
 // True when path names a folder (a link to one included).
 bool IsFolder(const std::string& path);
 
-// Creates the folder and any missing folder above it.
-bool CreateFolderChain(const std::string& path);
+// Creates the folder and any missing folder above it; the number of folders made, -1 when it
+// cannot be made.
+int CreateFolderChain(const std::string& path);
 
 // Removes the folder when it is empty and not a link.
 bool RemoveEmptyFolder(const std::string& path);
 
-// Deletion confined to one folder: root must be a folder that is not a link; rel is resolved
-// component by component below it without following any link, so nothing outside root is ever
-// touched. A link found at the end is removed itself, never its target.
+// Work confined to one folder: root must be a folder; rel is resolved component by component
+// below it without following any link, so nothing outside root is ever touched. Each name is
+// found as paths.h finds it: as spelt, else without regard to ASCII case. A link found at the
+// end is removed itself, never its target.
+enum class RootLink {
+  kRefused,   // a root that is a link opens nothing
+  kFollowed,  // the root may be a link to a folder (a folder the user chose)
+};
 class ConfinedFolder {
  public:
-  explicit ConfinedFolder(const std::string& root);
+  ConfinedFolder(const std::string& root, RootLink rootLink);
   ~ConfinedFolder();
   ConfinedFolder(const ConfinedFolder&) = delete;
   ConfinedFolder& operator=(const ConfinedFolder&) = delete;
@@ -113,12 +119,18 @@ class ConfinedFolder {
   // reached through a link.
   FilePtr OpenFile(const std::string& rel) const;
   // The part of rel up to its first component that exists as a link or as a file where rel needs
-  // a folder; empty when writing rel would stay in real folders below root.
+  // a folder, as spelt on disk; empty when writing rel would stay in real folders below root.
   std::string FirstLink(const std::string& rel) const;
+  // rel with the names that exist spelt as on disk, the others as given.
+  std::string OnDisk(const std::string& rel) const;
+  // Creates the missing folders of rel, each inside the last and never through a link; those
+  // made (relative to root, as spelt on disk) are appended to made. False when a component is a
+  // link or no folder, or cannot be made.
+  bool MakeFolders(const std::string& rel, std::vector<std::string>& made) const;
 
  private:
-  // A descriptor of the folder holding rel's last component, and that component; -1 when a
-  // component is missing, a link, or "." / "..".
+  // A descriptor of the folder holding rel's last component, and that component as spelt on
+  // disk; -1 when a component is missing, a link, or "." / "..".
   int OpenParent(const std::string& rel, std::string& leaf) const;
 
   int m_fd = -1;

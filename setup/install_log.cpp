@@ -14,6 +14,7 @@ namespace {
 constexpr std::string_view kHeader = "tovarek install log 1";
 constexpr std::string_view kPath = "path ";
 constexpr std::string_view kFile = "file ";
+constexpr std::string_view kMade = "made ";
 
 constexpr u64 kFnvPrime = 0x100000001B3ull;
 
@@ -42,6 +43,24 @@ bool TakeNumber(std::string_view& line, u64& value, int base) {
   const auto [next, ec] = std::from_chars(line.data(), end, value, base);
   if (ec != std::errc() || next == line.data() || next == end || *next != ' ') return false;
   line.remove_prefix(static_cast<std::size_t>(next - line.data()) + 1);
+  return true;
+}
+
+// "made" and three decimal numbers; a line that does not read says nothing was made.
+bool ParseMade(std::string_view line, MadeAbove& made) {
+  if (line.substr(0, kMade.size()) != kMade) return false;
+  std::string_view rest = line.substr(kMade.size());
+  u64 numbers[3] = {};
+  for (u64& n : numbers) {
+    const auto [next, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), n);
+    if (ec != std::errc() || n > 0xFFFFFFFFu) return true;
+    rest.remove_prefix(static_cast<std::size_t>(next - rest.data()));
+    if (!rest.empty() && rest[0] == ' ') rest.remove_prefix(1);
+  }
+  if (rest.empty()) {
+    made = {static_cast<u32>(numbers[0]), static_cast<u32>(numbers[1]),
+            static_cast<u32>(numbers[2])};
+  }
   return true;
 }
 
@@ -98,6 +117,9 @@ u64 CContentHash::Value() const {
 std::string InstallLogText(const InstallLog& log) {
   std::string text = std::string(kHeader) + "\n" + std::string(kPath) + log.installPath + "\n";
   char numbers[48];
+  std::snprintf(numbers, sizeof(numbers), "%u %u %u\n", log.made.baseFolders, log.made.installKeys,
+                log.made.entryKeys);
+  text += std::string(kMade) + numbers;
   for (const InstalledFile& f : log.files) {
     std::snprintf(numbers, sizeof(numbers), "%llu %016llx ",
                   static_cast<unsigned long long>(f.size), static_cast<unsigned long long>(f.hash));
@@ -114,6 +136,7 @@ bool ParseInstallLog(std::string_view text, InstallLog& log) {
   log.installPath = std::string(line.substr(kPath.size()));
   while (NextLine(text, line)) {
     InstalledFile file;
+    if (ParseMade(line, log.made)) continue;
     if (ParseFile(line, file)) log.files.push_back(std::move(file));
   }
   return true;

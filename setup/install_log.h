@@ -41,9 +41,20 @@ struct InstalledFile {
   u64 hash = 0;
 };
 
+// What an install made above the game's own folders and keys, for the uninstall to take back
+// once empty: the folders of the install base that were not there (the base first, then its
+// parents), and the levels of the install key and of the uninstall entry that were not (the key
+// first, up to its hive).
+struct MadeAbove {
+  u32 baseFolders = 0;
+  u32 installKeys = 0;
+  u32 entryKeys = 0;
+};
+
 struct InstallLog {
   std::string installPath;  // INSTALL_PATH as the registry holds it
   std::vector<InstalledFile> files;
+  MadeAbove made;  // none in a log that does not say
 };
 
 std::string InstallLogText(const InstallLog& log);

@@ -173,7 +173,8 @@ bool RelaunchFromTemp(SetupProgram& s, const std::vector<std::string>& passOn, l
   for (const Copy& c : copies) {
     plat::RemoveFile(temp + c.name);
     std::string why;
-    if (CopyFileWithProgress(s, c.from + c.name, temp + c.name, why) != CopyResult::kCopied) {
+    if (CopyFileWithProgress(s, plat::HostPath(c.from + c.name), plat::HostPath(temp + c.name),
+                             why) != CopyResult::kCopied) {
       MessageBox(nullptr, c.failure, c.caption, MB_OK);
       return false;
     }

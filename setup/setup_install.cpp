@@ -28,19 +28,53 @@ bool InstallsOntoSource(SetupProgram& s) {
                         plat::HostPath(s.szInstallPath));
 }
 
-// The first link inside the install folder that the install would write through (the folder
-// itself included), as a host path; empty when there is none.
-std::string LinkInInstall(SetupProgram& s) {
-  const std::string root = plat::HostPath(s.szInstallPath);
-  plat::ConfinedFolder folder(root);
-  if (!folder.IsOpen()) return root;
+// The host path of rel below the install base, its names as the base's folders spell them.
+std::string OnDiskBelowBase(SetupProgram& s, const plat::ConfinedFolder& base,
+                            const std::string& rel) {
+  return HostJoin(s.hostBase, base.OnDisk(rel));
+}
+
+// The install folder and the description's folders, relative to the install base.
+std::vector<std::string> InstallFolders(const InstallRecord& r) {
+  std::vector<std::string> folders = {BaseRelative("")};
+  for (i32 i = 0; i < r.nFolderCount; ++i) folders.push_back(BaseRelative(r.szFolders[i]));
+  return folders;
+}
+
+// The first link below the install base that the install would enter or write through (its
+// maker's and install folders included), as a host path; empty when there is none.
+std::string LinkBelowBase(SetupProgram& s, const plat::ConfinedFolder& base) {
   const InstallRecord& r = s.Record();
-  std::vector<const char*> paths;
-  for (i32 i = 0; i < r.nFolderCount; ++i) paths.push_back(r.szFolders[i]);
-  for (i32 i = 0; i < r.nFileCount; ++i) paths.push_back(r.szFiles[i]);
-  for (const char* path : paths) {
-    const std::string link = folder.FirstLink(HostRelative(path));
-    if (!link.empty()) return root + "/" + link;
+  std::vector<std::string> paths = InstallFolders(r);
+  for (i32 i = 0; i < r.nFileCount; ++i) paths.push_back(BaseRelative(r.szFiles[i]));
+  for (const std::string& path : paths) {
+    const std::string link = base.FirstLink(path);
+    if (!link.empty()) return HostJoin(s.hostBase, link);
+  }
+  return "";
+}
+
+// Makes the install folder and the description's folders below the base, noting those made;
+// the folder that could not be made, empty when all are there.
+std::string MakeInstallFolders(SetupProgram& s, const plat::ConfinedFolder& base) {
+  for (const std::string& folder : InstallFolders(s.Record())) {
+    if (!base.MakeFolders(folder, s.createdFolders)) return OnDiskBelowBase(s, base, folder);
+  }
+  return "";
+}
+
+// Why the install cannot go below the base (a link on its way, a folder that cannot be made);
+// empty when its folders are there.
+std::string PrepareFolders(SetupProgram& s, const plat::ConfinedFolder& base) {
+  if (!base.IsOpen()) return "フォルダを作成できません。\n" + sjis::FromUtf8(s.hostBase);
+  // A link below the base would have the files written elsewhere, where the uninstall (which
+  // follows no link) could never remove them.
+  if (const std::string link = LinkBelowBase(s, base); !link.empty()) {
+    return "インストール先にシンボリックリンクがあるため、インストールできません。\n" +
+           sjis::FromUtf8(link);
+  }
+  if (const std::string failed = MakeInstallFolders(s, base); !failed.empty()) {
+    return "フォルダを作成できません。\n" + sjis::FromUtf8(failed);
   }
   return "";
 }
@@ -64,24 +98,19 @@ void StartInstall(SetupProgram& s, plat::DialogWindow& dialog) {
   }
   // The registry values are written when every file is there, so that a broken install never
   // looks installed.
+  s.createdFiles.clear();
+  s.createdFolders.clear();
+  s.installLog = InstallLog{s.szInstallPath, {}, {}};
+  s.hostBase = plat::HostPath(s.szInstallBase);
   // The default base, the user's data folder, may not exist yet on a new system.
-  plat::CreateFolderChain(plat::HostPath(s.szInstallBase));
-  plat::CreateFolder(s.szInstallBase + kSetupMaker + "\\");
-  plat::CreateFolder(s.szInstallPath);
-  // A link in the install folder would have the files written elsewhere, where the uninstall
-  // (which follows no link) could never remove them.
-  if (const std::string link = LinkInInstall(s); !link.empty()) {
-    const std::string text =
-        "インストール先にシンボリックリンクがあるため、インストールできません。\n" +
-        sjis::FromUtf8(link);
-    MessageBox(&dialog, text.c_str(), "ERROR", MB_OK);
+  const int madeBase = plat::CreateFolderChain(s.hostBase);
+  s.installLog.made.baseFolders = madeBase > 0 ? static_cast<u32>(madeBase) : 0;
+  const plat::ConfinedFolder base(s.hostBase, plat::RootLink::kFollowed);
+  if (const std::string why = PrepareFolders(s, base); !why.empty()) {
+    MessageBox(&dialog, why.c_str(), "ERROR", MB_OK);
+    TakeBackMade(s);
     return;
   }
-  const InstallRecord& r = s.Record();
-  for (i32 i = 0; i < r.nFolderCount; ++i) plat::CreateFolder(s.szInstallPath + r.szFolders[i]);
-  s.createdFiles.clear();
-  s.keyCreated = false;
-  s.installLog = InstallLog{s.szInstallPath, {}};
   ShowSetupDialog(s, IDD_PROGRESS, true);
   CloseSetupDialog(s, IDD_INSTALL_SETTINGS);
   s.dwState = kStateCopying;
@@ -103,6 +132,14 @@ const char* InstallFolderProblem(SetupProgram& s, const std::string& base) {
   return nullptr;
 }
 
+// The reasons a copy fails, each with the file it concerns (a host path).
+std::string FailureText(const char* reason, const std::string& file) {
+  return std::string(reason) + "\n" + sjis::FromUtf8(file);
+}
+std::string UnwritableText(const std::string& file) {
+  return FailureText("ファイルを書き込めませんでした", file);
+}
+
 // Takes back what this install made (a cancel or a failure) and returns to the settings.
 void TakeBackInstall(SetupProgram& s) {
   s.nCopyIndex = 0;
@@ -118,9 +155,7 @@ void TakeBackInstall(SetupProgram& s) {
   SetProgress(s, 0);
   SetControlText(s, IDD_PROGRESS, IDC_SOURCE_FILE, "");
   SetControlText(s, IDD_PROGRESS, IDC_DEST_FILE, "");
-  TakeBackFiles(s);
-  s.createdFiles.clear();
-  s.keyCreated = false;
+  TakeBackMade(s);
   ShowSetupDialog(s, IDD_INSTALL_SETTINGS, true);
   CloseSetupDialog(s, IDD_PROGRESS);
   s.dwState = kStateInstallSettings;
@@ -135,12 +170,14 @@ void FinishInstall(SetupProgram& s) {
   s.dwState = kStateMenu;
   SetProgress(s, 100);
   SetControlText(s, IDD_PROGRESS, IDC_PERCENT, "100％");
+  CountKeysToMake(s.installLog.made);
   if (!WriteInstallRegistry(s)) {
     TakeBackInstall(s);
     return;
   }
   const std::string log = InstallLogText(s.installLog);
-  if (!plat::ReplaceHostFile(plat::HostPath(s.szInstallPath) + "/" + kInstallLogName,
+  const plat::ConfinedFolder base(s.hostBase, plat::RootLink::kFollowed);
+  if (!plat::ReplaceHostFile(OnDiskBelowBase(s, base, BaseRelative(kInstallLogName)),
                              {reinterpret_cast<const u8*>(log.data()), log.size()})) {
     FailInstall(s, "インストール記録を書き込めませんでした\n" + ShownPath(s.szInstallPath) +
                        kInstallLogName);
@@ -169,13 +206,14 @@ void ShowPercentage(SetupProgram& s) {
 }
 
 // The end of a copy, whole or not; the part written is removed unless it became the file.
-// from and to are host paths.
+// from and to are host paths; a copy whole but not put in place says so in why.
 CopyResult EndCopy(SetupProgram& s, CopyResult result, const std::string& from,
-                   const std::string& to) {
+                   const std::string& to, std::string& why) {
   s.source.reset();
   const bool closed = s.destination && std::fclose(s.destination.release()) == 0;
   if (result == CopyResult::kCopied && !(closed && plat::CopyFileMode(from, s.partFile) &&
                                          std::rename(s.partFile.c_str(), to.c_str()) == 0)) {
+    why = UnwritableText(to);
     result = CopyResult::kFailed;
   }
   if (result != CopyResult::kCopied) std::remove(s.partFile.c_str());
@@ -208,6 +246,25 @@ std::string HostRelative(const char* sjisPath) {
     if (c == '\\') c = '/';
   }
   return utf8;
+}
+
+std::string BaseRelative(const char* sjisPath) {
+  const std::string rel = HostRelative(sjisPath);
+  return HostJoin(std::string(kSetupMaker) + "/" + sjis::ToUtf8(kSetupTitle), rel);
+}
+
+std::string HostJoin(const std::string& folder, const std::string& rel) {
+  if (rel.empty()) return folder;
+  return folder.empty() || folder.back() == '/' ? folder + rel : folder + "/" + rel;
+}
+
+void RemoveEmptyFolders(std::string path, u32 levels) {
+  for (u32 i = 0; i < levels; ++i) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || !plat::RemoveEmptyFolder(path)) return;
+    path.resize(slash == 0 ? 1 : slash);
+  }
 }
 
 bool ShowDiskSpace(SetupProgram& s) {
@@ -280,12 +337,14 @@ void CopyStep(SetupProgram& s) {
     ++s.nCopyIndex;
   } else if (s.nCopyIndex < r.nFileCount) {
     const std::string source = s.szSourceFolder + entry;
-    const std::string destination = s.szInstallPath + entry;
     SetControlText(s, IDD_PROGRESS, IDC_SOURCE_FILE, ShownPath(source));
-    SetControlText(s, IDD_PROGRESS, IDC_DEST_FILE, ShownPath(destination));
-    const bool existed = plat::FileExists(destination);
+    SetControlText(s, IDD_PROGRESS, IDC_DEST_FILE, ShownPath(s.szInstallPath + entry));
+    // The file is named as the link check found it, and as the uninstall will find it.
+    const plat::ConfinedFolder base(s.hostBase, plat::RootLink::kFollowed);
+    const std::string rel = BaseRelative(entry);
+    const bool existed = base.Exists(rel);
     std::string why;
-    switch (CopyFileWithProgress(s, source, destination, why)) {
+    switch (CopyFileWithProgress(s, plat::HostPath(source), OnDiskBelowBase(s, base, rel), why)) {
       case CopyResult::kCopied:
         if (!existed) s.createdFiles.insert(entry);
         s.installLog.files.push_back({entry, s.qwFileBytes, s.copyHash.Value()});
@@ -301,27 +360,27 @@ void CopyStep(SetupProgram& s) {
   if (s.nCopyIndex >= r.nFileCount) FinishInstall(s);
 }
 
-CopyResult CopyFileWithProgress(SetupProgram& s, const std::string& source,
-                                const std::string& destination, std::string& why) {
+CopyResult CopyFileWithProgress(SetupProgram& s, const std::string& from, const std::string& to,
+                                std::string& why) {
   // A missing or unreadable file, a full disk or a file copied onto itself stops the install
   // with its reason; nothing is retried for ever.
-  why = "ファイルのコピーに失敗しました\n" + ShownPath(source);
-  // Each path is looked up on the disk once for the whole copy.
-  const std::string from = plat::HostPath(source);
-  const std::string to = plat::HostPath(destination);
+  why = FailureText("ファイルのコピーに失敗しました", from);
   if (plat::SameFile(from, to)) return CopyResult::kFailed;
   // Only a regular file is copied, and only as long as it was when the copy began: a FIFO would
   // wait for ever, a device or a growing file fill the disk.
   bool notRegular = false;
   s.source = plat::OpenRegularFile(from, &notRegular);
-  if (notRegular) why = "通常のファイルではないため、コピーできません\n" + ShownPath(source);
+  if (notRegular) why = FailureText("通常のファイルではないため、コピーできません", from);
   if (!s.source) return CopyResult::kFailed;
   s.qwSourceLeft = plat::FileSize(s.source.get()).value_or(0);
   s.qwFileBytes = 0;
   s.copyHash = CContentHash();
   s.partFile = to + ".part";
   s.destination = plat::CreateNewFile(s.partFile);
-  if (!s.destination) return EndCopy(s, CopyResult::kFailed, from, to);
+  if (!s.destination) {
+    why = UnwritableText(to);
+    return EndCopy(s, CopyResult::kFailed, from, to, why);
+  }
   // The copy goes on in blocks of 8192 bytes, each counted, hashed and shown with a message taken
   // after it; the disk is read and written a piece of many blocks at a time, straight to and from
   // the piece, as a call for each block took more of the system's time than the copy's own work.
@@ -343,16 +402,21 @@ CopyResult CopyFileWithProgress(SetupProgram& s, const std::string& source,
       if (s.qwFileBytes > 0 && pump) ShowPercentage(s);
       if (pump) PumpOneEvent(s, true);
       // A cancel or the end of the program closed the source meanwhile.
-      if (!s.source || s.quit) return EndCopy(s, CopyResult::kCancelled, from, to);
+      if (!s.source || s.quit) return EndCopy(s, CopyResult::kCancelled, from, to, why);
     } while (done < got);
     if (std::fwrite(piece, 1, got, s.destination.get()) != got) {
-      return EndCopy(s, CopyResult::kFailed, from, to);
+      why = UnwritableText(to);
+      return EndCopy(s, CopyResult::kFailed, from, to, why);
     }
     s.qwSourceLeft -= got;
-    if (s.qwSourceLeft == 0 || std::feof(s.source.get())) {
-      return EndCopy(s, CopyResult::kCopied, from, to);
+    if (s.qwSourceLeft == 0) return EndCopy(s, CopyResult::kCopied, from, to, why);
+    if (std::ferror(s.source.get())) return EndCopy(s, CopyResult::kFailed, from, to, why);
+    // A file that ends before the size it had when the copy began was cut meanwhile: what was
+    // copied is no whole file.
+    if (std::feof(s.source.get())) {
+      why = FailureText("コピー中にファイルが短くなりました", from);
+      return EndCopy(s, CopyResult::kFailed, from, to, why);
     }
-    if (std::ferror(s.source.get())) return EndCopy(s, CopyResult::kFailed, from, to);
   }
 }
 

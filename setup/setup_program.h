@@ -111,10 +111,13 @@ struct SetupProgram {
   bool quit = false;
   // An install or an uninstall finished in this run.
   bool completed = false;
-  // What this install created, so that a cancel or a failure takes back nothing older: the
-  // files copied where none was (install-relative names), and whether the install key is new.
+  // The install base as the host names it, and what this install created, so that a cancel or a
+  // failure takes back nothing older: the files copied where none was (install-relative names),
+  // the folders made below the base (relative to it, in the order made), and in the log the
+  // folders and keys made above the game's own.
+  std::string hostBase;
   std::set<std::string> createdFiles;
-  bool keyCreated = false;
+  std::vector<std::string> createdFolders;
   InstallLog installLog;  // the files this install copied
   std::string partFile;   // host path of the file being written, renamed into place when whole
 
@@ -152,8 +155,9 @@ void SetInstallBase(SetupProgram& s, std::string base);
 void InstallSettingsDlgProc(SetupProgram& s, const plat::DialogEvent& e);
 void CopyStep(SetupProgram& s);
 enum class CopyResult { kCopied, kCancelled, kFailed };
-CopyResult CopyFileWithProgress(SetupProgram& s, const std::string& source,
-                                const std::string& destination, std::string& why);
+// from and to are host paths; why says what failed and names the file.
+CopyResult CopyFileWithProgress(SetupProgram& s, const std::string& from, const std::string& to,
+                                std::string& why);
 void CancelInstall(SetupProgram& s);
 // The percentage shown after copied bytes of an install of requiredMB.
 i32 CopyPercentage(u64 copiedBytes, i32 requiredMB);
@@ -164,6 +168,13 @@ std::string GigabyteText(u32 gb, u32 mbRest);
 std::string ShownPath(const std::string& sjisPath);
 // A path of a description, relative to the install folder, as the host names it (UTF-8, '/').
 std::string HostRelative(const char* sjisPath);
+// A path of a description relative to the install base: below the maker's and the title's
+// folders.
+std::string BaseRelative(const char* sjisPath);
+// rel inside the host folder.
+std::string HostJoin(const std::string& folder, const std::string& rel);
+// Removes the empty folder at path and then, while each is empty, its parents: levels in all.
+void RemoveEmptyFolders(std::string path, u32 levels);
 
 // Registry read-back, shortcuts, uninstall.
 bool ReadInstallRegistry(SetupProgram& s);
@@ -185,9 +196,11 @@ struct UninstallChoice {
 // path; a refusal says why and changes nothing. False when nothing ran; `left` gets what could
 // not be removed (files changed since the install, the folder that stays).
 bool Uninstall(SetupProgram& s, const UninstallChoice& choice, std::vector<std::string>& left);
-// A cancelled or failed install takes back what it created in s.szInstallPath, and the install
-// key when it made it.
-void TakeBackFiles(SetupProgram& s);
+// The keys an install is about to make: how many levels of the install key and of the uninstall
+// entry are missing.
+void CountKeysToMake(MadeAbove& made);
+// A cancelled or failed install takes back what it created: the files, folders and keys it made.
+void TakeBackMade(SetupProgram& s);
 
 // The shortcut files (host paths): the start-menu game shortcut, Setup, and the desktop one.
 std::string StartMenuFolder();

@@ -71,18 +71,55 @@ void RemoveInstalledFiles(const plat::ConfinedFolder& folder, const InstallLog& 
   folder.RemoveFile(kInstallLogName);
 }
 
-// The empty folders of the description, last first, then the install folder and its maker's.
-void RemoveFolders(const std::string& root, const InstallRecord& r) {
+// The empty folders of the description, last first, then the install folder, its maker's, and
+// the folders of the base that the install made.
+void RemoveFolders(const std::string& root, const InstallRecord& r, u32 baseFolders) {
   {
-    plat::ConfinedFolder folder(root);
+    plat::ConfinedFolder folder(root, plat::RootLink::kRefused);
     for (i32 i = r.nFolderCount - 1; i >= 0; --i) {
       folder.RemoveEmptyFolder(HostRelative(r.szFolders[i]));
     }
   }
-  std::string folder = root;
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  plat::RemoveEmptyFolder(folder);
-  plat::RemoveEmptyFolder(folder.substr(0, folder.rfind('/')));
+  RemoveEmptyFolders(root, 2 + baseFolders);
+}
+
+// The parent of a key path; empty for a key right below its hive.
+std::string ParentKey(const std::string& key) {
+  std::size_t cut = 0;
+  for (std::size_t i = 0; i < key.size(); i += sjis::CharLen(key, i)) {
+    if (key[i] == '\\') cut = i;
+  }
+  return key.substr(0, cut);
+}
+
+// Levels of key, from the key up to its hive, that do not exist.
+u32 MissingKeyLevels(HKEY hive, std::string key) {
+  for (u32 missing = 0;; ++missing) {
+    HKEY open = nullptr;
+    if (RegOpenKeyExA(hive, key.c_str(), 0, KEY_READ, &open) == ERROR_SUCCESS) {
+      RegCloseKey(open);
+      return missing;
+    }
+    if (key.empty()) return missing + 1;
+    key = ParentKey(key);
+  }
+}
+
+// Removes the levels of key an install made, from the key up to its hive, each when empty.
+void RemoveMadeKeys(HKEY hive, std::string key, u32 levels) {
+  for (u32 i = 0; i < levels; ++i) {
+    plat::RemoveEmptyKey(hive, key.c_str());
+    if (key.empty()) return;
+    key = ParentKey(key);
+  }
+}
+
+std::string UninstallEntry() { return std::string(kUninstallKey) + "\\" + kSetupTitle; }
+
+// The keys the install made above what the uninstall deletes by name.
+void RemoveMadeKeys(const MadeAbove& made) {
+  RemoveMadeKeys(HKEY_CURRENT_USER, kSetupInstallKey, made.installKeys);
+  RemoveMadeKeys(HKEY_LOCAL_MACHINE, UninstallEntry(), made.entryKeys);
 }
 
 // Why INSTALL_PATH names no folder to uninstall from; null when it may be one.
@@ -170,14 +207,12 @@ bool ReadInstallRegistry(SetupProgram& s) {
 
 bool WriteInstallRegistry(SetupProgram& s) {
   HKEY key = nullptr;
-  u32 disposition = 0;
   if (RegCreateKeyExA(HKEY_CURRENT_USER, kSetupInstallKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                      KEY_ALL_ACCESS, nullptr, &key, &disposition) != ERROR_SUCCESS) {
+                      KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS) {
     MessageBox(&s.Dialog(IDD_PROGRESS), "キー情報をレジストリに書き込めませんでした", "ERROR",
                MB_OK);
     return false;
   }
-  s.keyCreated = disposition == REG_CREATED_NEW_KEY;
   const u32 type = s.dwInstallType;
   if (!SetText(key, "INSTALL_PATH", s.szInstallPath, kInstallLineSize) ||
       RegSetValueExA(key, "INSTALL_TYPE", 0, REG_DWORD, reinterpret_cast<const u8*>(&type),
@@ -243,7 +278,7 @@ bool RegisterUninstall(SetupProgram& s) {
 }
 
 bool UnregisterUninstall() {
-  RegDeleteKeyA(HKEY_LOCAL_MACHINE, (std::string(kUninstallKey) + "\\" + kSetupTitle).c_str());
+  RegDeleteKeyA(HKEY_LOCAL_MACHINE, UninstallEntry().c_str());
   return true;
 }
 
@@ -353,7 +388,7 @@ bool Uninstall(SetupProgram& s, const UninstallChoice& choice, std::vector<std::
   const std::string root = plat::HostPath(path);
   InstallLog log;
   {
-    plat::ConfinedFolder folder(root);
+    plat::ConfinedFolder folder(root, plat::RootLink::kRefused);
     if (const char* why = ReadInstallLog(folder, path, log)) {
       RefuseUninstall(path, why);
       return false;
@@ -367,26 +402,32 @@ bool Uninstall(SetupProgram& s, const UninstallChoice& choice, std::vector<std::
     DeleteShortcuts();
     RegDeleteKeyA(HKEY_CURRENT_USER, kSetupInstallKey);
     RegDeleteKeyA(HKEY_CURRENT_USER, kSetupMakerKey);
+    RemoveMadeKeys(log.made);
   }
-  RemoveFolders(root, s.Record());
+  RemoveFolders(root, s.Record(), log.made.baseFolders);
   // Everything was asked to go: a folder that stays holds something that could not.
   const bool all = choice.gameData && choice.systemData && choice.readFlags && choice.saveData;
   if (all && plat::FileExists(path)) left.push_back(root);
   return true;
 }
 
-void TakeBackFiles(SetupProgram& s) {
-  const InstallRecord& r = s.Record();
-  const std::string root = plat::HostPath(s.szInstallPath);
+void CountKeysToMake(MadeAbove& made) {
+  made.installKeys = MissingKeyLevels(HKEY_CURRENT_USER, kSetupInstallKey);
+  made.entryKeys = MissingKeyLevels(HKEY_LOCAL_MACHINE, UninstallEntry());
+}
+
+void TakeBackMade(SetupProgram& s) {
   {
-    plat::ConfinedFolder folder(root);
-    for (i32 i = 0; i < r.nFileCount; ++i) {
-      if (s.createdFiles.count(r.szFiles[i])) folder.RemoveFile(HostRelative(r.szFiles[i]));
+    const plat::ConfinedFolder base(s.hostBase, plat::RootLink::kFollowed);
+    for (const std::string& file : s.createdFiles) base.RemoveFile(BaseRelative(file.c_str()));
+    for (auto it = s.createdFolders.rbegin(); it != s.createdFolders.rend(); ++it) {
+      base.RemoveEmptyFolder(*it);
     }
   }
-  if (s.keyCreated) {
-    RegDeleteKeyA(HKEY_CURRENT_USER, kSetupInstallKey);
-    RegDeleteKeyA(HKEY_CURRENT_USER, kSetupMakerKey);
-  }
-  RemoveFolders(root, r);
+  RemoveEmptyFolders(s.hostBase, s.installLog.made.baseFolders);
+  if (s.installLog.made.installKeys > 0) RegDeleteKeyA(HKEY_CURRENT_USER, kSetupInstallKey);
+  RemoveMadeKeys(s.installLog.made);
+  s.createdFiles.clear();
+  s.createdFolders.clear();
+  s.installLog.made = {};
 }

@@ -78,6 +78,9 @@ after=$(cd "$work" && find games home | grep -v '^home/share/applications$' | so
 [[ "$before" == "$(echo "$after" | grep -v '^home/share$\|^home/.config')" ]] ||
   fail "the uninstall left: $(diff <(echo "$before") <(echo "$after"))"
 
+keys=$(find "$XDG_CONFIG_HOME/tovarek/registry" -mindepth 1 2>/dev/null)
+[[ -z "$keys" ]] || fail "the uninstall left registry keys: $keys"
+
 # An uninstall that did not run exits 1.
 run 1 "click 1029" "click 1038"
 

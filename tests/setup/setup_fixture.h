@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -46,6 +47,33 @@ struct InstallDescription {
     for (const std::string& line : lines) text += line + "\r\n";
     return text;
   }
+};
+
+// The scripted host with a hook that runs at each look for events during a copy: it changes
+// the disc at a chosen block, at the same block in every run.
+class HookedHost : public plat::DialogHost {
+ public:
+  HookedHost(plat::HeadlessDialogHost& inner, std::function<void(int)> hook)
+      : m_inner(inner), m_hook(std::move(hook)) {}
+  std::optional<plat::DialogEvent> PeekEvent(std::span<plat::DialogWindow* const> dialogs,
+                                             bool busy) override {
+    if (busy && m_hook) m_hook(++m_peeks);
+    return m_inner.PeekEvent(dialogs, busy);
+  }
+  bool WaitEvent(std::span<plat::DialogWindow* const> dialogs) override {
+    return m_inner.WaitEvent(dialogs);
+  }
+  std::optional<std::string> BrowseForFolder(const std::string& title,
+                                             const std::string& start) override {
+    return m_inner.BrowseForFolder(title, start);
+  }
+  void Dismiss() override { m_inner.Dismiss(); }
+  bool PaintsPictures() const override { return m_inner.PaintsPictures(); }
+
+ private:
+  plat::HeadlessDialogHost& m_inner;
+  std::function<void(int)> m_hook;
+  int m_peeks = 0;
 };
 
 class SetupTest : public ::testing::Test {
@@ -117,7 +145,9 @@ class SetupTest : public ::testing::Test {
     SetupState state = kStateMenu;
     bool uninstallBoxesTicked = false;
   };
-  Outcome Run(const std::vector<std::string>& answers) {
+  // onCopyPeek, when given, runs each time the copy looks for events, with their count.
+  Outcome Run(const std::vector<std::string>& answers,
+              std::function<void(int)> onCopyPeek = nullptr) {
     const fs::path script = root / "answers.txt";
     {
       std::ofstream out(script);
@@ -127,9 +157,10 @@ class SetupTest : public ::testing::Test {
     std::string error;
     EXPECT_TRUE(plat::ReadDialogScript(script.string(), actions, error)) << error;
     plat::HeadlessDialogHost host(std::move(actions));
+    HookedHost hooked(host, std::move(onCopyPeek));
     plat::ScopedHeadlessDialogs boxes;
     SetupProgram s;
-    s.host = &host;
+    s.host = &hooked;
     s.szSourceFolder = sjis::FromUtf8(disc.string() + "/");
     Outcome o;
     o.rc = RunSetup(s);
@@ -201,6 +232,16 @@ class SetupTest : public ::testing::Test {
       }
     }
     return out;
+  }
+
+  // Files and a folder outside the install base for links to point at; Snapshot(outside) before
+  // and after an install tells whether it wrote or deleted anything there.
+  fs::path Outside() const {
+    const fs::path outside = root / "outside";
+    for (const char* f : {"a.arc", "b.arc", "game.bin", "data/a.arc", "save/File1.sav"}) {
+      WriteFile(outside / f, std::string("someone else's ") + f);
+    }
+    return outside;
   }
 
   // INSTALL_PATH as the registry holds it: these bytes in a value of their own size.

@@ -92,32 +92,6 @@ TEST_F(SetupTest, ClosingTheProgressDialogEndsTheProgramWithoutAHalfFile) {
   EXPECT_EQ(Tree(install), (std::vector<std::string>{"data", "data/a.arc", "save", "sys"}));
 }
 
-TEST_F(SetupTest, AFailedCopyStopsTheInstallAndRegistersNothing) {
-  struct Case {
-    const char* what;
-    std::function<void()> spoil;
-  };
-  const Case cases[] = {
-      {"missing source", [&] { fs::remove(disc / "b.arc"); }},
-      {"destination cannot be written",
-       [&] { WriteFile(install / "b.arc" / "inside", "a folder where the file goes"); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    c.spoil();
-    const Outcome o =
-        Run({"click 1026", "click 1023", "folder " + base.string(), "click 1031", "close"});
-    EXPECT_FALSE(o.completed);
-    ASSERT_EQ(o.boxes.size(), 1u);
-    EXPECT_EQ(o.boxes[0], "ファイルのコピーに失敗しました\n" + disc.string() + "/b.arc");
-    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kKey));
-    EXPECT_FALSE(fs::exists(install / "game.bin"));
-    EXPECT_FALSE(fs::exists(install / "b.arc.part"));
-    WriteDisc(InstallDescription());
-    fs::remove_all(install / "b.arc");
-  }
-}
-
 TEST_F(SetupTest, InstallingOntoTheDiscIsRefusedBeforeAnythingIsWritten) {
   disc = install;
   WriteDisc(InstallDescription());

@@ -65,7 +65,8 @@ void InstallQueryDlgProc(SetupProgram& s, u32 control) {
 
 // Starts the game; false, after saying why, when it cannot be started.
 bool PlayGame(SetupProgram& s) {
-  ReadInstallRegistry(s);
+  // Without the registry's install folder the program that would start is not the installed one.
+  if (!ReadInstallRegistry(s)) return false;
   const std::string program = s.szInstallPath + s.Record().szGameProgram;
   ReleaseMenuMutex(s);
   // The game finds its data through the registry; its working folder, setup's own, only takes

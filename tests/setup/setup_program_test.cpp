@@ -384,6 +384,38 @@ TEST_F(SetupTest, PlayWithoutTheGameSaysWhy) {
   }
 }
 
+TEST_F(SetupTest, PlayStartsNothingWhenTheRegistryCannotBeRead) {
+  ASSERT_EQ(Install().rc, 0);
+  // A program where the launcher would look without the registry: the default install folder.
+  const fs::path fallback = home / "share" / "Orvel" / sjis::ToUtf8(kSetupTitle) / "game.bin";
+  WriteFile(fallback, "#!/bin/sh\n: > \"$0.ran\"\n");
+  fs::permissions(fallback, fs::perms::owner_all);
+  const std::string registry = "レジストリ情報がありません";
+  const struct Case {
+    const char* what;
+    std::function<void()> spoil;
+    std::string box;
+  } cases[] = {
+      {"INSTALL_PATH of 301 bytes", [] { SetInstallPath(std::string(300, 'x') + '\0'); },
+       registry + "[INSTALL_PATH]"},
+      {"INSTALL_PATH of 10 kB", [] { SetInstallPath(std::string(10240, '/')); },
+       registry + "[INSTALL_PATH]"},
+      {"no INSTALL_TYPE",
+       [&] {
+         SetInstallPath(sjis::FromUtf8(install.string()) + "\\" + '\0');
+         fs::remove(root / "registry/HKEY_CURRENT_USER/Software/Orvel/TOVAREK/INSTALL_TYPE");
+       },
+       registry + "[INSTALL_TYPE]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.spoil();
+    const Outcome o = Run({"click 1028"});
+    EXPECT_FALSE(o.completed);
+    EXPECT_EQ(o.boxes, std::vector<std::string>{c.box});
+  }
+}
+
 TEST_F(SetupTest, TheDesktopFolderIsTheOneTheUserDirsName) {
   const struct Case {
     const char* what;

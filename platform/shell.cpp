@@ -230,6 +230,12 @@ bool WriteShortcut(const std::string& file, const Shortcut& s) {
   return WriteHostFileAtomic(file, {reinterpret_cast<const u8*>(text.data()), text.size()});
 }
 
+bool MarkLaunchable(const std::string& file) {
+  struct stat st;
+  return stat(file.c_str(), &st) == 0 &&
+         chmod(file.c_str(), (st.st_mode | (st.st_mode & 0444) >> 2) & 07777) == 0;
+}
+
 int CreateFolderChain(const std::string& path) {
   int made = 0;
   for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {

@@ -71,6 +71,9 @@ struct Shortcut {
 };
 // Writes the entry to file (beside it first, then renamed); false when it cannot be written.
 bool WriteShortcut(const std::string& file, const Shortcut& shortcut);
+// Lets desktops run the entry at file from the desktop folder, as they ask of entries there:
+// whoever may read it may execute it (0644 becomes 0755). False when it cannot be changed.
+bool MarkLaunchable(const std::string& file);
 
 // Whether files can be written into the folder at path: it exists or can be made below its
 // nearest existing parent, and that one is writable.

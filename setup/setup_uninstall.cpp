@@ -344,7 +344,9 @@ bool CreateShortcuts(SetupProgram& s) {
   };
   const plat::Shortcut game = entry(sjis::ToUtf8(kSetupTitle), s.Record().szGameProgram);
   if (startMenu) plat::WriteShortcut(StartMenuShortcut(), game);
-  if (onDesktop) plat::WriteShortcut(DesktopShortcut(), game);
+  if (onDesktop && plat::WriteShortcut(DesktopShortcut(), game)) {
+    plat::MarkLaunchable(DesktopShortcut());
+  }
   if (startMenu) plat::WriteShortcut(SetupShortcut(), entry("Setup", kSetupProgramName));
   return onDesktop || !desktopShown;
 }

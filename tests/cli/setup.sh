@@ -58,6 +58,7 @@ grep -q '^progress 100$\|^dialog 133$' "$work/out" || fail "no progress shown"
 entries=("$HOME/Desktop/トヴァレク.desktop" "$XDG_DATA_HOME/applications/Orvel/トヴァレク/"*.desktop)
 [[ ${#entries[@]} == 3 ]] || fail "shortcuts: ${entries[*]}"
 desktop-file-validate "${entries[@]}" || fail "desktop entries"
+[[ -x "${entries[0]}" && ! -x "${entries[1]}" ]] || fail "only the desktop's entry is executable"
 for entry in "${entries[@]}"; do
   grep -q '^Icon=tovarek$' "$entry" && grep -q '^Categories=Game;AdventureGame;$' "$entry" &&
     grep -q "^Path=$INSTALLED\$" "$entry" || fail "$entry lacks its icon, categories or folder"

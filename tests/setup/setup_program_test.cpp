@@ -53,6 +53,27 @@ TEST_F(SetupTest, InstallCopiesEveryFileThenRegistersAndMakesShortcuts) {
             std::string::npos);
 }
 
+TEST_F(SetupTest, TheDesktopEntryMayBeRunAndTheMenuEntriesAreRead) {
+  const mode_t oldMask = umask(022);
+  // A second install finds the entries holding their bytes already.
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    RegDeleteKeyA(HKEY_CURRENT_USER, kKey.c_str());
+    ASSERT_EQ(Install().rc, 0);
+    const auto mode = [](const std::string& file) {
+      return fs::status(file).permissions() & fs::perms::all;
+    };
+    const fs::perms read = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                           fs::perms::others_read;
+    const fs::perms runnable =
+        read | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    EXPECT_EQ(mode(DesktopShortcut()), runnable);
+    EXPECT_EQ(mode(StartMenuShortcut()), read);
+    EXPECT_EQ(mode(SetupShortcut()), read);
+  }
+  umask(oldMask);
+}
+
 TEST_F(SetupTest, ShortcutsFollowTheirBoxes) {
   EXPECT_EQ(Install(true, false).rc, 0);
   EXPECT_TRUE(fs::exists(DesktopShortcut()));

@@ -68,14 +68,16 @@ Sheet Base(const char* title, Colour tint, const char* const (&buttons)[4] = kMo
   return s;
 }
 
+// The last three tracks are the endings': they play once an ending unlocks them. A row keeps its
+// label at rest, under the pointer, pressed and playing.
+std::string TrackLabel(int i) { return (i < 24 ? "TRACK " : "ED TRACK ") + Two(i + 1); }
+
 Sheet MusicBase() {
   Sheet s(800, 600, Colour{30, 50, 60}, 255);
   s.Text(20, 18, "MUSIC", kWhite, 4);
-  // The last three tracks are the endings': they play once an ending unlocks them (the screen
-  // draws no row of its own at rest, so the page shows them all).
+  // The screen draws no row of its own at rest, so the page shows them all.
   for (int i = 0; i < 27; ++i) {
-    const std::string label = (i < 24 ? "TRACK " : "ED TRACK ") + Two(i + 1);
-    s.Button(40 + 240 * (i / 10), 117 + 37 * (i % 10), 224, 37, label, Look::kDim);
+    s.Button(40 + 240 * (i / 10), 117 + 37 * (i % 10), 224, 37, TrackLabel(i), Look::kDim);
   }
   for (int i = 0; i < 4; ++i) s.Button(384 + 104 * i, 544, 104, 56, kModes[i], Look::kDim);
   return s;
@@ -150,7 +152,7 @@ Sheet Parts() {
 Sheet MusicParts() {
   Sheet s(672, 999, kKey, 255);
   for (int i = 0; i < 27; ++i) {
-    const std::string label = "TRACK " + Two(i + 1);
+    const std::string label = TrackLabel(i);
     s.Button(0, 37 * i, 224, 37, label, Look::kHover);
     s.Button(224, 37 * i, 224, 37, label, Look::kLit);
     s.Button(448, 37 * i, 224, 37, label + " PLAY", Look::kLit);

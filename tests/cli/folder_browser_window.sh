@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The setup program's folder browser on a real display (its own Xvfb), driven as a user does:
 # by keys (arrows select, Enter opens, Backspace goes up), and by a path typed into its field, a
-# folder not made yet included. Each run checks the folder chosen with OK. With ZEL_KEEP_SHOT=DIR
-# the screenshots taken on the way are kept there to be looked at. Skips (passes with a message)
-# only when Xvfb cannot start.
+# folder not made yet included, edited with the keys of a text field (select all, cut, copy and
+# paste with the clipboard, Shift selections) and left with Tab. Each run checks the folder
+# chosen with OK. With ZEL_KEEP_SHOT=DIR the screenshots taken on the way are kept there to be
+# looked at. Skips (passes with a message) only when Xvfb cannot start.
 set -euo pipefail
 BUILD=$1
 source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
@@ -107,3 +108,31 @@ by_typing() {
   shot 8_typed_new
 }
 browse "$TREE/gamma/f05/new" by_typing
+
+by_editing() {
+  # The field edits as a text field does. Ctrl+A selects all that it holds, which typing
+  # replaces; Ctrl+X cuts it to the desktop's clipboard and Ctrl+V puts it back at the cursor.
+  click $FIELD_X $FIELD_Y
+  keys ctrl+a
+  xdotool type "inner"
+  keys ctrl+a ctrl+x
+  shot 9_cut
+  xdotool type "$TREE/beta/"
+  keys ctrl+v
+  shot 10_pasted
+}
+browse "$TREE/beta/inner" by_editing
+
+by_selecting() {
+  # End, then Shift+Home selects the field for Ctrl+C; Shift+Left selects what was typed after,
+  # which Shift+Insert replaces with the clipboard. Tab leaves the field: the arrows then move
+  # in the list, whose selection the field names.
+  click $FIELD_X $FIELD_Y
+  keys End shift+Home ctrl+c End
+  xdotool type "/gamma"
+  keys shift+Left shift+Left shift+Left shift+Left shift+Left shift+Left shift+Insert
+  shot 11_inserted
+  keys Tab Down Down
+  shot 12_list_after_tab
+}
+browse "$TREE/alpha" by_selecting

@@ -3,6 +3,9 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/backend/sdl/folder_browser.h"
@@ -103,6 +106,11 @@ bool SdlDialogHost::TakeInput() {
     if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && e.key.windowID == id &&
         e.key.keysym.scancode < SDL_NUM_SCANCODES) {
       io.KeysDown[e.key.keysym.scancode] = e.type == SDL_KEYDOWN;
+      // The modifiers as they were at this key, not as they are once the queue is read.
+      io.KeyCtrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+      io.KeyShift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+      io.KeyAlt = (e.key.keysym.mod & KMOD_ALT) != 0;
+      io.KeySuper = (e.key.keysym.mod & KMOD_GUI) != 0;
       break;  // as a click: keys typed quickly reach the dialog a press and a release a frame
     }
     if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) && e.button.windowID == id &&
@@ -353,23 +361,76 @@ void FolderList(FolderBrowser& browser) {
   if (open) browser.OpenSelection();
 }
 
+const char* ClipboardText(void*) {
+  static std::string held;
+  char* text = SDL_GetClipboardText();
+  held = text ? text : "";
+  SDL_free(text);
+  return held.c_str();
+}
+
+void SetClipboardText(void*, const char* text) { SDL_SetClipboardText(text); }
+
+// The keys a text field edits with beyond the arrows, Home and End: select all, copy, cut, paste
+// (also Shift+Insert), undo and redo, with the desktop's clipboard. Mapped while the folder
+// browser, the one dialog with a field of free text, is open.
+class TextEditingKeys {
+ public:
+  TextEditingKeys() : m_saved(MappedNow()) {
+    ImGuiIO& io = ImGui::GetIO();
+    for (const auto& [key, scancode] : kKeys) io.KeyMap[key] = scancode;
+    io.GetClipboardTextFn = ClipboardText;
+    io.SetClipboardTextFn = SetClipboardText;
+  }
+  ~TextEditingKeys() {
+    ImGuiIO& io = ImGui::GetIO();
+    for (std::size_t i = 0; i < kKeys.size(); ++i) io.KeyMap[kKeys[i].first] = m_saved[i];
+  }
+  TextEditingKeys(const TextEditingKeys&) = delete;
+  TextEditingKeys& operator=(const TextEditingKeys&) = delete;
+
+ private:
+  static constexpr std::array<std::pair<ImGuiKey, int>, 7> kKeys = {{
+      {ImGuiKey_Insert, SDL_SCANCODE_INSERT},
+      {ImGuiKey_A, SDL_SCANCODE_A},
+      {ImGuiKey_C, SDL_SCANCODE_C},
+      {ImGuiKey_V, SDL_SCANCODE_V},
+      {ImGuiKey_X, SDL_SCANCODE_X},
+      {ImGuiKey_Y, SDL_SCANCODE_Y},
+      {ImGuiKey_Z, SDL_SCANCODE_Z},
+  }};
+  static std::array<int, kKeys.size()> MappedNow() {
+    std::array<int, kKeys.size()> keys = {};
+    for (std::size_t i = 0; i < kKeys.size(); ++i) keys[i] = ImGui::GetIO().KeyMap[kKeys[i].first];
+    return keys;
+  }
+  std::array<int, kKeys.size()> m_saved;
+};
+
 }  // namespace
 
 std::optional<std::string> SdlDialogHost::BrowseForFolder(const std::string& title,
                                                           const std::string& start) {
   FolderBrowser browser(start);
+  const TextEditingKeys editing;
   const std::string caption = sjis::ToUtf8(title);
+  bool typing = false;  // the field has the keyboard
   for (;;) {
     if (TakeInput()) return {};
     BeginFrame(480, 420, caption);
     ImGui::TextWrapped("%s", caption.c_str());
-    // The path field: Enter opens the folder typed when it exists.
+    // The path field: Enter opens the folder typed when it exists. Tab goes between the field
+    // and the list, as between a dialog's controls.
+    const bool tab = ImGui::IsKeyPressed(SDL_SCANCODE_TAB, false);
+    if (tab && !typing) ImGui::SetKeyboardFocusHere();
     char field[4096] = {};
     browser.Field().copy(field, sizeof(field) - 1);
     ImGui::SetNextItemWidth(-1);
     const bool entered =
         ImGui::InputText("##path", field, sizeof(field), ImGuiInputTextFlags_EnterReturnsTrue);
-    const bool typing = entered || ImGui::IsItemActive();
+    const bool left = tab && typing;
+    if (left) ImGui::SetWindowFocus(nullptr);
+    typing = !left && (entered || ImGui::IsItemActive());
     browser.Field() = field;
     if (entered) browser.OpenField();
     FolderList(browser);

@@ -20,6 +20,7 @@
   X(SDL_DestroyTexture)                 \
   X(SDL_DestroyWindow)                  \
   X(SDL_FreeSurface)                    \
+  X(SDL_GetClipboardText)               \
   X(SDL_GetCurrentAudioDriver)          \
   X(SDL_GetCurrentVideoDriver)          \
   X(SDL_GetDesktopDisplayMode)          \
@@ -49,6 +50,7 @@
   X(SDL_RenderSetLogicalSize)           \
   X(SDL_RenderSetViewport)              \
   X(SDL_RestoreWindow)                  \
+  X(SDL_SetClipboardText)               \
   X(SDL_SetError)                       \
   X(SDL_SetHint)                        \
   X(SDL_SetRenderDrawColor)             \
@@ -66,6 +68,7 @@
   X(SDL_UpdateTexture)                  \
   X(SDL_WaitEventTimeout)               \
   X(SDL_WarpMouseInWindow)              \
+  X(SDL_free)                           \
   X(SDL_getenv)                         \
   X(SDL_setenv)                         \
   X(SDL_strcmp)

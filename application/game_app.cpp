@@ -9,6 +9,7 @@
 #include "engine/ini_file.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
+#include "platform/end_signals.h"
 #include "platform/file.h"
 #include "platform/random.h"
 #include "platform/sjis.h"
@@ -246,6 +247,8 @@ u32 CGameApp::Run() {
   ForceForeground(GetWindow().GetHandle());
   m_pGameMain->ApplySoundVolumes();
   m_bStarted = true;
+  // Only now is there progress of the player's in memory that the files lack.
+  plat::SetLostDisplayWrites([this] { SaveForLostDisplay(); });
   while (Frame()) {
   }
   Shutdown();
@@ -315,9 +318,18 @@ void CGameApp::AnswerQuit(u32 answer) {
   if (yes) m_Seams.FinishMovie(GetDraw()->GetBackSurface()->GetPixelFormat());
   m_dwQuitPending = 1;
   if (yes) {
-    if (GetTaskManager()->Contains(m_pSystemScreen.get())) m_pSystemScreen->StoreSettings();
+    StoreShownSettings();
     SaveData().SaveSystem();
   }
+}
+
+void CGameApp::StoreShownSettings() {
+  if (GetTaskManager()->Contains(m_pSystemScreen.get())) m_pSystemScreen->StoreSettings();
+}
+
+void CGameApp::SaveForLostDisplay() {
+  StoreShownSettings();
+  SaveData().SaveProgress();
 }
 
 u32 CGameApp::Quit() {
@@ -334,9 +346,9 @@ u32 CGameApp::Shutdown() {
   }
   // A sys folder that cannot be written is said once, here: nothing of this run's progress was
   // kept, and the error log tells which file could not be written.
-  if (!SaveData().SaveProgress()) {
-    MessageBox(nullptr, "システムデータの保存に失敗しました", "ERROR", MB_OK);
-  }
+  const bool saved = SaveData().SaveProgress();
+  plat::SetLostDisplayWrites({});
+  if (!saved) MessageBox(nullptr, "システムデータの保存に失敗しました", "ERROR", MB_OK);
   // The play state's work buffers belong to the save data and go with it.
   m_pGameData->ResetState();
   if (m_hInstanceMutex) {

@@ -148,6 +148,11 @@ class CGameApp : public CZELApp {
   CSaveData& SaveData() { return m_pGameData->GetSaveData(); }
   // What the quit question's answer sets going: the frame loop ends the program on yes.
   void AnswerQuit(u32 answer);
+  // The system screen's sliders and switches into the system data, when it is listed.
+  void StoreShownSettings();
+  // The display went away: what the quit answered yes and the end after it keep, written without
+  // a call to the display.
+  void SaveForLostDisplay();
   void ReadSettingFile();
   void LeaveFullScreen();
   void EnterFullScreen();

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 namespace plat {
 
@@ -20,14 +22,20 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 
 struct sigaction g_previous[sizeof(kSignals) / sizeof(kSignals[0])];
 
-void OnEndSignal(int signal) {
-  if (!g_requested.exchange(true)) return;
-  // The second one: the signal's own action, which ends the program. sigaction and raise are
-  // async-signal-safe.
+std::function<void()> g_lostDisplayWrites;
+
+// The signal's own action, which ends the program. sigaction is async-signal-safe.
+void RestoreDefaultAction(int signal) {
   struct sigaction original {};
   original.sa_handler = SIG_DFL;
   sigemptyset(&original.sa_mask);
   sigaction(signal, &original, nullptr);
+}
+
+void OnEndSignal(int signal) {
+  if (!g_requested.exchange(true)) return;
+  // The second one ends the program as the signal would have (raise is async-signal-safe).
+  RestoreDefaultAction(signal);
   raise(signal);
 }
 
@@ -54,6 +62,16 @@ EndSignals::~EndSignals() {
 bool TakeEndRequest() { return g_requested && !g_taken.exchange(true); }
 
 bool EndRequested() { return g_requested; }
+
+void SetLostDisplayWrites(std::function<void()> writes) { g_lostDisplayWrites = std::move(writes); }
+
+void EndForLostDisplay() {
+  for (int signal : kSignals) RestoreDefaultAction(signal);
+  std::fputs("the display went away: the session ends\n", stderr);
+  if (g_lostDisplayWrites) g_lostDisplayWrites();
+  std::fflush(nullptr);
+  _exit(1);
+}
 
 bool SendEndSignal(const char* name) {
   static constexpr struct {

@@ -3,6 +3,10 @@
 // terminal or session goes, SIGINT from Ctrl+C) turned into the window's end of session: the
 // first one only sets a flag that the message pump reads and turns into WM_ENDSESSION for every
 // window; a second one ends the program at once, as the signal would have without us.
+// A display that goes away (a logout, the X server ending) ends the session too, but at once:
+// nothing may call the display again, so the program's end cannot run its frames.
+#include <functional>
+
 namespace plat {
 
 // Catches the three signals while it lives and gives back what was there before.
@@ -18,6 +22,15 @@ class EndSignals {
 bool TakeEndRequest();
 // A signal arrived (taken or not) since the catching began.
 bool EndRequested();
+
+// What the program writes when its display goes away (it must not call the display); an empty
+// function when there is nothing to keep yet.
+void SetLostDisplayWrites(std::function<void()> writes);
+
+// The display went away: from now on a signal ends the program at once; the writes set above are
+// made, and the program ends with status 1 without its exit handlers and static destructors
+// (they would call the display that is gone and wait on it for ever).
+[[noreturn]] void EndForLostDisplay();
 
 // Sends this program the end signal named TERM, HUP or INT, as kill would; false for another
 // name.

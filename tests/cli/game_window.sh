@@ -15,17 +15,7 @@ install_game "$BUILD"
 
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$BUILD/tovarek" >"$OUT/app.log" 2>&1 &
 APP_PID=$!
-# The client area lies at the bottom of the game's window, under its menu bar (the window has its
-# final size once the menu is on it).
-WIDTH=0
-game_window() {
-  for WID in $(xdotool search --pid "$APP_PID" 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$WID")"
-    ((WIDTH == 800 && HEIGHT > 600)) && return 0
-  done
-  kill -0 "$APP_PID" 2>/dev/null || return 0
-  return 1
-}
+# The client area lies at the bottom of the game's window, under its menu bar.
 wait_for 60 game_window || true
 ((WIDTH == 800 && HEIGHT > 600)) || { echo "FAIL: no game window"; cat "$OUT/app.log"; exit 1; }
 CLIENT_X=$X CLIENT_Y=$((Y + HEIGHT - 600))

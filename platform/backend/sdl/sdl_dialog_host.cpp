@@ -44,6 +44,7 @@ std::unique_ptr<SdlDialogHost> SdlDialogHost::OpenOnDisplay() {
     SDL_SetError("no display: only the %s video driver", driver);
     return nullptr;
   }
+  EndSessionOnLostConnection();
   std::unique_ptr<SdlDialogHost> host(new SdlDialogHost());
   host->m_window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 400, 300,
                                     SDL_WINDOW_HIDDEN);

@@ -409,6 +409,7 @@ std::unique_ptr<WindowBackend> OpenSdlBackend() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
+  EndSessionOnLostConnection();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   return std::make_unique<SdlWindows>();
 }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/backend/sdl/sdl_calls.h"
+#include "platform/end_signals.h"
 #include "platform/sjis.h"
 
 namespace plat {
@@ -23,6 +24,7 @@ namespace {
   X("libX11.so.6", XGetWindowProperty)       \
   X("libX11.so.6", XInternAtom)              \
   X("libX11.so.6", XSetErrorHandler)         \
+  X("libX11.so.6", XSetIOErrorHandler)       \
   X("libX11.so.6", XSync)
 
 struct X11Library {
@@ -59,6 +61,9 @@ bool X11Of(SDL_Window* window, Display** display, Window* xwindow) {
 
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
+// Never returns: after it Xlib would end the program itself.
+int OnLostConnection(Display*) { EndForLostDisplay(); }
+
 // The window that `of` names in _NET_SUPPORTING_WM_CHECK; None when it names none or is gone.
 Window SupportingWindow(Display* display, Window of, Atom check) {
   Atom type = None;
@@ -76,6 +81,10 @@ Window SupportingWindow(Display* display, Window of, Atom check) {
 }
 
 }  // namespace
+
+void EndSessionOnLostConnection() {
+  if (const X11Library* x = X11()) x->XSetIOErrorHandler(OnLostConnection);
+}
 
 // EWMH: the root names a window of the window manager's, which names itself; a name left by a
 // window manager that ended points at a window that is gone (an X error, ignored here).

@@ -1,11 +1,17 @@
 #pragma once
-// What SDL leaves to the X11 window system itself: whether a window manager runs, and the ICCCM
-// titles. Elsewhere (Wayland) there is always a compositor and nothing to mend.
+// What SDL leaves to the X11 window system itself: whether a window manager runs, the ICCCM
+// titles, and the end when the connection breaks. Elsewhere (Wayland) there is always a
+// compositor and nothing to mend.
 #include <string>
 
 struct SDL_Window;
 
 namespace plat {
+
+// A broken connection to the X server ends the session (EndForLostDisplay) at once. Xlib's own
+// handler calls exit(), whose handlers and destructors call SDL on the dead connection, which
+// then waits for a reply for ever.
+void EndSessionOnLostConnection();
 
 // True unless the window is on an X server where no window manager runs.
 bool WindowManagerRuns(SDL_Window* window);

@@ -1,6 +1,6 @@
 # Shared by the checks that run the game program: the sample disc installed into $OUT/install,
 # the install key written into a registry of $OUT's own, and the lock folder. Source it after
-# xvfb.sh, then call install_game BUILD.
+# xvfb.sh, then call install_game BUILD; game_window finds the running game's window.
 install_game() {
   export XDG_CONFIG_HOME="$OUT/config" XDG_RUNTIME_DIR="$OUT/run"
   mkdir -p "$OUT/install" "$OUT/run"
@@ -15,4 +15,16 @@ install_game() {
   done
   text MEDIA_TYPE HDD
   printf '\x04\x00\x00\x00\x00\x00\x00\x00' >"$key/INSTALL_TYPE"
+}
+
+# game_window: true once the game ($APP_PID) has its window with its final size (the menu bar on
+# it), left in WID, X, Y, WIDTH and HEIGHT; true too when the game has ended.
+WIDTH=0
+game_window() {
+  for WID in $(xdotool search --pid "$APP_PID" 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$WID")"
+    ((WIDTH == 800 && HEIGHT > 600)) && return 0
+  done
+  kill -0 "$APP_PID" 2>/dev/null || return 0
+  return 1
 }

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The game's display goes away (a logout, the X server ending): the game ends within five seconds
+# with a non-zero status, having written the progress of the session. Starts the installed game
+# on its own X server, switches it to full screen with F4 (a setting the system data keeps), then
+# kills the server. Skips (passes with a message) only when Xvfb cannot start.
+set -euo pipefail
+BUILD=$1
+source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/game_install.sh"
+start_xvfb
+install_game "$BUILD"
+
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$BUILD/tovarek" >"$OUT/app.log" 2>&1 &
+APP_PID=$!
+wait_for 60 game_window || true
+((WIDTH == 800 && HEIGHT > 600)) || { echo "FAIL: no game window"; cat "$OUT/app.log"; exit 1; }
+# The pointer over the window gives it the keys, as it does without a window manager. Without one,
+# full screen is the window covering the whole screen.
+full_screen() {
+  eval "$(xdotool getwindowgeometry --shell "$WID")"
+  ((WIDTH == 1024 && HEIGHT == 768))
+}
+timeout 10 xdotool mousemove $((X + 400)) $((Y + 300)) sleep 0.3 key F4
+wait_for 30 full_screen || { echo "FAIL: F4 did not make the window full screen"; cat "$OUT/app.log"; exit 1; }
+
+ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
+KILLED=${EPOCHREALTIME/./}
+kill "$XVFB_PID"
+XVFB_PID=
+if ! wait_for 5 ended; then
+  echo "FAIL: the game still runs five seconds after its display went away"
+  kill -9 "$APP_PID"
+  cat "$OUT/app.log"
+  exit 1
+fi
+TOOK=$((${EPOCHREALTIME/./} - KILLED))
+STATUS=0
+wait "$APP_PID" || STATUS=$?
+APP_PID=
+((STATUS != 0)) || { echo "FAIL: the game ended with status 0 without its display"; exit 1; }
+SYSTEM=$("$BUILD/tools/save" show "$OUT/install/sys/system.dat") ||
+  { echo "FAIL: no readable system data was written"; cat "$OUT/app.log"; exit 1; }
+grep -qx "FullScreen 1" <<<"$SYSTEM" || { echo "FAIL: the full-screen setting was not kept"; exit 1; }
+"$BUILD/tools/save" show "$OUT/install/sys/kidoku.dat" >/dev/null ||
+  { echo "FAIL: no readable read flags"; exit 1; }
+printf 'the game ended %d.%03d s after its display went away, with status %d, its progress kept\n' \
+  $((TOOK / 1000000)) $((TOOK / 1000 % 1000)) "$STATUS"

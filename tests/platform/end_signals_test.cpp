@@ -1,0 +1,44 @@
+#include "platform/end_signals.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Each case ends the process it runs in: a child of the test's, started afresh.
+class LostDisplayDeathTest : public ::testing::Test {
+ protected:
+  LostDisplayDeathTest() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+// The program's writes are made, then it ends with status 1 at once: an exit handler (as SDL's
+// window list's destructor is one) would call the display that is gone, and here would abort.
+TEST_F(LostDisplayDeathTest, TheWritesAreMadeAndNoExitHandlerRuns) {
+  EXPECT_EXIT(
+      {
+        std::atexit([] { std::abort(); });
+        plat::SetLostDisplayWrites([] { std::fputs("progress written\n", stderr); });
+        plat::EndForLostDisplay();
+      },
+      ::testing::ExitedWithCode(1), "display went away.*\nprogress written\n");
+}
+
+// The end does not wait for a frame that never comes: the first signal after the loss ends the
+// program as the signal itself does, even where a signal only asked for the game's own end before.
+TEST_F(LostDisplayDeathTest, ASignalDuringTheWritesEndsAtOnce) {
+  EXPECT_EXIT(
+      {
+        plat::EndSignals signals;
+        plat::SetLostDisplayWrites([] {
+          plat::SendEndSignal("TERM");
+          std::fputs("the writes went on\n", stderr);
+        });
+        plat::EndForLostDisplay();
+      },
+      ::testing::KilledBySignal(SIGTERM), "");
+}
+
+}  // namespace

@@ -63,7 +63,7 @@ void CArcFile::ReportMissing(const char* path) const {
 void CArcFile::ReportDamage(const char* path, const std::string& why) const {
   const std::string line = std::string(path) + ": " + why;
   g_ErrorLog.Write(line);
-  std::fprintf(stderr, "%s\n", sjis::ToUtf8(line).c_str());
+  std::fprintf(stderr, "%s\n", sjis::ToTerminal(line).c_str());
 }
 
 u32 CArcFile::Open(const char* path) {

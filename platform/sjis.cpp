@@ -153,4 +153,78 @@ std::string ToCompoundText(std::string_view sjisText) {
   return out;
 }
 
+namespace {
+
+// Bytes of the well-formed UTF-8 character at s[i] (no overlong form, surrogate or code point past
+// U+10FFFF); 0 when none starts there.
+std::size_t Utf8Length(std::string_view s, std::size_t i) {
+  const u8 b = static_cast<u8>(s[i]);
+  if (b < 0x80) return 1;
+  std::size_t n = 0;
+  u8 low = 0x80, high = 0xBF;  // the range of the second byte
+  if (b >= 0xC2 && b <= 0xDF) {
+    n = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    n = 3;
+    if (b == 0xE0) low = 0xA0;
+    if (b == 0xED) high = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    n = 4;
+    if (b == 0xF0) low = 0x90;
+    if (b == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (s.size() - i < n) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    const u8 c = static_cast<u8>(s[i + k]);
+    if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return 0;
+  }
+  return n;
+}
+
+void AppendEscape(std::string& out, u8 value) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  switch (value) {
+    case '\t':
+      out += "\\t";
+      return;
+    case '\n':
+      out += "\\n";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
+    default:
+      out += "\\x";
+      out += kHex[value >> 4];
+      out += kHex[value & 15];
+  }
+}
+
+}  // namespace
+
+std::string EscapeControls(std::string_view utf8Text) {
+  std::string out;
+  out.reserve(utf8Text.size());
+  std::size_t i = 0;
+  while (i < utf8Text.size()) {
+    const u8 b = static_cast<u8>(utf8Text[i]);
+    const std::size_t n = Utf8Length(utf8Text, i);
+    if (n == 0 || (n == 1 && (b < 0x20 || b == 0x7F))) {
+      AppendEscape(out, b);
+      ++i;
+      continue;
+    }
+    // U+0080 to U+009F: C2 followed by the code point's own byte.
+    if (n == 2 && b == 0xC2 && static_cast<u8>(utf8Text[i + 1]) <= 0x9F) {
+      AppendEscape(out, static_cast<u8>(utf8Text[i + 1]));
+    } else {
+      out.append(utf8Text, i, n);
+    }
+    i += n;
+  }
+  return out;
+}
+
 }  // namespace sjis

@@ -44,6 +44,15 @@ std::string_view FieldText(const char* field, std::size_t fieldSize);
 // Conversions for the host: bytes that do not convert become '?'.
 std::string ToUtf8(std::string_view sjisText);
 std::string FromUtf8(std::string_view utf8Text);
+// Text for a terminal: every control character (C0, DEL and C1) shown as a visible escape ("\t",
+// "\n", "\r", else "\x" and two hex digits of the code point), as is each byte that is not UTF-8
+// ("\x" and the byte), so that names and text from data can neither move the cursor nor send
+// the terminal commands. Everything else stays as it is.
+std::string EscapeControls(std::string_view utf8Text);
+// Shift-JIS text converted as ToUtf8 does, then escaped for a terminal.
+inline std::string ToTerminal(std::string_view sjisText) {
+  return EscapeControls(ToUtf8(sjisText));
+}
 // The text as X11's COMPOUND_TEXT (ASCII, then JIS X 0208, JIS X 0201 katakana and JIS X 0212
 // designated to the right half as they come), the encoding of the window titles every X window
 // manager reads.

@@ -83,7 +83,8 @@ int List(const Args& args) {
   for (const auto& [name, entry] : reader.Archive().Entries()) order.push_back(&entry);
   std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->ordinal < b->ordinal; });
   for (const auto* e : order) {
-    std::printf("%s %u %u %u\n", sjis::ToUtf8(sjis::FieldText(e->entry.name, kArcNameSize)).c_str(),
+    std::printf("%s %u %u %u\n",
+                sjis::ToTerminal(sjis::FieldText(e->entry.name, kArcNameSize)).c_str(),
                 e->entry.unpackedSize, e->entry.storedSize, e->entry.offset);
   }
   return kCli.Finish();

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/backend/sdl/sdl_dialog_host.h"
+#include "platform/sjis.h"
 #include "tools/lib/cli.h"
 
 namespace {
@@ -24,6 +25,6 @@ int main(int argc, char** argv) {
   const std::optional<std::string> chosen =
       host->BrowseForFolder("インストール先のフォルダを選択してください", argv[1]);
   if (!chosen) return kCli.Fail(argv[1], "the browser was cancelled");
-  std::printf("%s\n", chosen->c_str());
+  std::printf("%s\n", sjis::EscapeControls(*chosen).c_str());
   return kCli.Finish();
 }

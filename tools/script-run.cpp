@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sjis.h"
 #include "tools/lib/cli.h"
 #include "tools/lib/sample_folder.h"
 #include "tools/lib/script_runner.h"
@@ -64,17 +65,18 @@ int main(int argc, char** argv) {
     return kCli.Fail(inputList, "cannot read: " + tools::ErrnoText());
   }
   options.onMissedJump = [](const std::string& why) {
-    std::fprintf(stderr, "script-run: %s\n", why.c_str());
+    std::fprintf(stderr, "script-run: %s\n", sjis::EscapeControls(why).c_str());
   };
   tools::ScriptRunner runner;
   std::string error;
   if (!runner.Open(source, text, &error)) {
-    std::fprintf(stderr, "script-run: %s\n", error.c_str());
+    std::fprintf(stderr, "script-run: %s\n", sjis::EscapeControls(error).c_str());
     return tools::kExitFailure;
   }
   std::vector<std::string> trace;
   const std::string stopped = runner.Run(options, trace);
-  for (const std::string& line : trace) std::printf("%s\n", line.c_str());
+  // The trace is the script's own text: shown, never acted on by the terminal.
+  for (const std::string& line : trace) std::printf("%s\n", sjis::EscapeControls(line).c_str());
   if (const int written = kCli.Finish(); written != tools::kExitOk) return written;
   return stopped.empty() ? tools::kExitOk : kCli.Fail(source, stopped);
 }

@@ -198,8 +198,8 @@ void HeadlessDriver::Shot(const std::string& file) {
 }
 
 int HeadlessDriver::MessageBox(void*, const char* text, const char* caption, u32 type) {
-  std::printf("caption: %s\n", sjis::ToUtf8(plat::ShownCaption(caption)).c_str());
-  std::printf("box: %s\n", sjis::ToUtf8(text).c_str());
+  std::printf("caption: %s\n", sjis::ToTerminal(plat::ShownCaption(caption)).c_str());
+  std::printf("box: %s\n", sjis::ToTerminal(text).c_str());
   std::fflush(stdout);
   if (m_Answers.empty()) return plat::DefaultAnswer(type);
   const int answer = m_Answers.front();

@@ -20,7 +20,8 @@
 
 namespace {
 
-// The page the in-game screen waits on, in UTF-8, line feeds as "\n"; empty when none.
+// The page the in-game screen waits on, in UTF-8 for a terminal (line feeds as "\n"); empty when
+// none.
 std::string WaitingPage() {
   auto* app = static_cast<CGameApp*>(g_pApp);
   if (!app || !app->GetTaskManager()->Contains(&app->GetGameMain())) return {};
@@ -28,11 +29,7 @@ std::string WaitingPage() {
   if (!game.GetScriptWait() || game.GetRevealState() >= 0) return {};
   const GameState& s = game.GetState();
   if (s.currentWindow < 0 || s.currentWindow >= kWindowCount) return {};
-  std::string out;
-  for (char c : sjis::ToUtf8(PageText(s.windows[s.currentWindow]))) {
-    out += c == '\n' ? std::string("\\n") : std::string(1, c);
-  }
-  return out;
+  return sjis::ToTerminal(PageText(s.windows[s.currentWindow]));
 }
 
 bool Headless() {

@@ -111,7 +111,7 @@ TEST_F(ProgramWindowTest, ATruncatedArchiveIsReportedWithItsReason) {
   EXPECT_EQ(run.status, 1) << run.out;
   const std::string path = script.string();
   EXPECT_TRUE(Has(run.out, sjis::ToUtf8("caption: エラー\nbox: ") + path +
-                               sjis::ToUtf8("ファイルが見当たりません\n")))
+                               sjis::ToUtf8("ファイルが見当たりません\\n\n")))
       << run.out;
   EXPECT_TRUE(Has(run.out, sjis::ToUtf8("caption: ERROR\nbox: スクリプトのアーカイブがありません")))
       << run.out;

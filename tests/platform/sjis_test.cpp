@@ -102,3 +102,51 @@ TEST(Sjis, CompoundTextDesignatesEachSetAsItComes) {
 }
 
 }  // namespace
+
+namespace {
+
+#define U8(text) reinterpret_cast<const char*>(u8##text)
+
+// Text for a terminal: controls shown, Shift-JIS kept readable whatever its trail bytes (0x40 to
+// 0x7E included: "ソ" is 0x83 0x5C, "ー" 0x81 0x5B, "×" 0x81 0x7E).
+TEST(Sjis, ToTerminalShowsControlsAndKeepsTheText) {
+  struct Case {
+    const char* in;  // Shift-JIS
+    const char* out;
+  } cases[] = {
+      {"plain.txt", "plain.txt"},
+      {"\x83\x5c\x81\x5b\x81\x7e\x95\x5c\x81\x40\xb1", U8("ソー×表　ｱ")},
+      // A title sequence and a colour: nothing left that a terminal acts on.
+      {"a\x1b]0;pwned\x07\x1b[31mred", "a\\x1b]0;pwned\\x07\\x1b[31mred"},
+      {"\x01\x1f\x7f", "\\x01\\x1f\\x7f"},
+      {"line\r\n\tnext", "line\\r\\n\\tnext"},
+      // A lead byte whose trail is a control: the lead does not convert, the control is shown.
+      {"\x83\x1b[2J", "?\\x1b[2J"},
+      {"\x83", "?"},
+      {"back\\slash", "back\\slash"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sjis::ToTerminal(c.in), c.out) << c.in;
+  EXPECT_EQ(sjis::ToTerminal(std::string_view("a\0b", 3)), "a\\x00b");
+}
+
+// The same for UTF-8 from outside (file names, registry values): C1 controls are shown by their
+// code point, bytes that are not UTF-8 by their value, and every well-formed character kept.
+TEST(Sjis, EscapeControlsShowsC1AndBytesThatAreNotUtf8) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {U8("トヴァレク\u00a0é"), U8("トヴァレク\u00a0é")},
+      {"\xc2\x9bK\xc2\x85", "\\x9bK\\x85"},          // CSI erase line, NEL
+      {"\x9bK", "\\x9bK"},                           // a lone continuation byte (an 8-bit CSI)
+      {"\xc0\x9b\xe3\x82", "\\xc0\\x9b\\xe3\\x82"},  // overlong, then a cut character
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},           // a surrogate
+      {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // past U+10FFFF
+      {U8("\U0001F600"), U8("\U0001F600")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sjis::EscapeControls(c.in), c.out) << c.in;
+}
+
+#undef U8
+
+}  // namespace

@@ -56,6 +56,9 @@ TEST_F(SaveToolTest, ShowsEachFile) {
   auto header = std::make_unique<SaveHeader>();
   std::memset(header.get(), 0, sizeof(SaveHeader));
   SetHeaderDate(*header, {2026, 3, 4, 5, 6, 0});
+  // A title and a page from a hostile save: the terminal shows them and acts on nothing.
+  std::strcpy(header->title, "\x1b]0;pwned\x07\x1b[31m\x83\x5c");
+  std::strcpy(header->text, "line\r\nnext\x9b");
   SavedValues values{};
   values[9] = 40;
   ASSERT_TRUE(tools::WriteFileBytes(Path("File3.sav"), BuildSaveFile(*header, *state, values)));
@@ -73,7 +76,9 @@ TEST_F(SaveToolTest, ShowsEachFile) {
         "2 c.txt first 2 read\n"}},
       {"File3.sav",
        {"save file\n", "date 2026/03/04/05:06\n", "script main.txt position 17\n",
-        "variables 9=40\n"}},
+        "variables 9=40\n",
+        reinterpret_cast<const char*>(u8"title \\x1b]0;pwned\\x07\\x1b[31mソ\n"),
+        "text line\\r\\nnext?\n"}},
   };
   for (const auto& c : cases) {
     const ToolRun r = SaveTool("show " + Path(c.file));

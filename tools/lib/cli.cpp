@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/sjis.h"
+
 namespace tools {
 
 bool Cli::HelpAsked(int argc, char** argv) {
@@ -20,16 +22,14 @@ int Cli::Help() const {
 }
 
 int Cli::UsageError(std::string_view why) const {
-  if (!why.empty()) {
-    std::fprintf(stderr, "%s: %.*s\n", m_name, static_cast<int>(why.size()), why.data());
-  }
+  if (!why.empty()) std::fprintf(stderr, "%s: %s\n", m_name, sjis::EscapeControls(why).c_str());
   std::fputs(m_usage, stderr);
   return kExitUsage;
 }
 
 int Cli::Fail(std::string_view file, std::string_view reason) const {
-  std::fprintf(stderr, "%s: %.*s: %.*s\n", m_name, static_cast<int>(file.size()), file.data(),
-               static_cast<int>(reason.size()), reason.data());
+  std::fprintf(stderr, "%s: %s: %s\n", m_name, sjis::EscapeControls(file).c_str(),
+               sjis::EscapeControls(reason).c_str());
   return kExitFailure;
 }
 

@@ -1,6 +1,5 @@
 #include "tools/lib/save_show.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -18,7 +17,7 @@ namespace tools {
 namespace {
 
 std::string Text(const char* field, std::size_t size) {
-  return sjis::ToUtf8(sjis::FieldText(field, size));
+  return sjis::ToTerminal(sjis::FieldText(field, size));
 }
 
 template <class T>
@@ -87,7 +86,7 @@ bool DescribeReadFlags(std::vector<u8> image, std::ostream& out) {
     // Point p of an entry is flag first + p, from p = 1 up to the next entry's first flag (the
     // last entry's points run on into the spare bytes).
     const std::size_t last = i + 1 < n ? table.FirstFlag(i + 1) : flags;
-    out << i << ' ' << sjis::ToUtf8(table.Name(i)) << " first " << first << " read";
+    out << i << ' ' << sjis::ToTerminal(table.Name(i)) << " first " << first << " read";
     for (std::size_t at = first + std::size_t{1}; at <= last && at < flags; ++at) {
       if (image[table.FlagArea() + at] != 0) out << ' ' << at - first;
     }
@@ -113,9 +112,7 @@ bool DescribeSave(std::span<const u8> bytes, std::ostream& out) {
   out << "save file\n";
   out << "date " << Text(header->dateText, sizeof(header->dateText)) << '\n';
   out << "title " << Text(header->title, sizeof(header->title)) << '\n';
-  std::string text = Text(header->text, sizeof(header->text));
-  std::replace(text.begin(), text.end(), '\r', ' ');
-  out << "text " << text << '\n';
+  out << "text " << Text(header->text, sizeof(header->text)) << '\n';
   u64 sum[3] = {0, 0, 0};
   for (std::size_t i = 0; i < kThumbnailBytes; ++i) sum[i % 3] += header->thumbnail[i];
   const u64 pixels = kThumbnailWidth * kThumbnailHeight;

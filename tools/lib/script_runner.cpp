@@ -17,17 +17,7 @@ namespace {
 std::string Utf8(std::string_view sjisText) { return sjis::ToUtf8(sjisText); }
 
 // A page as one line: line feeds shown as "\n".
-std::string PageLine(const MessageWindow& w) {
-  std::string out;
-  for (char c : Utf8(PageText(w))) {
-    if (c == '\n') {
-      out += "\\n";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+std::string PageLine(const MessageWindow& w) { return sjis::ToTerminal(PageText(w)); }
 
 std::string EntryLine(std::string_view entry) {
   std::string out;

@@ -74,16 +74,6 @@ bool ParseDialogAction(const std::string& line, ScriptedAction& a) {
   return ReadAfter(words, a);
 }
 
-namespace {
-
-std::string OneLine(const std::string& text) {
-  std::string out;
-  for (char c : text) out += c == '\n' ? std::string("\\n") : std::string(1, c);
-  return out;
-}
-
-}  // namespace
-
 bool ReadDialogScript(const std::string& path, std::deque<ScriptedAction>& out,
                       std::string& error) {
   return ReadScriptLines(
@@ -195,13 +185,15 @@ std::optional<std::string> HeadlessDialogHost::BrowseForFolder(const std::string
   if (m_Script.empty() || m_Script.front().verb != ScriptedAction::Verb::kFolder) return {};
   std::string folder = m_Script.front().folder;
   m_Script.pop_front();
-  std::printf("folder %s\n", folder.c_str());
+  std::printf("folder %s\n", sjis::EscapeControls(folder).c_str());
   return folder;
 }
 
 int HeadlessDialogHost::MessageBox(void*, const char* text, const char* caption, u32 type) {
-  std::printf("box: %s: %s\n", OneLine(sjis::ToUtf8(caption ? caption : "")).c_str(),
-              OneLine(sjis::ToUtf8(text ? text : "")).c_str());
+  // One line each, whatever the text holds (a registry value, a path): a terminal shows it and
+  // acts on none of it.
+  std::printf("box: %s: %s\n", sjis::ToTerminal(caption ? caption : "").c_str(),
+              sjis::ToTerminal(text ? text : "").c_str());
   std::fflush(stdout);
   return DefaultAnswer(type);
 }

@@ -16,8 +16,8 @@ int HeadlessDialogs::MessageBox(void* owner, const char* text, const char* capti
   MessageBoxRecord rec{owner, text ? text : "", std::nullopt, type, answer};
   if (caption) rec.caption = caption;
   if (m_echo) {
-    std::fprintf(stderr, "[%s] %s\n", sjis::ToUtf8(rec.caption.value_or("")).c_str(),
-                 sjis::ToUtf8(rec.text).c_str());
+    std::fprintf(stderr, "[%s] %s\n", sjis::ToTerminal(rec.caption.value_or("")).c_str(),
+                 sjis::ToTerminal(rec.text).c_str());
   } else {
     // The echoing default service serves whole programs: it keeps no record to grow.
     m_records.push_back(std::move(rec));

@@ -167,7 +167,7 @@ int SdlDialogs::MessageBox(void* owner, const char* text, const char* caption, u
     Box box(ShownCaption(caption));
     if (!box.Ready()) {
       // No window for the box: the message still reaches the player's terminal.
-      std::fprintf(stderr, "%s\n", body.c_str());
+      std::fprintf(stderr, "%s\n", sjis::EscapeControls(body).c_str());
       return DefaultAnswer(type);
     }
     answer = box.Run(body, ButtonsOf(type));

@@ -22,6 +22,12 @@ full_screen() {
 }
 timeout 10 xdotool mousemove $((X + 400)) $((Y + 300)) sleep 0.3 key F4
 wait_for 30 full_screen || { echo "FAIL: F4 did not make the window full screen"; cat "$OUT/app.log"; exit 1; }
+# The window reaches its full size while the switch is still talking to the display; the quit
+# question's box comes only after the switch has ended. The box stays open (the session ends
+# while it waits for an answer).
+box_shown() { (($(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | wc -l) > 1)); }
+timeout 10 xdotool key F1
+wait_for 30 box_shown || { echo "FAIL: F1 did not ask to quit"; cat "$OUT/app.log"; exit 1; }
 
 ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
 KILLED=${EPOCHREALTIME/./}
@@ -40,7 +46,7 @@ APP_PID=
 ((STATUS != 0)) || { echo "FAIL: the game ended with status 0 without its display"; exit 1; }
 SYSTEM=$("$BUILD/tools/save" show "$OUT/install/sys/system.dat") ||
   { echo "FAIL: no readable system data was written"; cat "$OUT/app.log"; exit 1; }
-grep -qx "FullScreen 1" <<<"$SYSTEM" || { echo "FAIL: the full-screen setting was not kept"; exit 1; }
+grep -qx "FullScreen 1" <<<"$SYSTEM" || { echo "FAIL: the full-screen setting was not kept: $(grep FullScreen <<<"$SYSTEM")"; cat "$OUT/app.log"; exit 1; }
 "$BUILD/tools/save" show "$OUT/install/sys/kidoku.dat" >/dev/null ||
   { echo "FAIL: no readable read flags"; exit 1; }
 printf 'the game ended %d.%03d s after its display went away, with status %d, its progress kept\n' \

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The game's display goes away (a logout, the X server ending): the game ends within five seconds
 # with a non-zero status, having written the progress of the session. Starts the installed game
-# on its own X server, switches it to full screen with F4 (a setting the system data keeps), then
-# kills the server. Skips (passes with a message) only when Xvfb cannot start.
+# on its own X server, switches it to full screen with F4 (a setting the system data keeps), asks
+# to quit with F1 and, while the question waits, kills the server. Skips (passes with a message)
+# only when Xvfb cannot start.
 set -euo pipefail
 BUILD=$1
 source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
@@ -46,7 +47,8 @@ APP_PID=
 ((STATUS != 0)) || { echo "FAIL: the game ended with status 0 without its display"; exit 1; }
 SYSTEM=$("$BUILD/tools/save" show "$OUT/install/sys/system.dat") ||
   { echo "FAIL: no readable system data was written"; cat "$OUT/app.log"; exit 1; }
-grep -qx "FullScreen 1" <<<"$SYSTEM" || { echo "FAIL: the full-screen setting was not kept: $(grep FullScreen <<<"$SYSTEM")"; cat "$OUT/app.log"; exit 1; }
+grep -qx "FullScreen 1" <<<"$SYSTEM" ||
+  { echo "FAIL: the full-screen setting was not kept: $(grep FullScreen <<<"$SYSTEM")"; exit 1; }
 "$BUILD/tools/save" show "$OUT/install/sys/kidoku.dat" >/dev/null ||
   { echo "FAIL: no readable read flags"; exit 1; }
 printf 'the game ended %d.%03d s after its display went away, with status %d, its progress kept\n' \

@@ -4,7 +4,7 @@
 # folder not made yet included, edited with the keys of a text field (select all, cut, copy and
 # paste with the clipboard, Shift selections) and left with Tab. Each run checks the folder
 # chosen with OK. With ZEL_KEEP_SHOT=DIR the screenshots taken on the way are kept there to be
-# looked at. Skips (passes with a message) only when Xvfb cannot start.
+# looked at. Fails, saying why, when Xvfb is missing or cannot start.
 set -euo pipefail
 BUILD=$1
 source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"

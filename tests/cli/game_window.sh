@@ -5,7 +5,7 @@
 # Enter. Passes when the window showed the scene (many
 # colours, not a blank window) with the message window under the page's text the same during
 # and after the page's reveal, the program ended with status 0 and wrote its system data.
-# Skips (passes with a message) only when Xvfb cannot start.
+# Fails, saying why, when Xvfb is missing or cannot start.
 set -euo pipefail
 BUILD=$1
 source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"

@@ -5,7 +5,7 @@
 # window manager, F9's minimise restored from the window manager stays restored when the window
 # next changes; Esc closes an open window menu and a message box closes it first; WM_NAME and
 # _NET_WM_NAME both read 『トヴァレク』. ZEL_KEEP_SHOT=DIR keeps the
-# full-screen screenshots. Skips (passes with a message) only when Xvfb cannot start.
+# full-screen screenshots. Fails, saying why, when Xvfb is missing or cannot start.
 set -euo pipefail
 BUILD=$1
 HERE=$(dirname "${BASH_SOURCE[0]}")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Real-window check: starts its own X server (Xvfb), runs tools/window_check on it, takes a
 # screenshot through the X server while the picture shows, and compares the window's client
-# area with the back surface the program saved. Skips (passes with a message) only when Xvfb
+# area with the back surface the program saved. Fails, saying why, when Xvfb is missing or
 # cannot start.
 set -euo pipefail
 BUILD=$1

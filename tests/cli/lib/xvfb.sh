@@ -35,14 +35,15 @@ xvfb_up() {
   DISPLAY=":$1" xdotool getdisplaygeometry >/dev/null 2>&1
 }
 
-# start_xvfb: starts Xvfb on a display it finds free itself and exports DISPLAY; ends the check
-# with SKIP (a pass) when Xvfb is missing or cannot start. The server picks the number
-# (-displayfd), so checks running side by side never share one. It never resets (-noreset): a
-# server resets as its last client leaves, and refuses a program that connects meanwhile.
+# start_xvfb: starts Xvfb on a display it finds free itself and exports DISPLAY; fails the check,
+# saying why, when Xvfb is missing or cannot start: the test command installs it, so a server that
+# is not there is a fault of the run, never a pass. The server picks the number (-displayfd), so
+# checks running side by side never share one. It never resets (-noreset): a server resets as its
+# last client leaves, and refuses a program that connects meanwhile.
 start_xvfb() {
   if ! command -v Xvfb >/dev/null; then
-    echo "SKIP: Xvfb is not installed"
-    exit 0
+    echo "FAIL: Xvfb is not installed (Debian package xvfb)"
+    exit 1
   fi
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$OUT/display" >"$OUT/xvfb.log" 2>&1 &
   XVFB_PID=$!
@@ -53,9 +54,9 @@ start_xvfb() {
     unset ZEL_BACKEND
     return
   fi
-  echo "SKIP: Xvfb could not start"
+  echo "FAIL: Xvfb did not start; its output:"
   cat "$OUT/xvfb.log"
   kill "$XVFB_PID" 2>/dev/null || true
   XVFB_PID=
-  exit 0
+  exit 1
 }

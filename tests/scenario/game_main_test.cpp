@@ -247,6 +247,12 @@ TEST(ReturnToTitle, MenuReturnAndTheEndOfTheScript) {
 TEST(ProgressSaves, OfferedWhilePagesWait) {
   scenario::GameMainFixture f;
   f.screen->StartScript("scene.txt");
+  // The scene's opening lines run over several frames (a layer command or an update ends a
+  // frame's lines) up to its first click wait.
+  int frames = 0;
+  for (; frames < 200 && !f.screen->GetScriptWait(); ++frames) f.Frame();
+  ASSERT_TRUE(f.screen->GetScriptWait());
+  EXPECT_GT(frames, 1);
   EXPECT_EQ(f.choiceSaves.pageWaits, 0);
   ASSERT_TRUE(f.RunToWait());
   const int waits = f.choiceSaves.pageWaits;

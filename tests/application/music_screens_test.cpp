@@ -332,7 +332,7 @@ TEST(MusicMenuTest, RowsPlayTheirTracksAndTheButtonCloses) {
 
 // A row under the pointer, pressed and playing, and the close button under the pointer and
 // pressed, each show their own block of the parts picture; a row neither under the pointer nor
-// playing shows the background.
+// playing shows the background, and so does the row chosen before the menu was last closed.
 TEST(MusicMenuTest, RowAndButtonFaces) {
   struct Case {
     const char* what;
@@ -374,7 +374,19 @@ TEST(MusicMenuTest, RowAndButtonFaces) {
            });
   }
   t.When([] { return true; }, [](HWND h) { apptest::MouseButton(h, 0, false, 60, 570); });
-  t.When([&] { return !t.Menu().IsListed() && t.TitleIdle(); }, [](HWND) {});
+  // Listed again while other music plays, the row chosen before does not show as playing.
+  t.When([&] { return !t.Menu().IsListed() && t.TitleIdle(); },
+         [&](HWND h) {
+           t.r.app.PlayBgm("bgm_calm.ogg", 1, 0);
+           apptest::MouseMove(h, 600, 100);
+         });
+  t.OpenMenuOverTitle();
+  t.When([&] { return t.MenuShown() && t.r.app.IsBgmPlaying(); }, [](HWND) {});
+  t.When([] { return true; },
+         [&](HWND) {
+           EXPECT_TRUE(Shows(*t.r.app.GetDraw()->GetBackSurface(), 15, 260,
+                             t.Menu().GetSurface(background), 15, 260, 432, 28));
+         });
   t.Run();
 }
 

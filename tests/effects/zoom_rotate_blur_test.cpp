@@ -9,6 +9,7 @@
 #include "effects/trans_blur2.h"
 #include "effects/trans_rotate.h"
 #include "effects/trans_zoom.h"
+#include "engine/math_tables.h"
 #include "transition_fixture.h"
 
 namespace {
@@ -35,6 +36,8 @@ bool Same(CDirectDrawSurface& a, CDirectDrawSurface& b) {
 
 struct Stage : TransitionFixture {
   explicit Stage(u32 format, CArcFile* pict = nullptr) : TransitionFixture(kW, kH, pict, format) {
+    // The rotating blits turn by the sine tables; without them they draw nothing at all.
+    if (!g_MathTables.Sine16()) g_MathTables.Build(kW, kH);
     Bytes(next, 1);
     Bytes(old, 2);
     ref.Create(kW, kH, plat::DDSCAPS_SYSTEMMEMORY);
@@ -159,48 +162,70 @@ TEST(TransAlphaC, MaskZoomAndTheEnd) {
   }
 }
 
-// Negative scales run as any other range: each frame draws the picture a half turn round at the
-// scale reached (the mapping's own result), 100 ms in on a range of 1 unit a millisecond.
+// Whether `shown` holds `picture` (both 8888) turned a half turn round the centre at its own
+// size: pixel (x, y) from (kW − x, kH − y), colour bytes compared; the first column and row map
+// outside the picture and are left out.
+bool HalfTurned(CDirectDrawSurface& shown, CDirectDrawSurface& picture) {
+  const u8* a = shown.Lock();
+  const u8* b = picture.Lock();
+  bool same = true;
+  for (i32 y = 1; y < kH; ++y) {
+    for (i32 x = 1; x < kW; ++x) {
+      const u8* p = a + y * shown.GetPitch() + x * 4;
+      const u8* q = b + (kH - y) * picture.GetPitch() + (kW - x) * 4;
+      same = same && std::memcmp(p, q, 3) == 0;
+    }
+  }
+  shown.Unlock();
+  picture.Unlock();
+  return same;
+}
+
+// Negative scales run as any other range, and draw the picture a half turn round: 100 ms in on a
+// range of 1 unit a millisecond from −924.0, each frame draws it at −1024.0, its own size. The
+// expected pictures are placed by hand, not drawn by the rotating blits.
 TEST(ScaleRanges, NegativeScalesDrawAHalfTurn) {
   PictureArchive arc = MaskArchive();
   {
     Stage f(plat::kFormat8888);
     CTransZoom zoom(f.env);
-    ASSERT_EQ(zoom.Start(1024, -1024.0f, -2048.0f, &f.back, &f.next, 1), 1);
+    ASSERT_EQ(zoom.Start(1024, -924.0f, -1948.0f, &f.back, &f.next, 1), 1);
     f.FrameAt(1000, 100);
-    f.Turned(f.next, 0, -1124.0f);
-    EXPECT_TRUE(Same(f.back, f.ref)) << "Zoom";
+    EXPECT_TRUE(HalfTurned(f.back, f.next)) << "Zoom";
   }
   {
-    Stage f(plat::kFormat8888, arc.Get());
+    // At −256.0 the turning zoom's angle, the whole part wrapped, is 768, a quarter turn, and
+    // the scale turns the picture half round again. At a quarter of its size only columns 8 and
+    // 9 of rows 2 to 5 map inside it: every fourth pixel of its rows 4 and 0.
+    Stage f(plat::kFormat8888);
     CTransZoomR zoom(f.env);
-    ASSERT_EQ(zoom.Start(512, -512.0f, -1024.0f, &f.back, &f.next, 1), 1);
+    ASSERT_EQ(zoom.Start(1024, -156.0f, -1180.0f, &f.back, &f.next, 1), 1);
     f.FrameAt(1000, 100);
-    f.Turned(f.next, (-612 + 1024) & 1023, -612.0f);  // the angle of the whole part, wrapped
+    for (i32 y = 2; y <= 5; ++y) {
+      f.ref.Blt(8, y, 1, 1, &f.next, 8 + 4 * (y - 4), 4, 0);
+      f.ref.Blt(9, y, 1, 1, &f.next, 8 + 4 * (y - 4), 0, 0);
+    }
     EXPECT_TRUE(Same(f.back, f.ref)) << "ZoomR";
   }
   {
     Stage f(plat::kFormat8888, arc.Get());
     CTransAlphaC alpha(f.env);
-    ASSERT_EQ(alpha.Start(1024, "disc.bmp", -2048.0f, -1024.0f, &f.back, &f.old, &f.next, 0, 1), 1);
+    ASSERT_EQ(alpha.Start(1024, "disc.bmp", -924.0f, -1948.0f, &f.back, &f.old, &f.next, 0, 1), 1);
     f.FrameAt(1000, 100);
-    CPlane8 mask, picture;
-    mask.Create(kW, kH);
-    picture.LoadFromFile("disc.bmp", arc.Get());
-    mask.RotateBlt(kW / 2 - 4, kH / 2 - 2, 4, 2, &picture, 0, -1948.0f);
-    EXPECT_EQ(std::memcmp(alpha.GetMask().GetPixels(), mask.GetPixels(), kW * kH), 0) << "AlphaC";
+    // The 8 × 4 picture, x × 30 from the left, turned round the screen's centre: 210 at the
+    // left of rows 3 to 6 down to 0 at column 12, zeros round it.
+    u8 mask[kH][kW] = {};
+    for (i32 y = 3; y <= 6; ++y) {
+      for (i32 x = 5; x <= 12; ++x) mask[y][x] = static_cast<u8>(30 * (12 - x));
+    }
+    EXPECT_EQ(std::memcmp(alpha.GetMask().GetPixels(), mask, kW * kH), 0) << "AlphaC";
   }
   {
     Stage f(plat::kFormat8888, arc.Get());
     CTransBlur blur(f.env);
-    ASSERT_EQ(blur.Start(1024, -1024.0f, -2048.0f, &f.back, &f.next, 255, 0, 1), 1);
+    ASSERT_EQ(blur.Start(1024, -924.0f, -1948.0f, &f.back, &f.next, 255, 0, 1), 1);
     f.FrameAt(1000, 100);
-    CDIB source, zoomed;
-    for (CDIB* d : {&source, &zoomed}) d->CreateBlank(kW, kH, 1, 24);
-    source.CopyFromSurface(&f.next);
-    zoomed.RotZoomBlt(0, 0, kW / 2, kH / 2, &source, 0, -1124.0f);
-    f.ref.CopyFromDIB(&zoomed);
-    EXPECT_TRUE(Same(f.back, f.ref)) << "Blur";
+    EXPECT_TRUE(HalfTurned(f.back, f.next)) << "Blur";
   }
 }
 

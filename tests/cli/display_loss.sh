@@ -2,8 +2,8 @@
 # The game's display goes away (a logout, the X server ending): the game ends within five seconds
 # with a non-zero status, having written the progress of the session. Starts the installed game
 # on its own X server, switches it to full screen with F4 (a setting the system data keeps), asks
-# to quit with F1 and, while the question waits, kills the server. Skips (passes with a message)
-# only when Xvfb cannot start.
+# to quit with F1 and, while the question waits, kills the server. Fails, saying why, when Xvfb
+# is missing or cannot start.
 set -euo pipefail
 BUILD=$1
 source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"

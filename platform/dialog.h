@@ -15,6 +15,10 @@ inline constexpr u32 MB_ICONQUESTION = 0x20;
 inline constexpr u32 MB_ICONEXCLAMATION = 0x30;
 inline constexpr u32 MB_ICONINFORMATION = 0x40;
 inline constexpr u32 MB_TYPEMASK = 0x0F;
+inline constexpr u32 MB_DEFBUTTON1 = 0x000;
+inline constexpr u32 MB_DEFBUTTON2 = 0x100;
+inline constexpr u32 MB_DEFBUTTON3 = 0x200;
+inline constexpr u32 MB_DEFMASK = 0xF00;
 
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;

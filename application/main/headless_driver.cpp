@@ -1,5 +1,6 @@
 #include "application/main/headless_driver.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -26,9 +27,9 @@ const std::map<std::string, u32>& KeyNames() {
 // The number of arguments each action takes.
 const std::map<std::string, std::size_t>& Verbs() {
   static const std::map<std::string, std::size_t> verbs = {
-      {"click", 2},   {"rclick", 2}, {"wheel", 3},   {"key", 1},   {"altenter", 0},
-      {"command", 1}, {"close", 0},  {"answer", 1},  {"shot", 1},  {"end", 0},
-      {"dialog", 3},  {"signal", 1}, {"restore", 0}, {"window", 0}};
+      {"click", 2},   {"rclick", 2}, {"wheel", 3},   {"key", 1},    {"altenter", 0},
+      {"command", 1}, {"close", 0},  {"answer", 1},  {"shot", 1},   {"end", 0},
+      {"dialog", 3},  {"signal", 1}, {"restore", 0}, {"window", 0}, {"boxkeys", 1}};
   return verbs;
 }
 
@@ -56,6 +57,10 @@ bool ValidArgs(const HeadlessAction& a) {
   if (a.verb == "key") return KeyNames().count(a.args[0]) != 0;
   if (a.verb == "command") return IsNumber(a.args[0]);
   if (a.verb == "answer") return a.args[0] == "ok" || a.args[0] == "cancel";
+  if (a.verb == "boxkeys") {
+    return std::all_of(a.args.begin(), a.args.end(),
+                       [](const std::string& k) { return plat::BoxKeyNamed(k).has_value(); });
+  }
   if (a.verb == "signal") return a.args[0] == "TERM" || a.args[0] == "HUP" || a.args[0] == "INT";
   return true;
 }
@@ -80,10 +85,12 @@ bool ReadHeadlessScript(const std::string& path, std::vector<HeadlessAction>& ou
         words >> at >> a.verb;
         for (std::string w; words >> w;) a.args.push_back(w);
         auto verb = Verbs().find(a.verb);
-        // A dialog action has up to three words; every other verb its own number.
+        // A dialog action has up to three words, the keys of a box one or more; every other verb
+        // its own number.
         const bool count =
-            verb != Verbs().end() &&
-            (a.verb == "dialog" ? a.args.size() <= verb->second : verb->second == a.args.size());
+            verb != Verbs().end() && (a.verb == "dialog"    ? a.args.size() <= verb->second
+                                      : a.verb == "boxkeys" ? a.args.size() >= verb->second
+                                                            : verb->second == a.args.size());
         if (!IsNumber(at) || !count || !ValidArgs(a)) {
           return false;
         }
@@ -130,7 +137,13 @@ void HeadlessDriver::PumpEvents() {
 
 void HeadlessDriver::Act(const HeadlessAction& a) {
   if (a.verb == "answer") {
-    m_Answers.push_back(a.args[0] == "ok" ? IDOK : IDCANCEL);
+    m_Answers.push_back({a.args[0] == "ok" ? IDOK : IDCANCEL});
+    return;
+  }
+  if (a.verb == "boxkeys") {
+    plat::ScriptedBoxAnswer keys;
+    for (const std::string& k : a.args) keys.keys.push_back(*plat::BoxKeyNamed(k));
+    m_Answers.push_back(std::move(keys));
     return;
   }
   if (a.verb == "dialog") {
@@ -202,7 +215,7 @@ int HeadlessDriver::MessageBox(void*, const char* text, const char* caption, u32
   std::printf("box: %s\n", sjis::ToTerminal(text).c_str());
   std::fflush(stdout);
   if (m_Answers.empty()) return plat::DefaultAnswer(type);
-  const int answer = m_Answers.front();
-  m_Answers.erase(m_Answers.begin());
+  const int answer = m_Answers.front().For(type);
+  m_Answers.pop_front();
   return answer;
 }

@@ -14,6 +14,9 @@
 //   command ID       a window-menu command
 //   close            the window's close box
 //   answer ok|cancel the answer of the next message box
+//   boxkeys KEY...   the keys pressed in the next message box, in order, as a player would press
+//                    them in its window (TAB, SHIFT+TAB, LEFT, RIGHT, UP, DOWN, RETURN, SPACE,
+//                    ESCAPE, or CLOSE for its close box); keys that leave it open close it
 //   dialog ACTION    an action on the next modal dialog, as the headless dialog host reads it
 //                    (click ID, close, select ID N, slide ID N, type ID TEXT); the dialog takes
 //                    its actions in order and ends as closed when they run out
@@ -27,6 +30,7 @@
 // <checksum>" for each picture, "caption: <caption>" and "box: <text>" for each message box
 // (the caption it shows), and "dialog <ids>" whenever
 // the dialogs shown change.
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -66,7 +70,7 @@ class HeadlessDriver : public plat::HeadlessWindows, public plat::DialogService 
   plat::ScopedClock m_ScopedClock;
   std::vector<HeadlessAction> m_Script;
   std::size_t m_nNext = 0;
-  std::vector<int> m_Answers;
+  std::deque<plat::ScriptedBoxAnswer> m_Answers;
   std::function<std::string()> m_PageText;
   std::string m_LastPage;
   HWND m_hWnd = nullptr;

@@ -62,6 +62,37 @@ TEST_F(ProgramTest, CancelKeepsTheGameAndTheWindowsEndEndsIt) {
   EXPECT_NE(run.out.find(Utf8(kQuitBox)), std::string::npos);
 }
 
+// The quit question answered from the keyboard as in its window, asked by F1, the close box and
+// the menu's Exit in turn: each sequence that answers Cancel keeps the game running (the window's
+// state is printed after it), the first that answers OK ends it.
+TEST_F(ProgramTest, TheQuitQuestionTakesTheKeys) {
+  const char* kept[] = {"TAB RETURN", "RIGHT SPACE", "SHIFT+TAB RETURN",
+                        "DOWN SPACE", "ESCAPE",      "CLOSE"};
+  const char* asks[] = {"key F1", "close", "command 40047"};
+  std::string script;
+  int at = 1000;
+  const auto ask = [&](const std::string& keys, int n) {
+    script += std::to_string(at) + " boxkeys " + keys + "\n" + std::to_string(at + 10) + " " +
+              asks[n % 3] + "\n" + std::to_string(at + 100) + " window\n";
+    at += 200;
+  };
+  for (int n = 0; n < 6; ++n) ask(kept[n], n);
+  ask("TAB TAB RETURN", 6);
+  script += std::to_string(at + 1000) + " end\n";
+  const ProgramRun run = Run(script);
+  EXPECT_EQ(run.status, 0) << run.out;
+  const auto count = [&](const std::string& line) {
+    int n = 0;
+    for (std::size_t i = run.out.find(line); i != std::string::npos;
+         i = run.out.find(line, i + 1)) {
+      ++n;
+    }
+    return n;
+  };
+  EXPECT_EQ(count(Utf8(kQuitBox)), 7) << run.out;
+  EXPECT_EQ(count("\nwindow "), 6) << run.out;
+}
+
 TEST_F(ProgramTest, AnInputLineThatIsNoActionIsAUsageError) {
   const ProgramRun run = Run("100 click 5\n");
   EXPECT_EQ(run.status, 2);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The game program in a real window: starts its own X server, installs the sample disc into a
 # folder of its own, starts tovarek, clicks the logo away and the title's new-game item, takes a
-# screenshot once the first page shows, asks to quit with F1 and answers the message box with
-# Enter. Passes when the window showed the scene (many
+# screenshot once the first page shows, asks to quit with F1 and answers the message box with Tab
+# and Enter (Cancel: the game goes on), then asks again and answers with Enter (OK). Passes when
+# the window showed the scene (many
 # colours, not a blank window) with the message window under the page's text the same during
 # and after the page's reveal, the program ended with status 0 and wrote its system data.
 # Fails, saying why, when Xvfb is missing or cannot start.
@@ -57,8 +58,22 @@ done
 strip "$OUT/later.png" "$OUT/strip1.png"
 CHANGED=$(compare -metric AE "$OUT/strip0.png" "$OUT/strip1.png" null: 2>&1 || true)
 [[ $CHANGED == 0 ]] || { echo "FAIL: the window under the text changed as the page was revealed ($CHANGED pixels)"; exit 1; }
-# The pointer over the window gives it the keys, as it does without a window manager. Enter
-# answers the box once it shows; before that it reaches the game, where at most it turns a page.
+# The pointer over the window gives it the keys, as it does without a window manager. In the
+# box, Tab moves the focus from OK to Cancel, which Enter then presses: the game goes on.
+box() {
+  for WID in $(xdotool search --pid "$APP_PID" 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$WID")"
+    ((WIDTH == 460 && HEIGHT == 150)) && return 0
+  done
+  return 1
+}
+timeout 10 xdotool mousemove $((CLIENT_X + 400)) $((CLIENT_Y + 100)) sleep 0.3 key F1
+wait_for 30 box || { echo "FAIL: no question after F1"; cat "$OUT/app.log"; exit 1; }
+timeout 10 xdotool key Tab Return
+wait_for 30 eval '! box' || { echo "FAIL: Tab and Enter left the question open"; exit 1; }
+kill -0 "$APP_PID" 2>/dev/null || { echo "FAIL: Tab and Enter answered OK"; cat "$OUT/app.log"; exit 1; }
+# Enter answers the box once it shows; before that it reaches the game, where at most it turns a
+# page.
 timeout 10 xdotool mousemove $((CLIENT_X + 400)) $((CLIENT_Y + 100)) sleep 0.3 key F1
 for _ in $(seq 30); do
   sleep 1
@@ -75,4 +90,4 @@ wait "$APP_PID" || STATUS=$?
 APP_PID=
 [[ $STATUS -eq 0 ]] || { echo "FAIL: the game ended with status $STATUS"; cat "$OUT/app.log"; exit 1; }
 [[ -f "$OUT/install/sys/system.dat" ]] || { echo "FAIL: no system data written"; exit 1; }
-echo "the game showed its scene ($COLOURS colours), asked to quit and ended"
+echo "the game showed its scene ($COLOURS colours), asked to quit, went on at Cancel and ended at OK"

@@ -10,7 +10,7 @@ int HeadlessDialogs::MessageBox(void* owner, const char* text, const char* capti
   std::lock_guard<std::mutex> lock(m_mutex);
   int answer = DefaultAnswer(type);
   if (!m_answers.empty()) {
-    answer = m_answers.front();
+    answer = m_answers.front().For(type);
     m_answers.pop_front();
   }
   MessageBoxRecord rec{owner, text ? text : "", std::nullopt, type, answer};
@@ -27,7 +27,12 @@ int HeadlessDialogs::MessageBox(void* owner, const char* text, const char* capti
 
 void HeadlessDialogs::QueueAnswer(int answer) {
   std::lock_guard<std::mutex> lock(m_mutex);
-  m_answers.push_back(answer);
+  m_answers.push_back({answer});
+}
+
+void HeadlessDialogs::QueueKeys(std::vector<BoxKey> keys) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_answers.push_back({0, std::move(keys)});
 }
 
 std::vector<MessageBoxRecord> HeadlessDialogs::Records() const {

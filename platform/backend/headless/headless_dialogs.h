@@ -8,8 +8,18 @@
 #include <vector>
 
 #include "platform/dialog.h"
+#include "platform/message_box_focus.h"
 
 namespace plat {
+
+// The scripted answer to one box: given outright, or the keys the player presses in it, which
+// the box takes as a box on the display does.
+struct ScriptedBoxAnswer {
+  int answer = 0;  // 0: by the keys
+  std::vector<BoxKey> keys = {};
+
+  int For(u32 type) const { return answer ? answer : AnswerByKeys(type, keys); }
+};
 
 struct MessageBoxRecord {
   void* owner;
@@ -25,13 +35,14 @@ class HeadlessDialogs : public DialogService {
   int MessageBox(void* owner, const char* text, const char* caption, u32 type) override;
 
   void QueueAnswer(int answer);
+  void QueueKeys(std::vector<BoxKey> keys);
   std::vector<MessageBoxRecord> Records() const;
   void ClearRecords();
 
  private:
   bool m_echo;
   mutable std::mutex m_mutex;
-  std::deque<int> m_answers;
+  std::deque<ScriptedBoxAnswer> m_answers;
   std::vector<MessageBoxRecord> m_records;
 };
 

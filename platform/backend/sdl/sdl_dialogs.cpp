@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/backend/sdl/sdl_menu_bar.h"
 #include "platform/backend/sdl/sdl_x11.h"
 #include "platform/end_signals.h"
+#include "platform/message_box_focus.h"
 #include "platform/sjis.h"
 
 namespace plat {
@@ -20,30 +22,38 @@ constexpr int kWidth = 460;
 constexpr int kHeight = 150;
 constexpr float kFontSize = 16.0f;
 
-struct Button {
-  const char* label;
-  int answer;
-};
-
-std::vector<Button> ButtonsOf(u32 type) {
-  switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL:
-      return {{"OK", IDOK}, {"キャンセル", IDCANCEL}};
-    case MB_YESNO:
-      return {{"はい", IDYES}, {"いいえ", IDNO}};
-    case MB_YESNOCANCEL:
-      return {{"はい", IDYES}, {"いいえ", IDNO}, {"キャンセル", IDCANCEL}};
+// The box's key for an SDL key, if it is one the box takes.
+std::optional<BoxKey> KeyOf(const SDL_Keysym& k) {
+  switch (k.sym) {
+    case SDLK_TAB:
+      return (k.mod & KMOD_SHIFT) ? BoxKey::kShiftTab : BoxKey::kTab;
+    case SDLK_LEFT:
+      return BoxKey::kLeft;
+    case SDLK_RIGHT:
+      return BoxKey::kRight;
+    case SDLK_UP:
+      return BoxKey::kUp;
+    case SDLK_DOWN:
+      return BoxKey::kDown;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return BoxKey::kReturn;
+    case SDLK_SPACE:
+      return BoxKey::kSpace;
+    case SDLK_ESCAPE:
+      return BoxKey::kEscape;
     default:
-      return {{"OK", IDOK}};
+      return std::nullopt;
   }
 }
 
-// The answer of Esc and of the close box.
-int EscapeAnswer(const std::vector<Button>& buttons) {
-  for (const Button& b : buttons) {
-    if (b.answer == IDCANCEL) return IDCANCEL;
-  }
-  return buttons.size() > 1 ? IDNO : IDOK;
+// A key in the box: the answer when it answers the box, else 0.
+int OnKey(const SDL_Event& e, MessageBoxFocus& focus) {
+  const std::optional<BoxKey> key = KeyOf(e.key.keysym);
+  if (!key) return 0;
+  if (e.type == SDL_KEYUP) return focus.KeyUp(*key);
+  focus.KeyDown(*key);
+  return 0;
 }
 
 // One box: its window, renderer and Dear ImGui context, for as long as it is shown.
@@ -83,7 +93,7 @@ class Box {
   bool Ready() const { return m_context != nullptr; }
 
   // Waits for the answer.
-  int Run(const std::string& text, const std::vector<Button>& buttons) {
+  int Run(const std::string& text, MessageBoxFocus& focus) {
     const u32 id = SDL_GetWindowID(m_window);
     ImGuiIO& io = ImGui::GetIO();
     int answer = 0;
@@ -91,12 +101,12 @@ class Box {
       SDL_Event e;
       SDL_WaitEventTimeout(nullptr, 50);
       // An end signal closes the box as its close box would; the program then ends.
-      if (EndRequested()) answer = EscapeAnswer(buttons);
+      if (EndRequested()) answer = focus.EscapeAnswer();
       while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT) answer = EscapeAnswer(buttons);
+        if (e.type == SDL_QUIT) answer = focus.EscapeAnswer();
         if (e.type == SDL_WINDOWEVENT && e.window.windowID == id &&
             e.window.event == SDL_WINDOWEVENT_CLOSE) {
-          answer = EscapeAnswer(buttons);
+          answer = focus.EscapeAnswer();
         }
         if (e.type == SDL_MOUSEMOTION && e.motion.windowID == id) {
           io.MousePos = ImVec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
@@ -107,19 +117,18 @@ class Box {
           io.MouseDown[0] = e.type == SDL_MOUSEBUTTONDOWN;
           break;  // a press and its release must reach the box in frames of their own
         }
-        if (e.type == SDL_KEYUP && e.key.windowID == id) {
-          if (e.key.keysym.sym == SDLK_RETURN) answer = buttons.front().answer;
-          if (e.key.keysym.sym == SDLK_ESCAPE) answer = EscapeAnswer(buttons);
+        if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && e.key.windowID == id && !answer) {
+          answer = OnKey(e, focus);
         }
       }
-      if (!answer) answer = Draw(text, buttons);
+      if (!answer) answer = Draw(text, focus);
     }
     return answer;
   }
 
  private:
   // One picture of the box; the answer of a button pressed in it, else 0.
-  int Draw(const std::string& text, const std::vector<Button>& buttons) {
+  int Draw(const std::string& text, const MessageBoxFocus& focus) {
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(kWidth, kHeight);
     io.DeltaTime = 0.05f;
@@ -134,12 +143,14 @@ class Box {
     ImGui::PushTextWrapPos(kWidth - 20);
     ImGui::TextUnformatted(text.c_str());
     ImGui::PopTextWrapPos();
+    const std::vector<BoxButton>& buttons = focus.Buttons();
     const float width = 96, gap = 10;
     float x = kWidth - 20 - buttons.size() * width - (buttons.size() - 1) * gap;
     int answer = 0;
-    for (const Button& b : buttons) {
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
       ImGui::SetCursorPos(ImVec2(x, kHeight - 46));
-      if (ImGui::Button(b.label, ImVec2(width, 28))) answer = b.answer;
+      if (ImGui::Button(buttons[i].label, ImVec2(width, 28))) answer = buttons[i].answer;
+      if (i == focus.Focus()) DrawFocusFrame();
       x += width + gap;
     }
     ImGui::End();
@@ -149,6 +160,16 @@ class Box {
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
     SDL_RenderPresent(m_renderer);
     return answer;
+  }
+
+  // The focused button's frame: a heavier rim in the colour of the keyboard's focus, so the
+  // player sees which button Enter presses.
+  static void DrawFocusFrame() {
+    const ImVec2 pad(3, 3);
+    ImGui::GetWindowDrawList()->AddRect(
+        ImVec2(ImGui::GetItemRectMin().x - pad.x, ImGui::GetItemRectMin().y - pad.y),
+        ImVec2(ImGui::GetItemRectMax().x + pad.x, ImGui::GetItemRectMax().y + pad.y),
+        ImGui::GetColorU32(ImGuiCol_NavHighlight), 3.0f, 0, 2.0f);
   }
 
   ImGuiContext* m_previous;
@@ -170,7 +191,8 @@ int SdlDialogs::MessageBox(void* owner, const char* text, const char* caption, u
       std::fprintf(stderr, "%s\n", sjis::EscapeControls(body).c_str());
       return DefaultAnswer(type);
     }
-    answer = box.Run(body, ButtonsOf(type));
+    MessageBoxFocus focus(type);
+    answer = box.Run(body, focus);
   }
   m_Closed(owner);
   return answer;

@@ -1,7 +1,8 @@
 #pragma once
 // Message boxes on a real display: a small window of their own, above the game's and centred on
-// the screen, drawn with Dear ImGui in a Japanese font. A box waits for its answer: its buttons,
-// Enter for the first button, Esc or its close box for Cancel (No in a yes/no box).
+// the screen, drawn with Dear ImGui in a Japanese font. A box waits for its answer: a click on a
+// button, or the keys of MessageBoxFocus (platform/message_box_focus.h), its focused button
+// drawn framed.
 #include <functional>
 
 #include "platform/dialog.h"

@@ -26,9 +26,8 @@ wait_for 30 full_screen || { echo "FAIL: F4 did not make the window full screen"
 # The window reaches its full size while the switch is still talking to the display; the quit
 # question's box comes only after the switch has ended. The box stays open (the session ends
 # while it waits for an answer).
-box_shown() { (($(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | wc -l) > 1)); }
 timeout 10 xdotool key F1
-wait_for 30 box_shown || { echo "FAIL: F1 did not ask to quit"; cat "$OUT/app.log"; exit 1; }
+wait_for 30 question_shown || { echo "FAIL: F1 did not ask to quit"; cat "$OUT/app.log"; exit 1; }
 
 ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
 KILLED=${EPOCHREALTIME/./}

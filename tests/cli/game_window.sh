@@ -60,17 +60,10 @@ CHANGED=$(compare -metric AE "$OUT/strip0.png" "$OUT/strip1.png" null: 2>&1 || t
 [[ $CHANGED == 0 ]] || { echo "FAIL: the window under the text changed as the page was revealed ($CHANGED pixels)"; exit 1; }
 # The pointer over the window gives it the keys, as it does without a window manager. In the
 # box, Tab moves the focus from OK to Cancel, which Enter then presses: the game goes on.
-box() {
-  for WID in $(xdotool search --pid "$APP_PID" 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$WID")"
-    ((WIDTH == 460 && HEIGHT == 150)) && return 0
-  done
-  return 1
-}
 timeout 10 xdotool mousemove $((CLIENT_X + 400)) $((CLIENT_Y + 100)) sleep 0.3 key F1
-wait_for 30 box || { echo "FAIL: no question after F1"; cat "$OUT/app.log"; exit 1; }
+wait_for 30 question_shown || { echo "FAIL: no question after F1"; cat "$OUT/app.log"; exit 1; }
 timeout 10 xdotool key Tab Return
-wait_for 30 eval '! box' || { echo "FAIL: Tab and Enter left the question open"; exit 1; }
+wait_for 30 eval '! question_shown' || { echo "FAIL: Tab and Enter left the question open"; exit 1; }
 kill -0 "$APP_PID" 2>/dev/null || { echo "FAIL: Tab and Enter answered OK"; cat "$OUT/app.log"; exit 1; }
 # Enter answers the box once it shows; before that it reaches the game, where at most it turns a
 # page.

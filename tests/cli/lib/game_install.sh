@@ -28,3 +28,6 @@ game_window() {
   kill -0 "$APP_PID" 2>/dev/null || return 0
   return 1
 }
+
+# question_shown: true while a message box of the game ($APP_PID) shows beside its window.
+question_shown() { (($(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | wc -l) > 1)); }

@@ -146,7 +146,7 @@ bool CGameApp::CheckSingleInstance() {
 
 u32 CGameApp::CheckFile(const char* name) {
   const std::string path = m_strInstallFolder + name;
-  if (plat::OpenFile(path, "rb")) return 1;
+  if (plat::OpenFile(path)) return 1;
   ErrorBox((std::string(name) + "ファイルがありません").c_str());
   return 0;
 }

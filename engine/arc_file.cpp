@@ -67,7 +67,7 @@ void CArcFile::ReportDamage(const char* path, const std::string& why) const {
 }
 
 u32 CArcFile::Open(const char* path) {
-  plat::FilePtr f = plat::OpenFile(path, "rb");
+  plat::FilePtr f = plat::OpenFile(path);
   if (!f) {
     ReportMissing(path);
     return 0;
@@ -150,7 +150,7 @@ u32 CArcFile::GetFileSize(const char* name, u32* size) const {
 u32 CArcFile::ReadFile(const char* name, void* dest) {
   const ArcEntry* e = FindReadable(name);
   if (!e) return 0;
-  plat::FilePtr f = plat::OpenFile(m_szPath, "rb");
+  plat::FilePtr f = plat::OpenFile(m_szPath);
   if (!f) {
     ReportMissing(m_szPath);
     return 0;
@@ -174,7 +174,7 @@ u32 CArcFile::ReadFile(const char* name, void* dest) {
 u32 CArcFile::ReadHead(const char* name, void* dest, u32 count) {
   const ArcEntry* e = FindReadable(name);
   if (!e || e->unpackedSize < count) return 0;
-  plat::FilePtr f = plat::OpenFile(m_szPath, "rb");
+  plat::FilePtr f = plat::OpenFile(m_szPath);
   if (!f || std::fseek(f.get(), e->offset, SEEK_SET) != 0) return 0;
   u8* out = static_cast<u8*>(dest);
   if (!m_dwCompressed) return std::fread(out, 1, count, f.get()) == count ? 1 : 0;

@@ -116,7 +116,7 @@ u32 ReadImage(const char* name, CArcFile* archive, std::vector<u8>& file,
   const std::string_view path(name);
   if (path.size() >= kDibFileNameSize) return 1;
   u8 head[kBmpHeaderSize];
-  plat::FilePtr f = plat::OpenFile(path, "rb");
+  plat::FilePtr f = plat::OpenFile(path);
   if (f && std::fread(head, 1, sizeof(head), f.get()) == sizeof(head) && !SidesFit(head, name)) {
     return 3;
   }

@@ -1,5 +1,6 @@
 #include "platform/file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,14 +11,16 @@
 #include <string>
 
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 
 namespace plat {
 namespace {
 constexpr std::string_view kTempMark = ".tmp";
 
 bool WriteThenRename(const std::string& target, std::span<const u8> data, bool waitForDisk) {
-  std::string temp = AtomicTempName(target);
-  std::FILE* f = std::fopen(temp.c_str(), "wbe");
+  const std::string temp = AtomicTempName(target);
+  // Made new: a link or file planted at the temporary name is never written through.
+  std::FILE* f = CreateNewFile(temp).release();
   if (!f) return false;
   // fwrite must not be handed the null pointer of an empty span.
   bool ok = data.empty() || std::fwrite(data.data(), 1, data.size(), f) == data.size();
@@ -38,9 +41,16 @@ bool HoldsBytes(const std::string& hostPath, std::span<const u8> data) {
 
 }  // namespace
 
-FilePtr OpenFile(std::string_view gamePath, const char* mode) {
-  std::string m = std::string(mode) + "e";
-  return FilePtr(std::fopen(HostPath(gamePath).c_str(), m.c_str()));
+FilePtr OpenFile(std::string_view gamePath) { return OpenRegularFile(HostPath(gamePath), nullptr); }
+
+FilePtr OpenRegularFile(const std::string& hostPath, bool* notRegular) {
+  return StreamOf(OpenRegularDescriptor(AT_FDCWD, hostPath.c_str(), O_RDONLY, notRegular), "rb");
+}
+
+FilePtr CreateNewFile(const std::string& hostPath) {
+  unlink(hostPath.c_str());
+  const int fd = open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  return StreamOf(fd, "wb");
 }
 
 std::optional<u64> FileSize(std::FILE* f) {
@@ -54,7 +64,7 @@ bool ReadWholeFile(std::string_view gamePath, std::vector<u8>& out) {
 }
 
 bool ReadWholeHostFile(const std::string& hostPath, std::vector<u8>& out) {
-  FilePtr f(std::fopen(hostPath.c_str(), "rbe"));
+  FilePtr f = OpenRegularFile(hostPath, nullptr);
   if (!f) return false;
   std::optional<u64> size = FileSize(f.get());
   if (!size) return false;
@@ -69,7 +79,7 @@ bool ReadFileUpTo(std::string_view gamePath, std::size_t limit, std::vector<u8>&
 // The buffer grows with what is read, not with the size the file's status claims.
 bool ReadHostFileUpTo(const std::string& hostPath, std::size_t limit, std::vector<u8>& out) {
   out.clear();
-  FilePtr f(std::fopen(hostPath.c_str(), "rbe"));
+  FilePtr f = OpenRegularFile(hostPath, nullptr);
   if (!f) return false;
   constexpr std::size_t kStep = 64 * 1024;
   while (out.size() < limit) {
@@ -130,7 +140,9 @@ int RemoveAtomicTempFiles(std::string_view gameFolder) {
 }
 
 bool AppendToFile(std::string_view gamePath, std::span<const u8> data) {
-  FilePtr f = OpenFile(gamePath, "ab");
+  const int fd = OpenRegularDescriptor(AT_FDCWD, HostPath(gamePath).c_str(),
+                                       O_WRONLY | O_CREAT | O_APPEND, nullptr);
+  FilePtr f = StreamOf(fd, "ab");
   if (!f) return false;
   return std::fwrite(data.data(), 1, data.size(), f.get()) == data.size();
 }

@@ -20,8 +20,19 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-// fopen of the host path, close-on-exec. mode as for fopen ("rb", "wb", "ab").
-FilePtr OpenFile(std::string_view gamePath, const char* mode);
+// Every open here refuses, without waiting on it, what is no regular file (a FIFO, a folder, a
+// device, a socket): it is taken as a file that cannot be opened.
+
+// Opens the file at the game path for reading ("rb"); null when there is no regular file.
+FilePtr OpenFile(std::string_view gamePath);
+// Opens a regular file for reading (a link to one is followed); null for anything else, with
+// notRegular (when given) set when something that is no regular file is there.
+FilePtr OpenRegularFile(const std::string& hostPath, bool* notRegular);
+
+// Creates an empty file for writing at hostPath in place of whatever name was there (a link is
+// removed, never written through; a folder stays and makes it fail); null when it cannot be
+// made.
+FilePtr CreateNewFile(const std::string& hostPath);
 
 // Size of an open file from its status.
 std::optional<u64> FileSize(std::FILE* f);
@@ -37,8 +48,9 @@ bool ReadWholeHostFile(const std::string& hostPath, std::vector<u8>& out);
 bool ReadFileUpTo(std::string_view gamePath, std::size_t limit, std::vector<u8>& out);
 bool ReadHostFileUpTo(const std::string& hostPath, std::size_t limit, std::vector<u8>& out);
 
-// Writes to a temporary file beside the target (see AtomicTempName), waits for the disk and
-// renames it over the target; a target that already holds exactly these bytes is left as it is.
+// Writes to a temporary file beside the target (see AtomicTempName), made new as CreateNewFile
+// does, waits for the disk and renames it over the target; a target that already holds exactly
+// these bytes is left as it is.
 bool WriteFileAtomic(std::string_view gamePath, std::span<const u8> data);
 bool WriteHostFileAtomic(const std::string& hostPath, std::span<const u8> data);
 // Writes through a temporary file and a rename too, always, but without waiting for the disk:
@@ -59,7 +71,7 @@ std::string_view AtomicTempTarget(std::string_view name);
 // were killed; the number removed. Only for a folder no running writer uses.
 int RemoveAtomicTempFiles(std::string_view gameFolder);
 
-// Appends bytes to a file, creating it; false when it cannot be opened.
+// Appends bytes to a regular file, creating it; false when it cannot be opened.
 bool AppendToFile(std::string_view gamePath, std::span<const u8> data);
 
 bool FileExists(std::string_view gamePath);

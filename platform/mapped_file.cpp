@@ -9,14 +9,15 @@
 #include <utility>
 
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 
 namespace plat {
 
 MappedFile::MappedFile(std::string_view gamePath) {
-  const int fd = open(HostPath(gamePath).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  const int fd = OpenRegularDescriptor(AT_FDCWD, HostPath(gamePath).c_str(), O_RDONLY, nullptr);
   if (fd < 0) return;
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+  if (fstat(fd, &st) == 0 && st.st_size > 0) {
     const auto size = static_cast<std::size_t>(st.st_size);
     void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (map != MAP_FAILED) {

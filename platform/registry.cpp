@@ -179,7 +179,7 @@ LSTATUS RegQueryValueExA(HKEY key, const char* valueName, u32*, u32* type, u8* d
   if (!valueName || !*valueName || (data && !size)) return ERROR_INVALID_PARAMETER;
   std::vector<u8> bytes;
   std::string file = ValueFile(k->path, valueName);
-  if (IsFolder(file) || !plat::ReadHostFileUpTo(file, 4 + kMaxValueSize + 1, bytes)) {
+  if (!plat::ReadHostFileUpTo(file, 4 + kMaxValueSize + 1, bytes)) {
     return ERROR_FILE_NOT_FOUND;
   }
   if (bytes.size() < 4 || bytes.size() - 4 > kMaxValueSize) return ERROR_BADDB;

@@ -16,6 +16,7 @@
 
 #include "platform/file.h"
 #include "platform/folder_names.h"
+#include "platform/regular_file.h"
 #include "platform/user_dirs.h"
 
 extern char** environ;
@@ -170,44 +171,6 @@ int WaitForProgram(long pid) {
     if (errno != EINTR) return 1;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-}
-
-namespace {
-
-// A descriptor opened without blocking (a FIFO would wait for a writer) as a stream, when it
-// names a regular file.
-FilePtr RegularStream(int fd) {
-  struct stat st;
-  if (fd < 0) return nullptr;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    close(fd);
-    return nullptr;
-  }
-  FilePtr f(fdopen(fd, "rb"));
-  if (!f) close(fd);
-  return f;
-}
-
-constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-
-}  // namespace
-
-FilePtr OpenRegularFile(const std::string& hostPath, bool* notRegular) {
-  const int fd = open(hostPath.c_str(), kReadFlags);
-  *notRegular = fd >= 0;
-  FilePtr f = RegularStream(fd);
-  if (f) *notRegular = false;
-  return f;
-}
-
-FilePtr CreateNewFile(const std::string& hostPath) {
-  unlink(hostPath.c_str());
-  const int fd = open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  FilePtr f(fdopen(fd, "wb"));
-  if (!f) close(fd);
-  return f;
 }
 
 bool CopyFileMode(const std::string& from, const std::string& to) {
@@ -412,9 +375,9 @@ FilePtr ConfinedFolder::OpenFile(const std::string& rel) const {
   std::string leaf;
   const int parent = OpenParent(rel, leaf);
   if (parent < 0) return nullptr;
-  const int fd = openat(parent, leaf.c_str(), kReadFlags | O_NOFOLLOW);
+  const int fd = OpenRegularDescriptor(parent, leaf.c_str(), O_RDONLY | O_NOFOLLOW, nullptr);
   close(parent);
-  return RegularStream(fd);
+  return StreamOf(fd, "rb");
 }
 
 std::string ConfinedFolder::FirstLink(const std::string& rel) const {

@@ -47,15 +47,6 @@ long StartProgram(const std::vector<std::string>& argv, const std::string& worki
 // Waits for a started program; its exit status, 1 when it did not exit normally.
 int WaitForProgram(long pid);
 
-// Opens a regular file for reading (a link to one is followed); null for anything else, with
-// notRegular set when something is there: a FIFO, a device or a folder is refused without
-// waiting on it.
-FilePtr OpenRegularFile(const std::string& hostPath, bool* notRegular);
-
-// Creates an empty file for writing at hostPath in place of whatever name was there (a link is
-// removed, never written through); null when it cannot be made.
-FilePtr CreateNewFile(const std::string& hostPath);
-
 // Gives `to` the permission bits of `from`, so that a copied program stays runnable.
 bool CopyFileMode(const std::string& from, const std::string& to);
 

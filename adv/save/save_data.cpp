@@ -260,7 +260,7 @@ int CSaveData::ReadSaveFile(const char* path, GameState& state, SaveHeader& head
 }
 
 int CSaveData::ReadSaveHeader(const char* path, SaveHeader& dest) {
-  plat::FilePtr f = plat::OpenFile(path, "rb");
+  plat::FilePtr f = plat::OpenFile(path);
   if (!f) return 0;
   std::optional<u64> size = plat::FileSize(f.get());
   std::vector<u8>& bytes = m_ReadBytes;

@@ -53,7 +53,7 @@ void ReadDebugIni(DebugSettings& settings, const std::string& baseFolder) {
   const std::string folder = baseFolder + kFolder;
   plat::CreateFolder(folder);
   const std::string path = folder + kFile;
-  plat::FilePtr file = plat::OpenFile(path, "rb");
+  plat::FilePtr file = plat::OpenFile(path);
   if (!file) {
     settings.debugWindow = 1;
     sjis::CopyField(settings.developmentFolder, sizeof settings.developmentFolder,

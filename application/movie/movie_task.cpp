@@ -13,7 +13,7 @@ bool CMovieTask::IsListed() { return m_App.GetTaskManager()->Contains(this) != 0
 bool CMovieTask::IsActive() { return IsListed() && !m_WaitLink.IsWaiting(); }
 
 bool CMovieTask::CheckFile(const char* file, const char* caption) {
-  if (plat::OpenFile(file, "rb")) return true;
+  if (plat::OpenFile(file)) return true;
   MessageBox(MainWindow(), "ムービーファイルが見当たりません。", caption, MB_ICONSTOP);
   return false;
 }

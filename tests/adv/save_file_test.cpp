@@ -321,6 +321,36 @@ TEST(SaveFile, StaleTemporaryFilesAreRemoved) {
                                       "save/notes.tmp", "sys/setting.ini", "sys/system.dat"}));
 }
 
+// Something planted at the temporary file's name (a link, or a second name of a file) is never
+// written through: the file it names keeps its bytes, and the save still lands in its slot as a
+// file of its own.
+TEST(SaveFile, WritesNeverGoThroughWhatIsAtTheTemporaryName) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    void (*plant)(const fs::path& victim, const fs::path& at);
+  };
+  const Case cases[] = {{"a link", [](const fs::path& victim,
+                                      const fs::path& at) { fs::create_symlink(victim, at); }},
+                        {"a second name", [](const fs::path& victim, const fs::path& at) {
+                           fs::create_hard_link(victim, at);
+                         }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameFixture f;
+    const fs::path victim = f.Path("victim.txt");
+    const fs::path slot = f.Path("save/File75.sav");
+    advtest::WriteBytes(victim, {'k', 'e', 'e', 'p'});
+    fs::create_directories(slot.parent_path());
+    c.plant(victim, slot.string() + ".tmp" + std::to_string(getpid()));
+    ASSERT_EQ(f.slots.Save(75, {2026, 1, 1, 0, 0, 0}), 1);
+    EXPECT_EQ(advtest::ReadBytes(victim), (std::vector<u8>{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(fs::symlink_status(slot).type(), fs::file_type::regular);
+    EXPECT_EQ(fs::hard_link_count(slot), 1u);
+    EXPECT_EQ(f.slots.Check(75), SaveFileStatus::kSound);
+  }
+}
+
 // A save that cannot be written reports it and leaves the slot's previous file loadable, as
 // does a write cut off before its rename (a stray temporary file).
 TEST(SaveFile, FailedWriteKeepsThePreviousSave) {

@@ -6,7 +6,9 @@
 #include <fstream>
 
 #include "platform/file.h"
+#include "platform/mapped_file.h"
 #include "platform/sjis.h"
+#include "tests/probes/file_kinds.h"
 #include "tests/probes/test_folder.h"
 
 namespace fs = std::filesystem;
@@ -87,6 +89,30 @@ TEST_F(PathsTest, ReadsUpToALimit) {
   }
   std::vector<u8> none;
   EXPECT_FALSE(plat::ReadFileUpTo(Game("\\sys\\missing.dat"), 10, none));
+}
+
+// What is no regular file is refused by every reader at once, as a file that cannot be opened: a
+// FIFO would wait for a writer for ever, a device never end. Appends refuse it too, and a write
+// replaces it without opening it.
+TEST_F(PathsTest, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
+  const std::vector<u8> bytes{1, 2, 3};
+  for (const probes::FileKind& kind : probes::NonRegularFiles()) {
+    SCOPED_TRACE(kind.what);
+    const fs::path at = root_ / "Sys" / "other.dat";
+    fs::remove_all(at);
+    kind.make(at);
+    const std::string path = Game("\\sys\\other.dat");
+    std::vector<u8> read;
+    EXPECT_FALSE(plat::ReadFileUpTo(path, 100, read));
+    EXPECT_FALSE(plat::ReadWholeFile(path, read));
+    EXPECT_FALSE(plat::OpenFile(path));
+    EXPECT_TRUE(plat::MappedFile(path).Empty());
+    if (kind.there) EXPECT_FALSE(plat::AppendToFile(path, bytes));
+    if (kind.make == probes::MakeFolder) continue;
+    EXPECT_TRUE(plat::WriteFileAtomic(path, bytes));
+    ASSERT_TRUE(plat::ReadWholeFile(path, read));
+    EXPECT_EQ(read, bytes);
+  }
 }
 
 TEST(Paths, AtomicTempNamesAreRecognised) {

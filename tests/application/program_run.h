@@ -31,20 +31,23 @@ inline plat::PngImage ReadShot(const std::string& path) {
   return image;
 }
 
-class ProgramFixture : public ::testing::Test {
- protected:
-  ProgramFixture() {
+// The install, its registry and the runs of the program on it.
+class ProgramInstall {
+ public:
+  ProgramInstall() {
     registry.emplace((f.root / "config" / "tovarek" / "registry").string());
     f.WriteInstallKey();
   }
 
+  // A program that has not ended after two minutes is killed (status 137): a frozen program fails
+  // its test instead of holding up the whole run.
   ProgramRun Run(const std::string& script) {
     const auto scriptPath = f.root / "input.txt";
     std::ofstream(scriptPath) << script;
-    const std::string command = "XDG_CONFIG_HOME='" + (f.root / "config").string() +
-                                "' XDG_RUNTIME_DIR='" + (f.root / "locks").string() +
-                                "' ZEL_BACKEND=headless ZEL_HEADLESS_SCRIPT='" +
-                                scriptPath.string() + "' '" ZEL_BINARY_DIR "/tovarek' 2>&1";
+    const std::string command =
+        "XDG_CONFIG_HOME='" + (f.root / "config").string() + "' XDG_RUNTIME_DIR='" +
+        (f.root / "locks").string() + "' ZEL_BACKEND=headless ZEL_HEADLESS_SCRIPT='" +
+        scriptPath.string() + "' timeout -s KILL 120 '" ZEL_BINARY_DIR "/tovarek' 2>&1";
     ProgramRun run;
     std::FILE* p = popen(command.c_str(), "r");
     if (!p) return run;
@@ -60,6 +63,14 @@ class ProgramFixture : public ::testing::Test {
 
   AppFixture f;
   std::optional<plat::ScopedRegistryFolder> registry;
+};
+
+class ProgramFixture : public ::testing::Test {
+ protected:
+  ProgramRun Run(const std::string& script) { return install.Run(script); }
+
+  ProgramInstall install;
+  AppFixture& f = install.f;
 };
 
 }  // namespace apptest

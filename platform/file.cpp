@@ -164,6 +164,20 @@ bool RenameFile(std::string_view fromGamePath, std::string_view toGamePath) {
   return std::rename(HostPath(fromGamePath).c_str(), HostPath(toGamePath).c_str()) == 0;
 }
 
+NewName RenameToNewName(std::string_view fromGamePath, std::string_view toGamePath) {
+  const std::string from = HostPath(fromGamePath);
+  const std::string to = HostPath(toGamePath);
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return NewName::kMoved;
+  }
+  if (errno == EEXIST) return NewName::kNameTaken;
+  if (errno != EINVAL) return NewName::kFailed;
+  // A file system that cannot refuse to replace: the name is looked at first.
+  struct stat st;
+  if (lstat(to.c_str(), &st) == 0) return NewName::kNameTaken;
+  return std::rename(from.c_str(), to.c_str()) == 0 ? NewName::kMoved : NewName::kFailed;
+}
+
 bool RemoveFile(std::string_view gamePath) { return std::remove(HostPath(gamePath).c_str()) == 0; }
 
 }  // namespace plat

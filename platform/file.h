@@ -83,6 +83,11 @@ bool CreateFolder(std::string_view gamePath);
 // is missing or cannot be moved.
 bool RenameFile(std::string_view fromGamePath, std::string_view toGamePath);
 
+// Renames a file to a name nothing has: kNameTaken, the file left where it is, when something
+// has it already.
+enum class NewName { kMoved, kNameTaken, kFailed };
+NewName RenameToNewName(std::string_view fromGamePath, std::string_view toGamePath);
+
 // Deletes a file; false when there was none or it cannot be deleted.
 bool RemoveFile(std::string_view gamePath);
 

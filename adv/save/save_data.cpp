@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "adv/save/damaged_copy.h"
 #include "adv/save/save_thumbnail.h"
 #include "adv/script/game_data.h"
 #include "adv/script/name_table.h"
@@ -140,8 +141,8 @@ void CSaveData::ReportDamagedSystemData(SystemData& block, const std::vector<std
     for (const std::string& field : fixes) what += " " + field;
   }
   const std::string path = FilePath(kSystemFile);
-  const std::string bad = path + ".bad";
-  if (plat::RenameFile(path, bad)) {
+  const std::string bad = KeepDamagedCopy(path);
+  if (!bad.empty()) {
     what += "; kept as " + bad;
     if (!WriteSystemData(block)) plat::RenameFile(bad, path);
   }

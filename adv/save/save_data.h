@@ -97,7 +97,8 @@ class CSaveData : public IReadFlags {
 
   std::string FilePath(const char* name) const;
   // A system data file that was not taken as it stood: the error log says what was done, the
-  // file is kept as system.dat.bad and what was read of it is written back at once.
+  // file is kept as system.dat.bad (see KeepDamagedCopy) and what was read of it is written back
+  // at once.
   void ReportDamagedSystemData(SystemData& block, const std::vector<std::string>& fixes,
                                std::size_t size, bool read);
   // The "G_" variables' values into their words of the block.

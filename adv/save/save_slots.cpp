@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "adv/save/damaged_copy.h"
 #include "adv/save/save_data.h"
 #include "adv/script/game_data.h"
+#include "engine/error_log.h"
 #include "platform/dialog.h"
 #include "platform/file.h"
 #include "platform/sjis.h"
@@ -29,14 +31,13 @@ int CSaveSlots::Save(int n, const plat::LocalDateTime& now) {
   sjis::CopyField(header.text, sizeof(header.text), MakeHeaderText(state));
   if (ISaveScene* scene = m_Save.GetScene()) scene->StoreSlotRecords(state);
   const std::string path = GetSavePath(n);
-  // A damaged save is put aside rather than written over: it may still be recovered.
-  const std::string kept = path + ".bad";
-  const bool damaged = Check(n) == SaveFileStatus::kDamaged && plat::RenameFile(path, kept);
+  const std::string kept = Check(n) == SaveFileStatus::kDamaged ? KeepDamagedCopy(path) : "";
   if (!m_Save.SaveGame(path.c_str())) {
-    if (damaged) plat::RenameFile(kept, path);
+    if (!kept.empty()) plat::RenameFile(kept, path);
     MessageBox(nullptr, "保存に失敗しました", "ERROR", MB_OK);
     return 0;
   }
+  if (!kept.empty()) g_ErrorLog.Write(path + ": cannot be loaded, kept as " + kept);
   if (n != kChoiceSaveSlot && n != kQuickSaveSlot && n != kAutoSaveSlot) {
     m_Save.GetSystemData().LastSaveSlot = static_cast<u32>(n);
   }

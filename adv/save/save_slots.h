@@ -25,7 +25,8 @@ class CSaveSlots : public IChoiceSaves {
   // the screen's slot records, the file; a player's slot becomes the last one saved; then the
   // progress (system data and read flags). 0 with "保存に失敗しました" when the file cannot be
   // written (the slot's previous file stays). A file in the slot that cannot be used is kept as
-  // "File<n>.sav.bad".
+  // "File<n>.sav.bad" (or .bad2, ..., beside copies kept before; see KeepDamagedCopy), and the
+  // error log says which.
   int Save(int n, const plat::LocalDateTime& now);
   // LoadGame of slot n.
   int Load(int n);

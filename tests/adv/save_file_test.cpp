@@ -10,6 +10,7 @@
 #include "adv/save/save_thumbnail.h"
 #include "adv/save/scramble.h"
 #include "engine/direct_draw_surface.h"
+#include "engine/error_log.h"
 #include "engine/scoped_surface_format.h"
 #include "tests/adv/save_fixture.h"
 #include "tests/probes/damaged_saves.h"
@@ -292,6 +293,30 @@ TEST(SaveFile, SavingOverADamagedSaveKeepsIt) {
   EXPECT_EQ(advtest::ReadBytes(f.Path("save/File4.sav")), damaged);
   EXPECT_FALSE(std::filesystem::exists(f.Path("save/File4.sav.bad")));
   EXPECT_EQ(f.Boxes(), std::vector<std::string>{"保存に失敗しました"});
+}
+
+// A kept copy of a damaged save is never replaced: each next one in the slot is kept under a name
+// of its own, File<n>.sav.bad2, .bad3, ..., and the error log says which. A name taken by
+// something else (a folder) is passed over too.
+TEST(SaveFile, EveryDamagedSaveIsKeptUnderANameOfItsOwn) {
+  GameFixture f;
+  const std::string slot = f.Path("save/File75.sav").string();
+  std::filesystem::create_directories(slot + ".bad3");
+  const std::vector<std::pair<std::vector<u8>, const char*>> damaged = {
+      {std::vector<u8>(5000, 0x11), ".bad"},
+      {std::vector<u8>(6000, 0x22), ".bad2"},
+      {std::vector<u8>(7000, 0x33), ".bad4"}};
+  for (const auto& [bytes, kept] : damaged) {
+    SCOPED_TRACE(kept);
+    advtest::WriteBytes(slot, bytes);
+    ASSERT_EQ(f.slots.Save(75, {2026, 1, 1, 0, 0, 0}), 1);
+    EXPECT_EQ(f.slots.Check(75), SaveFileStatus::kSound);
+    EXPECT_TRUE(g_ErrorLog.GetLastMessage().ends_with(std::string("File75.sav") + kept))
+        << g_ErrorLog.GetLastMessage();
+  }
+  for (const auto& [bytes, kept] : damaged) {
+    EXPECT_TRUE(advtest::ReadBytes(slot + kept) == bytes) << kept;
+  }
 }
 
 // What writes cut off by a crash left in the save and sys folders goes; saves, other files and

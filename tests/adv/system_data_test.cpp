@@ -202,6 +202,20 @@ TEST(SystemData, DamagedFilesKeepWhatIsReadable) {
   EXPECT_FALSE(std::filesystem::exists(f.Path("sys/system.dat.bad")));
 }
 
+// A second damaged file keeps the first one's copy: it is kept as system.dat.bad2, and the error
+// log says so.
+TEST(SystemData, EveryDamagedFileIsKeptUnderANameOfItsOwn) {
+  SaveFixture f(Files());
+  const auto path = f.Path("sys/system.dat");
+  for (const auto& [size, kept] : {std::pair{std::size_t{100}, ".bad"}, {200, ".bad2"}}) {
+    advtest::WriteBytes(path, std::vector<u8>(size, 0));
+    ASSERT_EQ(f.Save().LoadSystem(), 1);
+    EXPECT_TRUE(g_ErrorLog.GetLastMessage().ends_with(std::string("system.dat") + kept))
+        << g_ErrorLog.GetLastMessage();
+    EXPECT_EQ(advtest::ReadBytes(path.string() + kept).size(), size);
+  }
+}
+
 // A file of 4 GiB is read for its block alone: the block of zero bytes it starts with is taken
 // (zero is in every range), the file kept as it was beside it.
 TEST(SystemData, HugeFileIsReadForItsBlockOnly) {

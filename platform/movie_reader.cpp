@@ -92,6 +92,9 @@ i64 MovieReader::TimeOf(const AVFrame* frame) {
 }
 
 i64 MovieReader::Duration() const {
+  // A length reckoned from a bit rate is a guess (a bare MPEG-1 picture stream of variable rate
+  // gives milliseconds for seconds): such a movie has no length, and plays to its streams' end.
+  if (m_format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) return 0;
   if (m_format->duration != AV_NOPTS_VALUE && m_format->duration > 0) {
     return Av().av_rescale_q(m_format->duration, AV_TIME_BASE_Q, kUnits);
   }

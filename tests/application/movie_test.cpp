@@ -4,16 +4,13 @@
 // file. The GDI presentation's device player draws scaled and ends by itself.
 #include "platform/movie.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "application/movie/dx_show_movie.h"
 #include "application/movie/mci_movie.h"
@@ -265,52 +262,42 @@ std::string CutShort(const std::string& from, const char* name, std::size_t keep
   return path.string();
 }
 
-// A pipe that a thread of its own fills with `file` (its first `keep` bytes), a page at a time as
-// it is read, and closes at the end: read through it, a movie has no size to reckon a length from.
-// The thread holds the pipe open for reading too, so a reader that opens and closes it first does
-// not end it.
-std::string Piped(const std::string& file, const char* name, std::size_t keep = SIZE_MAX) {
+// The first `keep` bytes of `from`: its pictures end there.
+std::string Truncated(const std::string& from, const char* name, std::size_t keep) {
   const fs::path path = Folder() / name;
-  fs::remove(path);
-  EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
-  std::ifstream in(file, std::ios::binary);
-  std::string bytes{std::istreambuf_iterator<char>(in), {}};
-  bytes.resize(std::min(bytes.size(), keep));
-  std::thread([fifo = path.string(), bytes = std::move(bytes)] {
-    const int fd = open(fifo.c_str(), O_RDWR);
-    fcntl(fd, F_SETPIPE_SZ, 4096);
-    for (std::size_t done = 0; fd >= 0 && done < bytes.size();) {
-      const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    close(fd);
-  }).detach();
+  if (!fs::exists(path)) {
+    fs::copy_file(from, path);
+    fs::resize_file(path, keep);
+  }
   return path.string();
 }
 
-// A movie plays to the end of its streams when its file gives no length, and one whose pictures
-// stop decoding part-way ends rather than waiting for pictures that never come, under both
-// players: 8 seconds of pictures, cut after about half of them.
+// A movie plays to the end of its streams when its file gives no length (a bare picture stream,
+// whose length could only be guessed from its bit rate), and one whose
+// pictures stop decoding part-way ends rather than waiting for pictures that never come, under
+// both players: 8 seconds of pictures, cut after about half of them.
 TEST(MoviePlayers, AMovieEndsWithItsStreamsWhateverItsFileSays) {
   const tools::MovieShape shape{160, 120, 25, 8, false};
   const std::string whole = Movie("eight.mpg", shape);
   const std::string cut = CutShort(whole, "eight_cut.mpg", fs::file_size(whole) / 2);
-  const std::size_t half = fs::file_size(whole) / 2;
+  tools::MovieShape bare = shape;
+  bare.rawVideo = true;
+  const std::string noLength = Movie("eight.m1v", bare);
+  const std::string noLengthCut = Truncated(noLength, "eight_cut.m1v", fs::file_size(noLength) / 2);
   const struct {
     const char* name;
-    const std::string& file;
-    std::size_t piped;  // bytes sent through a pipe; 0 the file itself
-    u32 least, most;    // ms played
+    const std::string& path;
+    bool noLength;
+    u32 least, most;  // ms played
   } cases[] = {
-      {"no length", whole, SIZE_MAX, 7900, 8300},
-      {"no length, cut short", whole, half, 2500, 5500},
-      {"cut short", cut, 0, 2500, 8300},
+      {"no length", noLength, true, 7900, 8300},
+      {"no length, cut short", noLengthCut, true, 2500, 5500},
+      {"cut short", cut, false, 2500, 8300},
   };
   for (const auto& c : cases) {
     for (u32 useDib : {0u, 1u}) {
       SCOPED_TRACE(std::string(c.name) + (useDib ? ", device" : ", off-screen"));
-      const std::string path = c.piped ? Piped(c.file, "pipe.mpg", c.piped) : c.file;
+      const std::string& path = c.path;
       AppHarness h;
       CDxShowMovie dx(h.app);
       CMciMovie mci(h.app);
@@ -318,7 +305,7 @@ TEST(MoviePlayers, AMovieEndsWithItsStreamsWhateverItsFileSays) {
           [&](TestApp& app) {
             CMovieTask& movie = useDib ? static_cast<CMovieTask&>(mci) : dx;
             ASSERT_TRUE(useDib ? mci.Open(path.c_str()) : dx.Open(path.c_str()));
-            if (c.piped && !useDib) EXPECT_EQ(dx.GetStream().GetDuration(), 0);
+            if (c.noLength && !useDib) EXPECT_EQ(dx.GetStream().GetDuration(), 0);
             const u32 played = PlayOut(h, app, &movie, 100, 20000);
             EXPECT_GE(played, c.least);
             EXPECT_LE(played, c.most);

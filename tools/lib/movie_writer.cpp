@@ -118,7 +118,8 @@ bool SetUp(Writer& w, const std::string& path, const MovieShape& shape) {
   // The muxer's notes on buffer sizes are no failure; failures come back as results.
   av_log_set_level(AV_LOG_QUIET);
   if (!w.packet || !w.frame) return false;
-  if (avformat_alloc_output_context2(&w.out, nullptr, "mpeg", path.c_str()) < 0) return false;
+  const char* container = shape.rawVideo ? "mpeg1video" : "mpeg";
+  if (avformat_alloc_output_context2(&w.out, nullptr, container, path.c_str()) < 0) return false;
   if (!w.AddStream(w.video, AV_CODEC_ID_MPEG1VIDEO)) return false;
   AVCodecContext* v = w.video.codec;
   v->width = shape.width;

@@ -16,6 +16,9 @@ struct MovieShape {
   i32 fps = 25;  // a rate MPEG-1 knows: 24, 25, 30, 50 or 60
   i32 seconds = 3;
   bool sound = true;
+  // The picture stream alone, in no container (sound must be false): nothing in the file tells
+  // its length.
+  bool rawVideo = false;
 };
 
 // The background colour of second `second`.

@@ -291,6 +291,7 @@ class CGameMain : public CTask,
   // a selection the first one); -1 when none can be.
   i32 NextChoice(const GameState& state, i32 from, i32 step) const;
   void PlaceCursorOnChoice(i32 i);
+  void SelectChoice(i32 i);
   void SelectChoiceByKey(i32 i);
   void TrackChoice(GameState& state);
   void TrackPlace(GameState& state);

@@ -181,8 +181,15 @@ void CGameMain::PlaceCursorOnChoice(i32 i) {
   PlaceCursor(r.left + 200, r.top + 20);
 }
 
-void CGameMain::SelectChoiceByKey(i32 i) {
+// A new selection draws the box again, whether the mouse or a key made it: the cursor a key
+// places lands on the choice the key already selected, so the move it makes changes nothing.
+void CGameMain::SelectChoice(i32 i) {
+  if (i != m_nSelected) m_dwRecompose = 1;
   m_nSelected = i;
+}
+
+void CGameMain::SelectChoiceByKey(i32 i) {
+  SelectChoice(i);
   PlaceCursorOnChoice(i);
 }
 
@@ -194,16 +201,14 @@ void CGameMain::TrackChoice(GameState& state) {
   }
   const MousePos pos = g_Mouse.GetPos();
   RECT r{};
-  i32 hit = m_Select.HitTest(state, static_cast<i32>(pos.x), static_cast<i32>(pos.y), &r);
+  const i32 hit = m_Select.HitTest(state, static_cast<i32>(pos.x), static_cast<i32>(pos.y), &r);
   LayerRecord& bar = state.windowLayers[kChoiceBarLayer];
   bar.shown = 1;
   if (ValidWindow(state)) {
     const LayerRecord& frame = state.windowLayers[state.currentWindow];
     SetRecordPos(bar, frame.x + r.left, frame.y + r.top);
   }
-  if (m_dwMenuOpen) hit = -1;
-  if (hit != m_nSelected) m_dwRecompose = 1;
-  m_nSelected = hit;
+  SelectChoice(m_dwMenuOpen ? -1 : hit);
 }
 
 void CGameMain::TrackPlace(GameState& state) {

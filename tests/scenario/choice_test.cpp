@@ -372,6 +372,38 @@ TEST(ChoiceBox, TheHoveredStripIsHighlightedOnScreen) {
   EXPECT_NE(scenario::Pixel(f.back, 140, 310), hovered) << "held down";
 }
 
+// The keys highlight the choice they select as the mouse does, although the cursor they place
+// lands on a choice already selected and so changes nothing itself.
+TEST(ChoiceBox, TheKeyedChoiceIsHighlightedOnScreen) {
+  struct {
+    std::vector<u32> keys;
+    i32 strip;
+  } cases[] = {{{VK_DOWN}, 0},           {{VK_DOWN, VK_DOWN}, 1}, {{VK_UP}, 0},
+               {{VK_UP, VK_UP}, 2},      {{VK_RETURN}, 0},        {{VK_DOWN, VK_UP}, 2},
+               {{VK_RETURN, VK_DOWN}, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.keys.size() << " keys, strip " << c.strip);
+    ChoiceFixture f;
+    f.screen->StartScript("text.txt");
+    ASSERT_TRUE(f.RunToWait());
+    GameState& s = f.State();
+    for (i32 i = 0; i < 3; ++i) SetChoice(s.choices[i], 0, "a", "choice");
+    f.screen->SetupSelect(s);
+    s.selectionMode = 1;
+    f.MoveTo(10, 10);
+    f.screen->Redraw();
+    const i32 y[3] = {250, 280, 310};  // inside the three strips
+    u32 plain[3];
+    for (i32 i = 0; i < 3; ++i) plain[i] = scenario::Pixel(f.back, 140, y[i]);
+    for (u32 k : c.keys) f.Key(k);
+    f.Frame();  // what the logic changes in one frame is drawn in the next
+    ASSERT_EQ(f.Probe().Selected(), c.strip);
+    for (i32 i = 0; i < 3; ++i) {
+      EXPECT_EQ(scenario::Pixel(f.back, 140, y[i]) != plain[i], i == c.strip) << "strip " << i;
+    }
+  }
+}
+
 TEST(PlaceSelection, PanelsFollowTheMouseAndAClickTakesThePlace) {
   ChoiceFixture f;
   f.PlaceOverPage();

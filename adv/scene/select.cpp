@@ -15,6 +15,14 @@ constexpr i32 kStripH = 33;
 // The first strip's top for 1 to 5 choices; the others follow every 33 pixels.
 constexpr i32 kFirstY[kChoiceCount + 1] = {-1, 269, 251, 236, 218, 203};
 
+// A colour as a pixel of `format` holds it: a 16-bit pixel keeps only the high bits of each
+// channel, so a key is compared with what the picture could hold, not with its full bytes.
+plat::Bgr AsStored(u8 r, u8 g, u8 b, u32 format) {
+  u8 pixel[4] = {};
+  plat::WritePixel(pixel, format, {b, g, r});
+  return plat::ReadPixel(pixel, format);
+}
+
 }  // namespace
 
 int CSelect::Init(CArcFile* pict) {
@@ -110,10 +118,10 @@ i32 CSelect::HitTestMask(i32 x, i32 y) {
   u8 r, g, b;
   // A pixel that cannot be read selects nothing (it must not pass for a red key).
   if (!GetPixelRGB(m_Mask, x, y, r, g, b)) return -1;
+  const u32 format = m_Mask.GetPixelFormat();
   for (i32 i = 0; i < kKeys; ++i) {
-    if (m_KeyColors[0][i] == r && m_KeyColors[1][i] == g && m_KeyColors[2][i] == b) {
-      return m_nKeyIds[i];
-    }
+    const plat::Bgr key = AsStored(m_KeyColors[0][i], m_KeyColors[1][i], m_KeyColors[2][i], format);
+    if (key.r == r && key.g == g && key.b == b) return m_nKeyIds[i];
   }
   return -1;
 }

@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "adv/script/archive_key.h"
+#include "engine/arc_file.h"
 #include "engine/scoped_surface_format.h"
+#include "tests/probes/test_folder.h"
+#include "tools/lib/bmp_writer.h"
 
 namespace {
 
@@ -43,6 +49,42 @@ TEST(ChoiceBox, MaskKeysByColourAndAnUnreadablePixelSelectsNothing) {
   EXPECT_EQ(box.SetMaskColor(16, 1, 1, 1), 0u);
   // No mask picture: the pixel cannot be read, and the red key is not hit.
   EXPECT_EQ(box.HitTestMask(10, 10), -1);
+}
+
+// A mask made for 32-bit colour works on a 16-bit screen too: the picture keeps its colours as
+// the screen's format stores them, and each key is compared as that format would store it.
+TEST(ChoiceBox, MaskKeysMatchInEveryScreenFormat) {
+  CArcFile pict;
+  pict.SetKey(kGameArchiveKey);
+  ASSERT_EQ(pict.Open(ZEL_BINARY_DIR "/disc/Pict.arc"), 1u);
+  // Keys whose low bits a 16-bit pixel drops, one a pixel, and a pixel of no key.
+  const u8 rgb[][3] = {{13, 77, 201}, {250, 3, 129}, {9, 250, 17}, {100, 100, 100}};
+  tools::Picture own{4, 1, {}, {}};
+  for (const auto& c : rgb) own.bgr.insert(own.bgr.end(), {c[2], c[1], c[0]});
+  const std::filesystem::path folder = TestFolder("zel_select");
+  std::filesystem::create_directories(folder);
+  const std::string ownPath = (folder / "mask.bmp").string();
+  std::string error;
+  ASSERT_TRUE(tools::SaveBmp24(ownPath, own, &error)) << error;
+  for (u32 format : {plat::kFormat8888, plat::kFormat888, plat::kFormat565, plat::kFormat555,
+                     plat::kFormatDib}) {
+    SCOPED_TRACE(format);
+    ScopedSurfaceFormat env(format);
+    CSelect box;
+    // The sample's map with the keys its script sets: north red, south blue, the road between.
+    box.LoadMask("mask_map.bmp", &pict);
+    box.SetMaskColor(0, 255, 0, 0);
+    box.SetMaskColor(1, 0, 0, 255);
+    EXPECT_EQ(box.HitTestMask(400, 100), 0);
+    EXPECT_EQ(box.HitTestMask(400, 500), 1);
+    EXPECT_EQ(box.HitTestMask(400, 300), -1);
+    box.ClearMaskColors();
+    box.LoadMask(ownPath.c_str(), nullptr);
+    for (u32 i = 0; i < 3; ++i) box.SetMaskColor(i + 5, rgb[i][0], rgb[i][1], rgb[i][2]);
+    for (i32 x = 0; x < 3; ++x) EXPECT_EQ(box.HitTestMask(x, 0), x + 5) << "pixel " << x;
+    EXPECT_EQ(box.HitTestMask(3, 0), -1);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

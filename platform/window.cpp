@@ -6,12 +6,14 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/backend/headless/headless_window.h"
 #include "platform/backend/sdl/sdl_window.h"
 #include "platform/clock.h"
 #include "platform/end_signals.h"
+#include "platform/key_repeat.h"
 #include "platform/movie_device.h"
 
 struct WindowTag {
@@ -81,6 +83,7 @@ class Windows : public plat::WindowService {
   POINT cursor;
   HCURSOR cursorShape = LoadCursorA(nullptr, IDC_ARROW);
   std::array<bool, 256> keys{};
+  plat::KeyRepeat repeat;
   WPARAM buttons = 0;
   LastPress lastPress;
 };
@@ -256,8 +259,46 @@ void ResetState() {
   s.cursor = {};
   s.cursorShape = LoadCursorA(nullptr, IDC_ARROW);
   s.keys.fill(false);
+  s.repeat.Stop();
   s.buttons = 0;
   s.lastPress = {};
+}
+
+// A key message with its lParam packed as the keyboard's: repeat count, Alt held, the key's
+// previous state, and the release.
+void PostKey(HWND hwnd, u32 vk, bool down, bool alt, bool wasDown, u32 count) {
+  const bool sys = alt || vk == VK_MENU || vk == VK_F10;
+  const u32 msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+  u32 bits = count < 0xFFFF ? count : 0xFFFF;
+  if (alt) bits |= 1u << 29;
+  if (wasDown) bits |= 1u << 30;
+  if (!down) bits |= 1u << 31;
+  PostMessageA(hwnd, msg, vk, static_cast<LPARAM>(static_cast<i32>(bits)));
+}
+
+bool KeyDownQueued(HWND hwnd, u32 vk) {
+  MSG m;
+  for (u32 msg : {WM_KEYDOWN, WM_SYSKEYDOWN}) {
+    if (PeekMessageA(&m, hwnd, msg, msg, PM_NOREMOVE) && m.message == msg && m.wParam == vk) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The held key's repeats that are due. While its last key-down is still unread they are folded
+// into it, as the keyboard's are, so a program slower than the repeat finds no pile of them.
+void RepeatHeldKey() {
+  Windows& s = State();
+  const std::optional<plat::KeyRepeat::Repeat> due = s.repeat.Due(timeGetTime());
+  if (!due) return;
+  if (!Find(due->hwnd)) {
+    s.repeat.Stop();
+    return;
+  }
+  if (!KeyDownQueued(due->hwnd, due->vk)) {
+    PostKey(due->hwnd, due->vk, true, due->alt, true, due->count);
+  }
 }
 
 }  // namespace
@@ -322,6 +363,7 @@ void SetWindowBackend(WindowBackend* backend) {
 
 void PumpWindowEvents() {
   GetWindowBackend().PumpEvents();
+  RepeatHeldKey();
   UpdateMovieDevices();
   // An end signal reaches the windows as the end of the session; it waits for a window to reach.
   if (!State().windows.empty() && TakeEndRequest()) {
@@ -480,14 +522,16 @@ void InputKey(HWND hwnd, u32 vk, bool down, bool alt) {
   if (!Find(hwnd) || vk > 0xFF) return;
   Windows& s = State();
   const bool wasDown = s.keys[vk];
+  // A held key's repeats come from RepeatHeldKey, at Windows' pace; the display's own are
+  // dropped.
+  if (down && wasDown) return;
   s.keys[vk] = down;
-  const bool sys = alt || vk == VK_MENU || vk == VK_F10;
-  const u32 msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-  u32 bits = 1;  // repeat count
-  if (alt) bits |= 1u << 29;
-  if (wasDown) bits |= 1u << 30;
-  if (!down) bits |= 1u << 31;
-  PostMessageA(hwnd, msg, vk, static_cast<LPARAM>(static_cast<i32>(bits)));
+  if (down) {
+    s.repeat.Pressed(hwnd, vk, alt, timeGetTime());
+  } else {
+    s.repeat.Released(vk);
+  }
+  PostKey(hwnd, vk, down, alt, wasDown, 1);
 }
 
 void InputClose(HWND hwnd) {
@@ -503,6 +547,8 @@ void InputMinimized(HWND hwnd, bool minimized) {
 
 void InputFocus(HWND hwnd, bool gained) {
   if (!Find(hwnd)) return;
+  // A key released while another window had the keyboard never reports its release here.
+  State().repeat.Stop();
   if (gained) {
     PostMessageA(hwnd, WM_ACTIVATEAPP, 1, 0);
     PostMessageA(hwnd, WM_ACTIVATE, WA_ACTIVE, 0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/backend/headless/headless_window.h"
@@ -125,6 +126,58 @@ TEST(Window, SecondPressMakesADoubleClickOnlyWhenTheClassAsksAndItIsCloseEnough)
     const bool thirdIsDouble = c.classStyle == CS_DBLCLKS && c.second == WM_LBUTTONDOWN;
     EXPECT_EQ(got[4].message, thirdIsDouble ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN);
   }
+}
+
+// A held key comes again as key-downs, as Windows repeats it (500 ms, then every 33 ms), whatever
+// the display sends while it is held: the last key pressed repeats until it is released or the
+// window loses the keyboard; repeats a slow reader has not taken fold into the key-down waiting.
+TEST(Window, AHeldKeyRepeatsAsWindowsRepeatsIt) {
+  Desk d;
+  HWND hwnd = d.Open(0, false);
+  // The time passes, the window's events are pumped: the key-downs posted, as "vk:count".
+  const auto after = [&](u32 ms) {
+    d.clock.Advance(ms);
+    plat::PumpWindowEvents();
+    std::vector<std::string> keys;
+    for (const MSG& m : d.Drain()) {
+      EXPECT_EQ(m.message, WM_KEYDOWN);
+      EXPECT_NE(static_cast<u32>(m.lParam) & (1u << 30), 0u) << "the key was down before";
+      keys.push_back(std::to_string(m.wParam) + ":" + std::to_string(m.lParam & 0xFFFF));
+    }
+    return keys;
+  };
+  using Keys = std::vector<std::string>;
+  const std::string ctrl = std::to_string(VK_CONTROL), a = std::to_string('A');
+  plat::InputKey(hwnd, VK_CONTROL, true, false);
+  plat::InputKey(hwnd, VK_CONTROL, true, false);  // the display's own repeat
+  std::vector<MSG> pressed = d.Drain();
+  ASSERT_EQ(pressed.size(), 1u);
+  EXPECT_EQ(static_cast<u32>(pressed[0].lParam), 1u);
+  EXPECT_EQ(after(499), Keys{});
+  EXPECT_EQ(after(1), Keys{ctrl + ":1"});
+  EXPECT_EQ(after(32), Keys{});
+  EXPECT_EQ(after(1), Keys{ctrl + ":1"});
+  EXPECT_EQ(after(100), Keys{ctrl + ":3"}) << "a late pump folds the repeats due";
+  d.clock.Advance(33);
+  plat::PumpWindowEvents();
+  EXPECT_EQ(after(33), Keys{ctrl + ":1"}) << "a repeat due while one waits unread folds into it";
+  // Another key pressed takes the repeat over; its release leaves none.
+  plat::InputKey(hwnd, 'A', true, false);
+  d.Drain();
+  EXPECT_EQ(after(500), Keys{a + ":1"});
+  plat::InputKey(hwnd, 'A', false, false);
+  d.Drain();
+  EXPECT_EQ(after(1000), Keys{});
+  // Released, or the keyboard gone to another window: no more repeats.
+  plat::InputKey(hwnd, VK_CONTROL, false, false);
+  plat::InputKey(hwnd, VK_CONTROL, true, false);
+  plat::InputKey(hwnd, VK_CONTROL, false, false);
+  d.Drain();
+  EXPECT_EQ(after(1000), Keys{});
+  plat::InputKey(hwnd, VK_CONTROL, true, false);
+  plat::InputFocus(hwnd, false);
+  d.Drain();
+  EXPECT_EQ(after(1000), Keys{});
 }
 
 TEST(Window, KeysCloseFocusExposeAndCommandsBecomeMessages) {

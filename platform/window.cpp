@@ -292,7 +292,7 @@ void RepeatHeldKey() {
   Windows& s = State();
   const std::optional<plat::KeyRepeat::Repeat> due = s.repeat.Due(timeGetTime());
   if (!due) return;
-  if (!Find(due->hwnd)) {
+  if (!Find(due->hwnd) || !plat::GetWindowBackend().KeyHeld(due->vk)) {
     s.repeat.Stop();
     return;
   }
@@ -547,13 +547,12 @@ void InputMinimized(HWND hwnd, bool minimized) {
 
 void InputFocus(HWND hwnd, bool gained) {
   if (!Find(hwnd)) return;
-  // A key released while another window had the keyboard never reports its release here.
-  State().repeat.Stop();
   if (gained) {
     PostMessageA(hwnd, WM_ACTIVATEAPP, 1, 0);
     PostMessageA(hwnd, WM_ACTIVATE, WA_ACTIVE, 0);
   } else {
     State().keys.fill(false);
+    State().repeat.Stop();
     State().buttons = 0;
     PostMessageA(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
     PostMessageA(hwnd, WM_ACTIVATEAPP, 0, 0);

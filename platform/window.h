@@ -268,6 +268,9 @@ class WindowBackend {
   // Waits up to ms for a display event (the base message loop's idle wait).
   virtual void WaitEvents(u32 ms) = 0;
   virtual void WarpCursor(HWND hwnd, i32 viewX, i32 viewY) = 0;
+  // Whether the keyboard holds the key now: a held key stops repeating once it is let go, even
+  // when its release reached no window (a message box's loop or an open menu took it).
+  virtual bool KeyHeld(u32 vk) = 0;
 };
 
 // The backend: the installed one, else chosen at first use: headless when ZEL_BACKEND=headless

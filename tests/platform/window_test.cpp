@@ -18,11 +18,18 @@ LRESULT RecordingProc(HWND hwnd, u32 msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
+// A display whose keyboard can let a key go without telling the window (a message box took the
+// release).
+struct DeskWindows : plat::ScopedHeadlessWindows {
+  bool keyboardHolds = true;
+  bool KeyHeld(u32) override { return keyboardHolds; }
+};
+
 struct Desk {
   plat::VirtualClock clock{10000};
   plat::ScopedClock scopedClock{&clock};
   plat::ScopedMessageQueue queue;
-  plat::ScopedHeadlessWindows windows;
+  DeskWindows windows;
 
   // A captioned window whose client area is 800 × 600, centred; with a menu when asked.
   HWND Open(u32 classStyle, bool menu) {
@@ -129,8 +136,9 @@ TEST(Window, SecondPressMakesADoubleClickOnlyWhenTheClassAsksAndItIsCloseEnough)
 }
 
 // A held key comes again as key-downs, as Windows repeats it (500 ms, then every 33 ms), whatever
-// the display sends while it is held: the last key pressed repeats until it is released or the
-// window loses the keyboard; repeats a slow reader has not taken fold into the key-down waiting.
+// the display sends while it is held: the last key pressed repeats until it is released, let go
+// unseen or the window loses the keyboard; repeats a slow reader has not taken fold into the
+// key-down waiting.
 TEST(Window, AHeldKeyRepeatsAsWindowsRepeatsIt) {
   Desk d;
   HWND hwnd = d.Open(0, false);
@@ -178,6 +186,15 @@ TEST(Window, AHeldKeyRepeatsAsWindowsRepeatsIt) {
   plat::InputFocus(hwnd, false);
   d.Drain();
   EXPECT_EQ(after(1000), Keys{});
+  // Let go where the window never heard of it.
+  plat::InputFocus(hwnd, true);
+  plat::InputKey(hwnd, VK_CONTROL, true, false);
+  d.Drain();
+  EXPECT_EQ(after(500), Keys{ctrl + ":1"});
+  d.windows.keyboardHolds = false;
+  EXPECT_EQ(after(33), Keys{});
+  d.windows.keyboardHolds = true;
+  EXPECT_EQ(after(1000), Keys{}) << "the repeat ended with the key";
 }
 
 TEST(Window, KeysCloseFocusExposeAndCommandsBecomeMessages) {

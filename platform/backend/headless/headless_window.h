@@ -22,6 +22,8 @@ class HeadlessWindows : public WindowBackend {
   void PumpEvents() override {}
   void WaitEvents(u32 ms) override { Sleep(ms); }
   void WarpCursor(HWND, i32, i32) override {}
+  // The scripted keyboard's releases all reach the window.
+  bool KeyHeld(u32) override { return true; }
 
   // The desktop's own size (1024 × 768 unless set).
   void SetDesktopSize(i32 width, i32 height) {

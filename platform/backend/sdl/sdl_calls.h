@@ -19,6 +19,8 @@
 #define SDL_GetCurrentVideoDriver (::plat::Sdl().SDL_GetCurrentVideoDriver)
 #define SDL_GetDesktopDisplayMode (::plat::Sdl().SDL_GetDesktopDisplayMode)
 #define SDL_GetError (::plat::Sdl().SDL_GetError)
+#define SDL_GetKeyFromScancode (::plat::Sdl().SDL_GetKeyFromScancode)
+#define SDL_GetKeyboardState (::plat::Sdl().SDL_GetKeyboardState)
 #define SDL_GetTicks (::plat::Sdl().SDL_GetTicks)
 #define SDL_GetWindowFlags (::plat::Sdl().SDL_GetWindowFlags)
 #define SDL_GetWindowID (::plat::Sdl().SDL_GetWindowID)

@@ -25,6 +25,8 @@
   X(SDL_GetCurrentVideoDriver)          \
   X(SDL_GetDesktopDisplayMode)          \
   X(SDL_GetError)                       \
+  X(SDL_GetKeyFromScancode)             \
+  X(SDL_GetKeyboardState)               \
   X(SDL_GetTicks)                       \
   X(SDL_GetWindowFlags)                 \
   X(SDL_GetWindowID)                    \

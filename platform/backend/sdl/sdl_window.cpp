@@ -58,6 +58,7 @@ class SdlWindows : public WindowBackend {
   void PumpEvents() override;
   void WaitEvents(u32 ms) override { SDL_WaitEventTimeout(nullptr, static_cast<int>(ms)); }
   void WarpCursor(HWND hwnd, i32 viewX, i32 viewY) override;
+  bool KeyHeld(u32 vk) override;
 
  private:
   SdlWindow* Get(HWND hwnd) {
@@ -374,6 +375,20 @@ void SdlWindows::PumpEvents() {
   for (const auto& entry : m_windows) entry.second->keepPlace = false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) Handle(e);
+}
+
+// SDL's own record of the keyboard, kept as it reads the display's events, also when a message
+// box's loop or an open menu took the key's release.
+bool SdlWindows::KeyHeld(u32 vk) {
+  int count = 0;
+  const u8* keys = SDL_GetKeyboardState(&count);
+  for (int code = 0; code < count; ++code) {
+    if (keys[code] &&
+        VirtualKeyFromSdl(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(code))) == vk) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void SdlWindows::WarpCursor(HWND hwnd, i32 viewX, i32 viewY) {

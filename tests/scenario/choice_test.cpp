@@ -316,6 +316,13 @@ TEST(ChoiceBox, EnterWithoutASelectionTakesTheFirstLineWhichCannotBePicked) {
   f.Frame();
   EXPECT_EQ(f.State().selectionMode, 1) << "a text line is never taken";
   EXPECT_EQ(f.Probe().Selected(), -1) << "the mouse on the text line selects nothing";
+  // Enter alone stays on such a box, each press selecting the line that the cursor then leaves
+  // unselected; a key move first reaches the choices.
+  for (int i = 0; i < 5; ++i) f.Key(VK_RETURN);
+  EXPECT_EQ(f.State().selectionMode, 1);
+  f.Key(VK_DOWN);
+  f.Key(VK_RETURN);
+  EXPECT_EQ(f.NextPage(), kTea);
 }
 
 TEST(ChoiceBox, KeysWithNothingToPickEndAtOnce) {

@@ -11,10 +11,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/game_install.sh"
 start_xvfb
 install_game "$BUILD"
 
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$BUILD/tovarek" >"$OUT/app.log" 2>&1 &
-APP_PID=$!
-wait_for 60 game_window || true
-((WIDTH == 800 && HEIGHT > 600)) || { echo "FAIL: no game window"; cat "$OUT/app.log"; exit 1; }
+start_game "$BUILD"
 # The pointer over the window gives it the keys, as it does without a window manager. Without one,
 # full screen is the window covering the whole screen.
 full_screen() {

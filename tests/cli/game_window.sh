@@ -14,11 +14,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/game_install.sh"
 start_xvfb
 install_game "$BUILD"
 
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$BUILD/tovarek" >"$OUT/app.log" 2>&1 &
-APP_PID=$!
+start_game "$BUILD"
 # The client area lies at the bottom of the game's window, under its menu bar.
-wait_for 60 game_window || true
-((WIDTH == 800 && HEIGHT > 600)) || { echo "FAIL: no game window"; cat "$OUT/app.log"; exit 1; }
 CLIENT_X=$X CLIENT_Y=$((Y + HEIGHT - 600))
 timeout 10 xdotool mousemove $((CLIENT_X + 400)) $((CLIENT_Y + 300)) click 1
 # Screenshots until the scene shows (its wall at (700, 100)) with the message window on it (dark

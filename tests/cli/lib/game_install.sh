@@ -1,6 +1,7 @@
 # Shared by the checks that run the game program: the sample disc installed into $OUT/install,
 # the install key written into a registry of $OUT's own, and the lock folder. Source it after
-# xvfb.sh, then call install_game BUILD; game_window finds the running game's window.
+# xvfb.sh, then call install_game BUILD and start_game BUILD; game_window finds the running game's
+# window.
 install_game() {
   export XDG_CONFIG_HOME="$OUT/config" XDG_RUNTIME_DIR="$OUT/run"
   mkdir -p "$OUT/install" "$OUT/run"
@@ -27,6 +28,15 @@ game_window() {
   done
   kill -0 "$APP_PID" 2>/dev/null || return 0
   return 1
+}
+
+# start_game BUILD: starts the installed game (leaks unchecked: the check ends it by a signal) and
+# waits for its window; fails the check, with the game's output, when none comes.
+start_game() {
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$1/tovarek" >"$OUT/app.log" 2>&1 &
+  APP_PID=$!
+  wait_for 60 game_window || true
+  ((WIDTH == 800 && HEIGHT > 600)) || { echo "FAIL: no game window"; cat "$OUT/app.log"; exit 1; }
 }
 
 # question_shown: true while a message box of the game ($APP_PID) shows beside its window.

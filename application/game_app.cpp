@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "adv/save/game_files.h"
 #include "adv/script/archive_key.h"
 #include "engine/error_log.h"
 #include "engine/ini_file.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr const char* kSettingFile = "sys\\setting.ini";
 constexpr const char* kSkipMovieKey = "ムービーの読み飛ばし";
 
 void ErrorBox(const char* text) {
@@ -154,7 +154,7 @@ u32 CGameApp::CheckFile(const char* name) {
 u32 CGameApp::OpenResources() {
   for (auto& archive : m_Archives) archive->GetCache().SetLimit(0);
   g_DirectDrawManager.SetArchive(m_Archives[kArcPict].get());
-  if (!CheckFile("Script.arc")) return 0;
+  if (!CheckFile(kScriptArcFile)) return 0;
   struct Source {
     const std::string& path;
     const char* message;

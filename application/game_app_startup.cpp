@@ -1,6 +1,7 @@
 // The program's start: the checks before the window exists, and the application's life.
 #include <optional>
 
+#include "adv/save/game_files.h"
 #include "application/game_app.h"
 #include "platform/dialog.h"
 #include "platform/registry.h"
@@ -43,7 +44,7 @@ bool CGameApp::ReadInstallPaths() {
         break;
       }
       *v.into = *text;
-      if (v.into == &m_strPictPath) m_strPict2Path = m_strInstallFolder + "Pict2.arc";
+      if (v.into == &m_strPictPath) m_strPict2Path = m_strInstallFolder + kPict2ArcFile;
     }
     u32 size = sizeof(m_dwInstallType);
     ok = ok && RegQueryValueExA(key, "INSTALL_TYPE", nullptr, nullptr,

@@ -178,7 +178,7 @@ bool CopyFileMode(const std::string& from, const std::string& to) {
   return stat(from.c_str(), &st) == 0 && chmod(to.c_str(), st.st_mode & 0777) == 0;
 }
 
-bool WriteShortcut(const std::string& file, const Shortcut& s) {
+std::string ShortcutText(const Shortcut& s) {
   std::ostringstream entry;
   entry << "[Desktop Entry]\nType=Application\nName=" << EntryValue(s.name) << "\n";
   if (!s.comment.empty()) entry << "Comment=" << EntryValue(s.comment) << "\n";
@@ -189,7 +189,11 @@ bool WriteShortcut(const std::string& file, const Shortcut& s) {
   if (!s.icon.empty()) entry << "Icon=" << EntryValue(s.icon) << "\n";
   if (!s.categories.empty()) entry << "Categories=" << s.categories << "\n";
   entry << "Terminal=false\n";
-  const std::string text = entry.str();
+  return entry.str();
+}
+
+bool WriteShortcut(const std::string& file, const Shortcut& s) {
+  const std::string text = ShortcutText(s);
   return WriteHostFileAtomic(file, {reinterpret_cast<const u8*>(text.data()), text.size()});
 }
 

@@ -60,6 +60,8 @@ struct Shortcut {
   std::string icon = {};        // an icon theme's name for it
   std::string categories = {};  // "Main;Additional;"
 };
+// The desktop entry's text.
+std::string ShortcutText(const Shortcut& shortcut);
 // Writes the entry to file (beside it first, then renamed); false when it cannot be written.
 bool WriteShortcut(const std::string& file, const Shortcut& shortcut);
 // Lets desktops run the entry at file from the desktop folder, as they ask of entries there:

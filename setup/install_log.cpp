@@ -11,7 +11,9 @@
 
 namespace {
 
-constexpr std::string_view kHeader = "tovarek install log 1";
+constexpr std::string_view kHeader = "tovarek install log 2";
+// The first logs: their path line ends at the line's end, so a path holding a line feed is cut.
+constexpr std::string_view kHeader1 = "tovarek install log 1";
 constexpr std::string_view kPath = "path ";
 constexpr std::string_view kFile = "file ";
 constexpr std::string_view kMade = "made ";
@@ -115,8 +117,11 @@ u64 CContentHash::Value() const {
 }
 
 std::string InstallLogText(const InstallLog& log) {
-  std::string text = std::string(kHeader) + "\n" + std::string(kPath) + log.installPath + "\n";
   char numbers[48];
+  // The path's length goes first: it may hold any byte, a line feed included.
+  std::snprintf(numbers, sizeof(numbers), "%zu ", log.installPath.size());
+  std::string text =
+      std::string(kHeader) + "\n" + std::string(kPath) + numbers + log.installPath + "\n";
   std::snprintf(numbers, sizeof(numbers), "%u %u %u\n", log.made.baseFolders, log.made.installKeys,
                 log.made.entryKeys);
   text += std::string(kMade) + numbers;
@@ -131,9 +136,17 @@ std::string InstallLogText(const InstallLog& log) {
 bool ParseInstallLog(std::string_view text, InstallLog& log) {
   log = InstallLog{};
   std::string_view line;
-  if (!NextLine(text, line) || line != kHeader) return false;
-  if (!NextLine(text, line) || line.substr(0, kPath.size()) != kPath) return false;
-  log.installPath = std::string(line.substr(kPath.size()));
+  if (!NextLine(text, line) || (line != kHeader && line != kHeader1)) return false;
+  const bool counted = line == kHeader;
+  if (text.substr(0, kPath.size()) != kPath) return false;
+  text.remove_prefix(kPath.size());
+  u64 size = 0;
+  if (counted && (!TakeNumber(text, size, 10) || size >= text.size() || text[size] != '\n')) {
+    return false;
+  }
+  if (!counted) size = std::min(text.find('\n'), text.size());
+  log.installPath = std::string(text.substr(0, size));
+  text.remove_prefix(std::min<std::size_t>(size + 1, text.size()));
   while (NextLine(text, line)) {
     InstalledFile file;
     if (ParseMade(line, log.made)) continue;

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "platform/dialog.h"
+#include "platform/end_signals.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
@@ -66,7 +67,15 @@ void InstallQueryDlgProc(SetupProgram& s, u32 control) {
 // Starts the game; false, after saying why, when it cannot be started.
 bool PlayGame(SetupProgram& s) {
   // Without the registry's install folder the program that would start is not the installed one.
-  if (!ReadInstallRegistry(s)) return false;
+  const char* pathProblem = nullptr;
+  if (!ReadInstallRegistry(s, pathProblem)) return false;
+  // Relative, or through "..", the path would name a program of another folder.
+  if (pathProblem) {
+    const std::string text =
+        "ゲームを起動できません。\n" + ShownPath(s.szInstallPath) + "\n" + pathProblem;
+    MessageBox(&s.Dialog(IDD_MENU), text.c_str(), "ERROR", MB_OK);
+    return false;
+  }
   const std::string program = s.szInstallPath + s.Record().szGameProgram;
   ReleaseMenuMutex(s);
   // The game finds its data through the registry; its working folder, setup's own, only takes
@@ -137,7 +146,16 @@ void UninstallDlgProc(SetupProgram& s, u32 control) {
   }
 }
 
+// Ending the program during a copy is a cancel: what this install made is taken back first, and
+// the program ends with status 1.
+void CancelRunningCopy(SetupProgram& s) {
+  if (s.dwState != kStateCopying) return;
+  CancelInstall(s);
+  s.exitCode = 1;
+}
+
 void CloseBox(SetupProgram& s, u32 dialog) {
+  CancelRunningCopy(s);
   const bool endsMenu = dialog == IDD_MENU || dialog == IDD_PROGRESS || dialog == IDD_UNINSTALL;
   CloseSetupDialog(s, endsMenu ? IDD_MENU : dialog);
   QuitSetup(s);
@@ -235,7 +253,7 @@ int RunSetup(SetupProgram& s) {
       return 1;
     }
   }
-  return 0;
+  return s.exitCode;
 }
 
 void ShowSetupDialog(SetupProgram& s, u32 dialog, bool show) {
@@ -283,6 +301,13 @@ void QuitSetup(SetupProgram& s) {
 }
 
 bool PumpOneEvent(SetupProgram& s, bool busy) {
+  // An end signal (kill, a logout, Ctrl+C) ends the program as its close box would, status 1.
+  if (plat::TakeEndRequest()) {
+    CancelRunningCopy(s);
+    QuitSetup(s);
+    s.exitCode = 1;
+    return true;
+  }
   std::optional<plat::DialogEvent> e = s.host->PeekEvent(CreatedDialogs(s), busy);
   if (!e) return false;
   DispatchDialogEvent(s, *e);

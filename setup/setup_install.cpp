@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "adv/save/game_files.h"
 #include "platform/dialog.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
@@ -21,6 +22,28 @@ std::string Format(const char* format, u32 a, u32 b) {
   std::snprintf(text, sizeof(text), format, a, b);
   return text;
 }
+
+// The longest name put after the install path, by the game (its own files, the registry's
+// archive values) or by this setup (the copied files, the install log).
+std::size_t LongestInstalledName(const InstallRecord& r) {
+  std::size_t longest = std::max(LongestGameFileName(), std::strlen(kInstallLogName));
+  const auto take = [&](const char* name) { longest = std::max(longest, std::strlen(name)); };
+  for (i32 i = 0; i < r.nFileCount; ++i) take(r.szFiles[i]);
+  for (const char* name :
+       {r.szGameProgram, r.szUninstaller, r.szScriptArc, r.szPictArc, r.szBgmArc, r.szSeArc,
+        r.szVoiceArc, r.szReadFlagsFile, r.szSystemFile1, r.szSystemFile2}) {
+    take(name);
+  }
+  return longest;
+}
+
+// A path the game builds in a buffer of 260 bytes would not fit there: the game could not find
+// its files.
+bool InstallPathTooLong(SetupProgram& s, const std::string& installPath) {
+  return installPath.size() + LongestInstalledName(s.Record()) >= kInstallLineSize;
+}
+
+constexpr const char* kPathTooLong = "インストール先のフォルダのパスが長すぎます。";
 
 // Installing into the folder the files come from would replace each file with itself.
 bool InstallsOntoSource(SetupProgram& s) {
@@ -84,8 +107,9 @@ void StartInstall(SetupProgram& s, plat::DialogWindow& dialog) {
     MessageBox(&dialog, "インストール元とインストール先が同じです。", "ERROR", MB_OK);
     return;
   }
-  if (s.szInstallPath.size() >= kInstallLineSize) {
-    MessageBox(&dialog, "インストール先情報をレジストリに書き込めませんでした", "ERROR", MB_OK);
+  if (InstallPathTooLong(s, s.szInstallPath)) {
+    const std::string text = std::string(kPathTooLong) + "\n" + ShownPath(s.szInstallPath);
+    MessageBox(&dialog, text.c_str(), "ERROR", MB_OK);
     return;
   }
   const u64 requiredMB = static_cast<u64>(s.dwRequiredGB) * 1024 + s.dwRequiredMBRest;
@@ -118,6 +142,7 @@ void StartInstall(SetupProgram& s, plat::DialogWindow& dialog) {
 
 // Why the install folder under a chosen base cannot take the install; null when it can.
 const char* InstallFolderProblem(SetupProgram& s, const std::string& base) {
+  if (InstallPathTooLong(s, InstallPathUnder(base))) return kPathTooLong;
   const std::string folder = plat::HostPath(InstallPathUnder(base));
   switch (plat::CheckFolderForWriting(folder)) {
     case plat::FolderUse::kCannotBeMade:
@@ -166,21 +191,35 @@ void FailInstall(SetupProgram& s, const std::string& why) {
   TakeBackInstall(s);
 }
 
+bool WriteInstallLog(SetupProgram& s) {
+  const std::string log = InstallLogText(s.installLog);
+  const plat::ConfinedFolder base(s.hostBase, plat::RootLink::kFollowed);
+  const std::string rel = BaseRelative(kInstallLogName);
+  const bool existed = base.Exists(rel);
+  if (!plat::ReplaceHostFile(OnDiskBelowBase(s, base, rel),
+                             {reinterpret_cast<const u8*>(log.data()), log.size()})) {
+    return false;
+  }
+  if (!existed) s.createdFiles.insert(kInstallLogName);
+  s.Wrote();
+  return true;
+}
+
 void FinishInstall(SetupProgram& s) {
   s.dwState = kStateMenu;
   SetProgress(s, 100);
   SetControlText(s, IDD_PROGRESS, IDC_PERCENT, "100％");
   CountKeysToMake(s.installLog.made);
-  if (!WriteInstallRegistry(s)) {
-    TakeBackInstall(s);
-    return;
-  }
-  const std::string log = InstallLogText(s.installLog);
-  const plat::ConfinedFolder base(s.hostBase, plat::RootLink::kFollowed);
-  if (!plat::ReplaceHostFile(OnDiskBelowBase(s, base, BaseRelative(kInstallLogName)),
-                             {reinterpret_cast<const u8*>(log.data()), log.size()})) {
+  // The log is written before the registry names the install, so that a program ended at any
+  // moment leaves either no install path registered or a folder whose log the uninstall works
+  // from; the shortcuts and the uninstall entry that follow go by their names.
+  if (!WriteInstallLog(s)) {
     FailInstall(s, "インストール記録を書き込めませんでした\n" + ShownPath(s.szInstallPath) +
                        kInstallLogName);
+    return;
+  }
+  if (!WriteInstallRegistry(s)) {
+    TakeBackInstall(s);
     return;
   }
   if (!CreateShortcuts(s)) {

@@ -4,6 +4,7 @@
 // shown and hidden as the user moves between them, and the message loop copies the game's files
 // one at a time while no event waits.
 #include <array>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -109,6 +110,9 @@ struct SetupProgram {
   // What the host shows and the user does.
   plat::DialogHost* host = nullptr;
   bool quit = false;
+  // The status the program ends with: 1 once the close box or an end signal cancelled a copy or
+  // a signal ended the program.
+  int exitCode = 0;
   // An install or an uninstall finished in this run.
   bool completed = false;
   // The install base as the host names it, and what this install created, so that a cancel or a
@@ -120,6 +124,13 @@ struct SetupProgram {
   std::vector<std::string> createdFolders;
   InstallLog installLog;  // the files this install copied
   std::string partFile;   // host path of the file being written, renamed into place when whole
+  // Tests: runs after each write that registers a finished install (its log, each registry value,
+  // each shortcut and icon), where the program may be killed.
+  std::function<void()> onRegistrationWrite;
+
+  void Wrote() const {
+    if (onRegistrationWrite) onRegistrationWrite();
+  }
 
   plat::DialogWindow& Dialog(u32 id) { return dialogs[id - kFirstDialog]; }
   bool Created(u32 id) const { return created[id - kFirstDialog]; }
@@ -177,7 +188,10 @@ std::string HostJoin(const std::string& folder, const std::string& rel);
 void RemoveEmptyFolders(std::string path, u32 levels);
 
 // Registry read-back, shortcuts, uninstall.
-bool ReadInstallRegistry(SetupProgram& s);
+// pathProblem: why INSTALL_PATH names no folder the game could be installed in (it is not an
+// absolute path ended within its 260 bytes, or holds "." or ".." parts); null when it may be one.
+bool ReadInstallRegistry(SetupProgram& s, const char*& pathProblem);
+const char* InstallPathProblem(const std::string& path, bool terminated);
 bool WriteInstallRegistry(SetupProgram& s);
 bool RegisterUninstall(SetupProgram& s);
 bool UnregisterUninstall();
@@ -193,8 +207,11 @@ struct UninstallChoice {
   bool Any() const { return gameData || systemData || readFlags || saveData; }
 };
 // Uninstalls from the folder INSTALL_PATH names, when it holds this setup's install log of that
-// path; a refusal says why and changes nothing. False when nothing ran; `left` gets what could
-// not be removed (files changed since the install, the folder that stays).
+// path. With the game data chosen, an install that cannot be found there (no install path, a
+// path that names no install folder, a folder gone or without that log) is forgotten: its
+// registration and the shortcuts it wrote go, and no other file. A folder that is a link is
+// refused: the refusal says why and changes nothing. False when nothing ran; `left` gets what
+// could not be removed (files changed since the install, the folder that stays).
 bool Uninstall(SetupProgram& s, const UninstallChoice& choice, std::vector<std::string>& left);
 // The keys an install is about to make: how many levels of the install key and of the uninstall
 // entry are missing.

@@ -122,21 +122,6 @@ void RemoveMadeKeys(const MadeAbove& made) {
   RemoveMadeKeys(HKEY_LOCAL_MACHINE, UninstallEntry(), made.entryKeys);
 }
 
-// Why INSTALL_PATH names no folder to uninstall from; null when it may be one.
-const char* InstallPathProblem(const std::string& path, bool terminated) {
-  if (!terminated) return "インストール先の値が260バイトの中で終わっていません。";
-  if (path.empty()) return "インストール先の値が空です。";
-  if (path[0] != '/' && path[0] != '\\') return "インストール先が絶対パスではありません。";
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= path.size(); i += i < path.size() ? sjis::CharLen(path, i) : 1) {
-    if (i < path.size() && path[i] != '/' && path[i] != '\\') continue;
-    const std::string_view part(path.data() + start, i - start);
-    if (part == "." || part == "..") return "インストール先に「.」か「..」が含まれています。";
-    start = i + 1;
-  }
-  return nullptr;
-}
-
 void RefuseUninstall(const std::string& path, const char* why) {
   const std::string text =
       "次のフォルダからはアンインストールできません。何も削除していません。\n" + ShownPath(path) +
@@ -147,9 +132,7 @@ void RefuseUninstall(const std::string& path, const char* why) {
 // The install log of the folder, when it is this setup's log of path.
 const char* ReadInstallLog(const plat::ConfinedFolder& folder, const std::string& path,
                            InstallLog& log) {
-  if (!folder.IsOpen()) {
-    return "インストール先のフォルダがないか、シンボリックリンクです。";
-  }
+  if (!folder.IsOpen()) return "インストール先のフォルダがありません。";
   plat::FilePtr f = folder.OpenFile(kInstallLogName);
   std::string text(kInstallLogMaxBytes + 1, '\0');
   text.resize(f ? std::fread(text.data(), 1, text.size(), f.get()) : 0);
@@ -165,44 +148,66 @@ const char* ReadInstallLog(const plat::ConfinedFolder& folder, const std::string
 
 namespace {
 
-// INSTALL_PATH and INSTALL_TYPE, with a message when either is missing.
-bool ReadInstallValues(std::string& installPath, u32& installType, bool& terminated) {
+enum class InstallValues { kRead, kNoKey, kNoPath, kNoType };
+
+// INSTALL_PATH and INSTALL_TYPE, or which is missing.
+InstallValues ReadInstallValues(std::string& installPath, u32& installType, bool& terminated) {
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, kSetupInstallKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
-    MessageBox(nullptr, "レジストリ情報がありません", "ERROR", MB_OK);
-    return false;
+    return InstallValues::kNoKey;
   }
   char path[kInstallLineSize] = {};
   u32 size = sizeof(path);
+  u32 type = 0;
+  u32 typeSize = sizeof(type);
+  InstallValues read = InstallValues::kRead;
   if (RegQueryValueExA(key, "INSTALL_PATH", nullptr, nullptr, reinterpret_cast<u8*>(path), &size) !=
       ERROR_SUCCESS) {
-    MessageBox(nullptr, "レジストリ情報がありません[INSTALL_PATH]", "ERROR", MB_OK);
-    RegCloseKey(key);
-    return false;
-  }
-  u32 type = 0;
-  size = sizeof(type);
-  if (RegQueryValueExA(key, "INSTALL_TYPE", nullptr, nullptr, reinterpret_cast<u8*>(&type),
-                       &size) != ERROR_SUCCESS) {
-    MessageBox(nullptr, "レジストリ情報がありません[INSTALL_TYPE]", "ERROR", MB_OK);
-    RegCloseKey(key);
-    return false;
+    read = InstallValues::kNoPath;
+  } else if (RegQueryValueExA(key, "INSTALL_TYPE", nullptr, nullptr, reinterpret_cast<u8*>(&type),
+                              &typeSize) != ERROR_SUCCESS) {
+    read = InstallValues::kNoType;
   }
   RegCloseKey(key);
   terminated = std::memchr(path, '\0', sizeof(path)) != nullptr;
   installPath.assign(path, strnlen(path, sizeof(path)));
   installType = type;
-  return true;
+  return read;
+}
+
+// The message of a value that could not be read; false unless all were.
+bool SayInstallValues(InstallValues read) {
+  const char* text = read == InstallValues::kNoKey ? "レジストリ情報がありません"
+                     : read == InstallValues::kNoPath ? "レジストリ情報がありません[INSTALL_PATH]"
+                     : read == InstallValues::kNoType ? "レジストリ情報がありません[INSTALL_TYPE]"
+                                                      : nullptr;
+  if (text) MessageBox(nullptr, text, "ERROR", MB_OK);
+  return !text;
 }
 
 }  // namespace
 
-bool ReadInstallRegistry(SetupProgram& s) {
+bool ReadInstallRegistry(SetupProgram& s, const char*& pathProblem) {
   u32 type = 0;
   bool terminated = false;
-  if (!ReadInstallValues(s.szInstallPath, type, terminated)) return false;
+  if (!SayInstallValues(ReadInstallValues(s.szInstallPath, type, terminated))) return false;
   if (type <= 1) s.dwInstallType = type;
+  pathProblem = InstallPathProblem(s.szInstallPath, terminated);
   return true;
+}
+
+const char* InstallPathProblem(const std::string& path, bool terminated) {
+  if (!terminated) return "インストール先の値が260バイトの中で終わっていません。";
+  if (path.empty()) return "インストール先の値が空です。";
+  if (path[0] != '/' && path[0] != '\\') return "インストール先が絶対パスではありません。";
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= path.size(); i += i < path.size() ? sjis::CharLen(path, i) : 1) {
+    if (i < path.size() && path[i] != '/' && path[i] != '\\') continue;
+    const std::string_view part(path.data() + start, i - start);
+    if (part == "." || part == "..") return "インストール先に「.」か「..」が含まれています。";
+    start = i + 1;
+  }
+  return nullptr;
 }
 
 bool WriteInstallRegistry(SetupProgram& s) {
@@ -213,21 +218,27 @@ bool WriteInstallRegistry(SetupProgram& s) {
                MB_OK);
     return false;
   }
+  s.Wrote();
+  // INSTALL_PATH after INSTALL_TYPE: a key that names its folder is one the uninstall can read.
   const u32 type = s.dwInstallType;
-  if (!SetText(key, "INSTALL_PATH", s.szInstallPath, kInstallLineSize) ||
+  const bool typeWritten =
       RegSetValueExA(key, "INSTALL_TYPE", 0, REG_DWORD, reinterpret_cast<const u8*>(&type),
-                     sizeof(type)) != ERROR_SUCCESS) {
+                     sizeof(type)) == ERROR_SUCCESS;
+  if (typeWritten) s.Wrote();
+  if (!typeWritten || !SetText(key, "INSTALL_PATH", s.szInstallPath, kInstallLineSize)) {
     MessageBox(&s.Dialog(IDD_PROGRESS), "インストール先情報をレジストリに書き込めませんでした",
                "ERROR", MB_OK);
     RegCloseKey(key);
     return false;
   }
+  s.Wrote();
   const InstallRecord& r = s.Record();
   const std::pair<const char*, const char*> archives[] = {
       {"SCRIPT_ARC", r.szScriptArc}, {"PICT_ARC", r.szPictArc},   {"BGM_ARC", r.szBgmArc},
       {"SE_ARC", r.szSeArc},         {"VOICE_ARC", r.szVoiceArc}, {"VOICE2_ARC", r.szVoice2Arc}};
   for (const auto& [name, arc] : archives) SetText(key, name, s.szInstallPath + arc);
   SetText(key, "MEDIA_TYPE", r.szMediaType);
+  s.Wrote();
   // The compact install from a CD plays its voices from the disc. The values are written with
   // the others once the copy is done, so they point at the disc after it too.
   const InstallRecord& compact = (*s.records)[1];
@@ -267,10 +278,13 @@ bool RegisterUninstall(SetupProgram& s) {
     RegCloseKey(uninstall);
     return false;
   }
+  s.Wrote();
   if (disposition == REG_CREATED_NEW_KEY) {
     SetText(entry, "DisplayName", kSetupTitle);
+    s.Wrote();
     // Quoted, so that a blank in the install folder does not split the program's name.
     SetText(entry, "UninstallString", "\"" + s.szInstallPath + s.Record().szUninstaller + "\"");
+    s.Wrote();
   }
   RegCloseKey(entry);
   RegCloseKey(uninstall);
@@ -310,7 +324,7 @@ std::string IconFile(i32 size) {
   return icons.empty() ? "" : icons + "/hicolor/" + n + "x" + n + "/apps/" + kIconName + ".png";
 }
 
-void InstallIcons() {
+void InstallIcons(SetupProgram& s) {
   for (i32 size : kIconSizes) {
     const std::string file = IconFile(size);
     if (file.empty()) return;
@@ -320,6 +334,31 @@ void InstallIcons() {
     plat::CreateFolderChain(file.substr(0, file.rfind('/')));
     plat::SavePng(file, map);
   }
+  s.Wrote();
+}
+
+struct ShortcutEntry {
+  std::string file;  // empty when there is no folder for it
+  plat::Shortcut entry;
+};
+
+// What an install into installPath writes as shortcuts: the start menu's game and Setup entries
+// and the desktop's game entry.
+struct InstallShortcuts {
+  ShortcutEntry startMenu, setup, desktop;
+};
+InstallShortcuts ShortcutsOf(SetupProgram& s, const std::string& installPath) {
+  std::string working = plat::HostPath(installPath);
+  while (working.size() > 1 && working.back() == '/') working.pop_back();
+  const auto entry = [&](std::string name, const std::string& program) {
+    return plat::Shortcut{
+        std::move(name),      "", plat::HostPath(installPath + program), "", working, kIconName,
+        "Game;AdventureGame;"};
+  };
+  const plat::Shortcut game = entry(sjis::ToUtf8(kSetupTitle), s.Record().szGameProgram);
+  return {{StartMenuShortcut(), game},
+          {SetupShortcut(), entry("Setup", kSetupProgramName)},
+          {DesktopShortcut(), game}};
 }
 
 }  // namespace
@@ -334,20 +373,19 @@ bool CreateShortcuts(SetupProgram& s) {
   if (startMenu && !folder.empty()) {
     plat::CreateFolderChain(folder);
   }
-  if (startMenu || onDesktop) InstallIcons();
-  std::string working = plat::HostPath(s.szInstallPath);
-  while (working.size() > 1 && working.back() == '/') working.pop_back();
-  const auto entry = [&](std::string name, const std::string& program) {
-    return plat::Shortcut{
-        std::move(name),      "", plat::HostPath(s.szInstallPath + program), "", working, kIconName,
-        "Game;AdventureGame;"};
+  if (startMenu || onDesktop) InstallIcons(s);
+  const InstallShortcuts shortcuts = ShortcutsOf(s, s.szInstallPath);
+  const auto write = [&](const ShortcutEntry& shortcut) {
+    const bool written = plat::WriteShortcut(shortcut.file, shortcut.entry);
+    s.Wrote();
+    return written;
   };
-  const plat::Shortcut game = entry(sjis::ToUtf8(kSetupTitle), s.Record().szGameProgram);
-  if (startMenu) plat::WriteShortcut(StartMenuShortcut(), game);
-  if (onDesktop && plat::WriteShortcut(DesktopShortcut(), game)) {
-    plat::MarkLaunchable(DesktopShortcut());
+  if (startMenu) write(shortcuts.startMenu);
+  if (onDesktop && write(shortcuts.desktop)) {
+    plat::MarkLaunchable(shortcuts.desktop.file);
+    s.Wrote();
   }
-  if (startMenu) plat::WriteShortcut(SetupShortcut(), entry("Setup", kSetupProgramName));
+  if (startMenu) write(shortcuts.setup);
   return onDesktop || !desktopShown;
 }
 
@@ -364,15 +402,77 @@ void DeleteIcons() {
   }
 }
 
+namespace {
+
+bool ShortcutExists(const std::string& file) {
+  return !file.empty() && plat::FileExists(sjis::FromUtf8(file));
+}
+
+// The start menu's folders, when nothing else is in them.
+void RemoveStartMenuFolders() {
+  const std::string folder = StartMenuFolder();
+  if (folder.empty()) return;
+  plat::RemoveEmptyFolder(folder);
+  plat::RemoveEmptyFolder(folder.substr(0, folder.rfind('/')));
+}
+
+// The uninstall entry and the install key, with the maker's key when nothing else is in it.
+void RemoveRegistration() {
+  UnregisterUninstall();
+  RegDeleteKeyA(HKEY_CURRENT_USER, kSetupInstallKey);
+  RegDeleteKeyA(HKEY_CURRENT_USER, kSetupMakerKey);
+}
+
+// Deletes the shortcuts that hold just what an install into path wrote, and the icons when no
+// shortcut of the game's names is left to show them; the shortcut files deleted.
+std::vector<std::string> DeleteShortcutsInto(SetupProgram& s, const std::string& path) {
+  const InstallShortcuts shortcuts = ShortcutsOf(s, path);
+  std::vector<std::string> deleted;
+  for (const ShortcutEntry* shortcut :
+       {&shortcuts.startMenu, &shortcuts.setup, &shortcuts.desktop}) {
+    const std::string expected = plat::ShortcutText(shortcut->entry);
+    std::vector<u8> text;
+    if (ShortcutExists(shortcut->file) &&
+        plat::ReadHostFileUpTo(shortcut->file, expected.size() + 1, text) &&
+        std::string_view(reinterpret_cast<const char*>(text.data()), text.size()) == expected &&
+        plat::RemoveFile(sjis::FromUtf8(shortcut->file))) {
+      deleted.push_back(shortcut->file);
+    }
+  }
+  if (!ShortcutExists(shortcuts.startMenu.file) && !ShortcutExists(shortcuts.setup.file) &&
+      !ShortcutExists(shortcuts.desktop.file)) {
+    DeleteIcons();
+  }
+  RemoveStartMenuFolders();
+  return deleted;
+}
+
+// An install that cannot be found (no install path, a path that names no install folder, a
+// folder gone or without its log) is forgotten: its registration goes, with the shortcuts that
+// point into its folder as it wrote them; no other file is touched. path is null without one.
+void ForgetInstall(SetupProgram& s, const std::string* path, const char* why) {
+  std::string text =
+      "インストールされたゲームが見つからないため、インストールの登録を削除しました。"
+      "ゲームのファイルは何も削除していません。\n";
+  if (path) text += ShownPath(*path) + "\n";
+  text += why;
+  RemoveRegistration();
+  if (path) {
+    const std::vector<std::string> deleted = DeleteShortcutsInto(s, *path);
+    if (!deleted.empty()) text += "\n削除したショートカット：";
+    for (const std::string& file : deleted) text.append("\n").append(sjis::FromUtf8(file));
+  }
+  MessageBox(nullptr, text.c_str(), "アンインストール", MB_OK);
+}
+
+}  // namespace
+
 void DeleteShortcuts() {
   for (const std::string& file : {StartMenuShortcut(), SetupShortcut(), DesktopShortcut()}) {
     if (!file.empty()) plat::RemoveFile(sjis::FromUtf8(file));
   }
   DeleteIcons();
-  const std::string folder = StartMenuFolder();
-  if (folder.empty()) return;
-  plat::RemoveEmptyFolder(folder);
-  plat::RemoveEmptyFolder(folder.substr(0, folder.rfind('/')));
+  RemoveStartMenuFolders();
 }
 
 bool Uninstall(SetupProgram& s, const UninstallChoice& choice, std::vector<std::string>& left) {
@@ -380,30 +480,42 @@ bool Uninstall(SetupProgram& s, const UninstallChoice& choice, std::vector<std::
   std::string path;
   u32 type = 0;
   bool terminated = false;
-  if (!ReadInstallValues(path, type, terminated)) return false;
+  const InstallValues read = ReadInstallValues(path, type, terminated);
+  // A key without its install path is what an install ended while it registered leaves.
+  if (read == InstallValues::kNoPath && choice.gameData) {
+    ForgetInstall(s, nullptr, "インストール先が登録されていません。");
+    return true;
+  }
+  if (!SayInstallValues(read)) return false;
+  if (type <= 1) s.dwInstallType = type;
   // The registry's value is data from outside: only a folder that holds this setup's log of
   // the same path is worked in, and of its game files only those the log lists unchanged.
-  if (const char* why = InstallPathProblem(path, terminated)) {
-    RefuseUninstall(path, why);
-    return false;
-  }
   const std::string root = plat::HostPath(path);
   InstallLog log;
   {
     plat::ConfinedFolder folder(root, plat::RootLink::kRefused);
-    if (const char* why = ReadInstallLog(folder, path, log)) {
+    const char* why = InstallPathProblem(path, terminated);
+    // A link is followed nowhere, and a folder that cannot be opened may still hold the game.
+    if (!why && !folder.IsOpen() && plat::IsFolder(root)) {
+      RefuseUninstall(path,
+                      "インストール先のフォルダがシンボリックリンクか、開けないフォルダです。");
+      return false;
+    }
+    if (!why) why = ReadInstallLog(folder, path, log);
+    if (why && choice.gameData) {
+      ForgetInstall(s, &path, why);
+      return true;
+    }
+    if (why) {
       RefuseUninstall(path, why);
       return false;
     }
-    if (type <= 1) s.dwInstallType = type;
     RemovePlayerData(folder, s.Record(), choice, left);
     if (choice.gameData) RemoveInstalledFiles(folder, log, left);
   }
   if (choice.gameData) {
-    UnregisterUninstall();
+    RemoveRegistration();
     DeleteShortcuts();
-    RegDeleteKeyA(HKEY_CURRENT_USER, kSetupInstallKey);
-    RegDeleteKeyA(HKEY_CURRENT_USER, kSetupMakerKey);
     RemoveMadeKeys(log.made);
   }
   RemoveFolders(root, s.Record(), log.made.baseFolders);

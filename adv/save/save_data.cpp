@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "adv/save/damaged_copy.h"
+#include "adv/save/game_files.h"
 #include "adv/save/save_thumbnail.h"
 #include "adv/script/game_data.h"
 #include "adv/script/name_table.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr char kSystemFile[] = "sys\\system.dat";
 constexpr int kWorkImageW = 800;
 constexpr int kWorkImageH = 600;
 

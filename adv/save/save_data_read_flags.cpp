@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <new>
 
+#include "adv/save/game_files.h"
 #include "adv/save/save_data.h"
 #include "adv/save/scramble.h"
 #include "adv/script/game_data.h"
@@ -11,8 +12,6 @@
 #include "platform/sjis.h"
 
 namespace {
-
-constexpr char kReadFlagFile[] = "sys\\kidoku.dat";
 
 void ShowError(const char* text, const char* caption = "ERROR") {
   MessageBox(nullptr, text, caption, MB_OK);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "adv/save/game_files.h"
 #include "adv/save/scramble.h"
 #include "platform/sjis.h"
 
@@ -198,5 +199,5 @@ std::string MakeHeaderText(const GameState& state) {
 }
 
 std::string SaveFilePath(const char* basePath, int n) {
-  return std::string(basePath) + "save\\File" + std::to_string(n) + ".sav";
+  return std::string(basePath) + SaveFileName(n);
 }

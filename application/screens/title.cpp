@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "adv/save/game_files.h"
 #include "application/game_app.h"
 #include "application/screens/title_screens.h"
 #include "application/wait_task.h"
@@ -227,7 +228,7 @@ void CTitle::AfterLogoWait() {
   m_nState = kFadeIn;
   if (m_App.GetWaitTask().GetSkipped()) return;
   if (Variable("g_EVC001") != 1 || m_App.GetSkipOpeningMovie() != 0) return;
-  const std::string path = m_App.GetInstallFolder() + "Movie\\tovarek_OP.mpg";
+  const std::string path = m_App.GetInstallFolder() + kOpeningMovieFile;
   if (m_pScreens->PlayOpeningMovie(path, &m_WaitLink)) m_WaitLink.SetWaiting(1);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/backend/headless/headless_dialog_host.h"
 #include "platform/backend/sdl/sdl_dialog_host.h"
 #include "platform/dialog.h"
+#include "platform/end_signals.h"
 #include "platform/shell.h"
 #include "platform/sjis.h"
 #include "setup/setup_program.h"
@@ -122,6 +123,9 @@ int main(int argc, char** argv) {
     if (headless) return started < 0 ? 1 : plat::WaitForProgram(started);
     return 0;
   }
+  // A signal is taken as the close box: a copy is cancelled and taken back, then the program
+  // ends.
+  plat::EndSignals endSignals;
   const int rc = RunSetup(s);
   plat::SetDialogService(nullptr);
   if (!headless) return rc;

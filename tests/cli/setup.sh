@@ -85,6 +85,27 @@ keys=$(find "$XDG_CONFIG_HOME/tovarek/registry" -mindepth 1 2>/dev/null)
 # An uninstall that did not run exits 1.
 run 1 "click 1029" "click 1038"
 
+# The longest base whose paths the game can hold: its longest name, the opening movie, after the
+# install path (Shift-JIS bytes) fills the 259 bytes before the terminator. One byte more is
+# refused before anything is written; the longest installs, and the game plays from there.
+movie='Movie\tovarek_OP.mpg'
+below=$(printf '/Orvel/トヴァレク/' | iconv -t CP932 | wc -c)
+most=$((259 - ${#movie} - below))
+longest="$work/long"
+while ((most - ${#longest} > 70)); do longest+="/$(printf 'd%.0s' {1..60})"; done
+longest+="/$(printf 'e%.0s' $(seq $((most - ${#longest} - 1))))"
+mkdir -p "$longest" "${longest}x"
+run 1 "click 1026" "click 1023" "folder ${longest}x" "close"
+grep -q 'インストール先のフォルダのパスが長すぎます。' "$work/out" || fail "a base too long was taken"
+[[ ! -e "${longest}x/Orvel" ]] || fail "a base too long was written into"
+run 0 "click 1026" "click 1023" "folder $longest" "click 1031" "click 1030"
+printf '4000 end\n' >"$work/play.txt"
+ZEL_BACKEND=headless ZEL_HEADLESS_SCRIPT="$work/play.txt" timeout -s KILL 120 \
+  "$longest/Orvel/トヴァレク/tovarek" >"$work/play.out" 2>&1 ||
+  fail "the game does not play from the longest base: $(cat "$work/play.out")"
+! grep -q '^box:' "$work/play.out" || fail "the game said: $(grep '^box:' "$work/play.out")"
+run 0 "click 1029" "click 1044" "click 1038"
+
 # A setup outside its temporary folder installs from the source folder it is given.
 mkdir -p "$work/elsewhere"
 cp "$DISC/setup" "$work/elsewhere/setup"

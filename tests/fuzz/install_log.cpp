@@ -1,5 +1,6 @@
 // The install log reader on arbitrary text: every file it keeps names a path inside the install
-// folder that fits a description's line, whatever else the text holds.
+// folder that fits a description's line, and its path survives being written again, whatever
+// else the text holds.
 #include "setup/install_log.h"
 
 #include <string_view>
@@ -14,6 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       __builtin_trap();
     }
   }
-  if (log.installPath.find('\n') != std::string::npos) __builtin_trap();
+  // Written again, the log reads back the same path, whatever bytes it holds.
+  InstallLog again;
+  if (!ParseInstallLog(InstallLogText(log), again) || again.installPath != log.installPath) {
+    __builtin_trap();
+  }
   return 0;
 }

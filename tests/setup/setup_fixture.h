@@ -145,9 +145,11 @@ class SetupTest : public ::testing::Test {
     SetupState state = kStateMenu;
     bool uninstallBoxesTicked = false;
   };
-  // onCopyPeek, when given, runs each time the copy looks for events, with their count.
+  // onCopyPeek, when given, runs each time the copy looks for events, with their count;
+  // onWrite after each write that registers the finished install.
   Outcome Run(const std::vector<std::string>& answers,
-              std::function<void(int)> onCopyPeek = nullptr) {
+              std::function<void(int)> onCopyPeek = nullptr,
+              std::function<void()> onWrite = nullptr) {
     const fs::path script = root / "answers.txt";
     {
       std::ofstream out(script);
@@ -161,6 +163,7 @@ class SetupTest : public ::testing::Test {
     plat::ScopedHeadlessDialogs boxes;
     SetupProgram s;
     s.host = &hooked;
+    s.onRegistrationWrite = std::move(onWrite);
     s.szSourceFolder = sjis::FromUtf8(disc.string() + "/");
     Outcome o;
     o.rc = RunSetup(s);

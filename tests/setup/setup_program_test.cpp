@@ -1,10 +1,14 @@
 // The setup program run on a disc folder with scripted answers: the install, its registry
 // values and shortcuts, a cancel, the failures that stop an install, and the uninstall with
 // each choice of data, which must never delete outside the install folder.
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
 
+#include "adv/save/game_files.h"
+#include "platform/end_signals.h"
 #include "setup/setup_dialogs.h"
 #include "tests/setup/setup_fixture.h"
 
@@ -15,6 +19,25 @@ const std::string kUninstallEntry =
     std::string("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + kSetupTitle;
 
 std::string Text(const std::string& value) { return value.substr(0, value.find('\0')); }
+
+// A folder below p whose path is size bytes long, made on disk.
+fs::path FolderOfLength(fs::path p, std::size_t size) {
+  while (size - p.string().size() > 70) p /= std::string(60, 'd');
+  p /= std::string(size - p.string().size() - 1, 'e');
+  fs::create_directories(p);
+  return p;
+}
+
+// The files (not folders) below folder: what an install left of its shortcuts and icons.
+std::vector<std::string> Files(const fs::path& folder) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec);
+       it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (!it->is_directory()) out.push_back(fs::relative(it->path(), folder).string());
+  }
+  return out;
+}
 
 TEST_F(SetupTest, InstallCopiesEveryFileThenRegistersAndMakesShortcuts) {
   const Outcome o = Install();
@@ -104,13 +127,73 @@ TEST_F(SetupTest, CancelReturnsToTheSettingsWithEveryUninstallBoxTicked) {
   EXPECT_EQ(o.failure, "the answers ran out while a dialog waits");
 }
 
-TEST_F(SetupTest, ClosingTheProgressDialogEndsTheProgramWithoutAHalfFile) {
-  const Outcome o =
-      Run({"click 1026", "click 1023", "folder " + base.string(), "click 1031", "close after 5"});
-  EXPECT_EQ(o.rc, 0) << o.failure;
+TEST_F(SetupTest, ClosingOrASignalDuringTheCopyCancelsItAndEndsTheProgram) {
+  const std::vector<std::string> start = {"click 1026", "click 1023", "folder " + base.string(),
+                                          "click 1031"};
+  const struct Case {
+    const char* what;
+    const char* answer;  // during the copy
+    const char* signal;  // sent at the copy's fifth look for events
+  } cases[] = {
+      {"close box", "close after 5", nullptr},
+      {"SIGTERM", nullptr, "TERM"},
+      {"SIGHUP", nullptr, "HUP"},
+      {"SIGINT", nullptr, "INT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const plat::EndSignals signals;  // as the program catches them
+    fs::remove_all(base);
+    // Older data in the install folder: a file the install would write later, and a save.
+    WriteFile(install / "b.arc", "older b");
+    WriteFile(install / "save" / "File1.sav", "older save");
+    std::vector<std::string> answers = start;
+    if (c.answer) answers.push_back(c.answer);
+    // Answers the program must not reach: it ends, it does not go back to the settings.
+    answers.insert(answers.end(), {"click 1031", "click 1030"});
+    const Outcome o = Run(answers, [&](int peek) {
+      if (c.signal && peek == 5) plat::SendEndSignal(c.signal);
+    });
+    EXPECT_EQ(o.rc, 1) << o.failure;
+    EXPECT_TRUE(o.failure.empty()) << o.failure;
+    EXPECT_FALSE(o.completed);
+    EXPECT_EQ(Tree(install), (std::vector<std::string>{"b.arc", "save", "save/File1.sav"}));
+    EXPECT_EQ(ReadFile(install / "b.arc"), "older b");
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kKey));
+    EXPECT_FALSE(fs::exists(DesktopShortcut()));
+  }
+}
+
+TEST_F(SetupTest, AFolderWhosePathsTheGameCannotHoldIsRefusedBeforeAnythingIsWritten) {
+  // The longest name the game opens below its install folder is its opening movie, in a buffer
+  // of 260 bytes with the terminator: the longest base leaves exactly that room.
+  const std::size_t most =
+      kInstallLineSize - 1 - std::strlen(kOpeningMovieFile) - InstallPathUnder("/").size();
+  const fs::path longest = FolderOfLength(root / "long", most);
+  const fs::path tooLong = FolderOfLength(root / "long", most + 1);
+  ASSERT_EQ(longest.string().size(), most);
+  const std::string tooLongText = "インストール先のフォルダのパスが長すぎます。";
+  const auto before = Snapshot(root);
+  // Chosen in the folder browser: refused there.
+  Outcome o = Run({"click 1026", "click 1023", "folder " + tooLong.string(), "close"});
+  EXPECT_EQ(o.boxes, std::vector<std::string>{"このフォルダにはインストールできません。\n" +
+                                              ShownPath(InstallPathUnder(tooLong.string() + "/")) +
+                                              "\n" + tooLongText});
+  // The default folder, below the data home: refused at the start.
+  SetEnv("XDG_DATA_HOME", tooLong);
+  o = Run({"click 1026", "click 1031", "close"});
+  EXPECT_EQ(o.boxes, std::vector<std::string>{tooLongText + "\n" +
+                                              ShownPath(InstallPathUnder(tooLong.string() + "/"))});
   EXPECT_FALSE(o.completed);
+  EXPECT_EQ(Snapshot(root), before);
   EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kKey));
-  EXPECT_EQ(Tree(install), (std::vector<std::string>{"data", "data/a.arc", "save", "sys"}));
+
+  o = Run({"click 1026", "click 1023", "folder " + longest.string(), "click 1031", "click 1030"});
+  EXPECT_EQ(o.rc, 0) << o.failure;
+  EXPECT_TRUE(o.completed);
+  EXPECT_EQ(
+      Text(Value(HKEY_CURRENT_USER, kKey, "INSTALL_PATH")).size() + std::strlen(kOpeningMovieFile),
+      kInstallLineSize - 1);
 }
 
 TEST_F(SetupTest, InstallingOntoTheDiscIsRefusedBeforeAnythingIsWritten) {
@@ -296,7 +379,7 @@ TEST_F(SetupTest, UninstallNeverFollowsALinkOutOfTheInstallFolder) {
   EXPECT_NE(o.boxes[1].find("\ngame.bin"), std::string::npos) << o.boxes[1];
 }
 
-TEST_F(SetupTest, UninstallFromAFolderThisSetupDidNotInstallIsRefusedWhole) {
+TEST_F(SetupTest, UninstallOfAFolderThisSetupDidNotInstallOnlyForgetsTheInstall) {
   ASSERT_EQ(Install().rc, 0);
   // Folders holding files named like the game's, one of them with a copy of the real log.
   const fs::path sibling = base / "Orvel" / "sibling";
@@ -323,20 +406,29 @@ TEST_F(SetupTest, UninstallFromAFolderThisSetupDidNotInstallIsRefusedWhole) {
       {"dots", sjisPath(install / "..") + '\0', "「..」"},
       {"no end in 260 bytes", full, "260"},
   };
+  // Only the registration goes: no file anywhere, and not the shortcuts, which point into the
+  // real install folder, not into the one named.
+  const fs::path registered = root / "registered";
+  fs::copy(root / "registry", registered, fs::copy_options::recursive);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    ASSERT_TRUE(KeyExists(HKEY_CURRENT_USER, kKey));
     SetInstallPath(c.value);
-    const auto before = Snapshot(root);
+    const auto before = Snapshot(root / "programs");
+    const auto beforeHome = Snapshot(home);
     const Outcome o = Run({"click 1029", "click 1044", "click 1038"});
-    EXPECT_FALSE(o.completed);
-    EXPECT_EQ(Snapshot(root), before);
-    ASSERT_EQ(o.boxes.size(), 1u);
-    EXPECT_EQ(o.boxes[0].rfind("次のフォルダからはアンインストールできません。", 0), 0u)
+    EXPECT_TRUE(o.completed);
+    EXPECT_EQ(Snapshot(root / "programs"), before);
+    EXPECT_EQ(Snapshot(home), beforeHome);
+    ASSERT_EQ(o.boxes.size(), 2u);
+    EXPECT_EQ(o.boxes[0].rfind("インストールされたゲームが見つからないため、", 0), 0u)
         << o.boxes[0];
     EXPECT_NE(o.boxes[0].find(c.why), std::string::npos) << o.boxes[0];
-    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kKey));
-    EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntry));
-    EXPECT_TRUE(fs::exists(DesktopShortcut()));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kKey));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntry));
+    // Registered again for the next case, as the install had it.
+    fs::remove_all(root / "registry");
+    fs::copy(registered, root / "registry", fs::copy_options::recursive);
   }
 }
 
@@ -434,6 +526,38 @@ TEST_F(SetupTest, PlayStartsNothingWhenTheRegistryCannotBeRead) {
     const Outcome o = Run({"click 1028"});
     EXPECT_FALSE(o.completed);
     EXPECT_EQ(o.boxes, std::vector<std::string>{c.box});
+  }
+}
+
+TEST_F(SetupTest, PlayStartsNothingFromAnInstallPathThatIsNoInstallFolder) {
+  ASSERT_EQ(Install().rc, 0);
+  // Each value names a folder that holds a program the launcher could start.
+  const fs::path full = FolderOfLength(root / "full", 259);
+  const std::string relative = fs::relative(install, fs::current_path()).string() + "/";
+  for (const fs::path& folder : {install, full}) {
+    WriteFile(folder / "game.bin", "#!/bin/sh\n");
+    fs::permissions(folder / "game.bin", fs::perms::owner_all);
+  }
+  const struct Case {
+    const char* what;
+    std::string value;  // the bytes of INSTALL_PATH
+    const char* why;
+  } cases[] = {
+      {"relative", sjis::FromUtf8(relative) + '\0', "絶対パス"},
+      {"dots", sjis::FromUtf8((install / ".." / install.filename()).string()) + "\\" + '\0',
+       "「..」"},
+      {"no end in 260 bytes", full.string() + "/", "260"},
+      {"empty", std::string(1, '\0'), "空"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetInstallPath(c.value);
+    const Outcome o = Run({"click 1028"});
+    EXPECT_EQ(o.rc, 0) << o.failure;
+    EXPECT_FALSE(o.completed);
+    ASSERT_EQ(o.boxes.size(), 1u);
+    EXPECT_EQ(o.boxes[0].rfind("ゲームを起動できません。\n", 0), 0u) << o.boxes[0];
+    EXPECT_NE(o.boxes[0].find(c.why), std::string::npos) << o.boxes[0];
   }
 }
 
@@ -540,8 +664,106 @@ TEST_F(SetupTest, AnInstallFolderThatIsALinkIsNotEmptied) {
   const fs::path moved = root / "elsewhere";
   fs::rename(install, moved);
   fs::create_directory_symlink(moved, install);
-  EXPECT_EQ(Run({"click 1029", "click 1044", "click 1038"}).rc, 0);
+  const Outcome o = Run({"click 1029", "click 1044", "click 1038"});
+  EXPECT_EQ(o.rc, 0);
+  EXPECT_FALSE(o.completed);
   EXPECT_TRUE(fs::exists(moved / "game.bin"));
+  ASSERT_EQ(o.boxes.size(), 1u);
+  EXPECT_NE(o.boxes[0].find("シンボリックリンク"), std::string::npos) << o.boxes[0];
+  EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kKey));
+}
+
+TEST_F(SetupTest, AnInstallThatCannotBeFoundIsForgottenAndOfferedAgain) {
+  const std::string shortcuts =
+      "\n削除したショートカット：\n" + sjis::FromUtf8(StartMenuShortcut()) + "\n" +
+      sjis::FromUtf8(SetupShortcut()) + "\n" + sjis::FromUtf8(DesktopShortcut());
+  const struct Case {
+    const char* what;
+    std::function<void()> spoil;
+    const char* why;
+  } cases[] = {
+      {"folder deleted", [&] { fs::remove_all(base / "Orvel"); },
+       "インストール先のフォルダがありません。"},
+      {"no install log", [&] { fs::remove(install / "install.lst"); }, "install.lst"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(Install().rc, 0);
+    c.spoil();
+    const auto before = Snapshot(base);
+    Outcome o = Run({"click 1029", "click 1044", "click 1038"});
+    EXPECT_EQ(o.rc, 0) << o.failure;
+    EXPECT_TRUE(o.completed);
+    ASSERT_EQ(o.boxes.size(), 2u);
+    const std::string head =
+        "インストールされたゲームが見つからないため、インストールの登録を削除しました。"
+        "ゲームのファイルは何も削除していません。\n" +
+        sjis::FromUtf8(install.string()) + "/\n";
+    EXPECT_EQ(o.boxes[0].rfind(head, 0), 0u) << o.boxes[0];
+    EXPECT_NE(o.boxes[0].find(c.why), std::string::npos) << o.boxes[0];
+    EXPECT_NE(o.boxes[0].find(shortcuts), std::string::npos) << o.boxes[0];
+    EXPECT_EQ(Snapshot(base), before);
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kKey));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntry));
+    EXPECT_EQ(Files(home), std::vector<std::string>{});
+    // Setup offers the install again, and its uninstall leaves nothing.
+    o = Run({"click 1026", "click 1023", "folder " + base.string(), "click 1031", "click 1030"});
+    EXPECT_TRUE(o.completed) << o.failure;
+    EXPECT_TRUE(Run({"click 1029", "click 1044", "click 1038"}).completed);
+    EXPECT_EQ(Tree(base), std::vector<std::string>{});
+  }
+}
+
+TEST_F(SetupTest, AnInstallPathHoldingALineFeedIsUninstalledWhole) {
+  const fs::path data = root / "line\nfeed";
+  SetEnv("XDG_DATA_HOME", data);
+  EXPECT_TRUE(Run({"click 1026", "click 1031", "click 1030"}).completed);
+  EXPECT_TRUE(fs::exists(data / "Orvel" / sjis::ToUtf8(kSetupTitle) / "game.bin"));
+  const Outcome o = Run({"click 1029", "click 1044", "click 1038"});
+  EXPECT_TRUE(o.completed);
+  EXPECT_EQ(o.boxes, std::vector<std::string>{"ゲームの削除が終了しました"});
+  EXPECT_FALSE(fs::exists(data / "Orvel"));
+  EXPECT_EQ(Files(data), std::vector<std::string>{});
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kKey));
+}
+
+// The program killed after each write that registers the install: either no install path is
+// registered, or the uninstall removes the install whole; and from there setup alone brings the
+// player back to a new install and a clean uninstall.
+TEST_F(SetupTest, AnInstallKilledWhileItRegistersCanBeUndoneFromSetup) {
+  const std::vector<std::string> installing = {
+      "click 1026", "click 1023", "folder " + base.string(), "click 1031", "click 1030"};
+  const std::vector<std::string> uninstalling = {"click 1029", "click 1044", "click 1038"};
+  for (int kill = 1;; ++kill) {
+    SCOPED_TRACE(kill);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int writes = 0;
+      Run(installing, nullptr, [&] {
+        if (++writes == kill) _exit(9);
+      });
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 0) break;  // the install finished before that write
+    ASSERT_EQ(WEXITSTATUS(status), 9);
+    if (!Value(HKEY_CURRENT_USER, kKey, "INSTALL_PATH").empty()) {
+      EXPECT_TRUE(Run(uninstalling).completed);
+      EXPECT_EQ(Tree(base), std::vector<std::string>{});
+    } else if (KeyExists(HKEY_CURRENT_USER, kKey)) {
+      EXPECT_TRUE(Run(uninstalling).completed);
+    }
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kKey));
+    EXPECT_TRUE(Run(installing).completed);
+    EXPECT_TRUE(Run(uninstalling).completed);
+    EXPECT_EQ(Tree(base), std::vector<std::string>{});
+    EXPECT_EQ(Files(home), std::vector<std::string>{});
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kKey));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntry));
+  }
 }
 
 TEST_F(SetupTest, ReinstallingReplacesTheUninstallEntry) {

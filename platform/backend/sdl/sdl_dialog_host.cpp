@@ -12,6 +12,7 @@
 #include "platform/backend/sdl/sdl_calls.h"
 #include "platform/backend/sdl/sdl_menu_bar.h"
 #include "platform/backend/sdl/sdl_x11.h"
+#include "platform/end_signals.h"
 #include "platform/sjis.h"
 
 namespace plat {
@@ -35,6 +36,8 @@ std::unique_ptr<SdlDialogHost> SdlDialogHost::Open(std::string& why) {
 }
 
 std::unique_ptr<SdlDialogHost> SdlDialogHost::OpenOnDisplay() {
+  // A signal reaches the program's own handling, not a queue of events it may not read.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
   // Without a display SDL falls back to drawing off screen, where nobody could ever answer.
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -417,7 +420,7 @@ std::optional<std::string> SdlDialogHost::BrowseForFolder(const std::string& tit
   const std::string caption = sjis::ToUtf8(title);
   bool typing = false;  // the field has the keyboard
   for (;;) {
-    if (TakeInput()) return {};
+    if (TakeInput() || EndRequested()) return {};
     BeginFrame(480, 420, caption);
     ImGui::TextWrapped("%s", caption.c_str());
     // The path field: Enter opens the folder typed when it exists. Tab goes between the field

@@ -424,10 +424,10 @@ void RemoveRegistration() {
 }
 
 // Deletes the shortcuts that hold just what an install into path wrote, and the icons when no
-// shortcut of the game's names is left to show them; the shortcut files deleted.
-std::vector<std::string> DeleteShortcutsInto(SetupProgram& s, const std::string& path) {
+// shortcut of the game's names is left to show them; true when one was deleted.
+bool DeleteShortcutsInto(SetupProgram& s, const std::string& path) {
   const InstallShortcuts shortcuts = ShortcutsOf(s, path);
-  std::vector<std::string> deleted;
+  bool deleted = false;
   for (const ShortcutEntry* shortcut :
        {&shortcuts.startMenu, &shortcuts.setup, &shortcuts.desktop}) {
     const std::string expected = plat::ShortcutText(shortcut->entry);
@@ -436,7 +436,7 @@ std::vector<std::string> DeleteShortcutsInto(SetupProgram& s, const std::string&
         plat::ReadHostFileUpTo(shortcut->file, expected.size() + 1, text) &&
         std::string_view(reinterpret_cast<const char*>(text.data()), text.size()) == expected &&
         plat::RemoveFile(sjis::FromUtf8(shortcut->file))) {
-      deleted.push_back(shortcut->file);
+      deleted = true;
     }
   }
   if (!ShortcutExists(shortcuts.startMenu.file) && !ShortcutExists(shortcuts.setup.file) &&
@@ -451,17 +451,14 @@ std::vector<std::string> DeleteShortcutsInto(SetupProgram& s, const std::string&
 // folder gone or without its log) is forgotten: its registration goes, with the shortcuts that
 // point into its folder as it wrote them; no other file is touched. path is null without one.
 void ForgetInstall(SetupProgram& s, const std::string* path, const char* why) {
-  std::string text =
-      "インストールされたゲームが見つからないため、インストールの登録を削除しました。"
-      "ゲームのファイルは何も削除していません。\n";
+  std::string text = "インストールされたゲームが見つかりません。\n";
   if (path) text += ShownPath(*path) + "\n";
-  text += why;
+  text.append(why).append("\n");
   RemoveRegistration();
-  if (path) {
-    const std::vector<std::string> deleted = DeleteShortcutsInto(s, *path);
-    if (!deleted.empty()) text += "\n削除したショートカット：";
-    for (const std::string& file : deleted) text.append("\n").append(sjis::FromUtf8(file));
-  }
+  const bool shortcuts = path && DeleteShortcutsInto(s, *path);
+  text += shortcuts ? "インストールの登録とショートカットを削除しました。"
+                    : "インストールの登録を削除しました。";
+  text += "ほかには何も削除していません。";
   MessageBox(nullptr, text.c_str(), "アンインストール", MB_OK);
 }
 

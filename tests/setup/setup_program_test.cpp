@@ -421,7 +421,10 @@ TEST_F(SetupTest, UninstallOfAFolderThisSetupDidNotInstallOnlyForgetsTheInstall)
     EXPECT_EQ(Snapshot(root / "programs"), before);
     EXPECT_EQ(Snapshot(home), beforeHome);
     ASSERT_EQ(o.boxes.size(), 2u);
-    EXPECT_EQ(o.boxes[0].rfind("インストールされたゲームが見つからないため、", 0), 0u)
+    EXPECT_EQ(o.boxes[0].rfind("インストールされたゲームが見つかりません。\n", 0), 0u)
+        << o.boxes[0];
+    EXPECT_NE(o.boxes[0].find("\nインストールの登録を削除しました。ほかには何も削除していません。"),
+              std::string::npos)
         << o.boxes[0];
     EXPECT_NE(o.boxes[0].find(c.why), std::string::npos) << o.boxes[0];
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kKey));
@@ -674,9 +677,6 @@ TEST_F(SetupTest, AnInstallFolderThatIsALinkIsNotEmptied) {
 }
 
 TEST_F(SetupTest, AnInstallThatCannotBeFoundIsForgottenAndOfferedAgain) {
-  const std::string shortcuts =
-      "\n削除したショートカット：\n" + sjis::FromUtf8(StartMenuShortcut()) + "\n" +
-      sjis::FromUtf8(SetupShortcut()) + "\n" + sjis::FromUtf8(DesktopShortcut());
   const struct Case {
     const char* what;
     std::function<void()> spoil;
@@ -684,7 +684,9 @@ TEST_F(SetupTest, AnInstallThatCannotBeFoundIsForgottenAndOfferedAgain) {
   } cases[] = {
       {"folder deleted", [&] { fs::remove_all(base / "Orvel"); },
        "インストール先のフォルダがありません。"},
-      {"no install log", [&] { fs::remove(install / "install.lst"); }, "install.lst"},
+      {"no install log", [&] { fs::remove(install / "install.lst"); },
+       "このセットアップがインストールしたフォルダではありません（インストール記録 install.lst "
+       "がありません）。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -695,13 +697,10 @@ TEST_F(SetupTest, AnInstallThatCannotBeFoundIsForgottenAndOfferedAgain) {
     EXPECT_EQ(o.rc, 0) << o.failure;
     EXPECT_TRUE(o.completed);
     ASSERT_EQ(o.boxes.size(), 2u);
-    const std::string head =
-        "インストールされたゲームが見つからないため、インストールの登録を削除しました。"
-        "ゲームのファイルは何も削除していません。\n" +
-        sjis::FromUtf8(install.string()) + "/\n";
-    EXPECT_EQ(o.boxes[0].rfind(head, 0), 0u) << o.boxes[0];
-    EXPECT_NE(o.boxes[0].find(c.why), std::string::npos) << o.boxes[0];
-    EXPECT_NE(o.boxes[0].find(shortcuts), std::string::npos) << o.boxes[0];
+    EXPECT_EQ(o.boxes[0], "インストールされたゲームが見つかりません。\n" +
+                              sjis::FromUtf8(install.string()) + "/\n" + c.why +
+                              "\nインストールの登録とショートカットを削除しました。"
+                              "ほかには何も削除していません。");
     EXPECT_EQ(Snapshot(base), before);
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kKey));
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntry));

@@ -15,17 +15,18 @@ namespace {
 
 const std::string kUsage =
     std::string(
-        "usage: script-run DISC_OR_FOLDER [--script main.txt] [--label L]\n"
-        "                  [--input FILE] [--max-steps N] [--results] "
-        "[--utf8]\n"
-        "Runs a Script.arc, or a folder of script sources (its files are\n"
-        "taken byte for byte, as on a disc: Shift-JIS with CR LF), and\n"
+        "usage: script-run SCRIPT_ARC_OR_FOLDER [--script main.txt] [--label L]\n"
+        "                  [--input FILE] [--max-steps N] [--results] [--utf8]\n"
+        "Runs a Script.arc, the Script.arc of a disc's folder, or a folder of\n"
+        "script sources (its .txt, .csv and .ini files, taken byte for byte\n"
+        "as on a disc: Shift-JIS with CR LF; other files are left out), and\n"
         "prints \"text:\", \"speaker:\", \"choice:\", \"chose:\", \"end\" and\n"
         "\"var NAME=VALUE\" lines. A jump to a script or label that is not\n"
         "there is named on stderr as it happens, and the run reads on past\n"
-        "it, as the game does. Exits 1, saying why, when a jump went nowhere\n"
-        "or the script does not reach its end within the step limit\n"
-        "(1000000 unless N is given).\n") +
+        "it, as the game does. Exits 1, saying why, when the script ends\n"
+        "before any line (nothing to play), a jump went nowhere or the\n"
+        "script does not reach its end within the step limit (1000000\n"
+        "unless N is given).\n") +
     tools::kUtf8OptionHelp;
 const tools::Cli kCli("script-run", kUsage.c_str());
 

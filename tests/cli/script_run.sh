@@ -36,6 +36,17 @@ for f in "$sample"/*; do
 done
 diff -u "$here/script_run_main.expected" <("$run" "$folder")
 diff -u "$here/script_run_main.expected" <("$run" "$sample" --utf8)
+# A disc's folder plays its Script.arc, and a folder's files that are no script sources (a
+# build's empty mark, a picture) are left out; UTF-8 sources taken as Shift-JIS give nothing to
+# play, which fails and says why.
+diff -u "$here/script_run_main.expected" <("$run" "$build/disc")
+: >"$folder/.stamp" && printf 'BM' >"$folder/back.bmp"
+diff -u "$here/script_run_main.expected" <("$run" "$folder")
+rm "$folder/.stamp" "$folder/back.bmp"
+status=0
+out=$("$run" "$sample" 2>&1) || status=$?
+[[ $status == 1 ]]
+grep -q 'nothing to play: main.txt ends before any line.*need --utf8' <<<"$out"
 
 # Jumps that go nowhere: the game reads on past each, so the run plays to the end, names each
 # on stderr and exits 1.

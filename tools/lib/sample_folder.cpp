@@ -49,11 +49,13 @@ bool Entry(const fs::path& p, TextSources text, std::vector<ArcInput>& out, std:
 }  // namespace
 
 bool SampleFolderEntries(const std::string& folder, TextSources text, std::vector<ArcInput>& out,
-                         std::string* error) {
+                         std::string* error, FolderFiles which) {
   std::vector<fs::path> files;
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(folder, ec)) {
-    if (e.is_regular_file()) files.push_back(e.path());
+    if (e.is_regular_file() && (which == FolderFiles::kAll || IsText(e.path()))) {
+      files.push_back(e.path());
+    }
   }
   if (ec) {
     *error = folder + ": cannot list: " + ec.message();

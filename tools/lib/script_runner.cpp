@@ -37,6 +37,18 @@ std::string Tag(std::string_view command) {
   return tag;
 }
 
+// The Script.arc of a disc's folder (found regardless of case, as the game finds its files), or
+// empty when the folder holds none.
+std::string DiscScriptArchive(const std::string& folder) {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+    if (e.is_regular_file() && sjis::Lower(e.path().filename().string()) == "script.arc") {
+      return e.path().string();
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 ScriptRunner::ScriptRunner() : m_ScopedClock(&m_Clock), m_pData(std::make_unique<CGameData>()) {
@@ -51,9 +63,12 @@ ScriptRunner::~ScriptRunner() {
 
 bool ScriptRunner::Open(const std::string& source, TextSources text, std::string* error) {
   std::string arcPath = source;
-  if (std::filesystem::is_directory(source)) {
+  if (std::filesystem::is_directory(source)) arcPath = DiscScriptArchive(source);
+  if (arcPath.empty()) {
     std::vector<ArcInput> entries;
-    if (!SampleFolderEntries(source, text, entries, error)) return false;
+    if (!SampleFolderEntries(source, text, entries, error, FolderFiles::kTextSources)) {
+      return false;
+    }
     if (std::string problem = CheckArcEntries(entries); !problem.empty()) {
       *error = source + ": " + problem;
       return false;
@@ -66,6 +81,9 @@ bool ScriptRunner::Open(const std::string& source, TextSources text, std::string
       return false;
     }
     arcPath = m_TempArchive;
+    if (text == TextSources::kAsIs) {
+      m_EmptyHint = " (sources are taken as Shift-JIS with CR LF; UTF-8 sources need --utf8)";
+    }
   }
   if (!m_Reader.Open(arcPath, kGameArchiveKey)) {
     *error = source + ": " + m_Reader.Error();
@@ -140,6 +158,11 @@ std::string ScriptRunner::MissedJump(LineResult r) const {
   return Tag(command) + " to a label that is not there: " + Utf8(label);
 }
 
+std::string ScriptRunner::NothingToPlay(const RunOptions& options) const {
+  const std::string from = options.label.empty() ? "" : " from " + options.label;
+  return "nothing to play: " + options.script + from + " ends before any line" + m_EmptyHint;
+}
+
 std::string ScriptRunner::Run(const RunOptions& options, std::vector<std::string>& trace) {
   GameState& s = *m_pData->GetSaveData().GetState();
   m_pData->InitState(s);
@@ -152,7 +175,8 @@ std::string ScriptRunner::Run(const RunOptions& options, std::vector<std::string
   std::size_t nextChoice = 0;
   long missedJumps = 0;
   std::string stopped = "the step limit of " + std::to_string(options.maxSteps) + " came first";
-  for (long step = 0; step < options.maxSteps && !stopped.empty(); ++step) {
+  bool ended = false;
+  for (long step = 0; step < options.maxSteps && !ended; ++step) {
     std::string_view entry;
     i32 line = 0;
     m_pData->GetScriptIndex().GetEntry(s.position, &entry, &line);
@@ -181,7 +205,8 @@ std::string ScriptRunner::Run(const RunOptions& options, std::vector<std::string
         break;
       case kLineEnd:
         trace.push_back("end");
-        stopped.clear();
+        ended = true;
+        stopped = step == 0 ? NothingToPlay(options) : std::string();
         break;
       default:
         break;

@@ -31,12 +31,14 @@ class ScriptRunner {
   ScriptRunner();
   ~ScriptRunner();
 
-  // A Script.arc, or a folder of script sources taken as `text` says. False with *error set when
-  // it cannot be opened or its tables cannot be read.
+  // A Script.arc, a disc's folder (its Script.arc), or a folder of script sources (its text
+  // sources, taken as `text` says). False with *error set when it cannot be opened or its tables
+  // cannot be read.
   bool Open(const std::string& source, TextSources text, std::string* error);
   // Runs and returns the trace lines. Empty when the script reached its end with every jump
-  // landing, else why not: the start could not be loaded, the step limit came, or how many jumps
-  // went nowhere (a script or label that is not there) on the way.
+  // landing, else why not: the start could not be loaded, the script ended before its first line
+  // (nothing to play), the step limit came, or how many jumps went nowhere (a script or label
+  // that is not there) on the way.
   std::string Run(const RunOptions& options, std::vector<std::string>& trace);
 
   CGameData& GetGameData() { return *m_pData; }
@@ -44,6 +46,8 @@ class ScriptRunner {
  private:
   // Why the jump of the line just run went nowhere, or empty.
   std::string MissedJump(LineResult r) const;
+  // Why a run that ended at its first step is a failure.
+  std::string NothingToPlay(const RunOptions& options) const;
   // Offers a choice and takes the next answer; why its jump went nowhere, or empty.
   std::string Choose(const RunOptions& options, std::size_t& next, std::vector<std::string>& trace,
                      bool masks);
@@ -51,6 +55,8 @@ class ScriptRunner {
   plat::VirtualClock m_Clock;
   plat::ScopedClock m_ScopedClock;
   std::string m_TempArchive;
+  // Said when nothing played: what the sources may have needed.
+  std::string m_EmptyHint;
   ArcReader m_Reader;
   std::unique_ptr<CGameData> m_pData;
   MemoryReadFlags m_ReadFlags;

@@ -25,7 +25,10 @@ const tools::Cli kCli(
     "--stored. File names, NAME and KEY are UTF-8 here and Shift-JIS inside the\n"
     "archive; a name may have up to 31 bytes in Shift-JIS, and names that differ\n"
     "only in the case of their letters count as one. cat writes the entry's\n"
-    "bytes to standard output; NAME is found regardless of case.\n");
+    "bytes to standard output; NAME is found regardless of case.\n"
+    "KEY scrambles the index: the game's six archives use the game's key\n"
+    "(adv/script/archive_key.h), instdata.arc uses setup's (setup/setup_program.h);\n"
+    "a wrong key reads as a damaged index.\n");
 
 struct Args {
   std::string key;  // Shift-JIS
@@ -99,9 +102,8 @@ int Cat(const Args& args) {
   if (!tools::ShiftJisFromUtf8(args.positional[1], &name)) {
     return kCli.Fail(path, "no entry \"" + args.positional[1] + "\"");
   }
-  const bool read = reader.ReadPieces(name, [](const u8* bytes, u32 size) {
-    return std::fwrite(bytes, 1, size, stdout) == size;
-  });
+  const bool read = reader.ReadPieces(
+      name, [](const u8* bytes, u32 size) { return std::fwrite(bytes, 1, size, stdout) == size; });
   // A write that failed stops the reading; Finish names the error.
   if (!read && !reader.Error().empty()) return kCli.Fail(path, reader.Error());
   return kCli.Finish();

@@ -6,7 +6,8 @@
 set -uo pipefail
 T="$1/tools"
 DISC="$1/disc"
-SAMPLE="$(cd "$(dirname "$0")/../../sample/Script" && pwd)"
+SRC="$(cd "$(dirname "$0")/../.." && pwd)"
+SAMPLE="$SRC/sample/Script"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 out="$work/out"
@@ -102,6 +103,14 @@ check 1 'count.arc: bad header: an index of 65535 entries' "$T/arc" list "$in/co
 check 1 'many.arc: bad header: an index of 1048577 entries, more than the 1048576' "$T/arc" list "$in/many.arc"
 check 1 '4g.arc: bad header: an index of 97612892 entries, more than' "$T/arc" list "$in/4g.arc"
 check 1 'cut.arc: truncated data: entry "a.txt" ends at byte 108, past the end of the file at 107' "$T/arc" list "$in/cut.arc"
+# The disc's instdata.arc opens with setup's key; read with the game's, it says the key may be
+# wrong.
+key_of() { sed -n "s/.*$1\[\] = \"\(.*\)\";/\1/p" "$SRC/$2"; }
+game_key=$(key_of kGameArchiveKey adv/script/archive_key.h)
+setup_key=$(key_of kSetupArchiveKey setup/setup_program.h)
+[[ -n $game_key && -n $setup_key ]] || { echo "FAIL: the archive keys are not found" && exit 1; }
+check 0 '^instdata_f\.txt ' "$T/arc" list "$DISC/instdata.arc" --key "$setup_key"
+check 1 'instdata.arc: truncated data: .*, or the wrong key\?\)$' "$T/arc" list "$DISC/instdata.arc" --key "$game_key"
 check 1 'good.arc: no entry "c.txt"' "$T/arc" cat "$in/good.arc" c.txt
 check 1 'stream.arc: bad compressed stream: entry "a.txt"' "$T/arc" cat "$in/stream.arc" a.txt
 check 1 'bomb.arc: bad compressed stream: entry "a.txt" declares 4294967280' "$T/arc" cat "$in/bomb.arc" a.txt

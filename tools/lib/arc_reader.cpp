@@ -16,6 +16,10 @@ namespace tools {
 
 namespace {
 
+// An index read with another key than the one it was scrambled with names entries that lie far
+// past the end: the likelier cause, when the file was not cut short.
+constexpr const char* kCutOrWrongKey = " (a file cut short, or the wrong key?)";
+
 u32 U32At(const u8* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (u32(p[3]) << 24); }
 
 std::string EntryName(const ArcEntry& e) { return Quoted(sjis::FieldText(e.name, kArcNameSize)); }
@@ -80,11 +84,11 @@ void ArcReader::Diagnose() {
     if (u64(e.offset) + e.storedSize > size) {
       Fail("truncated data: entry " + EntryName(e) + " ends at byte " +
            std::to_string(u64(e.offset) + e.storedSize) + ", past the end of the file at " +
-           std::to_string(size));
+           std::to_string(size) + kCutOrWrongKey);
       return;
     }
   }
-  Fail("bad header: the index is inconsistent");
+  Fail(std::string("bad header: the index is inconsistent") + kCutOrWrongKey);
 }
 
 // The entry, when its declared size is one its stored bytes can hold.

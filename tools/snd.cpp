@@ -4,6 +4,7 @@
 //                          channel count (8-bit PCM widened as (x - 128) << 8)
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,18 @@ const tools::Cli kCli(
     "Reads a PCM or compressed WAVE (MS ADPCM, IMA ADPCM, A-law, u-law, GSM 6.10), a raw MP3 or\n"
     "an Ogg Vorbis file the way the game loads a sound. decode writes it as 16-bit PCM WAVE.\n");
 
-// Reads and decodes a file into sink; false with *reason set, or empty when the sink stopped.
+// Reads and decodes a file into sink; false with *reason set, or empty when the sink stopped. A
+// file larger than a sound buffer holds is refused before it is read, as the game refuses it: a
+// sparse file of gigabytes costs nothing to measure and gigabytes of memory to read.
 bool Load(const std::string& path, StaticSound* sound, PcmSink& sink, u64* pcmBytes,
           std::string* reason) {
+  std::error_code ec;
+  if (const std::uintmax_t size = std::filesystem::file_size(path, ec);
+      !ec && size > kMaxSoundBytes) {
+    *reason = "sound too large: " + std::to_string(size) + " bytes, more than the " +
+              std::to_string(kMaxSoundBytes) + " a sound may have";
+    return false;
+  }
   std::vector<u8> image;
   return tools::ReadWholeFile(path, image, reason) &&
          tools::DecodeSoundFile(image, sound, sink, pcmBytes, reason);

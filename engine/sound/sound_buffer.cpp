@@ -20,8 +20,6 @@ constexpr u32 kStreamFlags = DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS |
                              DSBCAPS_CTRLPOSITIONNOTIFY | DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN |
                              DSBCAPS_CTRLFREQUENCY;
 constexpr u32 kPanAndFrequency = DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY;
-// The device refuses larger buffers.
-constexpr u32 kMaxSoundBytes = 0x0FFFFFFF;
 
 }  // namespace
 

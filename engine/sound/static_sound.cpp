@@ -12,9 +12,6 @@
 
 namespace {
 
-// The device refuses larger buffers; checked before a claimed length is allocated.
-constexpr u32 kMaxSoundBytes = 0x0FFFFFFF;
-
 // Opens the image's decoder: the code of the step that failed, or 0.
 u32 OpenSource(const u8* data, u32 size, plat::WaveImage* wave, CAcm* acm, COggVorbis* ogg,
                StaticSound* out) {
@@ -83,6 +80,7 @@ u32 DecodeStaticSoundPieces(const u8* data, u32 size, StaticSound* out, PcmSink&
       bytes = acm.GetChunkPcmSize();
       break;
   }
+  // Checked before a claimed length is allocated.
   if (bytes > kMaxSoundBytes) {
     g_ErrorLog.Write("CSoundBuffer::CreateStatocSoundBufferのCreateSoundBuffer()で失敗");
     return 7;

@@ -27,6 +27,10 @@ struct UninitialisedAllocator : std::allocator<T> {
 };
 using PcmBytes = std::vector<u8, UninitialisedAllocator<u8>>;
 
+// The most bytes a sound buffer holds: the device refuses larger ones, and a sound file larger
+// than that is refused before it is decoded.
+inline constexpr u32 kMaxSoundBytes = 0x0FFFFFFF;
+
 enum class SoundSource { kPcmWave, kConvertedWave, kMp3, kOggVorbis };
 
 struct StaticSound {

@@ -54,6 +54,23 @@ for f in empty.wav garbage.bin header.wav cut.wav rate3.mp3 missing.wav; do
   [[ ! -e out.wav ]]
 done
 
+# A sparse WAVE of 3 GB is refused by its size before it is read: under a 1 GB address-space
+# limit a read would fail otherwise. The sanitizers' shadow memory does not fit that limit, so
+# there it runs unbounded.
+printf 'RIFF\xf4\xff\xff\xffWAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x80\x3e\0\0\x02\0\x10\0data\0\0\0\xb0' >huge.wav
+truncate -s 3G huge.wav
+bound=1048576
+grep -q '^ZEL_SANITIZE:BOOL=ON' "$1/CMakeCache.txt" && bound=unlimited
+for cmd in info decode; do
+  status=0
+  args=(huge.wav)
+  [[ $cmd == decode ]] && args+=(out.wav)
+  (ulimit -v $bound && exec "$SND" "$cmd" "${args[@]}") >/dev/null 2>err.txt || status=$?
+  [[ $status == 1 ]] || { echo "snd $cmd huge.wav: exit $status" && cat err.txt && exit 1; }
+  grep -q "snd: huge.wav: sound too large: 3221225472 bytes" err.txt
+  [[ ! -e out.wav ]]
+done
+
 "$SND" --help | grep -q "usage: snd"
 set +e
 "$SND" decode only-one 2>/dev/null

@@ -185,6 +185,10 @@ check 0 '^usage: folder_browser' "$T/folder_browser" --help
 check 2 'one start folder' "$T/folder_browser"
 check 1 'the display: cannot be opened' env -u DISPLAY -u WAYLAND_DISPLAY "$T/folder_browser" /
 
+echo "== scripts/fuzz (arguments only: a run builds and fuzzes)"
+check 0 '^usage: scripts/fuzz' "$SRC/scripts/fuzz" --help
+check 2 'usage: scripts/fuzz' "$SRC/scripts/fuzz" all 1x
+
 echo "== mkwinpictures, mklayerpictures, mktranspictures, mkmovie"
 for tool in mkwinpictures mklayerpictures mktranspictures mkmovie; do
   check 0 "^usage: $tool" "$T/$tool" --help

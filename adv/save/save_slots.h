@@ -19,7 +19,7 @@ class CSaveSlots : public IChoiceSaves {
 
   std::string GetSavePath(int n) const;
   bool Exists(int n) const;
-  // What slot n's file holds, as a load would find it; the header of a sound one to `header`.
+  // What slot n's file holds, as a load would find it; the header of a valid one to `header`.
   SaveFileStatus Check(int n, SaveHeader* header = nullptr);
   // Saves the current game into slot n, stamped with `now`: the header's date, title and text,
   // the screen's slot records, the file; a player's slot becomes the last one saved; then the

@@ -232,7 +232,7 @@ TEST(SaveFile, DamagedFilesAreRefusedWhole) {
 }
 
 // A file longer than a save is read for the save's bytes: what lies behind them is ignored, and
-// a position just past the script's last entry (where the script ends) is a sound one.
+// a position just past the script's last entry (where the script ends) is a valid one.
 TEST(SaveFile, LongerFilesLoadTheirSave) {
   GameFixture f;
   ASSERT_EQ(f.slots.Save(1, {2026, 1, 1, 0, 0, 0}), 1);

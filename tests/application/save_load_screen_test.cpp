@@ -135,7 +135,7 @@ TEST_F(SaveLoadTest, OpensOnThePageOfTheLastSave) {
   Run();
 }
 
-// Files that are not sound saves (rows 2 to 5; row 1 is empty) show as damaged rows, not as
+// Files that are not valid saves (rows 2 to 5; row 1 is empty) show as damaged rows, not as
 // empty ones; a click to load one says it cannot be loaded and asks nothing; saving over one
 // asks as over a used slot and keeps the damaged file as File<n>.sav.bad. The other slots stay.
 TEST_F(SaveLoadTest, DamagedSlotsShowLoadAndSaveAsDamaged) {

@@ -102,7 +102,7 @@ inline std::vector<u8> Bytes(const std::filesystem::path& p) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// The script position a sound save file holds; -1 when the file is not one.
+// The script position a valid save file holds; -1 when the file is not one.
 inline i32 SavedPosition(const std::filesystem::path& p) {
   auto state = std::make_unique<GameState>();
   auto values = std::make_unique<SavedValues>();

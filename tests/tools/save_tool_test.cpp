@@ -109,10 +109,10 @@ TEST_F(SaveToolTest, ReadsASaveForItsLayout) {
   ASSERT_TRUE(tools::WriteFileBytes(Path("File2.sav"), file));
   r = SaveTool("show " + Path("File2.sav"));
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("File2.sav: not a sound save file"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("File2.sav: not a valid save file"), std::string::npos) << r.out;
 
-  for (const char* huge : {"File3.sav: not a sound save file",
-                           "kidoku.dat: not a sound read-flag file (at most 64 MB"}) {
+  for (const char* huge : {"File3.sav: not a valid save file",
+                           "kidoku.dat: not a valid read-flag file (at most 64 MB"}) {
     const std::string name = std::string(huge).substr(0, std::string(huge).find(':'));
     ASSERT_TRUE(tools::WriteFileBytes(Path(name), {0}));
     fs::resize_file(Path(name), std::uintmax_t{1} << 30);
@@ -131,7 +131,7 @@ TEST_F(SaveToolTest, FailuresAndUsage) {
   ASSERT_TRUE(tools::WriteFileBytes(Path("system.dat"), bytes));
   ToolRun r = SaveTool("show " + Path("system.dat"));
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find(Path("system.dat") + ": not a sound system data file"), std::string::npos)
+  EXPECT_NE(r.out.find(Path("system.dat") + ": not a valid system data file"), std::string::npos)
       << r.out;
   r = SaveTool("show " + Path("missing.sav"));
   EXPECT_EQ(r.status, 1);

@@ -170,17 +170,17 @@ bool DescribeSaveFile(SaveFileKind kind, std::span<const u8> bytes, std::ostream
       auto block = std::make_unique<SystemData>();
       ok = ParseSystemData(bytes, *block);
       if (ok) DescribeSystemData(*block, out);
-      error = "not a sound system data file (34,824 bytes, terminated names, settings in range)";
+      error = "not a valid system data file (34,824 bytes, terminated names, settings in range)";
       break;
     }
     case SaveFileKind::kReadFlags:
       ok = bytes.size() <= kMaxReadFlagFileSize &&
            DescribeReadFlags({bytes.begin(), bytes.end()}, out);
-      error = "not a sound read-flag file (at most 64 MB, count, names or offsets inside it)";
+      error = "not a valid read-flag file (at most 64 MB, count, names or offsets inside it)";
       break;
     case SaveFileKind::kSaveFile:
       ok = DescribeSave(bytes, out);
-      error = "not a sound save file (135,836 bytes or more, counts, indexes and names in range)";
+      error = "not a valid save file (135,836 bytes or more, counts, indexes and names in range)";
       break;
   }
   if (ok) error.clear();

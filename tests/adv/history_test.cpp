@@ -16,7 +16,7 @@
 #include "tests/adv/adv_fixture.h"
 #include "tests/adv/history_probe.h"
 #include "tests/engine/sound_test_env.h"
-#include "tests/probes/engine_probes.h"
+#include "tests/shared/engine_probes.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/sound_writer.h"
 

@@ -13,7 +13,7 @@
 #include "engine/error_log.h"
 #include "engine/scoped_surface_format.h"
 #include "tests/adv/save_fixture.h"
-#include "tests/probes/damaged_saves.h"
+#include "tests/shared/damaged_saves.h"
 #include "tools/lib/save_writers.h"
 
 namespace {

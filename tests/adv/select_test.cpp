@@ -8,7 +8,7 @@
 #include "adv/script/archive_key.h"
 #include "engine/arc_file.h"
 #include "engine/scoped_surface_format.h"
-#include "tests/probes/test_folder.h"
+#include "tests/shared/test_folder.h"
 #include "tools/lib/bmp_writer.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "platform/sjis.h"
 #include "resources/game_resources.h"
 #include "tests/application/title_probe.h"
-#include "tests/probes/test_folder.h"
+#include "tests/shared/test_folder.h"
 #include "tools/lib/arc_reader.h"
 #include "tools/lib/arc_writer.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "tests/application/screen_steps.h"
-#include "tests/probes/engine_probes.h"
+#include "tests/shared/engine_probes.h"
 
 class CConfirmDialogProbe {
  public:

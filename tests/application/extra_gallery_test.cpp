@@ -11,7 +11,7 @@
 #include "adv/save/system_data.h"
 #include "application/extras/picture_seen.h"
 #include "tests/application/extras_run.h"
-#include "tests/probes/numbered_archive.h"
+#include "tests/shared/numbered_archive.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "adv/save/save_file.h"
 #include "adv/save/system_data.h"
 #include "tests/application/program_run.h"
-#include "tests/probes/file_kinds.h"
+#include "tests/shared/file_kinds.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "adv/save/save_slots.h"
 #include "tests/application/screen_steps.h"
-#include "tests/probes/damaged_saves.h"
+#include "tests/shared/damaged_saves.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/message_chain.h"
 #include "engine/task_manager.h"
 #include "platform/clock.h"
-#include "tests/probes/task_frame.h"
+#include "tests/shared/task_frame.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "adv/script/game_data.h"
 #include "engine/error_log.h"
 #include "engine/math_tables.h"
-#include "tests/probes/engine_probes.h"
+#include "tests/shared/engine_probes.h"
 #include "transition_fixture.h"
 
 namespace {

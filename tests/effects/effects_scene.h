@@ -8,8 +8,8 @@
 #include "engine/math_tables.h"
 #include "engine/message_chain.h"
 #include "engine/task_manager.h"
-#include "tests/probes/task_frame.h"
 #include "tests/scenario/game_main_fixture.h"
+#include "tests/shared/task_frame.h"
 
 namespace effectstest {
 

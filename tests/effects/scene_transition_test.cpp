@@ -16,7 +16,7 @@
 #include "engine/task_manager.h"
 #include "platform/png_file.h"
 #include "tests/effects/effects_scene.h"
-#include "tests/probes/engine_probes.h"
+#include "tests/shared/engine_probes.h"
 
 namespace {
 

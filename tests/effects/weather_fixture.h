@@ -14,7 +14,7 @@
 #include "engine/math_tables.h"
 #include "engine/pixel/plane8.h"
 #include "platform/random.h"
-#include "tests/probes/task_frame.h"
+#include "tests/shared/task_frame.h"
 #include "transition_fixture.h"
 #include "weather_probe.h"
 

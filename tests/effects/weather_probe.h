@@ -6,7 +6,7 @@
 #include "effects/rain_effect.h"
 #include "effects/script_effects.h"
 #include "effects/snow_effect.h"
-#include "tests/probes/engine_probes.h"
+#include "tests/shared/engine_probes.h"
 
 class WeatherProbe {
  public:

@@ -14,7 +14,7 @@
 #include "platform/clock.h"
 #include "platform/sjis.h"
 #include "tests/engine/crafted_arc.h"
-#include "tests/probes/test_folder.h"
+#include "tests/shared/test_folder.h"
 #include "tools/lib/arc_writer.h"
 
 namespace fs = std::filesystem;

@@ -12,7 +12,7 @@
 #include "engine/error_log.h"
 #include "platform/backend/headless/headless_dialogs.h"
 #include "tests/engine/crafted_arc.h"
-#include "tests/probes/test_folder.h"
+#include "tests/shared/test_folder.h"
 #include "tools/lib/arc_writer.h"
 #include "tools/lib/bmp_writer.h"
 

@@ -11,7 +11,7 @@
 #include "engine/arc_file.h"
 #include "engine/error_log.h"
 #include "tests/engine/crafted_arc.h"
-#include "tests/probes/test_folder.h"
+#include "tests/shared/test_folder.h"
 #include "tools/lib/arc_writer.h"
 
 namespace fs = std::filesystem;

@@ -13,8 +13,8 @@
 #include "engine/error_log.h"
 #include "engine/scoped_surface_format.h"
 #include "platform/backend/headless/headless_dialogs.h"
-#include "tests/probes/engine_probes.h"
-#include "tests/probes/test_folder.h"
+#include "tests/shared/engine_probes.h"
+#include "tests/shared/test_folder.h"
 #include "tools/lib/arc_writer.h"
 #include "tools/lib/bmp_writer.h"
 

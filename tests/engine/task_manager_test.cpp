@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/probes/engine_probes.h"
+#include "tests/shared/engine_probes.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "engine/task_manager.h"
 #include "platform/clock.h"
 #include "tests/fuzz/fuzz_file.h"
-#include "tests/probes/task_frame.h"
+#include "tests/shared/task_frame.h"
 #include "tools/lib/arc_writer.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/grey_picture.h"

@@ -17,7 +17,7 @@
 #include "platform/backend/headless/headless_dialogs.h"
 #include "platform/clock.h"
 #include "platform/sjis.h"
-#include "tests/probes/task_frame.h"
+#include "tests/shared/task_frame.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "platform/file.h"
 #include "platform/mapped_file.h"
 #include "platform/sjis.h"
-#include "tests/probes/file_kinds.h"
-#include "tests/probes/test_folder.h"
+#include "tests/shared/file_kinds.h"
+#include "tests/shared/test_folder.h"
 
 namespace fs = std::filesystem;
 

@@ -6,8 +6,8 @@
 #include "adv/text/message_text.h"
 #include "effects/script_effects.h"
 #include "engine/message_chain.h"
-#include "tests/probes/task_frame.h"
 #include "tests/scenario/game_main_fixture.h"
+#include "tests/shared/task_frame.h"
 
 namespace scenario {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "platform/sjis.h"
 #include "tests/adv/adv_fixture.h"
-#include "tests/probes/numbered_archive.h"
 #include "tests/scenario/game_main_fixture.h"
+#include "tests/shared/numbered_archive.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "engine/pixel/blend_tables.h"
 #include "platform/png_file.h"
-#include "tests/probes/engine_probes.h"
 #include "tests/scenario/game_main_fixture.h"
+#include "tests/shared/engine_probes.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/png_file.h"
-#include "tests/probes/test_folder.h"
+#include "tests/shared/test_folder.h"
 #include "tools/lib/bmp_writer.h"
 
 namespace fs = std::filesystem;

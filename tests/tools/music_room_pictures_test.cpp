@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/probes/test_folder.h"
+#include "tests/shared/test_folder.h"
 #include "tools/lib/picture_file.h"
 
 namespace fs = std::filesystem;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/arc_file.h"
-#include "tests/probes/test_folder.h"
+#include "tests/shared/test_folder.h"
 #include "tools/lib/arc_writer.h"
 
 class NumberedArchive {

@@ -1,6 +1,6 @@
 #pragma once
 // Damaged copies of a valid save file, as a cut-off copy, a bad disk or an edit might leave them:
-// the game must refuse every one as damaged. The sound file's script must be shorter than 100,000
+// the game must refuse every one as damaged. The valid file's script must be shorter than 100,000
 // entries.
 #include <cstddef>
 #include <cstring>

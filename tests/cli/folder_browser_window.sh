@@ -2,9 +2,10 @@
 # The setup program's folder browser on a real display (its own Xvfb), driven as a user does:
 # by keys (arrows select, Enter opens, Backspace goes up), and by a path typed into its field, a
 # folder not made yet included, edited with the keys of a text field (select all, cut, copy and
-# paste with the clipboard, Shift selections) and left with Tab. Each run checks the folder
-# chosen with OK. With ZEL_KEEP_SHOT=DIR the screenshots taken on the way are kept there to be
-# looked at. Fails, saying why, when Xvfb is missing or cannot start.
+# paste with the clipboard, Shift selections), left with Tab and typed into again after the list.
+# Each run checks the folder chosen with OK: what the field then holds. With ZEL_KEEP_SHOT=DIR the
+# screenshots taken on the way are kept there to be looked at. Fails, saying why, when Xvfb is
+# missing or cannot start.
 set -euo pipefail
 BUILD=$1
 source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
@@ -50,10 +51,12 @@ click() {
   xdotool click 1
 }
 
-# browse EXPECTED ACTIONS: runs the browser at $TREE, does what ACTIONS (a function) does, then
-# OK, and checks the folder printed.
+# browse EXPECTED ACTION...: runs the browser at $TREE, does what each ACTION (a function) does,
+# then OK, and checks the folder printed: what the field holds, made absolute and normal.
 browse() {
-  local want=$1 actions=$2 status=0
+  local want=$1 status=0 action
+  shift
+  local actions="$*"
   # As in the other window checks: the display's own libraries keep memory to the end.
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     "$BUILD/tools/folder_browser" "$TREE" >"$OUT/chosen" 2>"$OUT/err" &
@@ -63,7 +66,7 @@ browse() {
   grab || true
   LAST_SHOT=$(md5sum <"$OUT/shot.png")
   xdotool windowfocus --sync "$WINDOW"
-  "$actions"
+  for action in "$@"; do "$action"; done
   click $OK_X $OK_Y
   wait_for 30 ended || { echo "FAIL ($actions): the browser did not end at OK"; exit 1; }
   wait "$APP_PID" || status=$?
@@ -123,16 +126,44 @@ by_editing() {
 }
 browse "$TREE/beta/inner" by_editing
 
-by_selecting() {
-  # End, then Shift+Home selects the field for Ctrl+C; Shift+Left selects what was typed after,
-  # which Shift+Insert replaces with the clipboard. Tab leaves the field: the arrows then move
-  # in the list, whose selection the field names.
+# browse_each EXPECTED ACTION [EXPECTED ACTION]...: the ACTIONs in turn, the field checked after
+# each: for each, a browse that does the actions up to it and checks the EXPECTED before it.
+browse_each() {
+  local done=()
+  while (($#)); do
+    done+=("$2")
+    browse "$1" "${done[@]}"
+    shift 2
+  done
+}
+
+# The field edits with Shift selections and the clipboard. Before "/tree" of $TREE (= $OUT/tree),
+# Shift+Home selects $OUT for Ctrl+C; typed after the end, "/gamma" is selected with Shift+Left
+# and replaced with $OUT by Shift+Insert. Tab leaves the field: the arrows then move in the list,
+# whose selection the field names.
+copy_and_type() {
   click $FIELD_X $FIELD_Y
-  keys End shift+Home ctrl+c End
+  keys End Left Left Left Left Left shift+Home ctrl+c End
   xdotool type "/gamma"
+}
+paste_over() {
   keys shift+Left shift+Left shift+Left shift+Left shift+Left shift+Left shift+Insert
   shot 11_inserted
+}
+to_list() {
   keys Tab Down Down
   shot 12_list_after_tab
 }
-browse "$TREE/alpha" by_selecting
+browse_each "$TREE/gamma" copy_and_type "$TREE$OUT" paste_over "$TREE/alpha" to_list
+
+by_typing_after_the_list() {
+  # Typed text lands at the field's own cursor, after the folder that the list put there: Enter
+  # opens beta, Down Down selects inner in the list, Tab goes back to the field.
+  click $FIELD_X $FIELD_Y
+  keys End
+  xdotool type "/beta"
+  keys Return Down Down Tab
+  xdotool type "/x"
+  shot 13_typed_after_the_list
+}
+browse "$TREE/beta/inner/x" by_typing_after_the_list

@@ -411,6 +411,52 @@ class TextEditingKeys {
   std::array<int, kKeys.size()> m_saved;
 };
 
+// The browser's path field. Its cursor, selection and undo belong to the text they were made in:
+// ImGui keeps them for a field it meets again, whatever text that field holds by then. Another
+// path put there from outside (the list, Enter, Backspace) is edited afresh, under an ID of its
+// own, and Tab into it puts the cursor at its end, to type on from there.
+class PathField {
+ public:
+  // Shows the field for the browser's path, taking the keyboard when focus; true at Enter.
+  bool Show(FolderBrowser& browser, bool focus) {
+    if (browser.Field() != m_text) {
+      m_text = browser.Field();
+      ++m_id;
+      m_fresh = true;
+    }
+    if (focus) ImGui::SetKeyboardFocusHere();
+    // The focus asked for takes the field in the next frame; the cursor goes to the end then.
+    m_toEnd = (m_toEnd || focus) && m_fresh;
+    char field[4096] = {};
+    m_text.copy(field, sizeof(field) - 1);
+    ImGui::SetNextItemWidth(-1);
+    ImGui::PushID(m_id);
+    const bool entered = ImGui::InputText(
+        "##path", field, sizeof(field),
+        ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackAlways, ToEnd, this);
+    ImGui::PopID();
+    if (ImGui::IsItemActive()) m_fresh = false;
+    if (!focus) m_toEnd = false;
+    m_text = field;
+    browser.Field() = m_text;
+    return entered;
+  }
+
+ private:
+  static int ToEnd(ImGuiInputTextCallbackData* data) {
+    PathField& field = *static_cast<PathField*>(data->UserData);
+    if (std::exchange(field.m_toEnd, false)) {
+      data->CursorPos = data->SelectionStart = data->SelectionEnd = data->BufTextLen;
+    }
+    return 0;
+  }
+
+  std::string m_text;
+  int m_id = 0;
+  bool m_fresh = true;  // not had the keyboard since it came
+  bool m_toEnd = false;
+};
+
 }  // namespace
 
 std::optional<std::string> SdlDialogHost::BrowseForFolder(const std::string& title,
@@ -418,6 +464,7 @@ std::optional<std::string> SdlDialogHost::BrowseForFolder(const std::string& tit
   FolderBrowser browser(start);
   const TextEditingKeys editing;
   const std::string caption = sjis::ToUtf8(title);
+  PathField path;
   bool typing = false;  // the field has the keyboard
   for (;;) {
     if (TakeInput() || EndRequested()) return {};
@@ -426,16 +473,10 @@ std::optional<std::string> SdlDialogHost::BrowseForFolder(const std::string& tit
     // The path field: Enter opens the folder typed when it exists. Tab goes between the field
     // and the list, as between a dialog's controls.
     const bool tab = ImGui::IsKeyPressed(SDL_SCANCODE_TAB, false);
-    if (tab && !typing) ImGui::SetKeyboardFocusHere();
-    char field[4096] = {};
-    browser.Field().copy(field, sizeof(field) - 1);
-    ImGui::SetNextItemWidth(-1);
-    const bool entered =
-        ImGui::InputText("##path", field, sizeof(field), ImGuiInputTextFlags_EnterReturnsTrue);
+    const bool entered = path.Show(browser, tab && !typing);
     const bool left = tab && typing;
     if (left) ImGui::SetWindowFocus(nullptr);
     typing = !left && (entered || ImGui::IsItemActive());
-    browser.Field() = field;
     if (entered) browser.OpenField();
     FolderList(browser);
     if (!typing) ListKeys(browser);

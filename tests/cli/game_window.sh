@@ -61,10 +61,13 @@ timeout 10 xdotool mousemove $((CLIENT_X + 400)) $((CLIENT_Y + 100)) sleep 0.3 k
 wait_for 30 question_shown || { echo "FAIL: no question after F1"; cat "$OUT/app.log"; exit 1; }
 timeout 10 xdotool key Tab Return
 wait_for 30 eval '! question_shown' || { echo "FAIL: Tab and Enter left the question open"; exit 1; }
-kill -0 "$APP_PID" 2>/dev/null || { echo "FAIL: Tab and Enter answered OK"; cat "$OUT/app.log"; exit 1; }
-# Enter answers the box once it shows; before that it reaches the game, where at most it turns a
-# page.
+# The game goes on when F1 asks again; a game that took the answer for OK ends instead.
 timeout 10 xdotool mousemove $((CLIENT_X + 400)) $((CLIENT_Y + 100)) sleep 0.3 key F1
+wait_for 30 eval 'question_shown || ! kill -0 "$APP_PID" 2>/dev/null' || true
+kill -0 "$APP_PID" 2>/dev/null || { echo "FAIL: Tab and Enter answered OK"; cat "$OUT/app.log"; exit 1; }
+question_shown || { echo "FAIL: no question after F1 once the game went on"; cat "$OUT/app.log"; exit 1; }
+# Enter answers the box; a press that comes before the box has the keys reaches the game, where
+# at most it turns a page.
 for _ in $(seq 30); do
   sleep 1
   kill -0 "$APP_PID" 2>/dev/null || break

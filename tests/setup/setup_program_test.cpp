@@ -39,6 +39,13 @@ std::vector<std::string> Files(const fs::path& folder) {
   return out;
 }
 
+// Whether a program was started: the launcher's programs are children of this process. Waits for
+// it to end, so that what it did is done; with none started, returns at once.
+bool StartedAProgram() {
+  int status = 0;
+  return waitpid(-1, &status, 0) > 0;
+}
+
 TEST_F(SetupTest, InstallCopiesEveryFileThenRegistersAndMakesShortcuts) {
   const Outcome o = Install();
   EXPECT_EQ(o.rc, 0) << o.failure;
@@ -529,6 +536,8 @@ TEST_F(SetupTest, PlayStartsNothingWhenTheRegistryCannotBeRead) {
     const Outcome o = Run({"click 1028"});
     EXPECT_FALSE(o.completed);
     EXPECT_EQ(o.boxes, std::vector<std::string>{c.box});
+    EXPECT_FALSE(StartedAProgram());
+    EXPECT_FALSE(fs::exists(fallback.string() + ".ran"));
   }
 }
 

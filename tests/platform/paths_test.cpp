@@ -102,16 +102,20 @@ TEST_F(PathsTest, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
     fs::remove_all(at);
     kind.make(at);
     const std::string path = Game("\\sys\\other.dat");
-    std::vector<u8> read;
-    EXPECT_FALSE(plat::ReadFileUpTo(path, 100, read));
-    EXPECT_FALSE(plat::ReadWholeFile(path, read));
-    EXPECT_FALSE(plat::OpenFile(path));
-    EXPECT_TRUE(plat::MappedFile(path).Empty());
-    if (kind.there) EXPECT_FALSE(plat::AppendToFile(path, bytes));
-    if (kind.make == probes::MakeFolder) continue;
-    EXPECT_TRUE(plat::WriteFileAtomic(path, bytes));
-    ASSERT_TRUE(plat::ReadWholeFile(path, read));
-    EXPECT_EQ(read, bytes);
+    probes::ExpectNoWaitAt(at, [&] {
+      std::vector<u8> read;
+      EXPECT_FALSE(plat::ReadFileUpTo(path, 100, read));
+      EXPECT_FALSE(plat::ReadWholeFile(path, read));
+      EXPECT_FALSE(plat::OpenFile(path));
+      EXPECT_TRUE(plat::MappedFile(path).Empty());
+      if (kind.there) {
+        EXPECT_FALSE(plat::AppendToFile(path, bytes));
+      }
+      if (kind.make == probes::MakeFolder) return;
+      EXPECT_TRUE(plat::WriteFileAtomic(path, bytes));
+      ASSERT_TRUE(plat::ReadWholeFile(path, read));
+      EXPECT_EQ(read, bytes);
+    });
   }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/end_signals.h"
 #include "setup/setup_dialogs.h"
 #include "tests/setup/setup_fixture.h"
+#include "tests/shared/file_kinds.h"
 
 namespace {
 
@@ -626,8 +627,10 @@ TEST_F(SetupTest, OnlyRegularFilesAreCopied) {
     SCOPED_TRACE(c.what);
     fs::remove(disc / "b.arc");
     c.spoil();
-    const Outcome o =
-        Run({"click 1026", "click 1023", "folder " + base.string(), "click 1031", "close"});
+    Outcome o;
+    probes::ExpectNoWaitAt(disc / "b.arc", [&] {
+      o = Run({"click 1026", "click 1023", "folder " + base.string(), "click 1031", "close"});
+    });
     EXPECT_FALSE(o.completed);
     EXPECT_EQ(o.boxes, std::vector<std::string>{"通常のファイルではないため、コピーできません\n" +
                                                 sjis::FromUtf8(disc.string()) + "/b.arc"});

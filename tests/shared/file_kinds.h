@@ -1,6 +1,7 @@
 #pragma once
 // What may lie where a program expects one of its files, other than a regular file: made at a
 // path, for tables of cases.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -9,6 +10,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -48,6 +51,22 @@ inline void MakeSocket(const std::filesystem::path& at) {
 
 inline void MakeDanglingLink(const std::filesystem::path& at) {
   std::filesystem::create_symlink(at.string() + ".gone", at);
+}
+
+// Runs what, which meets the file at path, and fails the test in seconds when it waits there for a
+// FIFO's other end (as an open without O_NONBLOCK does) instead of refusing it: that end is then
+// opened and closed until the wait ends, so that the test goes on to its end. A run that does not
+// wait is never waited for.
+inline void ExpectNoWaitAt(const std::filesystem::path& path, const std::function<void()>& what) {
+  std::future<void> done = std::async(std::launch::async, what);
+  if (done.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+    ADD_FAILURE() << "waited at " << path << " for the other end of a FIFO";
+    do {
+      const int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) close(fd);
+    } while (done.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready);
+  }
+  done.get();
 }
 
 inline const std::vector<FileKind>& NonRegularFiles() {

@@ -10,7 +10,7 @@ std::string GetCurrentDirectoryA() {
   std::error_code error;
   const std::filesystem::path here = std::filesystem::current_path(error);
   if (error) return {};
-  std::string path = sjis::FromUtf8(here.string());
+  std::string path = sjis::FromHost(here.string());
   std::replace(path.begin(), path.end(), '/', '\\');
   return path;
 }

@@ -14,18 +14,19 @@ namespace plat {
 
 namespace {
 
-std::vector<std::string> SplitComponents(std::string_view path) {
+// The components of a game path, each converted for the host. Split before converting: a
+// Shift-JIS trail byte can be 0x5C, and an escaped backslash is a byte of a name.
+std::vector<std::string> HostComponents(std::string_view gamePath) {
   std::vector<std::string> parts;
-  std::string current;
-  for (char c : path) {
-    if (c == '/' || c == '\\') {
-      if (!current.empty()) parts.push_back(std::move(current));
-      current.clear();
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= gamePath.size();) {
+    if (i == gamePath.size() || gamePath[i] == '/' || gamePath[i] == '\\') {
+      if (i > start) parts.push_back(sjis::ToUtf8(gamePath.substr(start, i - start)));
+      start = ++i;
     } else {
-      current.push_back(c);
+      i += sjis::CharLen(gamePath, i);
     }
   }
-  if (!current.empty()) parts.push_back(std::move(current));
   return parts;
 }
 
@@ -60,9 +61,9 @@ std::string Joined(std::string result, const std::vector<std::string>& parts, st
   return result;
 }
 
-// Appends each component of utf8Rel to result, matching the case of names on disk.
-std::string Resolve(std::string result, std::string_view utf8Rel) {
-  std::vector<std::string> parts = SplitComponents(utf8Rel);
+// Appends each component of gamePath to result, matching the case of names on disk.
+std::string Resolve(std::string result, std::string_view gamePath) {
+  std::vector<std::string> parts = HostComponents(gamePath);
   // A folder whose every name exists as written resolves to itself: one look-up of the whole
   // folder in place of one a name. Most paths are of files in folders that exist.
   if (parts.size() > 1) {
@@ -110,14 +111,12 @@ std::string EntryNameAt(int folderFd, const std::string& name) {
 }
 
 std::string HostPath(std::string_view gamePath) {
-  // Convert first: a Shift-JIS trail byte can be 0x5C, which is no separator.
-  std::string utf8 = sjis::ToUtf8(gamePath);
-  bool absolute = !utf8.empty() && utf8[0] == '/';
-  return Resolve(absolute ? "/" : "", utf8);
+  const bool absolute = !gamePath.empty() && gamePath[0] == '/';
+  return Resolve(absolute ? "/" : "", gamePath);
 }
 
 std::string HostPathIn(const std::string& hostFolder, std::string_view gamePath) {
-  return Resolve(hostFolder, sjis::ToUtf8(gamePath));
+  return Resolve(hostFolder, gamePath);
 }
 
 std::string NameInFolder(const std::string& hostFolder, const std::string& name) {
@@ -127,7 +126,7 @@ std::string NameInFolder(const std::string& hostFolder, const std::string& name)
 bool IsContainedPath(std::string_view gamePath) {
   if (gamePath.empty() || gamePath[0] == '/' || gamePath[0] == '\\') return false;
   if (gamePath.size() >= 2 && gamePath[1] == ':') return false;
-  for (const std::string& part : SplitComponents(sjis::ToUtf8(gamePath))) {
+  for (const std::string& part : HostComponents(gamePath)) {
     if (part == "..") return false;
   }
   return true;

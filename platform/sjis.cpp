@@ -2,9 +2,11 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 namespace sjis {
 
@@ -105,11 +107,50 @@ class Converter {
   std::mutex m_mutex;
 };
 
+// The host escapes: a byte as the two-byte character 0xF0 + (byte >> 6), 0x80 + (byte & 0x3F).
+constexpr u8 kEscapeLead = 0xF0;
+constexpr u8 kEscapeTrail = 0x80;
+
+// The user-defined area of the code page: leads 0xF0 to 0xF9.
+constexpr bool IsUserDefinedLead(u8 c) { return c >= 0xF0 && c <= 0xF9; }
+
+void AppendHostEscape(std::string& out, u8 byte) {
+  out += static_cast<char>(kEscapeLead + (byte >> 6));
+  out += static_cast<char>(kEscapeTrail + (byte & 0x3F));
+}
+
+// The byte the escape at s[i] stands for; none when no escape FromHost makes starts there.
+std::optional<u8> EscapedByte(std::string_view s, std::size_t i) {
+  if (s.size() - i < 2) return std::nullopt;
+  const u8 lead = static_cast<u8>(s[i]), trail = static_cast<u8>(s[i + 1]);
+  if (lead < kEscapeLead || lead > kEscapeLead + 3 || trail < kEscapeTrail ||
+      trail >= kEscapeTrail + 0x40) {
+    return std::nullopt;
+  }
+  const u8 byte = static_cast<u8>(((lead - kEscapeLead) << 6) | (trail - kEscapeTrail));
+  if (byte != '\\' && byte < 0x80) return std::nullopt;
+  return byte;
+}
+
 }  // namespace
 
 std::string ToUtf8(std::string_view sjisText) {
   static Converter conv("UTF-8", "CP932");
-  return conv.Convert(sjisText);
+  std::string out;
+  std::size_t run = 0;  // the start of the text not converted yet
+  std::size_t i = 0;
+  while (i < sjisText.size()) {
+    const std::optional<u8> byte = EscapedByte(sjisText, i);
+    if (!byte) {
+      i += CharLen(sjisText, i);
+      continue;
+    }
+    out += conv.Convert(sjisText.substr(run, i - run));
+    out += static_cast<char>(*byte);
+    i += 2;
+    run = i;
+  }
+  return out + conv.Convert(sjisText.substr(run));
 }
 
 std::string FromUtf8(std::string_view utf8Text) {
@@ -223,6 +264,35 @@ std::string EscapeControls(std::string_view utf8Text) {
       out.append(utf8Text, i, n);
     }
     i += n;
+  }
+  return out;
+}
+
+std::string FromHost(std::string_view hostText) {
+  std::string out;
+  out.reserve(hostText.size());
+  std::size_t i = 0;
+  while (i < hostText.size()) {
+    const u8 b = static_cast<u8>(hostText[i]);
+    if (b < 0x80 && b != '\\') {
+      out += hostText[i++];
+      continue;
+    }
+    const std::size_t n = b < 0x80 ? 0 : Utf8Length(hostText, i);
+    if (n > 0) {
+      // Kept only when it comes back as itself, outside the escapes' area.
+      const std::string_view character = hostText.substr(i, n);
+      const std::string converted = FromUtf8(character);
+      if (!converted.empty() && converted.size() <= 2 && converted != "?" &&
+          !IsUserDefinedLead(static_cast<u8>(converted[0])) && ToUtf8(converted) == character) {
+        out += converted;
+        i += n;
+        continue;
+      }
+    }
+    for (const std::size_t end = i + std::max<std::size_t>(n, 1); i < end; ++i) {
+      AppendHostEscape(out, static_cast<u8>(hostText[i]));
+    }
   }
   return out;
 }

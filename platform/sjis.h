@@ -41,9 +41,19 @@ std::size_t CopyField(char* field, std::size_t fieldSize, std::string_view src);
 // Text of a fixed field: the bytes up to its first NUL or its end.
 std::string_view FieldText(const char* field, std::size_t fieldSize);
 
-// Conversions for the host: bytes that do not convert become '?'.
+// Text for the host: bytes that do not convert become '?', and the escapes FromHost makes become
+// the bytes they stand for again.
 std::string ToUtf8(std::string_view sjisText);
+// Text from the host: what has no Shift-JIS form becomes '?'.
 std::string FromUtf8(std::string_view utf8Text);
+// A host path or name (any bytes) as Shift-JIS that ToUtf8 turns back into the same bytes. A
+// byte that no Shift-JIS character stands for as itself (a character outside the code page, one
+// that would come back as another, a byte that is not UTF-8, and a backslash, which is a name's
+// own byte on the host but a separator in the game's paths) travels as one two-byte character of
+// the code page's user-defined area, lead 0xF0 plus the byte's top two bits and trail 0x80 plus
+// its low six. No host character is written into that area, so an escape is never text, and
+// neither of its bytes is ASCII: no separator, dot or letter appears, and it counts two bytes.
+std::string FromHost(std::string_view hostText);
 // Text for a terminal: every control character (C0, DEL and C1) shown as a visible escape ("\t",
 // "\n", "\r", else "\x" and two hex digits of the code point), as is each byte that is not UTF-8
 // ("\x" and the byte), so that names and text from data can neither move the cursor nor send

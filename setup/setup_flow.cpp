@@ -119,7 +119,7 @@ void RemoveChosenData(SetupProgram& s) {
   MessageBox(dialog, "ゲームの削除が終了しました", "アンインストール", MB_OK);
   if (!left.empty()) {
     std::string text = "次のものは削除できませんでした：";
-    for (const std::string& name : left) text.append("\n").append(sjis::FromUtf8(name));
+    for (const std::string& name : left) text.append("\n").append(sjis::FromHost(name));
     MessageBox(dialog, text.c_str(), "アンインストール", MB_OK);
   }
   s.completed = left.empty();
@@ -165,7 +165,7 @@ void CloseBox(SetupProgram& s, u32 dialog) {
 }  // namespace
 
 bool GetTempDir(std::string& out) {
-  out = sjis::FromUtf8(plat::PrivateTempFolder());
+  out = sjis::FromHost(plat::PrivateTempFolder());
   return !out.empty();
 }
 
@@ -175,7 +175,7 @@ bool RelaunchFromTemp(SetupProgram& s, const std::vector<std::string>& passOn, l
     MessageBox(nullptr, "TEMPファイルの作成に失敗しました", "", MB_OK);
     return false;
   }
-  const std::string module = sjis::FromUtf8(plat::ModulePath());
+  const std::string module = sjis::FromHost(plat::ModulePath());
   const std::string moduleFolder = FolderOf(module);
   if (plat::SameFile(plat::HostPath(moduleFolder), plat::HostPath(temp))) return true;
   struct Copy {
@@ -229,7 +229,7 @@ int RunSetup(SetupProgram& s) {
     s.created[id - kFirstDialog] = true;
   }
   const std::string programs = plat::SpecialFolderPath(plat::SpecialFolder::kProgramFiles);
-  SetInstallBase(s, programs.empty() ? "/" : sjis::FromUtf8(programs) + "\\");
+  SetInstallBase(s, programs.empty() ? "/" : sjis::FromHost(programs) + "\\");
   ShowDiskSpace(s);
   SetProgress(s, 0);
   SetChecked(s, IDD_INSTALL_SETTINGS, IDC_DESKTOP, true);

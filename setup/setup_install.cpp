@@ -89,15 +89,15 @@ std::string MakeInstallFolders(SetupProgram& s, const plat::ConfinedFolder& base
 // Why the install cannot go below the base (a link on its way, a folder that cannot be made);
 // empty when its folders are there.
 std::string PrepareFolders(SetupProgram& s, const plat::ConfinedFolder& base) {
-  if (!base.IsOpen()) return "フォルダを作成できません。\n" + sjis::FromUtf8(s.hostBase);
+  if (!base.IsOpen()) return "フォルダを作成できません。\n" + sjis::FromHost(s.hostBase);
   // A link below the base would have the files written elsewhere, where the uninstall (which
   // follows no link) could never remove them.
   if (const std::string link = LinkBelowBase(s, base); !link.empty()) {
     return "インストール先にシンボリックリンクがあるため、インストールできません。\n" +
-           sjis::FromUtf8(link);
+           sjis::FromHost(link);
   }
   if (const std::string failed = MakeInstallFolders(s, base); !failed.empty()) {
-    return "フォルダを作成できません。\n" + sjis::FromUtf8(failed);
+    return "フォルダを作成できません。\n" + sjis::FromHost(failed);
   }
   return "";
 }
@@ -159,7 +159,7 @@ const char* InstallFolderProblem(SetupProgram& s, const std::string& base) {
 
 // The reasons a copy fails, each with the file it concerns (a host path).
 std::string FailureText(const char* reason, const std::string& file) {
-  return std::string(reason) + "\n" + sjis::FromUtf8(file);
+  return std::string(reason) + "\n" + sjis::FromHost(file);
 }
 std::string UnwritableText(const std::string& file) {
   return FailureText("ファイルを書き込めませんでした", file);
@@ -279,13 +279,9 @@ std::string ShownPath(const std::string& sjisPath) {
   return out;
 }
 
-std::string HostRelative(const char* sjisPath) {
-  std::string utf8 = sjis::ToUtf8(sjisPath);
-  for (char& c : utf8) {
-    if (c == '\\') c = '/';
-  }
-  return utf8;
-}
+// The separators are turned before the conversion, which gives an escaped backslash back as a
+// byte of its name.
+std::string HostRelative(const char* sjisPath) { return sjis::ToUtf8(ShownPath(sjisPath)); }
 
 std::string BaseRelative(const char* sjisPath) {
   const std::string rel = HostRelative(sjisPath);
@@ -327,7 +323,7 @@ bool SelectInstallFolder(SetupProgram& s, std::string& path) {
   std::optional<std::string> chosen = s.host->BrowseForFolder(
       "インストール先のフォルダを選択してください", plat::HostPath(s.szInstallBase));
   if (!chosen) return false;
-  path = sjis::FromUtf8(*chosen);
+  path = sjis::FromHost(*chosen);
   return true;
 }
 

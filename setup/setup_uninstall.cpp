@@ -393,7 +393,7 @@ void DeleteIcons() {
   for (i32 size : kIconSizes) {
     std::string file = IconFile(size);
     if (file.empty()) return;
-    plat::RemoveFile(sjis::FromUtf8(file));
+    plat::RemoveFile(sjis::FromHost(file));
     // apps, the size's folder, hicolor and icons go when nothing else is in them.
     for (int up = 0; up < 4; ++up) {
       file.resize(file.rfind('/'));
@@ -466,7 +466,7 @@ void ForgetInstall(SetupProgram& s, const std::string* path, const char* why) {
 
 void DeleteShortcuts() {
   for (const std::string& file : {StartMenuShortcut(), SetupShortcut(), DesktopShortcut()}) {
-    if (!file.empty()) plat::RemoveFile(sjis::FromUtf8(file));
+    if (!file.empty()) plat::RemoveFile(sjis::FromHost(file));
   }
   DeleteIcons();
   RemoveStartMenuFolders();

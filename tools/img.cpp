@@ -164,7 +164,7 @@ int Blit(const Args& a) {
     if (!a.options.count("--mask")) return kCli.UsageError("maskblend needs --mask");
     const std::string& maskPath = a.options.at("--mask");
     CPlane8 mask;
-    if (mask.LoadFromFile(sjis::FromUtf8(maskPath), nullptr) != 0) {
+    if (mask.LoadFromFile(sjis::FromHost(maskPath), nullptr) != 0) {
       return kCli.Fail(maskPath, "not a BMP picture the game can load");
     }
     if (mask.GetWidth() != w || mask.GetHeight() != h || src.GetWidth() != w ||

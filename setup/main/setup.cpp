@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
   if (!sources.empty()) {
     std::string source = plat::AbsolutePath(sources[0]);
     if (!source.empty() && source.back() != '/') source += '/';
-    s.szSourceFolder = sjis::FromUtf8(source);
+    s.szSourceFolder = sjis::FromHost(source);
   }
   if (OpenMutexA(MUTEX_ALL_ACCESS, 0, kSetupGameMutex) ||
       OpenMutexA(MUTEX_ALL_ACCESS, 0, kSetupMenuMutex)) {

@@ -24,7 +24,7 @@ class PathsTest : public ::testing::Test {
     std::ofstream(root_ / "Sys" / "System.DAT") << "x";
   }
   void TearDown() override { fs::remove_all(root_); }
-  std::string Game(const std::string& rel) { return sjis::FromUtf8(root_.string()) + rel; }
+  std::string Game(const std::string& rel) { return sjis::FromHost(root_.string()) + rel; }
   fs::path root_;
 };
 
@@ -39,6 +39,19 @@ TEST_F(PathsTest, KeepsNamesThatDoNotExistAndConvertsToUtf8) {
             (root_ / fs::path(u8"セーブ") / "File1.sav").string());
   // 0x5C as the trail byte of "表" is no separator.
   EXPECT_EQ(plat::HostPath(Game("\\表.txt")), (root_ / fs::path(u8"表.txt")).string());
+}
+
+// A host name in the game's form names the same folder, a backslash in it included; the case of
+// its ASCII letters is still matched on disk.
+TEST_F(PathsTest, NamesOutsideShiftJisReachTheirFolders) {
+  for (const std::string name : {"Jeux vid\xc3\xa9o", "a\\b", "\xff\xfe", "..\\x"}) {
+    SCOPED_TRACE(sjis::EscapeControls(name));
+    fs::create_directories(root_ / name / "Save");
+    const std::string game = Game("\\" + sjis::FromHost(name));
+    EXPECT_EQ(plat::HostPath(game + "\\save\\File1.sav"),
+              (root_ / name / "Save/File1.sav").string());
+    EXPECT_TRUE(plat::IsContainedPath(sjis::FromHost(name) + "\\save"));
+  }
 }
 
 TEST_F(PathsTest, AtomicWriteReplacesWholeFile) {

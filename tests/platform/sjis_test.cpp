@@ -82,6 +82,45 @@ TEST(Sjis, Utf8RoundTrip) {
   EXPECT_EQ(sjis::ToUtf8("a\x81"), "a?");  // a lone lead byte does not convert
 }
 
+// Every host name comes back from the game's form byte for byte. What Shift-JIS holds as itself
+// stays Shift-JIS; each other byte becomes one two-byte escape with no ASCII byte in it.
+TEST(Sjis, HostNamesComeBackByteForByte) {
+  const struct Case {
+    const char* host;
+    const char* game;  // null: only the round trip is checked
+  } cases[] = {
+      {"Jeux vid\xc3\xa9o", "Jeux vid\xf3\x83\xf2\xa9o"},
+      {"a\\b",
+       "a\xf1\x9c"
+       "b"},                             // a backslash is a byte of the name, no separator
+      {"\xff\xfe", "\xf3\xbf\xf3\xbe"},  // no UTF-8
+      {reinterpret_cast<const char*>(u8"\U0001F3AE"), "\xf3\xb0\xf2\x9f\xf2\x8e\xf2\xae"},
+      // Characters the code page would turn into others: a separator, a tilde, another sign.
+      {reinterpret_cast<const char*>(u8"\u00a5\u203e\u00ac"), nullptr},
+      // The user-defined area is the escapes' alone, so its own characters are escaped too.
+      {reinterpret_cast<const char*>(u8"\ue000\ue0bc\ue757"), nullptr},
+      {reinterpret_cast<const char*>(u8"トヴァレク表ｱ"), "トヴァレク表ｱ"},
+      {reinterpret_cast<const char*>(u8"\u00c1rea de Trabalho"), nullptr},
+      {reinterpret_cast<const char*>(u8"Игры Παιχνίδια 게임 游戏"), nullptr},
+      {"/home/jos\xc3\xa9/.local/share", "/home/jos\xf3\x83\xf2\xa9/.local/share"},
+      {"\xc3", "\xf3\x83"},  // a character cut short
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(sjis::EscapeControls(c.host));
+    const std::string game = sjis::FromHost(c.host);
+    if (c.game) EXPECT_EQ(game, c.game);
+    EXPECT_EQ(sjis::ToUtf8(game), c.host);
+    // Folding the game's form for a look-up folds the name's ASCII letters and nothing else.
+    std::string lower = c.host;
+    for (char& ch : lower) ch = sjis::FoldAscii(ch);
+    EXPECT_EQ(sjis::ToUtf8(sjis::Lower(game)), lower);
+    EXPECT_EQ(game.find('?'), std::string::npos);
+  }
+  // Text converted as text is never read as an escape.
+  EXPECT_EQ(sjis::ToUtf8(sjis::FromUtf8(reinterpret_cast<const char*>(u8"\ue000"))),
+            reinterpret_cast<const char*>(u8"\ue000"));
+}
+
 }  // namespace
 
 namespace {

@@ -46,7 +46,7 @@ bool ArcReader::Open(const std::string& hostPath, const std::string& key) {
   // The game's message box ("... not found") is the engine's; the tools give the reason instead.
   plat::ScopedHeadlessDialogs quiet;
   m_Archive.SetKey(key.c_str());
-  if (m_Archive.Open(sjis::FromUtf8(hostPath).c_str()) == 1) return true;
+  if (m_Archive.Open(sjis::FromHost(hostPath).c_str()) == 1) return true;
   Diagnose();
   return false;
 }

@@ -40,7 +40,7 @@ std::string LoadPicture(CDirectDrawSurface& s, const std::string& path) {
              " pixels, more than the " + std::to_string(kMaxPictureSide) + " a side the game loads";
     }
   }
-  if (s.Load(sjis::FromUtf8(path), nullptr) != 0) return "not a BMP picture the game can load";
+  if (s.Load(sjis::FromHost(path), nullptr) != 0) return "not a BMP picture the game can load";
   return {};
 }
 

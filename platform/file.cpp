@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -179,5 +180,7 @@ NewName RenameToNewName(std::string_view fromGamePath, std::string_view toGamePa
 }
 
 bool RemoveFile(std::string_view gamePath) { return std::remove(HostPath(gamePath).c_str()) == 0; }
+
+void KeepRunningPastFileSizeLimit() { std::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace plat

@@ -91,4 +91,8 @@ NewName RenameToNewName(std::string_view fromGamePath, std::string_view toGamePa
 // Deletes a file; false when there was none or it cannot be deleted.
 bool RemoveFile(std::string_view gamePath);
 
+// A write past the file-size limit (ulimit -f) fails as a full disk does, instead of ending the
+// program by SIGXFSZ with the write half done: every program calls this first.
+void KeepRunningPastFileSizeLimit();
+
 }  // namespace plat

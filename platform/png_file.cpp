@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/file.h"
+
 namespace plat {
 
 namespace {
@@ -160,16 +162,9 @@ std::vector<u8> EncodePng(const PixelMap& picture) {
 bool SavePng(const std::string& hostPath, const PixelMap& picture) {
   const std::vector<u8> png = EncodePng(picture);
   if (png.empty()) return false;
-  // Written beside the target and renamed, so a failed write leaves no partial picture and
-  // keeps an earlier one.
-  const std::string part = hostPath + ".part";
-  std::FILE* f = std::fopen(part.c_str(), "wb");
-  if (!f) return false;
-  const bool written = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-  const bool closed = std::fclose(f) == 0;
-  if (written && closed && std::rename(part.c_str(), hostPath.c_str()) == 0) return true;
-  std::remove(part.c_str());
-  return false;
+  // Through a new temporary file and a rename: a failed write leaves no partial picture and keeps
+  // an earlier one, and a link planted at the temporary name is never written through.
+  return ReplaceHostFile(hostPath, png);
 }
 
 }  // namespace plat

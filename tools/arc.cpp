@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/arc_file.h"
+#include "platform/file.h"
 #include "platform/sjis.h"
 #include "tools/lib/arc_reader.h"
 #include "tools/lib/arc_writer.h"
@@ -112,6 +113,7 @@ int Cat(const Args& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::KeepRunningPastFileSizeLimit();
   if (tools::Cli::HelpAsked(argc, argv)) return kCli.Help();
   if (argc < 2) return kCli.UsageError("");
   Args args;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/backend/sdl/sdl_dialog_host.h"
+#include "platform/file.h"
 #include "platform/sjis.h"
 #include "tools/lib/cli.h"
 
@@ -17,6 +18,7 @@ const tools::Cli kCli("folder_browser",
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::KeepRunningPastFileSizeLimit();
   if (tools::Cli::HelpAsked(argc, argv)) return kCli.Help();
   if (argc != 2) return kCli.UsageError("one start folder");
   std::string why;

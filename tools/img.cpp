@@ -14,6 +14,7 @@
 #include "engine/direct_draw_surface.h"
 #include "engine/pixel/blend_tables.h"
 #include "engine/pixel/plane8.h"
+#include "platform/file.h"
 #include "platform/png_file.h"
 #include "platform/sjis.h"
 #include "platform/surface.h"
@@ -187,6 +188,7 @@ int Blit(const Args& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::KeepRunningPastFileSizeLimit();
   if (tools::Cli::HelpAsked(argc, argv)) return kCli.Help();
   if (argc < 2) return kCli.UsageError("");
   const std::string cmd = argv[1];

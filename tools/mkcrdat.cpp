@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/math_tables.h"
+#include "platform/file.h"
 #include "tools/lib/cli.h"
 #include "tools/lib/crdat_writer.h"
 #include "tools/lib/output_file.h"
@@ -28,6 +29,7 @@ int Side(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::KeepRunningPastFileSizeLimit();
   if (tools::Cli::HelpAsked(argc, argv)) return kCli.Help();
   if (argc != 2 && argc != 4) return kCli.UsageError("an output file, and a size or none");
   const int width = argc == 4 ? Side(argv[2]) : 800;

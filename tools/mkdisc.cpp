@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "adv/script/archive_key.h"
+#include "platform/file.h"
 #include "setup/setup_program.h"
 #include "tools/lib/arc_writer.h"
 #include "tools/lib/cli.h"
@@ -83,6 +84,7 @@ bool SizeDescriptions(std::vector<tools::ArcInput>& entries, const fs::path& out
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::KeepRunningPastFileSizeLimit();
   if (tools::Cli::HelpAsked(argc, argv)) return kCli.Help();
   tools::TextSources text = tools::TextSources::kAsIs;
   bool install = false;

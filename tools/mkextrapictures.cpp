@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file.h"
 #include "platform/sjis.h"
 #include "tools/lib/block_sheet.h"
 #include "tools/lib/cli.h"
@@ -250,6 +251,7 @@ Sheet RecollectTitles() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::KeepRunningPastFileSizeLimit();
   fs::path out;
   if (int end = kCli.OutputFolder(argc, argv, "", &out); end >= 0) return end;
   std::vector<std::pair<std::string, Sheet>> pictures;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/file.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/cli.h"
 
@@ -37,6 +38,7 @@ tools::Picture Sky(int w, int h) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::KeepRunningPastFileSizeLimit();
   fs::path dir;
   if (int end = kCli.OutputFolder(argc, argv, "Install", &dir); end >= 0) return end;
   const struct {

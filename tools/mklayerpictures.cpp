@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/cli.h"
 
@@ -124,6 +125,7 @@ void PlaceParts(int x, int y, u8* bgr, u8* alpha) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::KeepRunningPastFileSizeLimit();
   if (tools::Cli::HelpAsked(argc, argv)) return kCli.Help();
   if (argc != 2 || argv[1][0] == '-') return kCli.UsageError("one folder is needed");
   const fs::path dir = argv[1];

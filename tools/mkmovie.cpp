@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/file.h"
 #include "tools/lib/cli.h"
 #include "tools/lib/movie_writer.h"
 #include "tools/lib/output_file.h"
@@ -22,6 +23,7 @@ const tools::Cli kCli("mkmovie",
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::KeepRunningPastFileSizeLimit();
   fs::path dir;
   if (int end = kCli.OutputFolder(argc, argv, "Movie", &dir); end >= 0) return end;
   const struct {

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file.h"
 #include "tools/lib/block_sheet.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/cli.h"
@@ -192,6 +193,7 @@ Sheet EndButton(Look look) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::KeepRunningPastFileSizeLimit();
   fs::path out;
   if (int end = kCli.OutputFolder(argc, argv, "", &out); end >= 0) return end;
   const std::pair<const char*, Sheet> pictures[] = {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
 #include "tools/lib/sound_writer.h"
 
 namespace fs = std::filesystem;
@@ -89,6 +90,7 @@ bool Save(const fs::path& path, const std::vector<u8>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::KeepRunningPastFileSizeLimit();
   if (argc != 2 || std::string(argv[1]) == "--help") {
     std::fputs("usage: mksounds SAMPLE_DIR\n", argc == 2 ? stdout : stderr);
     return argc == 2 ? 0 : 2;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/cli.h"
 #include "tools/lib/text_mask.h"
@@ -153,6 +154,7 @@ tools::Picture Parts() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::KeepRunningPastFileSizeLimit();
   fs::path out;
   if (int end = kCli.OutputFolder(argc, argv, "", &out); end >= 0) return end;
   const std::pair<const char*, tools::Picture> pictures[] = {

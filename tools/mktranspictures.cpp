@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
 #include "tools/lib/cli.h"
 #include "tools/lib/grey_picture.h"
 
@@ -83,6 +84,7 @@ tools::Picture Moon(int k) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::KeepRunningPastFileSizeLimit();
   fs::path dir;
   if (int end = kCli.OutputFolder(argc, argv, "Pict", &dir); end >= 0) return end;
   tools::Picture pattern = tools::GreyPicture(kCell * kCells, kCell, SquareHole, true);

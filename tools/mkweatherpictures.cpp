@@ -12,6 +12,7 @@
 #include <string>
 
 #include "effects/leaf_effect.h"
+#include "platform/file.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/cli.h"
 #include "tools/lib/grey_picture.h"
@@ -78,6 +79,7 @@ tools::Picture LeafSheet(int s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::KeepRunningPastFileSizeLimit();
   fs::path dir;
   if (int end = kCli.OutputFolder(argc, argv, "Pict", &dir); end >= 0) return end;
   auto save = [&](const std::string& name, const tools::Picture& picture) {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/file.h"
 #include "tools/lib/bmp_writer.h"
 #include "tools/lib/cli.h"
 #include "tools/lib/text_mask.h"
@@ -279,6 +280,7 @@ Canvas Icon(const std::function<bool(double, double)>& inside, Rgba colour) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::KeepRunningPastFileSizeLimit();
   fs::path out;
   if (int end = kCli.OutputFolder(argc, argv, "", &out); end >= 0) return end;
   const std::pair<const char*, Canvas> pictures[] = {

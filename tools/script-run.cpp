@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
 #include "platform/sjis.h"
 #include "tools/lib/cli.h"
 #include "tools/lib/sample_folder.h"
@@ -33,6 +34,7 @@ const tools::Cli kCli("script-run", kUsage.c_str());
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::KeepRunningPastFileSizeLimit();
   if (tools::Cli::HelpAsked(argc, argv)) return kCli.Help();
   if (argc < 2 || argv[1][0] == '-') return kCli.UsageError("the first argument is the source");
   tools::RunOptions options;

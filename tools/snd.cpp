@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
 #include "tools/lib/cli.h"
 #include "tools/lib/output_file.h"
 #include "tools/lib/sound_file.h"
@@ -69,6 +70,7 @@ int Decode(const std::string& in, const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::KeepRunningPastFileSizeLimit();
   if (tools::Cli::HelpAsked(argc, argv)) return kCli.Help();
   if (argc == 3 && std::strcmp(argv[1], "info") == 0) return Info(argv[2]);
   if (argc == 4 && std::strcmp(argv[1], "decode") == 0) return Decode(argv[2], argv[3]);

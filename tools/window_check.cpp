@@ -15,6 +15,7 @@
 #include "engine/time.h"
 #include "engine/zel_app.h"
 #include "platform/clock.h"
+#include "platform/file.h"
 #include "platform/png_file.h"
 #include "platform/shown_colours.h"
 #include "tools/lib/cli.h"
@@ -185,6 +186,7 @@ plat::Module MakeModule() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::KeepRunningPastFileSizeLimit();
   if (tools::Cli::HelpAsked(argc, argv)) return kCli.Help();
   if (argc < 2 || argc > 4 || argv[1][0] == '-') return kCli.UsageError("");
   char* end = nullptr;

@@ -14,6 +14,7 @@
 #include "application/main/headless_driver.h"
 #include "platform/backend/sdl/sdl_dialog_host.h"
 #include "platform/end_signals.h"
+#include "platform/file.h"
 #include "platform/sjis.h"
 #include "platform/window.h"
 #include "resources/game_resources.h"
@@ -40,6 +41,7 @@ bool Headless() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::KeepRunningPastFileSizeLimit();
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0) {

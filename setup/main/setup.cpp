@@ -12,6 +12,7 @@
 #include "platform/backend/sdl/sdl_dialog_host.h"
 #include "platform/dialog.h"
 #include "platform/end_signals.h"
+#include "platform/file.h"
 #include "platform/shell.h"
 #include "platform/sjis.h"
 #include "setup/setup_program.h"
@@ -50,6 +51,7 @@ bool HeadlessBackend() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::KeepRunningPastFileSizeLimit();
   bool headless = HeadlessBackend();
   std::string answers;
   std::vector<std::string> sources;

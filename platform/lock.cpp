@@ -6,30 +6,31 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <mutex>
+
+#include "platform/own_folder.h"
 
 namespace {
 
 std::mutex g_mutex;
 std::string g_folder;
 
-std::string DefaultFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && *runtime == '/') return runtime;
-  const char* temp = std::getenv("TMPDIR");
-  return std::string(temp && *temp == '/' ? temp : "/tmp") + "/tovarek-" + std::to_string(getuid());
-}
-
 // The name's lock file, created when missing; -1 on failure. A name is one file name: '/' is
-// written as '_'.
+// written as '_'. Only a folder of this user's own holds lock files, and a link at the file's name
+// is not followed: otherwise another user could hold the mutex, or have a file made where the link
+// points.
 int OpenLockFile(const char* name) {
   if (!name || !*name) return -1;
-  std::string folder = plat::LockFolder();
-  mkdir(folder.c_str(), 0700);
-  std::string file = folder + "/";
+  const std::string lockFolder = plat::LockFolder();
+  mkdir(lockFolder.c_str(), 0700);
+  const int folder = plat::OpenOwnFolder(lockFolder);
+  if (folder < 0) return -1;
+  std::string file;
   for (const char* p = name; *p; ++p) file += *p == '/' ? '_' : *p;
-  return open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const int fd =
+      openat(folder, (file + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  close(folder);
+  return fd;
 }
 
 HANDLE ToHandle(int fd) { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(fd) + 1); }
@@ -66,7 +67,7 @@ namespace plat {
 
 std::string LockFolder() {
   std::lock_guard<std::mutex> lock(g_mutex);
-  return g_folder.empty() ? DefaultFolder() : g_folder;
+  return g_folder.empty() ? RunFolder("", "tovarek") : g_folder;
 }
 
 void SetLockFolder(const std::string& hostFolder) {

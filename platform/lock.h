@@ -1,6 +1,6 @@
 #pragma once
 // Named mutexes between the game and its setup program, as locks on files in the lock folder
-// ($XDG_RUNTIME_DIR, else the temporary folder): a mutex exists while any process holds a handle
+// (the run folder "tovarek" of own_folder.h): a mutex exists while any process holds a handle
 // to it. Every holder keeps a shared lock on the name's file; OpenMutexA probes for a holder with
 // an exclusive lock that cannot be taken while one exists. The descriptors are close-on-exec, so
 // a program started by a holder does not inherit the mutex. Only existence is offered: nothing

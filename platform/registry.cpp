@@ -13,6 +13,7 @@
 #include "platform/file.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
+#include "platform/user_dirs.h"
 
 namespace {
 
@@ -32,25 +33,26 @@ const char* HiveFolder(HKEY key) {
   return nullptr;
 }
 
+// Empty without a home: a path relative to the current folder would put the values wherever the
+// program happens to run.
+std::string DefaultFolder() {
+  const std::string config = plat::XdgFolder("XDG_CONFIG_HOME", ".config");
+  return config.empty() ? "" : config + "/tovarek/registry";
+}
+
+std::string Folder() { return g_folder.empty() ? DefaultFolder() : g_folder; }
+
 // The key a handle names, or null. Caller holds g_mutex.
 const OpenKey* Find(HKEY key) {
   static OpenKey hive;
   if (const char* folder = HiveFolder(key)) {
+    if (Folder().empty()) return nullptr;  // no home: no registry at all
     hive = {folder, KEY_ALL_ACCESS};
     return &hive;
   }
   auto found = g_keys.find(reinterpret_cast<std::uintptr_t>(key));
   return found == g_keys.end() ? nullptr : &found->second;
 }
-
-std::string DefaultFolder() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config && *config == '/') return std::string(config) + "/tovarek/registry";
-  const char* home = std::getenv("HOME");
-  return std::string(home ? home : ".") + "/.config/tovarek/registry";
-}
-
-std::string Folder() { return g_folder.empty() ? DefaultFolder() : g_folder; }
 
 std::string Join(const std::string& parent, const char* subKey) {
   if (!subKey || !*subKey) return parent;
@@ -199,9 +201,9 @@ namespace plat {
 
 bool RemoveEmptyKey(HKEY hive, const char* subKey) {
   std::lock_guard<std::mutex> lock(g_mutex);
-  const char* folder = HiveFolder(hive);
-  if (!folder || !IsValidSubKey(subKey)) return false;
-  return rmdir(KeyFolder(Join(folder, subKey)).c_str()) == 0;
+  const OpenKey* key = HiveFolder(hive) ? Find(hive) : nullptr;
+  if (!key || !IsValidSubKey(subKey)) return false;
+  return rmdir(KeyFolder(Join(key->path, subKey)).c_str()) == 0;
 }
 
 std::string RegistryFolder() {

@@ -16,6 +16,7 @@
 
 #include "platform/file.h"
 #include "platform/folder_names.h"
+#include "platform/own_folder.h"
 #include "platform/regular_file.h"
 #include "platform/user_dirs.h"
 
@@ -25,22 +26,12 @@ namespace plat {
 
 namespace {
 
-std::string AbsoluteEnv(const char* name) {
-  const char* value = std::getenv(name);
-  return value && *value == '/' ? value : "";
-}
-
-std::string DataHome() {
-  if (std::string data = AbsoluteEnv("XDG_DATA_HOME"); !data.empty()) return data;
-  std::string home = AbsoluteEnv("HOME");
-  return home.empty() ? "" : home + "/.local/share";
-}
+std::string DataHome() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
 
 std::string Desktop() {
-  const std::string home = AbsoluteEnv("HOME");
+  const std::string home = HomeFolder();
   if (home.empty()) return "";
-  std::string config = AbsoluteEnv("XDG_CONFIG_HOME");
-  if (config.empty()) config = home + "/.config";
+  const std::string config = XdgFolder("XDG_CONFIG_HOME", ".config");
   std::string text;
   if (std::ifstream in{config + "/user-dirs.dirs", std::ios::binary}) {
     text.resize(kUserDirsMaxBytes + 1);
@@ -102,20 +93,8 @@ std::string SpecialFolderPath(SpecialFolder folder) {
 }
 
 std::string PrivateTempFolder() {
-  std::string folder = AbsoluteEnv("XDG_RUNTIME_DIR");
-  if (!folder.empty()) {
-    folder += "/tovarek-setup";
-  } else {
-    std::string temp = AbsoluteEnv("TMPDIR");
-    folder = (temp.empty() ? "/tmp" : temp) + "/tovarek-setup-" + std::to_string(getuid());
-  }
-  mkdir(folder.c_str(), 0700);
-  struct stat st;
-  if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
-      (st.st_mode & 077) != 0) {
-    return "";
-  }
-  return folder + "/";
+  const std::string folder = RunFolder("tovarek-setup", "tovarek-setup");
+  return folder.empty() ? "" : folder + "/";
 }
 
 std::string AbsolutePath(const std::string& path) {

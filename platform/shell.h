@@ -20,12 +20,12 @@ enum class SpecialFolder {
   kDesktop,       // the desktop: XDG_DESKTOP_DIR of user-dirs.dirs, else ~/Desktop
   kIcons,         // the user's icon themes: $XDG_DATA_HOME/icons
 };
-// Without a trailing slash; empty when neither the variable nor HOME gives an absolute path.
+// Without a trailing slash; empty when neither the variable nor the home gives one (see
+// user_dirs.h).
 std::string SpecialFolderPath(SpecialFolder folder);
 
-// A temporary folder of this user alone, with a trailing slash: $XDG_RUNTIME_DIR/tovarek-setup,
-// else $TMPDIR (or /tmp)/tovarek-setup-UID. Created with mode 0700; refused (empty) when it is
-// a link, not a folder, another user's, or open to others, since programs are run from it.
+// A temporary folder of this user alone, with a trailing slash, since programs are run from it:
+// the run folder "tovarek-setup" (see RunFolder); empty when there is none.
 std::string PrivateTempFolder();
 
 // path made absolute against the current folder (nothing is resolved).

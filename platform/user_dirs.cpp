@@ -1,6 +1,36 @@
 #include "platform/user_dirs.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
 namespace plat {
+
+std::string AbsoluteEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value == '/' ? value : "";
+}
+
+std::string HomeFolder() {
+  if (std::string home = AbsoluteEnvironment("HOME"); !home.empty()) return home;
+  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+  passwd entry;
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+      !found->pw_dir || found->pw_dir[0] != '/') {
+    return "";
+  }
+  return found->pw_dir;
+}
+
+std::string XdgFolder(const char* variable, const char* belowHome) {
+  if (std::string folder = AbsoluteEnvironment(variable); !folder.empty()) return folder;
+  const std::string home = HomeFolder();
+  return home.empty() ? "" : home + "/" + belowHome;
+}
 
 namespace {
 

@@ -209,6 +209,13 @@ bool RelaunchFromTemp(SetupProgram& s, const std::vector<std::string>& passOn, l
 }
 
 int RunSetup(SetupProgram& s) {
+  // Without a home there is no place for the install's values, nor for its shortcuts: values
+  // kept anywhere else would never be found by the game.
+  if (plat::RegistryFolder().empty()) {
+    MessageBox(nullptr, "ホームフォルダがわからないため、セットアップを実行できません。", "ERROR",
+               MB_OK);
+    return 1;
+  }
   const std::string archive = FolderOf(s.szSourceFolder) + kSetupArchiveName;
   s.setupArc.SetKey(kSetupArchiveKey);
   if (s.setupArc.Open(archive.c_str()) != 1) {

@@ -6,6 +6,7 @@
 
 #include "adv/save/game_files.h"
 #include "platform/dialog.h"
+#include "platform/own_folder.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
 #include "platform/sjis.h"
@@ -77,6 +78,20 @@ std::string LinkBelowBase(SetupProgram& s, const plat::ConfinedFolder& base) {
   return "";
 }
 
+// The first folder of the install that is there already but that another user owns or may
+// write, as a host path; empty when there is none. Such a folder in a base that others may write
+// (/tmp, say) lets its maker replace a folder by a link during the copy and have the files
+// written elsewhere.
+std::string ForeignFolderBelowBase(SetupProgram& s, const plat::ConfinedFolder& base) {
+  std::vector<std::string> folders = InstallFolders(s.Record());
+  folders.insert(folders.begin(), kSetupMaker);
+  for (const std::string& folder : folders) {
+    const std::string path = OnDiskBelowBase(s, base, folder);
+    if (base.Exists(folder) && !plat::IsOwnFolder(path)) return path;
+  }
+  return "";
+}
+
 // Makes the install folder and the description's folders below the base, noting those made;
 // the folder that could not be made, empty when all are there.
 std::string MakeInstallFolders(SetupProgram& s, const plat::ConfinedFolder& base) {
@@ -95,6 +110,11 @@ std::string PrepareFolders(SetupProgram& s, const plat::ConfinedFolder& base) {
   if (const std::string link = LinkBelowBase(s, base); !link.empty()) {
     return "インストール先にシンボリックリンクがあるため、インストールできません。\n" +
            sjis::FromHost(link);
+  }
+  if (const std::string foreign = ForeignFolderBelowBase(s, base); !foreign.empty()) {
+    return "ほかのユーザーのフォルダか、ほかのユーザーも書き込めるフォルダがあるため、"
+           "インストールできません。\n" +
+           sjis::FromUtf8(foreign);
   }
   if (const std::string failed = MakeInstallFolders(s, base); !failed.empty()) {
     return "フォルダを作成できません。\n" + sjis::FromHost(failed);

@@ -10,7 +10,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/user_dirs.h"
 
@@ -57,22 +60,32 @@ TEST_F(ShellTest, FreeSpaceOfAFolderNotMadeYetIsThatOfItsParent) {
 }
 
 TEST_F(ShellTest, TheTemporaryFolderIsThisUsersAlone) {
-  const char* old = std::getenv("XDG_RUNTIME_DIR");
-  const std::string saved = old ? old : "";
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+  for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR", "XDG_CACHE_HOME"}) {
+    const char* old = std::getenv(name);
+    saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+  }
   setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+  fs::create_directory(root / "tmp");
+  setenv("TMPDIR", (root / "tmp").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
   const std::string temp = plat::PrivateTempFolder();
   EXPECT_EQ(temp, (root / "tovarek-setup").string() + "/");
   struct stat st;
   ASSERT_EQ(stat(temp.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
-  // Open to others, or a link planted in its place: refused.
+  // Open to others, or a link planted in its place: another place of this user's own is taken.
+  const std::string shared = (root / "tmp" / ("tovarek-setup-" + std::to_string(getuid()))) / "";
   chmod(temp.c_str(), 0777);
-  EXPECT_EQ(plat::PrivateTempFolder(), "");
+  EXPECT_EQ(plat::PrivateTempFolder(), shared);
   fs::remove(temp);
   fs::create_directory(root / "elsewhere");
   fs::create_directory_symlink(root / "elsewhere", root / "tovarek-setup");
-  EXPECT_EQ(plat::PrivateTempFolder(), "");
-  old ? setenv("XDG_RUNTIME_DIR", saved.c_str(), 1) : unsetenv("XDG_RUNTIME_DIR");
+  chmod(shared.c_str(), 0777);
+  EXPECT_EQ(plat::PrivateTempFolder(), (root / "cache" / "tovarek-setup" / "").string());
+  for (const auto& [name, value] : saved) {
+    value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+  }
 }
 
 TEST_F(ShellTest, AShortcutQuotesItsTarget) {

@@ -79,6 +79,51 @@ TEST_F(SetupTest, AnInstallWritesThroughNoLinkBelowItsBaseWhateverTheLetterCase)
   }
 }
 
+// A folder of the install that is there already but that another user owns or may write (made
+// first in a base everyone may write, such as /tmp) is refused, named, before anything is copied:
+// its maker could swap a folder of it for a link during the copy. The cases of another owner need
+// root to make; a folder of the player's own that others may write shows the fault without it.
+TEST_F(SetupTest, AnInstallRefusesAFolderThatAnotherUserOwnsOrMayWrite) {
+  const std::string in = "Orvel/" + kTitle;
+  constexpr uid_t kNobody = 65534;
+  const struct Case {
+    std::string folder;  // below the base, made with the folders above it
+    fs::perms perms;
+    bool nobodyOwns;
+  } cases[] = {
+      {"Orvel", fs::perms::all, false},
+      {in, fs::perms::all, false},
+      {in, fs::perms::owner_all | fs::perms::group_all, false},
+      {in + "/save", fs::perms::owner_all | fs::perms::others_all, false},
+      {"Orvel", fs::perms::owner_all, true},
+      {in, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    if (c.nobodyOwns && geteuid() != 0) continue;  // only root makes another user's folder
+    fs::remove_all(base);
+    fs::remove_all(root / "registry");
+    const fs::path folder = base / c.folder;
+    fs::create_directories(folder);
+    fs::permissions(folder, c.perms);
+    if (c.nobodyOwns) ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
+    const auto before = Snapshot(base);
+    const Outcome o = Run(InstallAnswers(base));
+    EXPECT_FALSE(o.completed);
+    EXPECT_EQ(o.boxes,
+              std::vector<std::string>{
+                  "ほかのユーザーのフォルダか、ほかのユーザーも書き込めるフォルダがあるため、"
+                  "インストールできません。\n" +
+                  Sjis(folder)});
+    EXPECT_EQ(Snapshot(base), before);
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kSetupInstallKey));
+  }
+  // The player's own folders, there already and closed to others, take the install.
+  fs::remove_all(base);
+  fs::create_directories(install);
+  EXPECT_TRUE(Run(InstallAnswers(base)).completed);
+}
+
 TEST_F(SetupTest, TheUninstallFindsEveryFileWhereTheCopyPutItWhateverTheLetterCase) {
   const fs::path outside = Outside();
   const std::string in = "Orvel/" + kTitle + "/";

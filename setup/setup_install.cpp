@@ -114,7 +114,7 @@ std::string PrepareFolders(SetupProgram& s, const plat::ConfinedFolder& base) {
   if (const std::string foreign = ForeignFolderBelowBase(s, base); !foreign.empty()) {
     return "ほかのユーザーのフォルダか、ほかのユーザーも書き込めるフォルダがあるため、"
            "インストールできません。\n" +
-           sjis::FromUtf8(foreign);
+           sjis::FromHost(foreign);
   }
   if (const std::string failed = MakeInstallFolders(s, base); !failed.empty()) {
     return "フォルダを作成できません。\n" + sjis::FromHost(failed);

@@ -126,6 +126,7 @@ class CGameApp : public CZELApp {
   CSaveLoad& GetSaveLoad() { return *m_pSaveLoad; }
   CSystemScreen& GetSystemScreen() { return *m_pSystemScreen; }
   CPlaySelect& GetPlaySelect() { return *m_pPlaySelect; }
+  CDateDisplay& GetDateCard() { return *m_pDateCard; }
   CCgMode& GetCgMode() { return *m_pCgMode; }
   CRecollectMode& GetRecollectMode() { return *m_pRecollectMode; }
   const CExtraData& GetExtraData() const { return *m_pExtraData; }
@@ -158,6 +159,7 @@ class CGameApp : public CZELApp {
   void EnterFullScreen();
   void ToggleFullScreen();
   void ReturnToTitleChain(bool fromKey);
+  void EndWaitsOnThePlayer();
   LRESULT OnKeyUp(HWND hwnd, WPARAM key);
   void OnCommand(u32 id);
   // The options items: in the game without the mini-game `request`, else the dialog on `page`.

@@ -122,10 +122,21 @@ void CGameApp::ReturnToTitleChain(bool fromKey) {
   m_pCgMode->ConfirmReturnToTitle();
   m_pRecollectMode->ConfirmReturnToTitle();
   if (!fromKey && m_pSaveLoad->AskReturnToTitle()) return;
-  if (m_pGameMain->ConfirmReturn()) return;
+  if (m_pGameMain->ConfirmReturn()) {
+    if (m_pConfirm->GetAnswer() == CConfirmDialog::kAnswerYes) EndWaitsOnThePlayer();
+    return;
+  }
   if (fromKey) m_pSaveLoad->AskReturnToTitle();
   m_pExtraMode->ConfirmReturnToTitle();
   m_pMusicMenu->ConfirmReturnToTitle();
+}
+
+// The game acts on a confirmed return once what it waits on has ended. The mini-game's command
+// choice and the save and load screen end only at the player's word, and the game would stay
+// on them with the question answered; they end now, choosing nothing.
+void CGameApp::EndWaitsOnThePlayer() {
+  m_pPlaySelect->Leave();
+  if (m_pSaveLoad->IsListed()) m_pSaveLoad->Close();
 }
 
 LRESULT CGameApp::OnKeyUp(HWND hwnd, WPARAM key) {

@@ -508,15 +508,22 @@ void CGameMain::EventProc1() {
     Close();
     return;
   }
+  // A closed screen reads no more of its script: what the script would start next (a panel, a
+  // transition, a movie) would take the screen from the title, which would wait for ever.
   if (m_dwTitleReturn) {
     m_dwTitleReturn = 0;
-    if (screens.GetAnswer() == 2) Close(), screens.StartAtTitle();
+    if (screens.GetAnswer() == 2) {
+      Close();
+      screens.StartAtTitle();
+      return;
+    }
   }
   if (m_dwMenuReturn) {
     m_dwMenuReturn = 0;
     if (screens.GetAnswer() == 2) {
       Close();
       LeaveForTitleOrExtras();
+      return;
     }
   }
   if (m_dwSystemPending) {

@@ -118,6 +118,7 @@ void CPlaySelect::Open() {
   m_nHovered = kNone;
   m_dwPressed = 0;
   m_dwChosen = 0;
+  m_dwLeaving = 0;
   m_nState = kPrepare;
 }
 
@@ -152,6 +153,10 @@ void CPlaySelect::EventProc() {
     m_WaitLink.SetWoken(0);
   }
   if (m_WaitLink.IsWaiting()) return;
+  if (m_dwLeaving) {
+    Close();
+    return;
+  }
   CDirectDrawSurface* back = m_Context.back;
   switch (m_nState) {
     case kPrepare:
@@ -309,6 +314,10 @@ void CPlaySelect::DrawValues(CDirectDrawSurface* target, i32 blink) {
 
 void CPlaySelect::ReleaseSurfaces() {
   for (CDirectDrawSurface& s : m_Surfaces) s.Release();
+}
+
+void CPlaySelect::Leave() {
+  if (IsOpen()) m_dwLeaving = 1;
 }
 
 void CPlaySelect::Close() {

@@ -72,6 +72,8 @@ class CPlaySelect : public CTask, public CMessageHandler, public IPlaySelect {
   void DrawPanel(CDirectDrawSurface* target);
   void DrawValues(CDirectDrawSurface* target, i32 blink);
   void Close();
+  // The game is leaving for the title: the panel closes once its fade is over, choosing nothing.
+  void Leave();
 
   // Whether the panel is in the task list.
   bool IsOpen() const;
@@ -104,6 +106,7 @@ class CPlaySelect : public CTask, public CMessageHandler, public IPlaySelect {
   i32 m_nMonth = 0, m_nDay = 0;
   i32 m_nWeekday = 0;
   u32 m_dwSkipRequested = 0;
+  u32 m_dwLeaving = 0;
 
   PlaySelectContext m_Context;
 };

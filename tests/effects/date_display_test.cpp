@@ -8,11 +8,7 @@
 #include "adv/text/font_draw.h"
 #include "effects/script_effects.h"
 #include "tests/effects/transition_fixture.h"
-
-struct CDateDisplayProbe {
-  static u32 Weekday(const CDateDisplay& d) { return d.m_dwWeekday; }
-  static u32 State(const CDateDisplay& d) { return d.m_dwState; }
-};
+#include "tests/shared/date_display_probe.h"
 
 namespace {
 

@@ -29,6 +29,8 @@ struct Wait {
   std::function<bool(CGameApp&)> on = nullptr;
 };
 
+void PrintTo(const Wait& wait, std::ostream* out) { *out << wait.name; }
+
 bool Listed(CGameApp& app, CTask* task) { return app.GetTaskManager()->Contains(task) != 0; }
 
 // No fade runs: F2 would ask nothing during one.

@@ -83,6 +83,7 @@ class Windows : public plat::WindowService {
   POINT cursor;
   HCURSOR cursorShape = LoadCursorA(nullptr, IDC_ARROW);
   std::array<bool, 256> keys{};
+  std::array<HWND, 256> keyWindows{};  // the window each held key was pressed in
   plat::KeyRepeat repeat;
   WPARAM buttons = 0;
   LastPress lastPress;
@@ -259,6 +260,7 @@ void ResetState() {
   s.cursor = {};
   s.cursorShape = LoadCursorA(nullptr, IDC_ARROW);
   s.keys.fill(false);
+  s.keyWindows.fill(nullptr);
   s.repeat.Stop();
   s.buttons = 0;
   s.lastPress = {};
@@ -286,13 +288,29 @@ bool KeyDownQueued(HWND hwnd, u32 vk) {
   return false;
 }
 
+// A release the window missed: a message box's loop, a dialog or an open menu took the
+// display's event. The window gets it now, so that the key's state follows the keyboard and each
+// keystroke the window saw begin also ends there (holding Ctrl skips until Ctrl is let go).
+void LetGo(u32 vk) {
+  Windows& s = State();
+  s.keys[vk] = false;
+  s.repeat.Released(vk);
+  if (Find(s.keyWindows[vk])) PostKey(s.keyWindows[vk], vk, false, s.keys[VK_MENU], true, 1);
+}
+
+void FollowKeyboard() {
+  for (u32 vk = 0; vk < State().keys.size(); ++vk) {
+    if (State().keys[vk] && !plat::GetWindowBackend().KeyHeld(vk)) LetGo(vk);
+  }
+}
+
 // The held key's repeats that are due. While its last key-down is still unread they are folded
 // into it, as the keyboard's are, so a program slower than the repeat finds no pile of them.
 void RepeatHeldKey() {
   Windows& s = State();
   const std::optional<plat::KeyRepeat::Repeat> due = s.repeat.Due(timeGetTime());
   if (!due) return;
-  if (!Find(due->hwnd) || !plat::GetWindowBackend().KeyHeld(due->vk)) {
+  if (!Find(due->hwnd)) {
     s.repeat.Stop();
     return;
   }
@@ -363,6 +381,7 @@ void SetWindowBackend(WindowBackend* backend) {
 
 void PumpWindowEvents() {
   GetWindowBackend().PumpEvents();
+  FollowKeyboard();
   RepeatHeldKey();
   UpdateMovieDevices();
   // An end signal reaches the windows as the end of the session; it waits for a window to reach.
@@ -521,12 +540,13 @@ void InputWheel(HWND hwnd, i32 notches, i32 viewX, i32 viewY) {
 void InputKey(HWND hwnd, u32 vk, bool down, bool alt) {
   if (!Find(hwnd) || vk > 0xFF) return;
   Windows& s = State();
+  // The display's own repeats never come here (a held key's repeats come from RepeatHeldKey, at
+  // Windows' pace): a press of a key the window holds as down follows a release it missed.
+  if (down && s.keys[vk]) LetGo(vk);
   const bool wasDown = s.keys[vk];
-  // A held key's repeats come from RepeatHeldKey, at Windows' pace; the display's own are
-  // dropped.
-  if (down && wasDown) return;
   s.keys[vk] = down;
   if (down) {
+    s.keyWindows[vk] = hwnd;
     s.repeat.Pressed(hwnd, vk, alt, timeGetTime());
   } else {
     s.repeat.Released(vk);

@@ -241,6 +241,8 @@ u64 WindowPresentCount(HWND hwnd);
 void InputMouseMove(HWND hwnd, i32 viewX, i32 viewY);
 void InputMouseButton(HWND hwnd, int button, bool down, i32 viewX, i32 viewY);
 void InputWheel(HWND hwnd, i32 notches, i32 viewX, i32 viewY);
+// A press or release of the keyboard, never the display's own repeat: a held key repeats at
+// Windows' pace by itself. A press of a key held as down ends its missed release first.
 void InputKey(HWND hwnd, u32 vk, bool down, bool alt);
 void InputClose(HWND hwnd);
 // The window manager minimised or restored the window: the window's state follows, and the
@@ -268,8 +270,9 @@ class WindowBackend {
   // Waits up to ms for a display event (the base message loop's idle wait).
   virtual void WaitEvents(u32 ms) = 0;
   virtual void WarpCursor(HWND hwnd, i32 viewX, i32 viewY) = 0;
-  // Whether the keyboard holds the key now: a held key stops repeating once it is let go, even
-  // when its release reached no window (a message box's loop or an open menu took it).
+  // Whether the keyboard holds the key now. A key let go where no window heard it (a message
+  // box's loop, a dialog or an open menu took the release) is released in the window at the next
+  // pump, with the key-up it missed.
   virtual bool KeyHeld(u32 vk) = 0;
 };
 

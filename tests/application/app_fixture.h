@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "adv/script/archive_key.h"
@@ -48,6 +49,10 @@ class FrameHookWindows : public plat::ScopedHeadlessWindows {
     if (hwnd && onFrame) onFrame(hwnd, frame);
     ++frame;
   }
+  // Keys the keyboard let go of where the window did not hear it (a box, a dialog or the window
+  // menu took the release).
+  std::set<u32> letGo;
+  bool KeyHeld(u32 vk) override { return !letGo.count(vk); }
 };
 
 struct AppFixture {

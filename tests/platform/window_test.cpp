@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,8 @@ LRESULT RecordingProc(HWND hwnd, u32 msg, WPARAM wParam, LPARAM lParam) {
 // A display whose keyboard can let a key go without telling the window (a message box took the
 // release).
 struct DeskWindows : plat::ScopedHeadlessWindows {
-  bool keyboardHolds = true;
-  bool KeyHeld(u32) override { return keyboardHolds; }
+  std::set<u32> letGo;
+  bool KeyHeld(u32 vk) override { return !letGo.count(vk); }
 };
 
 struct Desk {
@@ -157,7 +158,6 @@ TEST(Window, AHeldKeyRepeatsAsWindowsRepeatsIt) {
   using Keys = std::vector<std::string>;
   const std::string ctrl = std::to_string(VK_CONTROL), a = std::to_string('A');
   plat::InputKey(hwnd, VK_CONTROL, true, false);
-  plat::InputKey(hwnd, VK_CONTROL, true, false);  // the display's own repeat
   std::vector<MSG> pressed = d.Drain();
   ASSERT_EQ(pressed.size(), 1u);
   EXPECT_EQ(static_cast<u32>(pressed[0].lParam), 1u);
@@ -191,10 +191,55 @@ TEST(Window, AHeldKeyRepeatsAsWindowsRepeatsIt) {
   plat::InputKey(hwnd, VK_CONTROL, true, false);
   d.Drain();
   EXPECT_EQ(after(500), Keys{ctrl + ":1"});
-  d.windows.keyboardHolds = false;
-  EXPECT_EQ(after(33), Keys{});
-  d.windows.keyboardHolds = true;
+  d.windows.letGo = {VK_CONTROL};
+  d.clock.Advance(33);
+  plat::PumpWindowEvents();
+  const std::vector<MSG> released = d.Drain();
+  ASSERT_EQ(released.size(), 1u);
+  EXPECT_EQ(released[0].message, WM_KEYUP);
+  d.windows.letGo = {};
   EXPECT_EQ(after(1000), Keys{}) << "the repeat ended with the key";
+}
+
+// A release that a message box's loop, a dialog or an open menu took reaches the window at the
+// next pump as the key-up it missed: the key's state follows the keyboard, its repeat ends, and
+// its next press is a press. A press of a key still held as down ends the missed release first.
+TEST(Window, AKeyLetGoWhereTheWindowDidNotHearItIsReleasedThere) {
+  Desk d;
+  HWND hwnd = d.Open(0, false);
+  // "up"/"down" with the previous-state bit as "+" (was down) or "-".
+  const auto keys = [&] {
+    std::vector<std::string> out;
+    for (const MSG& m : d.Drain()) {
+      const bool was = (static_cast<u32>(m.lParam) & (1u << 30)) != 0;
+      EXPECT_EQ(m.hwnd, hwnd);
+      out.push_back((m.message == WM_KEYUP     ? "up "
+                     : m.message == WM_KEYDOWN ? "down "
+                                               : "? ") +
+                    std::to_string(m.wParam) + (was ? "+" : "-"));
+    }
+    return out;
+  };
+  using Keys = std::vector<std::string>;
+  const std::string ctrl = std::to_string(VK_CONTROL);
+  plat::InputKey(hwnd, VK_SHIFT, true, false);
+  plat::InputKey(hwnd, VK_CONTROL, true, false);
+  keys();
+  d.windows.letGo = {VK_CONTROL};
+  plat::PumpWindowEvents();
+  EXPECT_EQ(keys(), Keys{"up " + ctrl + "+"});
+  EXPECT_EQ(GetKeyState(VK_CONTROL), 0);
+  EXPECT_NE(GetKeyState(VK_SHIFT), 0) << "a key still held stays down";
+  d.clock.Advance(1000);
+  plat::PumpWindowEvents();
+  EXPECT_EQ(keys(), Keys{}) << "no repeat of a key let go";
+  d.windows.letGo = {};
+  plat::InputKey(hwnd, VK_CONTROL, true, false);
+  EXPECT_EQ(keys(), Keys{"down " + ctrl + "-"});
+  // Pressed again before any pump saw it go.
+  plat::InputKey(hwnd, VK_CONTROL, true, false);
+  EXPECT_EQ(keys(), (Keys{"up " + ctrl + "+", "down " + ctrl + "-"}));
+  EXPECT_NE(GetKeyState(VK_CONTROL), 0);
 }
 
 TEST(Window, KeysCloseFocusExposeAndCommandsBecomeMessages) {

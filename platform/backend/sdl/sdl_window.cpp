@@ -359,6 +359,8 @@ void SdlWindows::HandleKey(const SDL_KeyboardEvent& e) {
     }
     return;
   }
+  // A held key's repeats are the window layer's own, at Windows' pace; the display's are dropped.
+  if (e.repeat) return;
   const u32 vk = VirtualKeyFromSdl(e.keysym.sym);
   if (vk) InputKey(hwnd, vk, e.type == SDL_KEYDOWN, (e.keysym.mod & KMOD_ALT) != 0);
 }
@@ -378,7 +380,7 @@ void SdlWindows::PumpEvents() {
 }
 
 // SDL's own record of the keyboard, kept as it reads the display's events, also when a message
-// box's loop or an open menu took the key's release.
+// box's loop, a dialog or an open menu took the key's release.
 bool SdlWindows::KeyHeld(u32 vk) {
   int count = 0;
   const u8* keys = SDL_GetKeyboardState(&count);

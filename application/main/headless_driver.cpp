@@ -20,16 +20,17 @@ const std::map<std::string, u32>& KeyNames() {
       {"F5", VK_F5},         {"F6", VK_F6},       {"F7", VK_F7},         {"F8", VK_F8},
       {"F9", VK_F9},         {"F10", VK_F10},     {"F11", VK_F11},       {"F12", VK_F12},
       {"RETURN", VK_RETURN}, {"SPACE", VK_SPACE}, {"ESCAPE", VK_ESCAPE}, {"UP", VK_UP},
-      {"DOWN", VK_DOWN},     {"PRIOR", VK_PRIOR}, {"NEXT", VK_NEXT}};
+      {"DOWN", VK_DOWN},     {"PRIOR", VK_PRIOR}, {"NEXT", VK_NEXT},     {"CTRL", VK_CONTROL},
+      {"SHIFT", VK_SHIFT}};
   return keys;
 }
 
 // The number of arguments each action takes.
 const std::map<std::string, std::size_t>& Verbs() {
   static const std::map<std::string, std::size_t> verbs = {
-      {"click", 2},   {"rclick", 2}, {"wheel", 3},   {"key", 1},    {"altenter", 0},
-      {"command", 1}, {"close", 0},  {"answer", 1},  {"shot", 1},   {"end", 0},
-      {"dialog", 3},  {"signal", 1}, {"restore", 0}, {"window", 0}, {"boxkeys", 1}};
+      {"click", 2},   {"rclick", 2}, {"wheel", 3},   {"key", 1},  {"altenter", 0}, {"command", 1},
+      {"close", 0},   {"answer", 1}, {"shot", 1},    {"end", 0},  {"dialog", 3},   {"signal", 1},
+      {"restore", 0}, {"window", 0}, {"boxkeys", 1}, {"hold", 1}, {"release", 1}};
   return verbs;
 }
 
@@ -54,7 +55,9 @@ bool ValidArgs(const HeadlessAction& a) {
     const std::string& n = a.args[0];
     return IsNumber(n[0] == '-' ? n.substr(1) : n) && IsNumber(a.args[1]) && IsNumber(a.args[2]);
   }
-  if (a.verb == "key") return KeyNames().count(a.args[0]) != 0;
+  if (a.verb == "key" || a.verb == "hold" || a.verb == "release") {
+    return KeyNames().count(a.args[0]) != 0;
+  }
   if (a.verb == "command") return IsNumber(a.args[0]);
   if (a.verb == "answer") return a.args[0] == "ok" || a.args[0] == "cancel";
   if (a.verb == "boxkeys") {
@@ -173,6 +176,8 @@ void HeadlessDriver::Act(const HeadlessAction& a) {
     const u32 vk = KeyNames().at(a.args[0]);
     plat::InputKey(m_hWnd, vk, true, false);
     plat::InputKey(m_hWnd, vk, false, false);
+  } else if (a.verb == "hold" || a.verb == "release") {
+    plat::InputKey(m_hWnd, KeyNames().at(a.args[0]), a.verb == "hold", false);
   } else if (a.verb == "altenter") {
     plat::InputKey(m_hWnd, VK_RETURN, true, true);
     plat::InputKey(m_hWnd, VK_RETURN, false, true);

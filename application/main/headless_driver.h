@@ -9,7 +9,9 @@
 //   rclick X Y       a right click there
 //   wheel N X Y      the wheel turned N notches there (up for N above 0)
 //   key NAME         a key pressed and released: F1-F12, RETURN, SPACE, ESCAPE, UP, DOWN, PRIOR
-//                    (Page Up), NEXT (Page Down)
+//                    (Page Up), NEXT (Page Down), CTRL, SHIFT
+//   hold NAME        a key pressed and held (it repeats as the keyboard repeats it)
+//   release NAME     a held key released
 //   altenter         Alt+Enter
 //   command ID       a window-menu command
 //   close            the window's close box

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
 
 #include "platform/png_file.h"
 #include "tests/application/program_run.h"
@@ -91,6 +92,27 @@ TEST_F(ProgramTest, TheQuitQuestionTakesTheKeys) {
   };
   EXPECT_EQ(count(Utf8(kQuitBox)), 7) << run.out;
   EXPECT_EQ(count("\nwindow "), 6) << run.out;
+}
+
+// Ctrl held in the script skips from page to page until it is released; Shift held beside it
+// changes nothing.
+TEST_F(ProgramTest, HeldCtrlSkipsUntilReleased) {
+  const ProgramRun run = Run(std::string(kNewGame) +
+                             "8000 hold SHIFT\n8000 hold CTRL\n11000 release CTRL\n"
+                             "11000 window\n11500 window\n15000 window\n15000 release SHIFT\n"
+                             "15100 answer ok\n15200 close\n");
+  EXPECT_EQ(run.status, 0) << run.out;
+  // The pages that waited before each "window" line.
+  std::vector<int> pages(1);
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("text: ")) ++pages.back();
+    if (line.starts_with("window ")) pages.push_back(0);
+  }
+  ASSERT_EQ(pages.size(), 4u) << run.out;
+  EXPECT_GE(pages[0], 3) << "holding Ctrl skipped no pages\n" << run.out;
+  EXPECT_LE(pages[1], 1) << "the skip stops at the page it is on\n" << run.out;
+  EXPECT_EQ(pages[2], 0) << "nothing skips with Ctrl released\n" << run.out;
 }
 
 TEST_F(ProgramTest, AnInputLineThatIsNoActionIsAUsageError) {

@@ -18,8 +18,12 @@ for i in $(seq -w 0 39); do mkdir -p "$TREE/gamma/f$i"; done
 # Where the field and the OK button are in the browser's window (480 × 420).
 FIELD_X=460 FIELD_Y=37 OK_X=50 OK_Y=346
 window_shown() { WINDOW=$(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | head -1); }
-# drawn: the browser has drawn itself, its OK button in place.
-drawn() { changed $OK_X $OK_Y "srgb(240,240,240)"; }
+# drawn: the browser has drawn itself, its OK button in place (neither the window's first
+# background nor the black it is cleared to).
+drawn() {
+  local colour
+  colour=$(pixel $OK_X $OK_Y) && [[ "$colour" != "srgb(240,240,240)" && "$colour" != "srgb(0,0,0)" ]]
+}
 ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
 # shot NAME: with ZEL_KEEP_SHOT, the browser's window once it shows something new.
 LAST_SHOT=
@@ -41,13 +45,16 @@ pixel() {
     convert "$OUT/pixel.xwd" -format "%[pixel:p{$1,$2}]" info:
 }
 changed() { [[ "$(pixel "$1" "$2")" != "$3" ]]; }
-# click X Y: as a user clicks, on what the pointer is seen to hover (the control's colour
-# changes) when it does, so that the click reaches a control drawn under the pointer.
+# click X Y: as a user clicks, once the browser has seen the pointer there, so that the click
+# reaches the control drawn under it. The OK button shows where the browser last saw the pointer:
+# hovered, its colour is not OK_IDLE, the colour it has while the pointer is elsewhere.
 click() {
-  local before
-  before=$(pixel "$1" "$2")
-  xdotool mousemove --window "$WINDOW" "$1" "$2"
-  wait_for 5 changed "$1" "$2" "$before" || true
+  xdotool mousemove --window "$WINDOW" $OK_X $OK_Y
+  wait_for 10 changed $OK_X $OK_Y "$OK_IDLE" || true
+  if [[ "$1 $2" != "$OK_X $OK_Y" ]]; then
+    xdotool mousemove --window "$WINDOW" "$1" "$2"
+    wait_for 10 eval '[[ "$(pixel $OK_X $OK_Y)" == "$OK_IDLE" ]]' || true
+  fi
   xdotool click 1
 }
 
@@ -58,11 +65,14 @@ browse() {
   shift
   local actions="$*"
   # As in the other window checks: the display's own libraries keep memory to the end.
+  # The pointer waits outside the window, so that the browser first draws OK not hovered.
+  xdotool mousemove 1023 767
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     "$BUILD/tools/folder_browser" "$TREE" >"$OUT/chosen" 2>"$OUT/err" &
   APP_PID=$!
   wait_for 60 window_shown || { echo "FAIL: the browser never showed"; cat "$OUT/err"; exit 1; }
   wait_for 30 drawn || { echo "FAIL: the browser never drew itself"; exit 1; }
+  OK_IDLE=$(pixel $OK_X $OK_Y)
   grab || true
   LAST_SHOT=$(md5sum <"$OUT/shot.png")
   xdotool windowfocus --sync "$WINDOW"

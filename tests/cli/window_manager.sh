@@ -3,14 +3,15 @@
 # (openbox): full screen covers the screen with the picture (scaled, aspect kept, nothing cut,
 # no black band) and F4 or Alt+Enter again gives the window back its place and size; under the
 # window manager, F9's minimise restored from the window manager stays restored when the window
-# next changes; Esc closes an open window menu and a message box closes it first; WM_NAME and
-# _NET_WM_NAME both read 『トヴァレク』. ZEL_KEEP_SHOT=DIR keeps the
-# full-screen screenshots. Fails, saying why, when Xvfb is missing or cannot start.
+# next changes; Esc closes an open window menu and a message box closes it first, and the box
+# belongs to the window; WM_NAME and _NET_WM_NAME both read 『トヴァレク』. ZEL_KEEP_SHOT=DIR
+# keeps the full-screen screenshots. Fails, saying why, when Xvfb is missing or cannot start.
 set -euo pipefail
 BUILD=$1
 HERE=$(dirname "${BASH_SOURCE[0]}")
 source "$HERE/lib/xvfb.sh"
 source "$HERE/lib/game_install.sh"
+source "$HERE/lib/box_belongs.sh"
 start_xvfb
 install_game "$BUILD"
 export LC_ALL=C.UTF-8  # xprop shows the titles as a desktop would
@@ -124,6 +125,7 @@ check_menus() {
   box() { xdotool search --name '^『トヴァレク』$' | grep -vqx "$WID"; }
   wait_for 30 box || fail "no quit question"
   wait_for 30 menu_closed || fail "the menu stayed open behind the quit question"
+  check_box_belongs "$(xdotool search --name '^『トヴァレク』$' | grep -vx "$WID")" 700 600
   xdotool key Escape
   wait_for 30 eval '! box' || fail "Esc did not answer the quit question"
 }

@@ -56,6 +56,7 @@
 #define SDL_SetWindowFullscreen (::plat::Sdl().SDL_SetWindowFullscreen)
 #define SDL_SetWindowIcon (::plat::Sdl().SDL_SetWindowIcon)
 #define SDL_SetWindowInputFocus (::plat::Sdl().SDL_SetWindowInputFocus)
+#define SDL_SetWindowModalFor (::plat::Sdl().SDL_SetWindowModalFor)
 #define SDL_SetWindowPosition (::plat::Sdl().SDL_SetWindowPosition)
 #define SDL_SetWindowSize (::plat::Sdl().SDL_SetWindowSize)
 #define SDL_SetWindowTitle (::plat::Sdl().SDL_SetWindowTitle)

@@ -154,6 +154,10 @@ void SdlDialogHost::BeginFrame(i32 width, i32 height, const std::string& caption
 void SdlDialogHost::EndFrame() {
   ImGui::End();
   ImGui::Render();
+  Present();
+}
+
+void SdlDialogHost::Present() {
   SDL_SetRenderDrawColor(m_renderer, 240, 240, 240, 255);
   SDL_RenderClear(m_renderer);
   ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
@@ -488,6 +492,19 @@ std::optional<std::string> SdlDialogHost::BrowseForFolder(const std::string& tit
     if (answer) return *answer;
     SDL_WaitEventTimeout(nullptr, 50);
   }
+}
+
+SDL_Window* SdlDialogHost::ParentOf(void*) {
+  return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN) ? m_window : nullptr;
+}
+
+// Uncovered while a box is open, the dialog shows again as it was.
+void SdlDialogHost::OtherWindowEvent(const SDL_Event& e) {
+  if (e.window.windowID != SDL_GetWindowID(m_window) || e.window.event != SDL_WINDOWEVENT_EXPOSED) {
+    return;
+  }
+  ImGui::SetCurrentContext(m_context);
+  if (ImGui::GetDrawData()) Present();
 }
 
 int SdlDialogHost::MessageBox(void* owner, const char* text, const char* caption, u32 type) {

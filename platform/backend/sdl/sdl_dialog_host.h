@@ -17,7 +17,7 @@ struct ImGuiContext;
 
 namespace plat {
 
-class SdlDialogHost : public DialogHost, public DialogService {
+class SdlDialogHost : public DialogHost, public DialogService, BoxSurroundings {
  public:
   // Null, with the reason in `why`, when no display can be opened.
   static std::unique_ptr<SdlDialogHost> Open(std::string& why);
@@ -36,10 +36,16 @@ class SdlDialogHost : public DialogHost, public DialogService {
  private:
   SdlDialogHost() = default;
   static std::unique_ptr<SdlDialogHost> OpenOnDisplay();
+  // A box belongs to the shown dialog; with none shown it stands alone.
+  void Opening() override {}
+  SDL_Window* ParentOf(void* owner) override;
+  void OtherWindowEvent(const SDL_Event& e) override;
   // Feeds the window's input to Dear ImGui; true when its close box was pressed.
   bool TakeInput();
   void BeginFrame(i32 width, i32 height, const std::string& caption);
   void EndFrame();
+  // Shows the frame last drawn.
+  void Present();
   // Draws the dialog with its shown children; what the user did in this frame.
   std::optional<DialogEvent> DrawDialog(DialogWindow& dialog,
                                         std::span<DialogWindow* const> dialogs);
@@ -58,7 +64,7 @@ class SdlDialogHost : public DialogHost, public DialogService {
   SDL_Texture* m_texture = nullptr;
   DialogPicture m_shownPicture;
   u32 m_lastDraw = 0;
-  SdlDialogs m_boxes{[] {}, [](void*) {}};  // no menus, and the dialogs take the focus back
+  SdlDialogs m_boxes{*this};
 };
 
 }  // namespace plat

@@ -59,16 +59,20 @@ int OnKey(const SDL_Event& e, MessageBoxFocus& focus) {
 // One box: its window, renderer and Dear ImGui context, for as long as it is shown.
 class Box {
  public:
-  // sjisTitle: the caption in Shift-JIS.
-  explicit Box(const std::string& sjisTitle) : m_previous(ImGui::GetCurrentContext()) {
+  // sjisTitle: the caption in Shift-JIS; parent: the window the box belongs to, or null.
+  Box(const std::string& sjisTitle, SDL_Window* parent, BoxSurroundings& surroundings)
+      : m_previous(ImGui::GetCurrentContext()), m_parent(parent), m_surroundings(surroundings) {
     m_window = SDL_CreateWindow(sjis::ToUtf8(sjisTitle).c_str(), SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, kWidth, kHeight, SDL_WINDOW_ALWAYS_ON_TOP);
+                                SDL_WINDOWPOS_CENTERED, kWidth, kHeight, SDL_WINDOW_HIDDEN);
     if (!m_window) return;
     m_renderer = SDL_CreateRenderer(m_window, -1, 0);
     if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
     if (!m_renderer) return;
-    // After the renderer, which may make the window anew.
+    // After the renderer, which may make the window anew, and before the window shows, when the
+    // window manager reads them.
     SetIcccmTitle(m_window, sjisTitle);
+    if (m_parent) SDL_SetWindowModalFor(m_window, m_parent);
+    SetBoxHints(m_window, m_parent != nullptr);
     m_context = ImGui::CreateContext();
     ImGui::SetCurrentContext(m_context);
     ImGui::GetIO().IniFilename = nullptr;
@@ -76,6 +80,7 @@ class Box {
     ImGui::StyleColorsLight();
     LoadJapaneseFont(kFontSize);
     ImGui_ImplSDLRenderer_Init(m_renderer);
+    SDL_ShowWindow(m_window);
   }
   ~Box() {
     if (m_context) {
@@ -108,6 +113,7 @@ class Box {
             e.window.event == SDL_WINDOWEVENT_CLOSE) {
           answer = focus.EscapeAnswer();
         }
+        Around(e);
         if (e.type == SDL_MOUSEMOTION && e.motion.windowID == id) {
           io.MousePos = ImVec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
         }
@@ -127,6 +133,36 @@ class Box {
   }
 
  private:
+  // What goes on around the box. Window managers minimise and restore a box with its parent;
+  // where one lets the box go alone, the parent restored restores it, and the parent turned to
+  // (clicked, typed at, given the focus, or closed: the question comes first) brings it forward.
+  // The other windows' events keep their state and picture.
+  void Around(const SDL_Event& e) {
+    const u32 parent = m_parent ? SDL_GetWindowID(m_parent) : 0;
+    if (e.type == SDL_WINDOWEVENT && e.window.windowID != SDL_GetWindowID(m_window)) {
+      if (e.window.event != SDL_WINDOWEVENT_CLOSE) {
+        m_surroundings.OtherWindowEvent(e);
+        ImGui::SetCurrentContext(m_context);
+      }
+      if (parent && e.window.windowID == parent) {
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED) SDL_RestoreWindow(m_window);
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE ||
+            e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+          BringForward();
+        }
+      }
+    }
+    if ((e.type == SDL_MOUSEBUTTONDOWN && parent && e.button.windowID == parent) ||
+        (e.type == SDL_KEYDOWN && parent && e.key.windowID == parent)) {
+      BringForward();
+    }
+  }
+
+  void BringForward() {
+    SDL_RestoreWindow(m_window);
+    SDL_RaiseWindow(m_window);
+  }
+
   // One picture of the box; the answer of a button pressed in it, else 0.
   int Draw(const std::string& text, const MessageBoxFocus& focus) {
     ImGuiIO& io = ImGui::GetIO();
@@ -173,6 +209,8 @@ class Box {
   }
 
   ImGuiContext* m_previous;
+  SDL_Window* m_parent;
+  BoxSurroundings& m_surroundings;
   SDL_Window* m_window = nullptr;
   SDL_Renderer* m_renderer = nullptr;
   ImGuiContext* m_context = nullptr;
@@ -183,9 +221,10 @@ class Box {
 int SdlDialogs::MessageBox(void* owner, const char* text, const char* caption, u32 type) {
   const std::string body = sjis::ToUtf8(text ? text : "");
   int answer = 0;
-  m_Opening();
+  m_Surroundings.Opening();
+  SDL_Window* parent = m_Surroundings.ParentOf(owner);
   {
-    Box box(ShownCaption(caption));
+    Box box(ShownCaption(caption), parent, m_Surroundings);
     if (!box.Ready()) {
       // No window for the box: the message still reaches the player's terminal.
       std::fprintf(stderr, "%s\n", sjis::EscapeControls(body).c_str());
@@ -194,7 +233,10 @@ int SdlDialogs::MessageBox(void* owner, const char* text, const char* caption, u
     MessageBoxFocus focus(type);
     answer = box.Run(body, focus);
   }
-  m_Closed(owner);
+  if (parent) {
+    SDL_RaiseWindow(parent);
+    SDL_SetWindowInputFocus(parent);  // where no window manager gives it back
+  }
   return answer;
 }
 

@@ -1,25 +1,37 @@
 #pragma once
-// Message boxes on a real display: a small window of their own, above the game's and centred on
-// the screen, drawn with Dear ImGui in a Japanese font. A box waits for its answer: a click on a
-// button, or the keys of MessageBoxFocus (platform/message_box_focus.h), its focused button
-// drawn framed.
-#include <functional>
-
+// Message boxes on a real display: a small window of their own, centred on the screen, drawn with
+// Dear ImGui in a Japanese font. A box belongs to the window it is shown over, as a desktop's
+// dialogs do: it stays above it, minimises and restores with it, and holds it until answered,
+// which gives it the focus back; turning to that window brings the box forward. A box waits for its
+// answer: a click on a button, or the keys of MessageBoxFocus (platform/message_box_focus.h), its
+// focused button drawn framed.
 #include "platform/dialog.h"
+
+union SDL_Event;
+struct SDL_Window;
 
 namespace plat {
 
+// The program's windows around its boxes.
+class BoxSurroundings {
+ public:
+  virtual ~BoxSurroundings() = default;
+  // Before a box shows: open menus close, as they would stay drawn behind it.
+  virtual void Opening() = 0;
+  // The shown window that a box of this owner belongs to; null when the program shows none.
+  virtual SDL_Window* ParentOf(void* owner) = 0;
+  // A window event (not a close) of another window while a box is open: the window's own state
+  // and picture follow it.
+  virtual void OtherWindowEvent(const SDL_Event& e) = 0;
+};
+
 class SdlDialogs : public DialogService {
  public:
-  // opening() runs before a box shows, to close the windows' open menus; closed(owner) when a box
-  // has gone, to give the owner window the focus back.
-  SdlDialogs(std::function<void()> opening, std::function<void(void*)> closed)
-      : m_Opening(std::move(opening)), m_Closed(std::move(closed)) {}
+  explicit SdlDialogs(BoxSurroundings& surroundings) : m_Surroundings(surroundings) {}
   int MessageBox(void* owner, const char* text, const char* caption, u32 type) override;
 
  private:
-  std::function<void()> m_Opening;
-  std::function<void(void*)> m_Closed;
+  BoxSurroundings& m_Surroundings;
 };
 
 }  // namespace plat

@@ -62,6 +62,7 @@
   X(SDL_SetWindowFullscreen)            \
   X(SDL_SetWindowIcon)                  \
   X(SDL_SetWindowInputFocus)            \
+  X(SDL_SetWindowModalFor)              \
   X(SDL_SetWindowPosition)              \
   X(SDL_SetWindowSize)                  \
   X(SDL_SetWindowTitle)                 \

@@ -44,7 +44,7 @@ struct SdlWindow {
   SDL_Rect placed{0, 0, -1, -1};  // the view's place and size in a window
 };
 
-class SdlWindows : public WindowBackend {
+class SdlWindows : public WindowBackend, BoxSurroundings {
  public:
   // Message boxes show on the display too while it is open.
   SdlWindows() { SetDialogService(&m_Dialogs); }
@@ -61,6 +61,11 @@ class SdlWindows : public WindowBackend {
   bool KeyHeld(u32 vk) override;
 
  private:
+  // A menu left open would stay drawn behind the box: the box closes it first.
+  void Opening() override { CloseMenus(); }
+  SDL_Window* ParentOf(void* owner) override;
+  void OtherWindowEvent(const SDL_Event& e) override { Handle(e); }
+
   SdlWindow* Get(HWND hwnd) {
     auto found = m_windows.find(hwnd);
     return found == m_windows.end() ? nullptr : found->second.get();
@@ -76,16 +81,21 @@ class SdlWindows : public WindowBackend {
   void CloseMenus();
 
   std::map<HWND, std::unique_ptr<SdlWindow>> m_windows;
-  // A menu left open would stay drawn behind the box: the box closes it first.
-  SdlDialogs m_Dialogs{
-      [this] { CloseMenus(); },
-      [this](void* owner) {
-        if (SdlWindow* w = Get(static_cast<HWND>(owner))) {
-          SDL_RaiseWindow(w->window);
-          SDL_SetWindowInputFocus(w->window);  // where no window manager gives it back
-        }
-      }};
+  SdlDialogs m_Dialogs{*this};
 };
+
+// The owner's window; for a box without one, which holds the program all the same, the window
+// the program shows.
+SDL_Window* SdlWindows::ParentOf(void* owner) {
+  const auto shown = [](const SdlWindow* w) {
+    return w && (SDL_GetWindowFlags(w->window) & SDL_WINDOW_SHOWN) != 0;
+  };
+  if (SdlWindow* w = Get(static_cast<HWND>(owner)); shown(w)) return w->window;
+  for (const auto& [hwnd, w] : m_windows) {
+    if (shown(w.get())) return w->window;
+  }
+  return nullptr;
+}
 
 SdlWindows::~SdlWindows() {
   SetDialogService(nullptr);

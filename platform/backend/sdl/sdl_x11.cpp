@@ -4,7 +4,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <initializer_list>
 #include <optional>
+#include <vector>
 
 #include "platform/backend/sdl/sdl_calls.h"
 #include "platform/end_signals.h"
@@ -115,6 +117,34 @@ void SetIcccmTitle(SDL_Window* window, const std::string& sjisTitle) {
                       reinterpret_cast<const unsigned char*>(text.data()),
                       static_cast<int>(text.size()));
   }
+  x.XFlush(display);
+}
+
+void SetBoxHints(SDL_Window* window, bool owned) {
+  Display* display = nullptr;
+  Window xwindow = None;
+  if (!X11Of(window, &display, &xwindow)) return;
+  const X11Library& x = *X11();
+  const auto atoms = [&](const char* property, std::initializer_list<const char*> names) {
+    std::vector<Atom> values;
+    for (const char* name : names) values.push_back(x.XInternAtom(display, name, False));
+    x.XChangeProperty(display, xwindow, x.XInternAtom(display, property, False), XA_ATOM, 32,
+                      PropModeReplace, reinterpret_cast<const unsigned char*>(values.data()),
+                      static_cast<int>(values.size()));
+  };
+  if (owned) {
+    atoms("_NET_WM_WINDOW_TYPE", {"_NET_WM_WINDOW_TYPE_DIALOG"});
+    atoms("_NET_WM_STATE", {"_NET_WM_STATE_MODAL", "_NET_WM_STATE_SKIP_TASKBAR"});
+  }
+  // Motif's hints: flags (functions, decorations), functions, decorations (all that the
+  // functions leave), input mode, status.
+  constexpr long kFunctions = 1, kDecorations = 2, kAll = 1;
+  constexpr long kMove = 4, kMinimize = 8, kClose = 32;
+  const long motif[5] = {kFunctions | kDecorations, kMove | kClose | (owned ? 0 : kMinimize), kAll,
+                         0, 0};
+  const Atom hints = x.XInternAtom(display, "_MOTIF_WM_HINTS", False);
+  x.XChangeProperty(display, xwindow, hints, hints, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(motif), 5);
   x.XFlush(display);
 }
 

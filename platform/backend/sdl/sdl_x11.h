@@ -20,4 +20,11 @@ bool WindowManagerRuns(SDL_Window* window);
 // which outside a Japanese locale turns the title to "?"); _NET_WM_NAME stays SDL's UTF-8.
 void SetIcccmTitle(SDL_Window* window, const std::string& sjisTitle);
 
+// For a message box's window before it is shown. Owned (transient for its owner): a modal dialog
+// (_NET_WM_WINDOW_TYPE_DIALOG, _NET_WM_STATE_MODAL) without a task-bar entry of its own that
+// offers only to move and close, so that the window manager keeps it with its owner and gives it
+// no button but close. Without an owner:
+// an ordinary window that also minimises, as the program's only window does, and never maximises.
+void SetBoxHints(SDL_Window* window, bool owned);
+
 }  // namespace plat

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The setup program's message boxes belong to its dialog as a desktop's dialogs do (see
+# lib/box_belongs.sh), under a window manager (openbox) on an X server of its own: the uninstall
+# dialog's "アンインストール" with nothing ticked answers with a box. Fails, saying why, when Xvfb
+# is missing or cannot start.
+set -euo pipefail
+BUILD=$1
+HERE=$(dirname "${BASH_SOURCE[0]}")
+source "$HERE/lib/xvfb.sh"
+source "$HERE/lib/game_install.sh"
+source "$HERE/lib/box_belongs.sh"
+start_xvfb
+install_game "$BUILD"  # installed, setup opens on its menu
+fail() {
+  echo "FAIL: $*"
+  cat "$OUT/app.log" 2>/dev/null || true
+  exit 1
+}
+ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
+openbox --sm-disable >"$OUT/openbox.log" 2>&1 &
+WM_PID=$!
+wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+wait_for 30 wm_runs || fail "openbox did not start: $(cat "$OUT/openbox.log")"
+
+# Setup runs on from a copy of itself, whose window the check finds by its title.
+check_setup_box() {
+  "$BUILD/disc/setup" >"$OUT/app.log" 2>&1
+  setup_shown() { WID=$(xdotool search --onlyvisible --name '^トヴァレク$' | head -1) && [[ -n $WID ]]; }
+  wait_for 60 setup_shown || fail "no setup dialog"
+  APP_PID=$(xdotool getwindowpid "$WID")
+  pixel() { xwd -id "$WID" -silent | convert xwd:- -format "%[pixel:p{$1,$2}]" info:; }
+  background() { [[ "$(pixel "$1" "$2")" == "srgb(240,240,240)" ]]; }
+  drawn() { [[ "$(pixel "$1" "$2")" != "srgb(0,0,0)" ]] && ! background "$@"; }
+  # The menu's second button, "ゲームを削除する", gives way to the uninstall dialog, which shows
+  # no control there; its "アンインストール" stands four rows below. A click the window took
+  # before it was ready is made again.
+  wait_for 30 drawn 390 48 || fail "setup drew no menu"
+  for _ in $(seq 10); do
+    xdotool mousemove --window "$WID" 390 48 sleep 0.2 click 1
+    wait_for 3 background 390 48 && break
+  done
+  background 390 48 || fail "no uninstall dialog"
+  box() { BOX=$(xdotool search --onlyvisible --name '^アンインストール$' | head -1) && [[ -n $BOX ]]; }
+  for _ in $(seq 10); do
+    xdotool mousemove --window "$WID" 390 148 sleep 0.2 click 1
+    wait_for 3 box && break
+  done
+  box || fail "no box over the uninstall dialog"
+  check_box_belongs "$BOX" 20 270
+  xdotool key Return
+  wait_for 30 ended || fail "setup did not end after its box"
+  APP_PID=
+  echo "setup: its box belongs to its dialog"
+}
+check_setup_box
+kill "$WM_PID"

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/end_signals.h"
 #include "platform/file.h"
 #include "platform/folder_names.h"
 #include "platform/own_folder.h"
@@ -145,11 +147,25 @@ long StartProgram(const std::vector<std::string>& argv, const std::string& worki
 }
 
 int WaitForProgram(long pid) {
+  const auto child = static_cast<pid_t>(pid);
+  // The end signals go on to the program waited for, so that ending the waiter ends what it
+  // waits for too, instead of leaving it running on its own. The child's end wakes the wait:
+  // blocked, SIGCHLD stays pending even while its action is to be ignored. A signal that another
+  // thread takes reaches EndSignals' flag instead, which the wait reads every tenth of a second.
+  sigset_t waited, previous;
+  sigemptyset(&waited);
+  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGCHLD}) sigaddset(&waited, signal);
+  pthread_sigmask(SIG_BLOCK, &waited, &previous);
+  const timespec tick{0, 100'000'000};
   int status = 0;
-  while (waitpid(static_cast<pid_t>(pid), &status, 0) < 0) {
-    if (errno != EINTR) return 1;
+  pid_t ended;
+  while ((ended = waitpid(child, &status, WNOHANG)) == 0 || (ended < 0 && errno == EINTR)) {
+    if (TakeEndRequest()) kill(child, SIGTERM);
+    const int signal = sigtimedwait(&waited, nullptr, &tick);
+    if (signal > 0 && signal != SIGCHLD) kill(child, signal);
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return ended == child && WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
 bool CopyFileMode(const std::string& from, const std::string& to) {

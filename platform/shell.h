@@ -44,7 +44,8 @@ std::optional<u64> FreeBytes(const std::string& path);
 // Starts argv[0] with exactly these arguments (no shell reads them), in workingFolder when it is
 // not empty. The process id, or -1 when it cannot be started.
 long StartProgram(const std::vector<std::string>& argv, const std::string& workingFolder);
-// Waits for a started program; its exit status, 1 when it did not exit normally.
+// Waits for a started program; its exit status, 1 when it did not exit normally. An end signal
+// (TERM, HUP, INT) that arrives meanwhile, or that EndSignals caught before, is passed on to it.
 int WaitForProgram(long pid);
 
 // Gives `to` the permission bits of `from`, so that a copied program stays runnable.

@@ -115,6 +115,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   s.hMenuMutex = CreateMutexA(nullptr, 0, kSetupMenuMutex);
+  // A signal is taken as the close box: a copy is cancelled and taken back, then the program
+  // ends. One that reaches a script's setup while it waits for its copy is passed on to the copy.
+  plat::EndSignals endSignals;
   long started = -1;
   std::vector<std::string> passOn;
   if (headless) passOn = {"--headless", "--answers", plat::AbsolutePath(answers)};
@@ -125,9 +128,6 @@ int main(int argc, char** argv) {
     if (headless) return started < 0 ? 1 : plat::WaitForProgram(started);
     return 0;
   }
-  // A signal is taken as the close box: a copy is cancelled and taken back, then the program
-  // ends.
-  plat::EndSignals endSignals;
   const int rc = RunSetup(s);
   plat::SetDialogService(nullptr);
   if (!headless) return rc;

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/end_signals.h"
 #include "platform/user_dirs.h"
 
 namespace fs = std::filesystem;
@@ -50,6 +51,21 @@ TEST_F(ShellTest, AProgramGetsItsArgumentsAsGivenInItsWorkingFolder) {
   EXPECT_FALSE(fs::exists(root / "injected"));
   EXPECT_FALSE(fs::exists(root / "injected2"));
   EXPECT_EQ(plat::StartProgram({(root / "missing").string()}, ""), -1);
+}
+
+// The child ends the waiter as a logout would (kill -TERM of its parent) and answers the end
+// signal passed on to it with its own status; one left running gives up after ten seconds, so a
+// wait that keeps the signal to itself fails instead of hanging. Whether the signal comes before
+// the wait has begun or during it, the child must get it.
+TEST_F(ShellTest, AnEndSignalToTheWaiterIsPassedOnToTheProgramWaitedFor) {
+  plat::EndSignals signals;
+  const long pid =
+      plat::StartProgram({"/bin/sh", "-c",
+                          "trap 'exit 7' TERM; kill -TERM $PPID; i=0; "
+                          "while [ $i -lt 100 ]; do sleep 0.1 & wait $!; i=$((i+1)); done"},
+                         "");
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(plat::WaitForProgram(pid), 7);
 }
 
 TEST_F(ShellTest, FreeSpaceOfAFolderNotMadeYetIsThatOfItsParent) {

@@ -89,7 +89,7 @@ run 1 "click 1029" "click 1038"
 # install path (Shift-JIS bytes) fills the 259 bytes before the terminator. One byte more is
 # refused before anything is written; the longest installs, and the game plays from there.
 movie='Movie\tovarek_OP.mpg'
-below=$(printf '/Orvel/トヴァレク/' | iconv -t CP932 | wc -c)
+below=$(printf '/Orvel/トヴァレク/' | iconv -f UTF-8 -t CP932 | wc -c)
 most=$((259 - ${#movie} - below))
 longest="$work/long"
 while ((most - ${#longest} > 70)); do longest+="/$(printf 'd%.0s' {1..60})"; done

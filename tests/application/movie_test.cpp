@@ -305,7 +305,9 @@ TEST(MoviePlayers, AMovieEndsWithItsStreamsWhateverItsFileSays) {
           [&](TestApp& app) {
             CMovieTask& movie = useDib ? static_cast<CMovieTask&>(mci) : dx;
             ASSERT_TRUE(useDib ? mci.Open(path.c_str()) : dx.Open(path.c_str()));
-            if (c.noLength && !useDib) EXPECT_EQ(dx.GetStream().GetDuration(), 0);
+            if (c.noLength && !useDib) {
+              EXPECT_EQ(dx.GetStream().GetDuration(), 0);
+            }
             const u32 played = PlayOut(h, app, &movie, 100, 20000);
             EXPECT_GE(played, c.least);
             EXPECT_LE(played, c.most);

@@ -108,7 +108,9 @@ TEST(Sjis, HostNamesComeBackByteForByte) {
   for (const Case& c : cases) {
     SCOPED_TRACE(sjis::EscapeControls(c.host));
     const std::string game = sjis::FromHost(c.host);
-    if (c.game) EXPECT_EQ(game, c.game);
+    if (c.game) {
+      EXPECT_EQ(game, c.game);
+    }
     EXPECT_EQ(sjis::ToUtf8(game), c.host);
     // Folding the game's form for a look-up folds the name's ASCII letters and nothing else.
     std::string lower = c.host;

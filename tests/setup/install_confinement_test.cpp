@@ -106,7 +106,9 @@ TEST_F(SetupTest, AnInstallRefusesAFolderThatAnotherUserOwnsOrMayWrite) {
     const fs::path folder = base / c.folder;
     fs::create_directories(folder);
     fs::permissions(folder, c.perms);
-    if (c.nobodyOwns) ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
+    if (c.nobodyOwns) {
+      ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
+    }
     const auto before = Snapshot(base);
     const Outcome o = Run(InstallAnswers(base));
     EXPECT_FALSE(o.completed);

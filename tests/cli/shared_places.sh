@@ -22,8 +22,12 @@ printf '%s\n' "click 1026" "click 1023" "folder $work/games" "click 1031" "click
   >"$work/answers.txt"
 
 # A file-size limit below the game program's size: the copy fails, says so, and leaves nothing.
+# The limit leaves room for setup's copy of itself in its temporary folder (a sanitized build's
+# programs are several times larger).
+limit=$(($(stat -c %s "$BUILD/disc/setup") / 1024 + 1))
+((limit * 1024 < $(stat -c %s "$BUILD/disc/tovarek"))) || fail "setup is not smaller than the game"
 (
-  ulimit -f 2048
+  ulimit -f "$limit"
   "$BUILD/disc/setup" --headless --answers "$work/answers.txt" >"$work/out" 2>&1
 )
 status=$?

@@ -35,6 +35,9 @@ target_link_libraries(platform PRIVATE PNG::PNG)
 # Sound: MP3 through libmpg123, compressed WAVE through libsndfile.
 pkg_check_modules(ZEL_SOUND REQUIRED IMPORTED_TARGET libmpg123 sndfile)
 target_link_libraries(platform PRIVATE PkgConfig::ZEL_SOUND)
+# The Ogg Vorbis decoder's stream (platform/vorbis_file.h).
+pkg_check_modules(ZEL_VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+target_link_libraries(platform PRIVATE PkgConfig::ZEL_VORBISFILE)
 
 # Movies: demuxing, decoding, picture conversion and sound resampling through FFmpeg, whose
 # libraries the game loads when its first movie opens (platform/movie_library.h): only the headers

@@ -35,36 +35,32 @@ bool COggVorbis::OpenImage(const u8* image, u32 size) {
   m_pImage = image;
   m_dwImageSize = size;
   m_lReadPos = 0;
-  const ov_callbacks callbacks{&ReadMemory, &SeekMemory, &CloseMemory, &TellMemory};
-  // A failed open cleans the stream up itself.
-  if (ov_open_callbacks(this, &m_Stream, nullptr, 0, callbacks) != 0) {
+  static constexpr plat::VorbisCallbacks kCallbacks{&ReadMemory, &SeekMemory, &CloseMemory,
+                                                    &TellMemory};
+  if (!m_Stream.Open(this, kCallbacks)) {
     m_pImage = nullptr;
     m_dwImageSize = 0;
     return false;
   }
-  const vorbis_info* info = ov_info(&m_Stream, -1);
   // A stream the mixer cannot play is refused here, before its rate or channels divide anything.
-  const std::string problem =
-      ChannelsAndRateProblem(static_cast<u32>(info->channels), static_cast<u32>(info->rate));
+  const std::string problem = ChannelsAndRateProblem(m_Stream.Channels(), m_Stream.Rate());
   if (!problem.empty()) {
     g_ErrorLog.Write("COggVorbis: " + problem);
-    ov_clear(&m_Stream);
-    m_Stream = OggVorbis_File{};
+    m_Stream.Close();
     m_pImage = nullptr;
     m_dwImageSize = 0;
     return false;
   }
-  m_PcmFormat = PcmFormat(static_cast<u16>(info->channels), static_cast<u32>(info->rate), 16);
-  const ogg_int64_t total = std::max<ogg_int64_t>(0, ov_pcm_total(&m_Stream, -1));
-  m_dwTotalBytes = static_cast<u32>(std::min<u64>(static_cast<u64>(total) * m_PcmFormat.nBlockAlign,
-                                                  std::numeric_limits<u32>::max()));
+  m_PcmFormat = PcmFormat(static_cast<u16>(m_Stream.Channels()), m_Stream.Rate(), 16);
+  m_dwTotalBytes = static_cast<u32>(
+      std::min<u64>(static_cast<u64>(m_Stream.PcmTotal()) * m_PcmFormat.nBlockAlign,
+                    std::numeric_limits<u32>::max()));
   m_dwOpen = 1;
   return true;
 }
 
 void COggVorbis::Close() {
-  if (m_dwOpen) ov_clear(&m_Stream);
-  m_Stream = OggVorbis_File{};
+  m_Stream.Close();
   m_Copy.clear();
   m_Copy.shrink_to_fit();
   m_dwTotalBytes = m_dwOpen = m_dwImageSize = m_dwOwnsImage = m_dwStaged = 0;
@@ -94,11 +90,9 @@ u32 COggVorbis::Read(u8* dest, u32 size, u32 loop) {
   bool rewound = false;
   u8 work[kStagingSize];
   for (;;) {
-    int section = 0;
-    const long n =
-        ov_read(&m_Stream, reinterpret_cast<char*>(work), sizeof(work), 0, 2, 1, &section);
-    if (n == OV_HOLE) continue;
-    if (n == 0 && loop && !rewound && ov_pcm_seek(&m_Stream, 0) == 0) {
+    const long n = m_Stream.Read(work, sizeof(work));
+    if (n == plat::VorbisFile::kHole) continue;
+    if (n == 0 && loop && !rewound && m_Stream.PcmSeek(0)) {
       rewound = true;
       continue;
     }
@@ -123,7 +117,7 @@ u32 COggVorbis::Read(u8* dest, u32 size, u32 loop) {
 
 void COggVorbis::SeekMs(u32 ms) {
   std::lock_guard<CCriticalSection> lock(m_Lock);
-  if (m_dwOpen) ov_time_seek(&m_Stream, ms / 1000.0);
+  if (m_dwOpen) m_Stream.TimeSeek(ms / 1000.0);
 }
 
 void COggVorbis::ClearStaging() {
@@ -142,9 +136,9 @@ std::size_t COggVorbis::ReadMemory(void* ptr, std::size_t size, std::size_t coun
   return bytes / size;
 }
 
-int COggVorbis::SeekMemory(void* self, ogg_int64_t offset, int origin) {
+int COggVorbis::SeekMemory(void* self, std::int64_t offset, int origin) {
   auto* ogg = static_cast<COggVorbis*>(self);
-  ogg_int64_t base;
+  std::int64_t base;
   switch (origin) {
     case SEEK_SET:
       base = 0;

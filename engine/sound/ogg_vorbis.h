@@ -1,15 +1,14 @@
 #pragma once
 // Ogg Vorbis from a memory image into 16-bit PCM.
-#define OV_EXCLUDE_STATIC_CALLBACKS
-#include <vorbis/vorbisfile.h>
-
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/critical_section.h"
 #include "platform/audio.h"
 #include "platform/types.h"
+#include "platform/vorbis_file.h"
 
 class COggVorbis {
  public:
@@ -34,7 +33,7 @@ class COggVorbis {
   bool OpenImage(const u8* image, u32 size);
 
   static std::size_t ReadMemory(void* ptr, std::size_t size, std::size_t count, void* self);
-  static int SeekMemory(void* self, ogg_int64_t offset, int origin);
+  static int SeekMemory(void* self, std::int64_t offset, int origin);
   static int CloseMemory(void* self);
   static long TellMemory(void* self);
 
@@ -45,7 +44,7 @@ class COggVorbis {
   const u8* m_pImage = nullptr;
   WAVEFORMATEX m_PcmFormat{};
   u32 m_dwOwnsImage = 0;
-  OggVorbis_File m_Stream{};
+  plat::VorbisFile m_Stream;
   std::array<u8, kStagingSize> m_Staging{};
   u32 m_dwStaged = 0;
   CCriticalSection m_Lock;

@@ -81,33 +81,37 @@ TEST_F(SetupTest, AnInstallWritesThroughNoLinkBelowItsBaseWhateverTheLetterCase)
 
 // A folder of the install that is there already but that another user owns or may write (made
 // first in a base everyone may write, such as /tmp) is refused, named, before anything is copied:
-// its maker could swap a folder of it for a link during the copy. The cases of another owner need
-// root to make; a folder of the player's own that others may write shows the fault without it.
+// its maker could swap a folder of it for a link during the copy. The cases of another owner or of
+// a group another user is in need root to make; a folder of the player's own that others may
+// write shows the fault without it.
 TEST_F(SetupTest, AnInstallRefusesAFolderThatAnotherUserOwnsOrMayWrite) {
   const std::string in = "Orvel/" + kTitle;
   constexpr uid_t kNobody = 65534;
+  constexpr uid_t kKept = static_cast<uid_t>(-1);
   const struct Case {
     std::string folder;  // below the base, made with the folders above it
     fs::perms perms;
-    bool nobodyOwns;
+    uid_t owner;  // with its group; kKept: the player's folder in the player's group
+    gid_t group;
   } cases[] = {
-      {"Orvel", fs::perms::all, false},
-      {in, fs::perms::all, false},
-      {in, fs::perms::owner_all | fs::perms::group_all, false},
-      {in + "/save", fs::perms::owner_all | fs::perms::others_all, false},
-      {"Orvel", fs::perms::owner_all, true},
-      {in, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read, true},
+      {"Orvel", fs::perms::all, kKept, kKept},
+      {in, fs::perms::all, kKept, kKept},
+      {in, fs::perms::owner_all | fs::perms::group_all, kKept, kNobody},
+      {in + "/save", fs::perms::owner_all | fs::perms::others_all, kKept, kKept},
+      {"Orvel", fs::perms::owner_all, kNobody, kNobody},
+      {in, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read, kNobody, kNobody},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
-    if (c.nobodyOwns && geteuid() != 0) continue;  // only root makes another user's folder
+    const bool given = c.owner != kKept || c.group != kKept;
+    if (given && geteuid() != 0) continue;  // only root gives a folder away
     fs::remove_all(base);
     fs::remove_all(root / "registry");
     const fs::path folder = base / c.folder;
     fs::create_directories(folder);
     fs::permissions(folder, c.perms);
-    if (c.nobodyOwns) {
-      ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
+    if (given) {
+      ASSERT_EQ(chown(folder.c_str(), c.owner, c.group), 0);
     }
     const auto before = Snapshot(base);
     const Outcome o = Run(InstallAnswers(base));

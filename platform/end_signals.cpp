@@ -18,6 +18,7 @@ constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 // Lock-free, so the handler only stores a word (async-signal-safe).
 std::atomic<bool> g_requested{false};
 std::atomic<bool> g_taken{false};
+std::atomic<bool> g_laterEndAtOnce{true};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 struct sigaction g_previous[sizeof(kSignals) / sizeof(kSignals[0])];
@@ -33,7 +34,7 @@ void RestoreDefaultAction(int signal) {
 }
 
 void OnEndSignal(int signal) {
-  if (!g_requested.exchange(true)) return;
+  if (!g_requested.exchange(true) || !g_laterEndAtOnce) return;
   // The second one ends the program as the signal would have (raise is async-signal-safe).
   RestoreDefaultAction(signal);
   raise(signal);
@@ -41,9 +42,10 @@ void OnEndSignal(int signal) {
 
 }  // namespace
 
-EndSignals::EndSignals() {
+EndSignals::EndSignals(LaterSignals later) {
   g_requested = false;
   g_taken = false;
+  g_laterEndAtOnce = later == LaterSignals::kEndAtOnce;
   struct sigaction action {};
   action.sa_handler = OnEndSignal;
   sigemptyset(&action.sa_mask);

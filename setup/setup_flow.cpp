@@ -177,6 +177,8 @@ bool RelaunchFromTemp(SetupProgram& s, const std::vector<std::string>& passOn, l
   }
   const std::string module = sjis::FromHost(plat::ModulePath());
   const std::string moduleFolder = FolderOf(module);
+  const std::string programName = module.substr(moduleFolder.size());
+  s.tempCopy = {temp + kSetupArchiveName, temp + programName};
   if (plat::SameFile(plat::HostPath(moduleFolder), plat::HostPath(temp))) return true;
   struct Copy {
     std::string from;
@@ -188,24 +190,36 @@ bool RelaunchFromTemp(SetupProgram& s, const std::vector<std::string>& passOn, l
   const std::string source = s.szSourceFolder.empty() ? moduleFolder : s.szSourceFolder;
   const Copy copies[] = {
       {source, kSetupArchiveName, "インストーラーアーカイブのコピーに失敗しました", "ERROR"},
-      {moduleFolder, module.substr(moduleFolder.size()), "setup.exeファイルコピー失敗", "error"}};
+      {moduleFolder, programName, "setup.exeファイルコピー失敗", "error"}};
+  // A copy left by a setup that could not remove it (killed outright) is replaced.
   for (const Copy& c : copies) {
     plat::RemoveFile(temp + c.name);
     std::string why;
     if (CopyFileWithProgress(s, plat::HostPath(c.from + c.name), plat::HostPath(temp + c.name),
                              why) != CopyResult::kCopied) {
+      RemoveTempCopy(s);
       MessageBox(nullptr, c.failure, c.caption, MB_OK);
       return false;
     }
   }
-  const std::string program = plat::HostPath(temp + copies[1].name);
+  // Ended while it copied: nothing is started that the signal would have to end.
+  if (plat::EndRequested()) {
+    RemoveTempCopy(s);
+    return false;
+  }
+  const std::string program = plat::HostPath(temp + programName);
   ReleaseMenuMutex(s);
   std::vector<std::string> argv = {program};
   argv.insert(argv.end(), passOn.begin(), passOn.end());
   argv.push_back(plat::HostPath(source) + "/");
   const long pid = plat::StartProgram(argv, plat::HostPath(temp));
+  if (pid < 0) RemoveTempCopy(s);
   if (started) *started = pid;
   return false;
+}
+
+void RemoveTempCopy(const SetupProgram& s) {
+  for (const std::string& file : s.tempCopy) plat::RemoveFile(file);
 }
 
 int RunSetup(SetupProgram& s) {

@@ -124,6 +124,9 @@ struct SetupProgram {
   std::vector<std::string> createdFolders;
   InstallLog installLog;  // the files this install copied
   std::string partFile;   // host path of the file being written, renamed into place when whole
+  // The program's copy of itself and of its archive in the temporary folder, removed when the
+  // program that runs from it ends.
+  std::vector<std::string> tempCopy;
   // Tests: runs after each write that registers a finished install (its log, each registry value,
   // each shortcut and icon), where the program may be killed.
   std::function<void()> onRegistrationWrite;
@@ -140,6 +143,7 @@ struct SetupProgram {
 // Program flow and dialogs.
 bool GetTempDir(std::string& out);
 bool RelaunchFromTemp(SetupProgram& s, const std::vector<std::string>& passOn, long* started);
+void RemoveTempCopy(const SetupProgram& s);
 // Steps 4 to 10 of the program's start: archive, descriptions, dialogs, the install folder, the
 // first dialog, and the message loop until the program ends. The exit code.
 int RunSetup(SetupProgram& s);

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     plat::SetDialogHost(dialogHost.get());
   }
   // A logout, kill or Ctrl+C ends the game through its own end, which saves what it saves.
-  plat::EndSignals endSignals;
+  plat::EndSignals endSignals(plat::LaterSignals::kEndAtOnce);
   plat::Module module = GameModule();
   const int status = WinMain(&module, nullptr, sjis::FromUtf8(commandLine).c_str(), SW_SHOWNORMAL);
   plat::SetDialogHost(nullptr);

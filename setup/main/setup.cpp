@@ -76,6 +76,11 @@ int main(int argc, char** argv) {
   if (headless && answers.empty()) return UsageError("--headless needs --answers FILE");
   if (!headless && !answers.empty()) return UsageError("--answers needs --headless");
 
+  // A signal is taken as the close box: a copy is cancelled and taken back, then the program
+  // ends; later ones never cut that short. One that reaches a script's setup while it waits for
+  // its copy is passed on to the copy. Caught from the start, so that none ends the program
+  // before it can remove what it made.
+  plat::EndSignals endSignals(plat::LaterSignals::kAreNoted);
   std::unique_ptr<plat::HeadlessDialogHost> scripted;
   std::unique_ptr<plat::SdlDialogHost> window;
   SetupProgram s;
@@ -115,20 +120,25 @@ int main(int argc, char** argv) {
     return 1;
   }
   s.hMenuMutex = CreateMutexA(nullptr, 0, kSetupMenuMutex);
-  // A signal is taken as the close box: a copy is cancelled and taken back, then the program
-  // ends. One that reaches a script's setup while it waits for its copy is passed on to the copy.
-  plat::EndSignals endSignals;
   long started = -1;
   std::vector<std::string> passOn;
   if (headless) passOn = {"--headless", "--answers", plat::AbsolutePath(answers)};
   if (!RelaunchFromTemp(s, passOn, &started)) {
     if (s.hMenuMutex) CloseHandle(s.hMenuMutex);
     plat::SetDialogService(nullptr);
-    // A script waits for the copy, so that its caller learns how the install went.
-    if (headless) return started < 0 ? 1 : plat::WaitForProgram(started);
-    return 0;
+    // A window's setup ends once its copy runs; ended by a signal before, with status 1.
+    if (!headless) return started < 0 && plat::EndRequested() ? 1 : 0;
+    if (started < 0) return 1;
+    // A script waits for the copy, so that its caller learns how the install went. The copy
+    // removes itself as it ends; one killed outright cannot, so it is removed here too.
+    const int status = plat::WaitForProgram(started);
+    RemoveTempCopy(s);
+    return status;
   }
+  plat::SetLostDisplayWrites([&s] { RemoveTempCopy(s); });
   const int rc = RunSetup(s);
+  RemoveTempCopy(s);
+  plat::SetLostDisplayWrites({});
   plat::SetDialogService(nullptr);
   if (!headless) return rc;
   if (!scripted->Failure().empty()) {

@@ -53,7 +53,9 @@ for f in tovarek setup instdata.arc Script.arc Pict.arc Pict2.arc Bgm.arc Se.arc
   cmp -s "$DISC/$f" "$INSTALLED/$f" || fail "$f was not installed whole"
 done
 [[ -x "$INSTALLED/tovarek" ]] || fail "the installed game cannot be run"
-[[ -x "$XDG_RUNTIME_DIR/tovarek-setup/setup" ]] || fail "no copy in the temporary folder"
+# It ran from its copy in its temporary folder, and removed the copy as it ended.
+[[ -d "$XDG_RUNTIME_DIR/tovarek-setup" ]] || fail "no temporary folder was made"
+[[ -z "$(ls -A "$XDG_RUNTIME_DIR/tovarek-setup")" ]] || fail "the copy in the temporary folder was left"
 grep -q '^progress 100$\|^dialog 133$' "$work/out" || fail "no progress shown"
 entries=("$HOME/Desktop/トヴァレク.desktop" "$XDG_DATA_HOME/applications/Orvel/トヴァレク/"*.desktop)
 [[ ${#entries[@]} == 3 ]] || fail "shortcuts: ${entries[*]}"

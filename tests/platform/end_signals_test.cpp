@@ -31,7 +31,7 @@ TEST_F(LostDisplayDeathTest, TheWritesAreMadeAndNoExitHandlerRuns) {
 TEST_F(LostDisplayDeathTest, ASignalDuringTheWritesEndsAtOnce) {
   EXPECT_EXIT(
       {
-        plat::EndSignals signals;
+        plat::EndSignals signals(plat::LaterSignals::kEndAtOnce);
         plat::SetLostDisplayWrites([] {
           plat::SendEndSignal("TERM");
           std::fputs("the writes went on\n", stderr);
@@ -39,6 +39,28 @@ TEST_F(LostDisplayDeathTest, ASignalDuringTheWritesEndsAtOnce) {
         plat::EndForLostDisplay();
       },
       ::testing::KilledBySignal(SIGTERM), "");
+}
+
+// Each case ends the process it runs in, or changes what the process does with its signals.
+class EndSignalsDeathTest : public ::testing::Test {
+ protected:
+  EndSignalsDeathTest() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+// However many come, the end is asked for once. Later signals end the program at once where it
+// asks for that; where its own end must run whole they are only noted, so that a signal that
+// reaches a waiting setup and its copy alike (and is then passed on) cannot cut a take-back short.
+TEST_F(EndSignalsDeathTest, LaterSignalsEndAtOnceOrAreOnlyNoted) {
+  const auto threeSignals = [](plat::LaterSignals later) {
+    plat::EndSignals signals(later);
+    for (const char* name : {"INT", "INT", "TERM"}) plat::SendEndSignal(name);
+    const bool once = plat::TakeEndRequest() && !plat::TakeEndRequest() && plat::EndRequested();
+    std::fputs(once ? "asked once\n" : "not asked once\n", stderr);
+    std::exit(0);
+  };
+  EXPECT_EXIT(threeSignals(plat::LaterSignals::kEndAtOnce), ::testing::KilledBySignal(SIGINT), "");
+  EXPECT_EXIT(threeSignals(plat::LaterSignals::kAreNoted), ::testing::ExitedWithCode(0),
+              "^asked once\n$");
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST_F(ShellTest, AProgramGetsItsArgumentsAsGivenInItsWorkingFolder) {
 // wait that keeps the signal to itself fails instead of hanging. Whether the signal comes before
 // the wait has begun or during it, the child must get it.
 TEST_F(ShellTest, AnEndSignalToTheWaiterIsPassedOnToTheProgramWaitedFor) {
-  plat::EndSignals signals;
+  plat::EndSignals signals(plat::LaterSignals::kEndAtOnce);
   const long pid =
       plat::StartProgram({"/bin/sh", "-c",
                           "trap 'exit 7' TERM; kill -TERM $PPID; i=0; "

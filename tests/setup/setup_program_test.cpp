@@ -140,17 +140,19 @@ TEST_F(SetupTest, ClosingOrASignalDuringTheCopyCancelsItAndEndsTheProgram) {
                                           "click 1031"};
   const struct Case {
     const char* what;
-    const char* answer;  // during the copy
-    const char* signal;  // sent at the copy's fifth look for events
+    const char* answer;                // during the copy
+    std::vector<const char*> signals;  // sent at the copy's fifth look for events
   } cases[] = {
-      {"close box", "close after 5", nullptr},
-      {"SIGTERM", nullptr, "TERM"},
-      {"SIGHUP", nullptr, "HUP"},
-      {"SIGINT", nullptr, "INT"},
+      {"close box", "close after 5", {}},
+      {"SIGTERM", nullptr, {"TERM"}},
+      {"SIGHUP", nullptr, {"HUP"}},
+      {"SIGINT", nullptr, {"INT"}},
+      // A process group's Ctrl+C, passed on once more by the setup that waits, then a kill.
+      {"SIGINT twice and SIGTERM", nullptr, {"INT", "INT", "TERM"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const plat::EndSignals signals;  // as the program catches them
+    const plat::EndSignals signals(plat::LaterSignals::kAreNoted);  // as the program catches them
     fs::remove_all(base);
     // Older data in the install folder: a file the install would write later, and a save.
     WriteFile(install / "b.arc", "older b");
@@ -160,7 +162,8 @@ TEST_F(SetupTest, ClosingOrASignalDuringTheCopyCancelsItAndEndsTheProgram) {
     // Answers the program must not reach: it ends, it does not go back to the settings.
     answers.insert(answers.end(), {"click 1031", "click 1030"});
     const Outcome o = Run(answers, [&](int peek) {
-      if (c.signal && peek == 5) plat::SendEndSignal(c.signal);
+      if (peek != 5) return;
+      for (const char* signal : c.signals) plat::SendEndSignal(signal);
     });
     EXPECT_EQ(o.rc, 1) << o.failure;
     EXPECT_TRUE(o.failure.empty()) << o.failure;

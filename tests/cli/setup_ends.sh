@@ -73,7 +73,7 @@ end_install() {
 # Each case: the signals sent to the group one after the other, without waiting.
 for signals in "INT" "TERM" "HUP" "INT TERM" "HUP INT" "TERM TERM"; do
   start_install
-  for s in $signals; do kill "-$s" -- "-$group"; done
+  for s in $signals; do kill "-$s" -- "-$group" 2>/dev/null; done
   end_install "SIG$signals"
   left=$(find "$work/games" -mindepth 1)
   [[ -z "$left" ]] || fail "SIG$signals left: ${left//$'\n'/ }"

@@ -3,9 +3,10 @@
 # (openbox): full screen covers the screen with the picture (scaled, aspect kept, nothing cut,
 # no black band) and F4 or Alt+Enter again gives the window back its place and size; under the
 # window manager, F9's minimise restored from the window manager stays restored when the window
-# next changes; Esc closes an open window menu and a message box closes it first, and the box
-# belongs to the window; WM_NAME and _NET_WM_NAME both read 『トヴァレク』. ZEL_KEEP_SHOT=DIR
-# keeps the full-screen screenshots. Fails, saying why, when Xvfb is missing or cannot start.
+# next changes; Esc closes an open window menu and a message box closes it first, also the box of
+# the menu's own command, and the box belongs to the window; WM_NAME and _NET_WM_NAME both read
+# 『トヴァレク』. ZEL_KEEP_SHOT=DIR keeps the full-screen screenshots. Fails, saying why, when Xvfb
+# is missing or cannot start.
 set -euo pipefail
 BUILD=$1
 HERE=$(dirname "${BASH_SOURCE[0]}")
@@ -105,13 +106,38 @@ menu_open() {
   ((p > 0xC0))
 }
 menu_closed() { ! menu_open; }
-# A click the window took before it was ready is made again.
+# Whether the bar shows its "ﾍﾙﾌﾟ" menu open: its entry lit blue at (200, 18) of the window, below
+# the label, where the bar is grey. Its one item's panel is too small for the window's place as
+# xdotool reads it under a window manager, a frame's height off.
+help_open() {
+  local x y p
+  read -r x y < <(xwininfo -id "$WID" |
+    awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }')
+  shot
+  p=$(convert "$OUT/shot.png" -crop "1x1+$((x + 200))+$((y + 18))" -format '%[fx:int(255*r)]' info:)
+  ((p < 0xC0))
+}
+help_closed() { ! help_open; }
+# open_menu [X OPEN]: a click on the bar at X (default: "ﾌｧｲﾙ") until OPEN (default: menu_open)
+# holds; a click the window took before it was ready is made again.
 open_menu() {
   for _ in $(seq 10); do
-    xdotool mousemove --window "$WID" 20 10 click 1
-    wait_for 3 menu_open && return 0
+    xdotool mousemove --window "$WID" "${1:-20}" 10 click 1
+    wait_for 3 "${2:-menu_open}" && return 0
   done
   fail "the window menu did not open"
+}
+box() { xdotool search --name '^『トヴァレク』$' | grep -vqx "$WID"; }
+# A command of the menu that opens a box ("ﾍﾙﾌﾟ", "ﾊﾞｰｼﾞｮﾝ情報") closes the menu before the box
+# shows, as a desktop's menus do; Return answers the box.
+check_menu_box() {
+  open_menu 190 help_open
+  xdotool mousemove --window "$WID" 200 35 click 1
+  wait_for 30 box || fail "ﾊﾞｰｼﾞｮﾝ情報 showed no box"
+  wait_for 30 help_closed || fail "the menu stayed drawn open behind its command's box"
+  xdotool mousemove --window "$(xdotool search --name '^『トヴァレク』$' | grep -vx "$WID")" 50 50 \
+    key Return
+  wait_for 30 eval '! box' || fail "Return did not answer the box"
 }
 # Esc closes an open window menu; a message box (the quit question of the close that the window
 # manager's Alt+F4 asks for) closes it first, and Esc answers the box with Cancel.
@@ -119,10 +145,10 @@ check_menus() {
   open_menu
   key Escape
   wait_for 30 menu_closed || fail "Esc left the window menu open"
+  check_menu_box
   [[ -n "$WM_PID" ]] || return 0
   open_menu
   xdotool keydown alt sleep 0.1 key F4 sleep 0.1 keyup alt
-  box() { xdotool search --name '^『トヴァレク』$' | grep -vqx "$WID"; }
   wait_for 30 box || fail "no quit question"
   wait_for 30 menu_closed || fail "the menu stayed open behind the quit question"
   check_box_belongs "$(xdotool search --name '^『トヴァレク』$' | grep -vx "$WID")" 700 600

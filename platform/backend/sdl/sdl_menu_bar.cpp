@@ -118,13 +118,17 @@ void MenuBar::Draw(HWND hwnd, HMENU menu, const WindowView& view, i32 mouseX, i3
   for (int i = 0; i < 3; ++i) io.MouseDown[i] = m_down[i];
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui::NewFrame();
-  if (m_closing) ImGui::ClosePopupToLevel(0, true);
+  const bool open = ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId);
+  if (m_closing && open) ImGui::ClosePopupToLevel(0, true);
+  // A menu open as the frame begins is drawn, also when the item chosen in it closes it.
+  const bool drawnOpen = open && !m_closing;
   m_closing = false;
   if (ImGui::BeginMainMenuBar()) {
     Items(hwnd, menu);
     ImGui::EndMainMenuBar();
   }
   m_busy = ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId);
+  m_shownOpen = drawnOpen || m_busy;
   ImGui::Render();
   ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
   m_wantsMouse = io.WantCaptureMouse;

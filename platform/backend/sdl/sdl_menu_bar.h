@@ -31,12 +31,15 @@ class MenuBar {
   bool WantsMouse() const { return m_wantsMouse; }
   // A menu is open.
   bool Busy() const { return m_busy; }
+  // The last drawing shows a menu open: also the one whose item was just chosen, which closed it.
+  bool ShownOpen() const { return m_shownOpen; }
 
  private:
   ImGuiContext* m_context = nullptr;
   bool m_down[3] = {false, false, false};
   bool m_wantsMouse = false;
   bool m_busy = false;
+  bool m_shownOpen = false;
   bool m_closing = false;
   u32 m_lastTicks = 0;
 };

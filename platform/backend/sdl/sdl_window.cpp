@@ -375,9 +375,10 @@ void SdlWindows::HandleKey(const SDL_KeyboardEvent& e) {
   if (vk) InputKey(hwnd, vk, e.type == SDL_KEYDOWN, (e.keysym.mod & KMOD_ALT) != 0);
 }
 
+// A menu whose item opens the box closed as the item was chosen, but the window still shows it.
 void SdlWindows::CloseMenus() {
   for (const auto& [hwnd, w] : m_windows) {
-    if (!w->menuBar.Busy()) continue;
+    if (!w->menuBar.ShownOpen()) continue;
     w->menuBar.Close();
     Render(hwnd, *w);
   }

@@ -56,18 +56,22 @@ int OnKey(const SDL_Event& e, MessageBoxFocus& focus) {
   return 0;
 }
 
-// One box: its window, renderer and Dear ImGui context, for as long as it is shown.
+// One box: its Dear ImGui context in its window, for as long as it is shown.
 class Box {
  public:
-  // sjisTitle: the caption in Shift-JIS; parent: the window the box belongs to, or null.
-  Box(const std::string& sjisTitle, SDL_Window* parent, BoxSurroundings& surroundings)
-      : m_previous(ImGui::GetCurrentContext()), m_parent(parent), m_surroundings(surroundings) {
-    m_window = SDL_CreateWindow(sjis::ToUtf8(sjisTitle).c_str(), SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, kWidth, kHeight, SDL_WINDOW_HIDDEN);
-    if (!m_window) return;
-    m_renderer = SDL_CreateRenderer(m_window, -1, 0);
-    if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
-    if (!m_renderer) return;
+  // sjisTitle: the caption in Shift-JIS; parent: the window the box belongs to, or null; keep:
+  // the window is hidden afterwards, not destroyed.
+  Box(const std::string& sjisTitle, SDL_Window* parent, BoxSurroundings& surroundings,
+      BoxWindow& shown, bool keep)
+      : m_previous(ImGui::GetCurrentContext()),
+        m_parent(parent),
+        m_surroundings(surroundings),
+        m_shown(shown),
+        m_keep(keep) {
+    if (!m_shown.Make()) return;
+    m_window = m_shown.window;
+    m_renderer = m_shown.renderer;
+    SDL_SetWindowTitle(m_window, sjis::ToUtf8(sjisTitle).c_str());
     // After the renderer, which may make the window anew, and before the window shows, when the
     // window manager reads them.
     SetIcccmTitle(m_window, sjisTitle);
@@ -89,8 +93,11 @@ class Box {
       ImGui::DestroyContext(m_context);
     }
     ImGui::SetCurrentContext(m_previous);
-    if (m_renderer) SDL_DestroyRenderer(m_renderer);
-    if (m_window) SDL_DestroyWindow(m_window);
+    if (!m_keep) {
+      m_shown.Destroy();
+    } else if (m_window) {
+      SDL_HideWindow(m_window);
+    }
   }
   Box(const Box&) = delete;
   Box& operator=(const Box&) = delete;
@@ -211,6 +218,8 @@ class Box {
   ImGuiContext* m_previous;
   SDL_Window* m_parent;
   BoxSurroundings& m_surroundings;
+  BoxWindow& m_shown;
+  bool m_keep;
   SDL_Window* m_window = nullptr;
   SDL_Renderer* m_renderer = nullptr;
   ImGuiContext* m_context = nullptr;
@@ -218,13 +227,34 @@ class Box {
 
 }  // namespace
 
+bool BoxWindow::Make() {
+  if (!window) {
+    window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
+                              SDL_WINDOW_HIDDEN);
+  }
+  if (window && !renderer) {
+    renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  return renderer != nullptr;
+}
+
+void BoxWindow::Destroy() {
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (window) SDL_DestroyWindow(window);
+  *this = {};
+}
+
 int SdlDialogs::MessageBox(void* owner, const char* text, const char* caption, u32 type) {
   const std::string body = sjis::ToUtf8(text ? text : "");
   int answer = 0;
   m_Surroundings.Opening();
   SDL_Window* parent = m_Surroundings.ParentOf(owner);
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool keep = driver && SDL_strcmp(driver, "wayland") == 0;
+  BoxWindow own;
   {
-    Box box(ShownCaption(caption), parent, m_Surroundings);
+    Box box(ShownCaption(caption), parent, m_Surroundings, keep ? m_kept : own, keep);
     if (!box.Ready()) {
       // No window for the box: the message still reaches the player's terminal.
       std::fprintf(stderr, "%s\n", sjis::EscapeControls(body).c_str());

@@ -9,6 +9,7 @@
 
 union SDL_Event;
 struct SDL_Window;
+struct SDL_Renderer;
 
 namespace plat {
 
@@ -25,13 +26,31 @@ class BoxSurroundings {
   virtual void OtherWindowEvent(const SDL_Event& e) = 0;
 };
 
+// A box's window and what draws into it.
+struct BoxWindow {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  // Made hidden when there is none yet; false when it cannot be.
+  bool Make();
+  void Destroy();
+};
+
 class SdlDialogs : public DialogService {
  public:
   explicit SdlDialogs(BoxSurroundings& surroundings) : m_Surroundings(surroundings) {}
+  ~SdlDialogs() override { Close(); }
+  SdlDialogs(const SdlDialogs&) = delete;
+  SdlDialogs& operator=(const SdlDialogs&) = delete;
   int MessageBox(void* owner, const char* text, const char* caption, u32 type) override;
+  // Destroys the window kept for the next box, while the display is open.
+  void Close() { m_kept.Destroy(); }
 
  private:
   BoxSurroundings& m_Surroundings;
+  // On Wayland a box's window is hidden after its answer and shown again for the next box: SDL
+  // 2.26 crashes there at the next click in the program's window once a box's window was
+  // destroyed.
+  BoxWindow m_kept;
 };
 
 }  // namespace plat

@@ -99,6 +99,7 @@ SDL_Window* SdlWindows::ParentOf(void* owner) {
 
 SdlWindows::~SdlWindows() {
   SetDialogService(nullptr);
+  m_Dialogs.Close();
   while (!m_windows.empty()) WindowDestroyed(m_windows.begin()->first);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

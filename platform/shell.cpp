@@ -288,6 +288,16 @@ int ConfinedFolder::OpenParent(const std::string& rel, std::string& leaf) const 
   return fd;
 }
 
+int ConfinedFolder::OpenFolder(const std::string& rel) const {
+  if (rel.empty()) return m_fd >= 0 ? dup(m_fd) : -1;
+  std::string leaf;
+  const int parent = OpenParent(rel, leaf);
+  if (parent < 0) return -1;
+  const int fd = openat(parent, leaf.c_str(), kFolderFlags);
+  close(parent);
+  return fd;
+}
+
 bool ConfinedFolder::RemoveFile(const std::string& rel) const {
   std::string leaf;
   int fd = OpenParent(rel, leaf);
@@ -319,19 +329,17 @@ bool ConfinedFolder::RemoveEmptyFolder(const std::string& rel) const {
   return removed;
 }
 
+bool ConfinedFolder::IsForeignFolder(const std::string& rel) const {
+  const int fd = OpenFolder(rel);
+  if (fd < 0) return false;
+  const bool foreign = !IsOwnFolderAt(fd);
+  close(fd);
+  return foreign;
+}
+
 int ConfinedFolder::RemoveMatching(const std::string& folderRel, const std::string& pattern,
                                    std::vector<std::string>* failed) const {
-  int fd = -1;
-  if (folderRel.empty()) {
-    fd = m_fd >= 0 ? dup(m_fd) : -1;
-  } else {
-    std::string leaf;
-    int parent = OpenParent(folderRel, leaf);
-    if (parent >= 0) {
-      fd = openat(parent, leaf.c_str(), kFolderFlags);
-      close(parent);
-    }
-  }
+  const int fd = OpenFolder(folderRel);
   if (fd < 0) return 0;
   DIR* dir = fdopendir(fd);
   if (!dir) {

@@ -107,6 +107,9 @@ class ConfinedFolder {
   bool Exists(const std::string& rel) const;
   // Removes the folder at rel when it is empty.
   bool RemoveEmptyFolder(const std::string& rel) const;
+  // Whether a folder is at rel (root itself when rel is empty) that is not this user's own (see
+  // own_folder.h): another user's, or one that another user may write. A link is no folder here.
+  bool IsForeignFolder(const std::string& rel) const;
   // Deletes the files (not folders) of folder rel whose names match pattern ('*', '?', letters
   // without regard to case), and the temporary files an atomic write of such a name left behind
   // (AtomicTempName). The number deleted; the names that could not be deleted go to failed.
@@ -129,6 +132,9 @@ class ConfinedFolder {
   // A descriptor of the folder holding rel's last component, and that component as spelt on
   // disk; -1 when a component is missing, a link, or "." / "..".
   int OpenParent(const std::string& rel, std::string& leaf) const;
+  // A descriptor of the folder at rel (root itself when rel is empty), reached without following
+  // a link; -1 when there is none.
+  int OpenFolder(const std::string& rel) const;
 
   int m_fd = -1;
 };

@@ -64,16 +64,27 @@ void InstallQueryDlgProc(SetupProgram& s, u32 control) {
   }
 }
 
+// Why the registered install's game may not be started, empty when it may: relative, or through
+// "..", the path would name a program of another folder; a folder of the install that is not the
+// player's own may hold another user's program.
+std::string StartProblem(SetupProgram& s, const char* pathProblem) {
+  if (pathProblem) {
+    return "ゲームを起動できません。\n" + ShownPath(s.szInstallPath) + "\n" + pathProblem;
+  }
+  const std::string root = plat::HostPath(s.szInstallPath);
+  const plat::ConfinedFolder folder(root, plat::RootLink::kRefused);
+  const std::string foreign = ForeignInstallFolder(folder, root, s.Record());
+  if (foreign.empty()) return "";
+  return std::string(kForeignFolders) + "ゲームを起動できません。\n" + sjis::FromHost(foreign);
+}
+
 // Starts the game; false, after saying why, when it cannot be started.
 bool PlayGame(SetupProgram& s) {
   // Without the registry's install folder the program that would start is not the installed one.
   const char* pathProblem = nullptr;
   if (!ReadInstallRegistry(s, pathProblem)) return false;
-  // Relative, or through "..", the path would name a program of another folder.
-  if (pathProblem) {
-    const std::string text =
-        "ゲームを起動できません。\n" + ShownPath(s.szInstallPath) + "\n" + pathProblem;
-    MessageBox(&s.Dialog(IDD_MENU), text.c_str(), "ERROR", MB_OK);
+  if (const std::string why = StartProblem(s, pathProblem); !why.empty()) {
+    MessageBox(&s.Dialog(IDD_MENU), why.c_str(), "ERROR", MB_OK);
     return false;
   }
   const std::string program = s.szInstallPath + s.Record().szGameProgram;

@@ -78,18 +78,14 @@ std::string LinkBelowBase(SetupProgram& s, const plat::ConfinedFolder& base) {
   return "";
 }
 
-// The first folder of the install that is there already but that another user owns or may
-// write, as a host path; empty when there is none. Such a folder in a base that others may write
-// (/tmp, say) lets its maker replace a folder by a link during the copy and have the files
-// written elsewhere.
+// The first folder of the install that is there already but is not the player's own (another
+// user owns it or may write it), as a host path; empty when there is none. Such a folder in a
+// base that others may write (/tmp, say) lets its maker replace a folder by a link during the
+// copy and have the files written elsewhere.
 std::string ForeignFolderBelowBase(SetupProgram& s, const plat::ConfinedFolder& base) {
   std::vector<std::string> folders = InstallFolders(s.Record());
   folders.insert(folders.begin(), kSetupMaker);
-  for (const std::string& folder : folders) {
-    const std::string path = OnDiskBelowBase(s, base, folder);
-    if (base.Exists(folder) && !plat::IsOwnFolder(path)) return path;
-  }
-  return "";
+  return ForeignFolder(base, s.hostBase, folders);
 }
 
 // Makes the install folder and the description's folders below the base, noting those made;
@@ -112,9 +108,7 @@ std::string PrepareFolders(SetupProgram& s, const plat::ConfinedFolder& base) {
            sjis::FromHost(link);
   }
   if (const std::string foreign = ForeignFolderBelowBase(s, base); !foreign.empty()) {
-    return "ほかのユーザーのフォルダか、ほかのユーザーも書き込めるフォルダがあるため、"
-           "インストールできません。\n" +
-           sjis::FromHost(foreign);
+    return std::string(kForeignFolders) + "インストールできません。\n" + sjis::FromHost(foreign);
   }
   if (const std::string failed = MakeInstallFolders(s, base); !failed.empty()) {
     return "フォルダを作成できません。\n" + sjis::FromHost(failed);
@@ -306,6 +300,21 @@ std::string HostRelative(const char* sjisPath) { return sjis::ToUtf8(ShownPath(s
 std::string BaseRelative(const char* sjisPath) {
   const std::string rel = HostRelative(sjisPath);
   return HostJoin(std::string(kSetupMaker) + "/" + sjis::ToUtf8(kSetupTitle), rel);
+}
+
+std::string ForeignFolder(const plat::ConfinedFolder& in, const std::string& hostIn,
+                          const std::vector<std::string>& rels) {
+  for (const std::string& rel : rels) {
+    if (in.IsForeignFolder(rel)) return HostJoin(hostIn, in.OnDisk(rel));
+  }
+  return "";
+}
+
+std::string ForeignInstallFolder(const plat::ConfinedFolder& folder, const std::string& root,
+                                 const InstallRecord& r) {
+  std::vector<std::string> folders = {""};
+  for (i32 i = 0; i < r.nFolderCount; ++i) folders.push_back(HostRelative(r.szFolders[i]));
+  return ForeignFolder(folder, root, folders);
 }
 
 std::string HostJoin(const std::string& folder, const std::string& rel) {

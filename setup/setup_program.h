@@ -14,6 +14,7 @@
 #include "platform/dialog_host.h"
 #include "platform/file.h"
 #include "platform/lock.h"
+#include "platform/shell.h"
 #include "setup/install_log.h"
 #include "setup/install_record.h"
 
@@ -188,6 +189,20 @@ std::string HostRelative(const char* sjisPath);
 std::string BaseRelative(const char* sjisPath);
 // rel inside the host folder.
 std::string HostJoin(const std::string& folder, const std::string& rel);
+// The first of the folders rels of `in` (whose host path is hostIn; "" is `in` itself) that is
+// there but is not the player's own (ConfinedFolder::IsForeignFolder), as a host path; empty when
+// there is none.
+std::string ForeignFolder(const plat::ConfinedFolder& in, const std::string& hostIn,
+                          const std::vector<std::string>& rels);
+// The first folder of an install (the install folder `folder`, whose host path is root, and the
+// description's folders in it) that is not the player's own, as ForeignFolder finds it. A program
+// from such an install is never started, and its folders never emptied: another user could have put
+// there what they like.
+std::string ForeignInstallFolder(const plat::ConfinedFolder& folder, const std::string& root,
+                                 const InstallRecord& r);
+// How each refusal of such a folder begins.
+inline constexpr const char* kForeignFolders =
+    "ほかのユーザーのフォルダか、ほかのユーザーも書き込めるフォルダがあるため、";
 // Removes the empty folder at path and then, while each is empty, its parents: levels in all.
 void RemoveEmptyFolders(std::string path, u32 levels);
 
@@ -213,9 +228,10 @@ struct UninstallChoice {
 // Uninstalls from the folder INSTALL_PATH names, when it holds this setup's install log of that
 // path. With the game data chosen, an install that cannot be found there (no install path, a
 // path that names no install folder, a folder gone or without that log) is forgotten: its
-// registration and the shortcuts it wrote go, and no other file. A folder that is a link is
-// refused: the refusal says why and changes nothing. False when nothing ran; `left` gets what
-// could not be removed (files changed since the install, the folder that stays).
+// registration and the shortcuts it wrote go, and no other file; so is one with a folder that is
+// not the player's own (ForeignInstallFolder), which is refused without the game data. A folder
+// that is a link is refused: the refusal says why and changes nothing. False when nothing ran;
+// `left` gets what could not be removed (files changed since the install, the folder that stays).
 bool Uninstall(SetupProgram& s, const UninstallChoice& choice, std::vector<std::string>& left);
 // The keys an install is about to make: how many levels of the install key and of the uninstall
 // entry are missing.

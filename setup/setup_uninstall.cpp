@@ -447,19 +447,41 @@ bool DeleteShortcutsInto(SetupProgram& s, const std::string& path) {
   return deleted;
 }
 
-// An install that cannot be found (no install path, a path that names no install folder, a
-// folder gone or without its log) is forgotten: its registration goes, with the shortcuts that
-// point into its folder as it wrote them; no other file is touched. path is null without one.
-void ForgetInstall(SetupProgram& s, const std::string* path, const char* why) {
-  std::string text = "インストールされたゲームが見つかりません。\n";
-  if (path) text += ShownPath(*path) + "\n";
-  text.append(why).append("\n");
+// An install that cannot be found, or whose folder is not the player's own, is forgotten: its
+// registration goes, with the shortcuts that point into its folder as it wrote them; no other
+// file is touched. path is null without one; said opens the message.
+void ForgetInstall(SetupProgram& s, const std::string* path, std::string said) {
   RemoveRegistration();
   const bool shortcuts = path && DeleteShortcutsInto(s, *path);
-  text += shortcuts ? "インストールの登録とショートカットを削除しました。"
+  said += shortcuts ? "インストールの登録とショートカットを削除しました。"
                     : "インストールの登録を削除しました。";
-  text += "ほかには何も削除していません。";
-  MessageBox(nullptr, text.c_str(), "アンインストール", MB_OK);
+  said += "ほかには何も削除していません。";
+  MessageBox(nullptr, said.c_str(), "アンインストール", MB_OK);
+}
+
+// What is said of an install that cannot be found (no install path, a path that names no install
+// folder, a folder gone or without its log).
+std::string NotFoundText(const std::string* path, const char* why) {
+  std::string text = "インストールされたゲームが見つかりません。\n";
+  if (path) text += ShownPath(*path) + "\n";
+  return text.append(why).append("\n");
+}
+
+// An install with a folder (foreign, a host path) that is not the player's own: nothing in it is
+// deleted. With the game data chosen the install is forgotten (true), else refused.
+bool LeaveForeignInstall(SetupProgram& s, const std::string& path, const std::string& foreign,
+                         bool gameData) {
+  const std::string shown = sjis::FromHost(foreign);
+  if (!gameData) {
+    const std::string text = std::string(kForeignFolders) +
+                             "アンインストールできません。何も削除していません。\n" + shown;
+    MessageBox(nullptr, text.c_str(), "アンインストール", MB_OK);
+    return false;
+  }
+  ForgetInstall(
+      s, &path,
+      std::string(kForeignFolders) + "インストール先のファイルは削除しません。\n" + shown + "\n");
+  return true;
 }
 
 }  // namespace
@@ -480,7 +502,7 @@ bool Uninstall(SetupProgram& s, const UninstallChoice& choice, std::vector<std::
   const InstallValues read = ReadInstallValues(path, type, terminated);
   // A key without its install path is what an install ended while it registered leaves.
   if (read == InstallValues::kNoPath && choice.gameData) {
-    ForgetInstall(s, nullptr, "インストール先が登録されていません。");
+    ForgetInstall(s, nullptr, NotFoundText(nullptr, "インストール先が登録されていません。"));
     return true;
   }
   if (!SayInstallValues(read)) return false;
@@ -498,9 +520,14 @@ bool Uninstall(SetupProgram& s, const UninstallChoice& choice, std::vector<std::
                       "インストール先のフォルダがシンボリックリンクか、開けないフォルダです。");
       return false;
     }
+    // Another user could have put there a log of the same path and files of its list.
+    if (const std::string foreign = why ? "" : ForeignInstallFolder(folder, root, s.Record());
+        !foreign.empty()) {
+      return LeaveForeignInstall(s, path, foreign, choice.gameData);
+    }
     if (!why) why = ReadInstallLog(folder, path, log);
     if (why && choice.gameData) {
-      ForgetInstall(s, &path, why);
+      ForgetInstall(s, &path, NotFoundText(&path, why));
       return true;
     }
     if (why) {

@@ -3,7 +3,8 @@
 # the player's name with no other member): the folders they make are open to that group, and stay
 # the player's own while nobody else is in it. Install into the default folder, play, uninstall
 # the game keeping the saves, install again; install into a maker's folder the player made. Once
-# another user joins the group, the same folders are refused. Making the users needs root.
+# another user joins the group, the same folders are refused: no install, play or uninstall there.
+# Making the users needs root.
 set -uo pipefail
 BUILD="$1"
 if ((EUID != 0)); then
@@ -66,6 +67,16 @@ run 0 "click 1029" "click 1039" "click 1038"
   fail "the uninstall of the game alone: $(ls "$INSTALLED")"
 "${install[@]}"
 [[ -x "$INSTALLED/tovarek" && -s "$INSTALLED/sys/system.dat" ]] || fail "no install over the saves"
+
+# While another user is in the group, the game is not started from its folders and the uninstall
+# deletes nothing in them.
+gpasswd -a "$other" "$player" >/dev/null
+run 1 "click 1028"
+grep -q "${refusal}ゲームを起動できません。" "$work/out" || fail "play from a shared folder"
+run 1 "click 1029" "click 1042" "click 1038"
+{ grep -q "${refusal}アンインストールできません。" "$work/out" && [[ -x "$INSTALLED/tovarek" ]]; } ||
+  fail "an uninstall from a shared folder"
+gpasswd -d "$other" "$player" >/dev/null
 run 0 "click 1029" "click 1044" "click 1038"
 [[ ! -e "$data/Orvel" ]] || fail "the uninstall left $(find "$data/Orvel")"
 

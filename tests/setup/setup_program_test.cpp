@@ -691,6 +691,73 @@ TEST_F(SetupTest, AnInstallFolderThatIsALinkIsNotEmptied) {
   EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kKey));
 }
 
+// INSTALL_PATH may name a folder that is not the player's own: another user's install that others
+// may write, edited in by hand or left in a home copied from a shared machine. Whoever may write
+// there may have put anything in it, a log of its own path included. Play starts nothing from it;
+// the uninstall deletes nothing in it: with the game data ticked it forgets the install (its
+// registration and the player's shortcuts into it), else it refuses. The cases of another owner
+// or of a group another user is in need root to make.
+TEST_F(SetupTest, AnInstallFolderThatIsNotThePlayersIsNeverEmptiedNorPlayedFrom) {
+  constexpr uid_t kNobody = 65534;
+  constexpr uid_t kKept = static_cast<uid_t>(-1);
+  const std::string foreign = kForeignFolders;
+  const struct Case {
+    const char* folder;  // in the install folder
+    fs::perms perms;
+    uid_t owner;  // with its group; kKept: the player's in the player's group
+    gid_t group;
+  } cases[] = {
+      {"", fs::perms::all, kKept, kKept},
+      {"save", fs::perms::owner_all | fs::perms::others_all, kKept, kKept},
+      {"", fs::perms::owner_all | fs::perms::group_all, kKept, kNobody},
+      {"", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read, kNobody, kNobody},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("folder ") + c.folder);
+    const bool given = c.owner != kKept || c.group != kKept;
+    if (given && geteuid() != 0) continue;  // only root gives a folder away
+    fs::remove_all(base);
+    fs::remove_all(root / "registry");
+    fs::remove_all(home / "share");
+    ASSERT_TRUE(Install().completed);
+    WriteFile(install / "save/File1.sav", "the other user's save");
+    WriteFile(install / "game.bin", "#!/bin/sh\n: > \"$0.ran\"\n");
+    fs::permissions(install / "game.bin", fs::perms::owner_all);
+    const fs::path folder = c.folder[0] ? install / c.folder : install;
+    fs::permissions(folder, c.perms);
+    if (given) {
+      ASSERT_EQ(chown(folder.c_str(), c.owner, c.group), 0);
+    }
+    const std::string named = sjis::FromUtf8(folder.string());
+    const auto before = Snapshot(base);
+
+    Outcome o = Run({"click 1028"});
+    EXPECT_EQ(o.boxes, std::vector<std::string>{foreign + "ゲームを起動できません。\n" + named});
+    EXPECT_FALSE(StartedAProgram());
+    EXPECT_FALSE(fs::exists(install / "game.bin.ran"));
+
+    o = Run({"click 1029", "click 1042", "click 1038"});
+    EXPECT_FALSE(o.completed);
+    EXPECT_EQ(o.boxes,
+              std::vector<std::string>{
+                  foreign + "アンインストールできません。何も削除していません。\n" + named});
+    EXPECT_EQ(Snapshot(base), before);
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kKey));
+
+    o = Run({"click 1029", "click 1044", "click 1038"});
+    EXPECT_TRUE(o.completed);
+    EXPECT_EQ(o.boxes, (std::vector<std::string>{
+                           foreign + "インストール先のファイルは削除しません。\n" + named +
+                               "\nインストールの登録とショートカットを削除しました。"
+                               "ほかには何も削除していません。",
+                           "ゲームの削除が終了しました"}));
+    EXPECT_EQ(Snapshot(base), before);
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kKey));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntry));
+    EXPECT_EQ(Files(home), std::vector<std::string>{});
+  }
+}
+
 TEST_F(SetupTest, AnInstallThatCannotBeFoundIsForgottenAndOfferedAgain) {
   const struct Case {
     const char* what;

@@ -182,9 +182,15 @@ int CGameMain::JumpR(GameState& state, const char* script, const char* label, u3
 
 int CGameMain::EndSkip() {
   const bool was = m_dwSkip != 0;
-  if (was && m_pDraw) m_pDraw->SetFrameRate(30);
+  if (was) ShowSkipEnded();
   m_dwSkip = 0;
   return was ? 0 : 1;
+}
+
+// The skip button goes dark wherever the game waits (a selection composes nothing by itself).
+void CGameMain::ShowSkipEnded() {
+  if (m_pDraw) m_pDraw->SetFrameRate(30);
+  m_dwRecompose = 1;
 }
 
 int CGameMain::EndAutoOrSkip() {

@@ -267,6 +267,7 @@ class CGameMain : public CTask,
   void DrawSpeakerFrame(GameState& state);
   void DrawCurrentPage(GameState& state, i32 readColour);
   void SkipDecision();
+  void ShowSkipEnded();
   bool AfterRunCode(GameState& state, LineResult r);
   bool HandleWindowsShownClick(GameState& state);
   // A click ends the script's wait: the voices the page leaves behind go.

@@ -373,7 +373,7 @@ int CGameMain::EndSkipAndReload() {
 
 int CGameMain::EndSkipAndReload2() {
   if (m_dwSkip == 1) {
-    if (m_pDraw) m_pDraw->SetFrameRate(30);
+    ShowSkipEnded();
     m_dwSkip = 0;
     if (m_dwRunThrough) {
       m_dwRunThrough = 0;

@@ -73,6 +73,24 @@ struct ChoiceFixture : GameMainFixture {
     ASSERT_EQ(State().choicesShown, 3);
     ASSERT_EQ(screen->GetScriptWait(), 1u);
   }
+  void ToFirstPage() {
+    screen->StartScript("choices.txt");
+    ASSERT_TRUE(RunToWait());
+  }
+  // The page after the mask selection's north, which the question follows.
+  void ToPageBeforeChoices() {
+    PlayToMask();
+    ClickAt(400, 100);
+    ASSERT_TRUE(RunToWait());
+  }
+  // The skip button's pixels on the screen.
+  std::vector<u32> SkipButton() {
+    std::vector<u32> pixels;
+    for (i32 y = 574; y < 600; ++y) {
+      for (i32 x = 513; x < 577; ++x) pixels.push_back(scenario::Pixel(back, x, y));
+    }
+    return pixels;
+  }
   // The mask selection as a game saved in it loads: its page still waits for a click.
   void LoadInMask() {
     GameState saved;
@@ -248,6 +266,35 @@ TEST(Selections, TheSkipsOwnClickPicksNothing) {
   f.Frame();
   EXPECT_EQ(f.screen->GetScriptWait(), 0u);
   EXPECT_EQ(f.State().selectionMode, 1);
+}
+
+// Ctrl held skips up to a selection, which ends the skip while the game waits on it: the skip
+// button shows dark there, as a fresh picture of the screen shows it, and not as the skip left it.
+TEST(Selections, TheSkipButtonGoesDarkWhereASelectionEndsTheSkip) {
+  struct {
+    const char* name;
+    void (ChoiceFixture::*toPageBefore)();
+    i32 mode;
+  } kinds[] = {{"mask", &ChoiceFixture::ToFirstPage, 2},
+               {"choice box", &ChoiceFixture::ToPageBeforeChoices, 1}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.name);
+    ChoiceFixture f;
+    (f.*k.toPageBefore)();
+    f.System().SkipUnread = 1;  // no unread page ends the skip first
+    f.Send(WM_KEYDOWN, VK_CONTROL);
+    for (int i = 0; i < 100 && f.State().selectionMode != k.mode; ++i) f.Frame();
+    ASSERT_EQ(f.State().selectionMode, k.mode);
+    for (int i = 0; i < 3; ++i) f.Frame();
+    ASSERT_EQ(f.Probe().Skipping(), 0u);
+    const std::vector<u32> shown = f.SkipButton();
+    f.screen->Redraw();
+    const std::vector<u32> dark = f.SkipButton();
+    f.Probe().SetSkip(1);
+    f.screen->Redraw();
+    ASSERT_FALSE(f.SkipButton() == dark) << "the button looks the same lit";
+    EXPECT_TRUE(shown == dark) << "the skip button still shows the skip";
+  }
 }
 
 TEST(ChoiceBox, MouseClicksLeadToBothEndings) {

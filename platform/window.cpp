@@ -571,7 +571,11 @@ void InputFocus(HWND hwnd, bool gained) {
     PostMessageA(hwnd, WM_ACTIVATEAPP, 1, 0);
     PostMessageA(hwnd, WM_ACTIVATE, WA_ACTIVE, 0);
   } else {
-    State().keys.fill(false);
+    // The window hears the keyboard no more: each key it holds is let go there, as when a box
+    // took the release (Ctrl held into a box that takes the focus stops skipping).
+    for (u32 vk = 0; vk < State().keys.size(); ++vk) {
+      if (State().keys[vk]) LetGo(vk);
+    }
     State().repeat.Stop();
     State().buttons = 0;
     PostMessageA(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);

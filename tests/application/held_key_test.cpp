@@ -49,7 +49,8 @@ TEST(HeldKey, CtrlHeldThroughTheOpeningFadeSkipsOnceTheFadeEnds) {
 }
 
 // Message boxes and dialogs in whose loop the keyboard lets Ctrl go: the release reaches their
-// window, not the game's.
+// window, not the game's. A box takes the keyboard from the game's window while it is open, as
+// a desktop's boxes do.
 struct LettingGoLoops : plat::HeadlessDialogHost {
   explicit LettingGoLoops(apptest::FrameHookWindows& w)
       : HeadlessDialogHost({}), windows(w), previous(plat::SetDialogService(this)) {
@@ -61,7 +62,10 @@ struct LettingGoLoops : plat::HeadlessDialogHost {
   }
   int MessageBox(void* owner, const char* text, const char* caption, u32 type) override {
     if (answer == IDOK) return previous->MessageBox(owner, text, caption, type);
+    HWND game = static_cast<HWND>(owner);
+    plat::InputFocus(game, false);
     windows.letGo.insert(VK_CONTROL);
+    plat::InputFocus(game, true);
     return answer;
   }
   bool WaitEvent(std::span<plat::DialogWindow* const> dialogs) override {
@@ -74,9 +78,10 @@ struct LettingGoLoops : plat::HeadlessDialogHost {
   int answer = IDCANCEL;
 };
 
-// Ctrl held skips; its release made inside the quit question, the options dialog or the open
-// window menu (which keeps the key from the window between frames) ends the skip as any release
-// does, and the next press of Ctrl skips again.
+// Ctrl held skips; its release made inside the quit question (however it was asked: F1, which
+// ends the skip itself, the close box or the window menu's exit, which do not), the options
+// dialog or the open window menu (which keeps the key from the window between frames) ends the
+// skip as any release does, and the next press of Ctrl skips again.
 TEST(HeldKey, CtrlLetGoInsideABoxADialogOrTheMenuStopsTheSkipAndSkipsAtTheNextPress) {
   struct Row {
     const char* where;
@@ -88,6 +93,10 @@ TEST(HeldKey, CtrlLetGoInsideABoxADialogOrTheMenuStopsTheSkipAndSkipsAtTheNextPr
          plat::InputKey(hwnd, VK_F1, true, false);
          plat::InputKey(hwnd, VK_F1, false, false);
        }},
+      {"question by the close box",
+       [](HWND hwnd, auto&) { PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+      {"question by the menu's exit",
+       [](HWND hwnd, auto&) { PostMessageA(hwnd, WM_COMMAND, IDM_EXIT, 0); }},
       {"options dialog", [](HWND hwnd, auto&) { PostMessageA(hwnd, WM_COMMAND, 40114, 0); }},
       {"window menu", [](HWND, auto& windows) { windows.letGo.insert(VK_CONTROL); }},
   };

@@ -204,6 +204,7 @@ TEST(Window, AHeldKeyRepeatsAsWindowsRepeatsIt) {
 // A release that a message box's loop, a dialog or an open menu took reaches the window at the
 // next pump as the key-up it missed: the key's state follows the keyboard, its repeat ends, and
 // its next press is a press. A press of a key still held as down ends the missed release first.
+// The focus lost lets go of every key held at once.
 TEST(Window, AKeyLetGoWhereTheWindowDidNotHearItIsReleasedThere) {
   Desk d;
   HWND hwnd = d.Open(0, false);
@@ -240,6 +241,13 @@ TEST(Window, AKeyLetGoWhereTheWindowDidNotHearItIsReleasedThere) {
   plat::InputKey(hwnd, VK_CONTROL, true, false);
   EXPECT_EQ(keys(), (Keys{"up " + ctrl + "+", "down " + ctrl + "-"}));
   EXPECT_NE(GetKeyState(VK_CONTROL), 0);
+  // The keyboard gone to another window (a box that takes the focus): each key still held is let
+  // go in the window before it hears that it lost the focus (WM_ACTIVATE, WM_ACTIVATEAPP).
+  plat::InputFocus(hwnd, false);
+  const std::string shift = std::to_string(VK_SHIFT);
+  EXPECT_EQ(keys(), (Keys{"up " + shift + "+", "up " + ctrl + "+", "? 0-", "? 0-"}));
+  EXPECT_EQ(GetKeyState(VK_CONTROL), 0);
+  EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
 }
 
 TEST(Window, KeysCloseFocusExposeAndCommandsBecomeMessages) {

@@ -168,6 +168,7 @@ class Box {
   void BringForward() {
     SDL_RestoreWindow(m_window);
     SDL_RaiseWindow(m_window);
+    GiveInputFocus(m_window);  // the keys reach the box at once, whatever the window manager
   }
 
   // One picture of the box; the answer of a button pressed in it, else 0.

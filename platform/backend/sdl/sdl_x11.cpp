@@ -23,9 +23,11 @@ namespace {
   X("libX11.so.6", XChangeProperty)          \
   X("libX11.so.6", XFlush)                   \
   X("libX11.so.6", XFree)                    \
+  X("libX11.so.6", XGetWindowAttributes)     \
   X("libX11.so.6", XGetWindowProperty)       \
   X("libX11.so.6", XInternAtom)              \
   X("libX11.so.6", XSetErrorHandler)         \
+  X("libX11.so.6", XSetInputFocus)           \
   X("libX11.so.6", XSetIOErrorHandler)       \
   X("libX11.so.6", XSync)
 
@@ -63,6 +65,17 @@ bool X11Of(SDL_Window* window, Display** display, Window* xwindow) {
 
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
+// Runs the requests of `requests` with their X errors ignored (a window that went meanwhile).
+template <typename Requests>
+void IgnoringErrors(Display* display, Requests requests) {
+  const X11Library& x = *X11();
+  x.XSync(display, False);
+  auto* previous = x.XSetErrorHandler(IgnoreError);
+  requests();
+  x.XSync(display, False);
+  x.XSetErrorHandler(previous);
+}
+
 // Never returns: after it Xlib would end the program itself.
 int OnLostConnection(Display*) { EndForLostDisplay(); }
 
@@ -96,13 +109,26 @@ bool WindowManagerRuns(SDL_Window* window) {
   if (!X11Of(window, &display, &xwindow)) return true;
   const X11Library& x = *X11();
   const Atom check = x.XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-  x.XSync(display, False);
-  auto* previous = x.XSetErrorHandler(IgnoreError);
-  const Window wm = SupportingWindow(display, DefaultRootWindow(display), check);
-  const bool runs = wm != None && SupportingWindow(display, wm, check) == wm;
-  x.XSync(display, False);
-  x.XSetErrorHandler(previous);
+  bool runs = false;
+  IgnoringErrors(display, [&] {
+    const Window wm = SupportingWindow(display, DefaultRootWindow(display), check);
+    runs = wm != None && SupportingWindow(display, wm, check) == wm;
+  });
   return runs;
+}
+
+void GiveInputFocus(SDL_Window* window) {
+  Display* display = nullptr;
+  Window xwindow = None;
+  if (!X11Of(window, &display, &xwindow)) return;
+  const X11Library& x = *X11();
+  IgnoringErrors(display, [&] {
+    XWindowAttributes attributes;
+    if (x.XGetWindowAttributes(display, xwindow, &attributes) &&
+        attributes.map_state == IsViewable) {
+      x.XSetInputFocus(display, xwindow, RevertToParent, CurrentTime);
+    }
+  });
 }
 
 void SetIcccmTitle(SDL_Window* window, const std::string& sjisTitle) {

@@ -1,7 +1,7 @@
 #pragma once
-// What SDL leaves to the X11 window system itself: whether a window manager runs, the ICCCM
-// titles, and the end when the connection breaks. Elsewhere (Wayland) there is always a
-// compositor and nothing to mend.
+// What SDL leaves to the X11 window system itself: whether a window manager runs, the keyboard
+// handed to a window, the ICCCM titles, and the end when the connection breaks. Elsewhere (Wayland)
+// there is always a compositor and nothing to mend.
 #include <string>
 
 struct SDL_Window;
@@ -15,6 +15,11 @@ void EndSessionOnLostConnection();
 
 // True unless the window is on an X server where no window manager runs.
 bool WindowManagerRuns(SDL_Window* window);
+
+// Gives the window the keyboard when it shows. SDL_RaiseWindow asks the window manager to
+// activate it, which one that guards the focus (xfwm4) refuses to a program when the player's
+// last input went elsewhere; the program whose window holds the focus may pass it on itself.
+void GiveInputFocus(SDL_Window* window);
 
 // Sets WM_NAME and WM_ICON_NAME as COMPOUND_TEXT (SDL writes them in the locale's encoding,
 // which outside a Japanese locale turns the title to "?"); _NET_WM_NAME stays SDL's UTF-8.

@@ -3,9 +3,16 @@
 
 # check_box_belongs BOX X Y: the message box BOX belongs to the window WID as a desktop's dialogs
 # do: a modal dialog transient for it, not kept above other programs; minimised, it takes the
-# window along and comes back with it; another program goes over both, and a click on the
-# window at (X, Y) brings both back, the box on top.
+# window along and comes back with it (the window manager's part: openbox does so); another
+# program goes over both, and a click on the window at (X, Y) brings both back, the box on top.
 check_box_belongs() {
+  check_box_kind "$1"
+  check_box_minimises "$1"
+  check_box_comes_forward "$@"
+}
+
+# check_box_kind BOX: a modal dialog transient for the window, not kept above other programs.
+check_box_kind() {
   local box=$1 id
   id=$(printf '0x%x' "$WID")
   xprop -id "$box" WM_TRANSIENT_FOR | grep -q "# $id\$" ||
@@ -16,6 +23,11 @@ check_box_belongs() {
   state=$(xprop -id "$box" _NET_WM_STATE)
   [[ $state == *_NET_WM_STATE_MODAL* && $state != *_NET_WM_STATE_ABOVE* ]] ||
     fail "the box's state: $state"
+}
+
+# check_box_minimises BOX: minimised, the box takes the window along and comes back with it.
+check_box_minimises() {
+  local box=$1
   on_screen() { xprop -id "$1" WM_STATE | grep -q Normal; }
   both() { "$@" "$WID" && "$@" "$box"; }
   off_screen() { ! on_screen "$1"; }
@@ -23,6 +35,13 @@ check_box_belongs() {
   wait_for 30 both off_screen || fail "the window stayed on the screen without its box"
   xdotool windowactivate "$WID"
   wait_for 30 both on_screen || fail "the box did not come back with its window"
+}
+
+# check_box_comes_forward BOX X Y: another program goes over the window and its box, and a click
+# on the window at (X, Y) brings both back, the box on top: the program's own doing where the
+# window manager raises only the window clicked (icewm).
+check_box_comes_forward() {
+  local box=$1
   # stacked: true when the windows named stand in this order, bottom to top, among the others.
   stacked() {
     local order w
@@ -40,7 +59,8 @@ check_box_belongs() {
   wait_for 30 stacked "$WID" "$box" "$eyes" ||
     fail "the box stays above another program: $(xprop -root _NET_CLIENT_LIST_STACKING)"
   xdotool mousemove --window "$WID" "$2" "$3" click 1
-  wait_for 30 stacked "$eyes" "$WID" "$box" || fail "a click on the window left its box behind"
+  wait_for 30 stacked "$eyes" "$WID" "$box" ||
+    fail "a click on the window left its box behind: $(xprop -root _NET_CLIENT_LIST_STACKING)"
   kill "$eyes_pid"
   wait "$eyes_pid" 2>/dev/null || true
 }

@@ -1,29 +1,30 @@
 #!/usr/bin/env bash
 # The setup program's message boxes belong to its dialog as a desktop's dialogs do (see
-# lib/box_belongs.sh), under a window manager (openbox) on an X server of its own: the uninstall
-# dialog's "アンインストール" with nothing ticked answers with a box. Fails, saying why, when Xvfb
-# is missing or cannot start.
+# lib/box_belongs.sh), under a window manager (openbox, then icewm, which raises only the window
+# clicked and leaves the box's bringing forward to the program) on an X server of its own: the
+# uninstall dialog's "アンインストール" with nothing ticked answers with a box. Fails, saying why,
+# when Xvfb or a window manager is missing or cannot start.
 set -euo pipefail
 BUILD=$1
 HERE=$(dirname "${BASH_SOURCE[0]}")
 source "$HERE/lib/xvfb.sh"
 source "$HERE/lib/game_install.sh"
 source "$HERE/lib/box_belongs.sh"
-start_xvfb
-install_game "$BUILD"  # installed, setup opens on its menu
+FORM=
 fail() {
-  echo "FAIL: $*"
+  echo "FAIL ($FORM): $*"
   cat "$OUT/app.log" 2>/dev/null || true
   exit 1
 }
+source "$HERE/lib/window_manager.sh"
+start_xvfb
+install_game "$BUILD"  # installed, setup opens on its menu
 ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
-openbox --sm-disable >"$OUT/openbox.log" 2>&1 &
-WM_PID=$!
-wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-wait_for 30 wm_runs || fail "openbox did not start: $(cat "$OUT/openbox.log")"
 
 # Setup runs on from a copy of itself, whose window the check finds by its title.
 check_setup_box() {
+  FORM=$1
+  start_wm "$1"
   "$BUILD/disc/setup" >"$OUT/app.log" 2>&1
   setup_shown() { WID=$(xdotool search --onlyvisible --name '^トヴァレク$' | head -1) && [[ -n $WID ]]; }
   wait_for 60 setup_shown || fail "no setup dialog"
@@ -46,11 +47,17 @@ check_setup_box() {
     wait_for 3 box && break
   done
   box || fail "no box over the uninstall dialog"
-  check_box_belongs "$BOX" 20 270
+  if [[ $1 == openbox ]]; then
+    check_box_belongs "$BOX" 20 270
+  else
+    check_box_kind "$BOX"
+    check_box_comes_forward "$BOX" 20 270
+  fi
   xdotool key Return
   wait_for 30 ended || fail "setup did not end after its box"
   APP_PID=
-  echo "setup: its box belongs to its dialog"
+  echo "setup ($1): its box belongs to its dialog"
+  stop_wm
 }
-check_setup_box
-kill "$WM_PID"
+check_setup_box openbox
+check_setup_box icewm

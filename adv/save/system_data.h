@@ -98,9 +98,11 @@ static_assert(
 void WriteDefaultSettings(SystemData& block, int keep);
 
 // Takes a stored block over `block`, which holds the defaults: data shorter than a block leaves
-// the rest at the defaults, longer data is read for its block. A setting out of the range the
-// screens offer keeps its default alone and a name without its end is cut at its field's end;
-// everything else (the seen flags and system variables above all) is taken as it stands.
+// the rest at the defaults, longer data is read for its block. A setting outside the values the
+// game gives it (a tick other than 0 or 1, a slider past its end, a mode it does not have) takes
+// its default alone and a name without its end is cut at its field's end, so that every reader
+// sees a value the game could have written; everything else (the seen flags and system variables
+// above all) is taken as it stands.
 // Returns the names of the fields that were not taken as they stood.
 std::vector<std::string> TakeSystemData(std::span<const u8> data, SystemData& block);
 // Whether the data is exactly one block that TakeSystemData takes as it stands (for tools that

@@ -4,7 +4,11 @@
 
 #include <cstring>
 
+#include "adv/scene/game_main.h"
+#include "adv/text/font_draw.h"
+#include "adv/text/message_draw.h"
 #include "engine/error_log.h"
+#include "engine/scoped_surface_format.h"
 #include "platform/clock.h"
 #include "tests/adv/save_fixture.h"
 #include "tools/lib/save_writers.h"
@@ -200,6 +204,160 @@ TEST(SystemData, DamagedFilesKeepWhatIsReadable) {
   EXPECT_EQ(g_ErrorLog.GetLastMessage(), "");
   EXPECT_TRUE(f.Boxes().empty());
   EXPECT_FALSE(std::filesystem::exists(f.Path("sys/system.dat.bad")));
+}
+
+// Each setting as the file format gives its values: `max` the largest the game ever writes
+// (0/1 ticks, the ends of the sliders, 255 for a colour level, a 24-bit colour), or kAny for the
+// words the game reads as any value or not at all (the player's records among them).
+constexpr u32 kAny = 0xFFFFFFFF;
+struct Field {
+  const char* name;
+  std::size_t offset;
+  std::size_t width;  // 1 or 4 bytes a value
+  std::size_t count;
+  u32 max;
+};
+constexpr Field kFields[] = {
+    {"FullScreen", 0, 4, 1, 1},
+    {"Reserved1", 4, 4, 8, kAny},
+    {"SpeakerTextColor", 36, 1, 1, 1},
+    {"AntiAlias", 72, 4, 1, 1},
+    {"Bold", 76, 4, 1, 1},
+    {"Shadow", 80, 4, 1, 1},
+    {"Outline", 84, 4, 1, 1},
+    {"Reserved2", 88, 1, 3, kAny},
+    {"TextSpeed", 92, 4, 1, 10},
+    {"AutoMode", 96, 4, 1, 1},
+    {"AutoWait", 100, 4, 1, 10},
+    {"AutoVoiceWait", 104, 4, 1, 10},
+    {"ReadTextColorOn", 108, 4, 1, 1},
+    {"ReadTextColor", 112, 1, 3, kAny},
+    {"SpeakerColors", 116, 4, 40, 0xFFFFFF},
+    {"HideWindowFrame", 10676, 4, 1, 1},
+    {"WindowColor", 10680, 4, 3, 255},
+    {"WindowAlpha", 10692, 4, 1, 255},
+    {"SeVolume", 10696, 4, 1, 100},
+    {"BgmVolume", 10700, 4, 1, 100},
+    {"BgmDuckDepth", 10704, 4, 1, 100},
+    {"VoiceVolume", 10708, 4, 9, 100},
+    {"SeMute", 10744, 4, 1, 1},
+    {"BgmMute", 10748, 4, 1, 1},
+    {"VoiceMute", 10752, 4, 1, 1},
+    {"Reserved3", 10756, 4, 1, kAny},
+    {"AllMute", 10760, 4, 1, 1},
+    {"BgmDuck", 10764, 4, 1, 1},
+    {"VoiceRepeatLoop", 10768, 4, 1, 1},
+    {"CursorToChoice", 10772, 4, 1, 1},
+    {"QuickScreens", 10776, 4, 1, 1},
+    {"SkipUnread", 10780, 4, 1, 1},
+    {"Reserved4", 10784, 4, 2, kAny},
+    {"LastSaveSlot", 10792, 4, 1, 50},
+    {"TitleReturned", 10796, 4, 1, kAny},
+    {"SeenFlags", 10800, 4, 4000, kAny},
+    {"SystemVariables", 26800, 4, 2000, kAny},
+    {"Reserved5", 34800, 4, 1, 1},
+    {"SystemButtons", 34804, 4, 1, 1},
+    {"Reserved6", 34808, 4, 1, kAny},
+    {"KeepModesAfterChoice", 34812, 4, 1, 1},
+    {"EffectMode", 34816, 4, 1, 2},
+    {"VoiceStopOnAdvance", 34820, 4, 1, 1},
+};
+
+u32 ValueAt(const u8* block, const Field& f, std::size_t i) {
+  u32 v = 0;
+  std::memcpy(&v, block + f.offset + f.width * i, f.width);
+  return v;
+}
+void SetValue(u8* block, const Field& f, std::size_t i, u32 v) {
+  std::memcpy(block + f.offset + f.width * i, &v, f.width);
+}
+
+// A page of one character in the speaker's colour, or the read colour where it is read, as the
+// in-game screen draws it with these settings; and the volume every channel is given.
+void UseSettings(const SystemData& s) {
+  CFontDraw font;
+  CIconTable icons;
+  CIconPictures pictures;
+  MessageDrawContext context;
+  context.font = &font;
+  context.system = &s;
+  context.icons = &icons;
+  context.iconPictures = &pictures;
+  context.isCurrentRead = [] { return true; };
+  auto window = std::make_unique<MessageWindow>();
+  std::memset(window.get(), 0, sizeof *window);
+  window->speakerIndex = 0;
+  window->cellCount = 1;
+  TextCell& cell = window->cells[0];
+  std::memcpy(cell.ch, "あ", 2);
+  cell.x = cell.y = 4;
+  cell.width = cell.height = 22;
+  CDirectDrawSurface panel;
+  ASSERT_EQ(panel.Create(40, 40, plat::DDSCAPS_SYSTEMMEMORY), 0u);
+  EXPECT_EQ(DrawPageInto(context, &panel, *window, 0, 0, 1), 1);
+  for (i32 ch = 0; ch < kSoundChannels; ++ch) {
+    u32 mute = 2;
+    i32 volume = 1;
+    ChannelSetting(s, ch, mute, volume);
+    EXPECT_LE(mute, 1u) << "channel " << ch;
+    EXPECT_TRUE(volume >= -7000 && volume <= 0) << "channel " << ch << ": " << volume;
+  }
+}
+
+// Whatever a setting's words hold, the game reads a value it could have written: one outside
+// the setting's values takes its default, one inside is kept, and every other byte of the file
+// (the seen flags and system variables above all) is read as it stands. The block then draws a
+// page and sets the channels' volumes, and is written back as a file the game takes whole.
+TEST(SystemData, EverySettingOutsideItsValuesTakesItsDefault) {
+  ScopedSurfaceFormat format(plat::kFormat8888);
+  SaveFixture f(Files());
+  DefineVariables(f.Save().GetVariables());
+  f.Save().LoadSystem();  // no file: the defaults, as a first start has them
+  auto defaults = std::make_unique<SystemData>(f.Save().GetSystemData());
+  auto file = std::make_unique<SystemData>(*defaults);
+  file->AutoWait = 9;
+  file->SeenFlags[3] = 1;
+  file->SeenFlags[3999] = 1;
+  file->SystemVariables[1] = 3;
+  file->SystemVariables[1999] = -77;
+  const u8* d = reinterpret_cast<const u8*>(defaults.get());
+  const auto path = f.Path("sys/system.dat");
+  for (const Field& field : kFields) {
+    for (const u32 value : {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
+      SCOPED_TRACE(std::string(field.name) + " = " + std::to_string(value));
+      std::vector<u8> bytes = tools::BuildSystemDat(*file);
+      auto expected = std::make_unique<SystemData>(*file);
+      u8* e = reinterpret_cast<u8*>(expected.get());
+      for (std::size_t i = 0; i < field.count; ++i) {
+        SetValue(bytes.data(), field, i, value);
+        const u32 stored = ValueAt(bytes.data(), field, i);
+        SetValue(e, field, i, stored <= field.max ? stored : ValueAt(d, field, i));
+      }
+      std::filesystem::remove(f.Path("sys/system.dat.bad"));
+      advtest::WriteBytes(path, bytes);
+      ASSERT_EQ(f.Save().LoadSystem(), 1);
+      const SystemData& read = f.Save().GetSystemData();
+      const u8* got = reinterpret_cast<const u8*>(&read);
+      std::string wrong;  // each field read otherwise than expected, with its first such word
+      for (const Field& other : kFields) {
+        for (std::size_t i = 0; i < other.count; ++i) {
+          if (ValueAt(got, other, i) == ValueAt(e, other, i)) continue;
+          wrong += std::string(" ") + other.name + "[" + std::to_string(i) +
+                   "]=" + std::to_string(ValueAt(got, other, i));
+          break;
+        }
+      }
+      EXPECT_EQ(wrong, "");
+      EXPECT_EQ(std::memcmp(got, e, sizeof(SystemData)), 0);
+      // The system variables: clamped to their ranges, whatever their words hold.
+      EXPECT_TRUE(f.Save().GetVariables().Entry(1).value >= 0 &&
+                  f.Save().GetVariables().Entry(1).value <= 10);
+      UseSettings(read);
+      ASSERT_EQ(f.Save().SaveSystem(), 1);
+      auto again = std::make_unique<SystemData>();
+      EXPECT_TRUE(ParseSystemData(advtest::ReadBytes(path), *again));
+    }
+  }
 }
 
 // A second damaged file keeps the first one's copy: it is kept as system.dat.bad2, and the error

@@ -1,8 +1,10 @@
 // sys\system.dat as the game reads it at start-up, with two system variables to clamp, and then
-// used as the in-game screen uses it: a speaker's page drawn with its font and colour settings,
-// the channels' volumes set, a page left in auto mode and one in skip mode, and a save written
-// with its thumbnail. The screen, its images and the script are made once; each input starts
-// the script again on the settings it brings.
+// used as the game uses it: a speaker's page drawn with its font and colour settings, the
+// channels' volumes set, a page left in auto mode and one in skip mode, a save written with its
+// thumbnail, then the system screen and the options dialog on the block. The screen, the
+// application and the script are made once; each input starts the script again on the settings
+// it brings. That costs some forty frames of full-screen work an input, a few inputs a second
+// under the sanitizers: what the settings reach is the frame, not the reading.
 #include <cstring>
 #include <memory>
 #include <string>
@@ -11,9 +13,11 @@
 #include "adv/script/game_data.h"
 #include "adv/text/font_draw.h"
 #include "adv/text/message_draw.h"
+#include "application/game_app.h"
 #include "engine/arc_file.h"
 #include "engine/scoped_surface_format.h"
 #include "engine/task_manager.h"
+#include "platform/backend/headless/headless_dialog_host.h"
 #include "platform/clock.h"
 #include "tests/fuzz/fuzz_save_folder.h"
 #include "tests/fuzz/fuzz_script_archive.h"
@@ -78,6 +82,27 @@ struct Game : scenario::FakeSeams {
   std::unique_ptr<CGameMain> screen;
 };
 
+// The settings screens read the block the game read: the system screen loads its sliders and
+// switches from it and stores them back, and the options dialog shows each of its pages and
+// applies. The application is made once and never run.
+struct Screens {
+  Screens() { app.GetFontDraw().Init(); }
+  void Use(const SystemData& block) {
+    std::memcpy(&app.GetSystemData(), &block, sizeof block);
+    app.GetSystemScreen().LoadSettings();
+    app.GetSystemScreen().StoreSettings();
+    std::deque<plat::ScriptedAction> actions;
+    for (const char* line : {"select 1032 1", "select 1032 2", "click 1029"}) {
+      plat::ParseDialogAction(line, actions.emplace_back());
+    }
+    plat::HeadlessDialogHost host(std::move(actions));
+    plat::SetDialogHost(&host);
+    app.GetOptionDialog().Show(1);
+    plat::SetDialogHost(nullptr);
+  }
+  CGameApp app;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -102,5 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   game->RunToNextPage(33);
   game->screen->EndSkipAndReload();
   save.SaveGame((base + "File1.sav").c_str());
+  static Screens* screens = new Screens;
+  screens->Use(settings);
   return 0;
 }

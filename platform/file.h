@@ -50,7 +50,7 @@ bool ReadHostFileUpTo(const std::string& hostPath, std::size_t limit, std::vecto
 
 // Writes to a temporary file beside the target (see AtomicTempName), made new as CreateNewFile
 // does, waits for the disk and renames it over the target; a target that already holds exactly
-// these bytes is left as it is.
+// these bytes is left as it is. On a failure errno tells why, for this and ReplaceHostFile.
 bool WriteFileAtomic(std::string_view gamePath, std::span<const u8> data);
 bool WriteHostFileAtomic(const std::string& hostPath, std::span<const u8> data);
 // Writes through a temporary file and a rename too, always, but without waiting for the disk:

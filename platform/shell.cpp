@@ -10,16 +10,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/end_signals.h"
 #include "platform/file.h"
 #include "platform/folder_names.h"
 #include "platform/own_folder.h"
+#include "platform/png_file.h"
 #include "platform/regular_file.h"
+#include "platform/sjis.h"
 #include "platform/user_dirs.h"
 
 extern char** environ;
@@ -55,6 +59,8 @@ std::string EntryValue(const std::string& text) {
       out += "\\n";
     } else if (c == '\r') {
       out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
     } else {
       out += c;
     }
@@ -187,9 +193,59 @@ std::string ShortcutText(const Shortcut& s) {
   return entry.str();
 }
 
-bool WriteShortcut(const std::string& file, const Shortcut& s) {
+namespace {
+
+// Whether a desktop entry can hold the text: UTF-8 whose only control characters are the line
+// breaks that end its lines (the others a value holds are escaped, or have no escape).
+bool IsEntryText(const std::string& text) {
+  return sjis::IsUtf8(text) && std::none_of(text.begin(), text.end(), [](char c) {
+           return (static_cast<u8>(c) < 0x20 && c != '\n') || c == 0x7F;
+         });
+}
+
+WriteFailure FailureOf(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return WriteFailure::kNoSpace;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return WriteFailure::kNotWritable;
+    case EEXIST:
+    case ENOTDIR:
+    case ENOENT:
+    case ELOOP:
+      return WriteFailure::kNoFolder;
+    default:
+      return WriteFailure::kOther;
+  }
+}
+
+// Makes the folder of file and writes it with write; on a failure the folders made go again.
+WriteFailure WriteInNewFolders(const std::string& file, const std::function<bool()>& write) {
+  const std::string folder = file.substr(0, file.rfind('/'));
+  const int made = CreateFolderChain(folder);
+  if (made >= 0 && write()) return WriteFailure::kNone;
+  const WriteFailure failure = FailureOf(errno);
+  std::string path = folder;
+  for (int i = 0; i < made && rmdir(path.c_str()) == 0; ++i) path.resize(path.rfind('/'));
+  return failure;
+}
+
+}  // namespace
+
+WriteFailure WriteShortcut(const std::string& file, const Shortcut& s) {
   const std::string text = ShortcutText(s);
-  return WriteHostFileAtomic(file, {reinterpret_cast<const u8*>(text.data()), text.size()});
+  if (!IsEntryText(text)) return WriteFailure::kNotEntryText;
+  return WriteInNewFolders(file, [&] {
+    return WriteHostFileAtomic(file, {reinterpret_cast<const u8*>(text.data()), text.size()});
+  });
+}
+
+WriteFailure WriteIcon(const std::string& file, const PixelMap& picture) {
+  return WriteInNewFolders(file, [&] { return SavePng(file, picture); });
 }
 
 bool MarkLaunchable(const std::string& file) {
@@ -204,7 +260,8 @@ int CreateFolderChain(const std::string& path) {
     const std::string prefix = path.substr(0, slash);
     if (mkdir(prefix.c_str(), 0777) == 0) {
       ++made;
-    } else if (!IsFolder(prefix)) {
+    } else if (const int error = errno; !IsFolder(prefix)) {
+      errno = error;
       return -1;
     }
     if (slash == std::string::npos) return made;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/surface.h"
 #include "platform/types.h"
 
 namespace plat {
@@ -63,8 +64,22 @@ struct Shortcut {
 };
 // The desktop entry's text.
 std::string ShortcutText(const Shortcut& shortcut);
-// Writes the entry to file (beside it first, then renamed); false when it cannot be written.
-bool WriteShortcut(const std::string& file, const Shortcut& shortcut);
+
+// Why a shortcut or its icon was not written.
+enum class WriteFailure {
+  kNone,
+  kNotEntryText,  // a desktop entry cannot hold its text: bytes that are not UTF-8, or a control
+                  // character that has no escape
+  kNoFolder,      // its folder cannot be made: something else has a name of its path
+  kNotWritable,   // its folder may not be written: another user's, or read-only
+  kNoSpace,       // the disk is full, or a quota or the file-size limit is reached
+  kOther,
+};
+// Writes the entry to file, making the folders it needs; through a temporary file beside it and
+// a rename, and the folders made are taken back when it fails, so that nothing half-made stays.
+WriteFailure WriteShortcut(const std::string& file, const Shortcut& shortcut);
+// The same for an icon, saved as PNG.
+WriteFailure WriteIcon(const std::string& file, const PixelMap& picture);
 // Lets desktops run the entry at file from the desktop folder, as they ask of entries there:
 // whoever may read it may execute it (0644 becomes 0755). False when it cannot be changed.
 bool MarkLaunchable(const std::string& file);
@@ -77,8 +92,8 @@ FolderUse CheckFolderForWriting(const std::string& path);
 // True when path names a folder (a link to one included).
 bool IsFolder(const std::string& path);
 
-// Creates the folder and any missing folder above it; the number of folders made, -1 when it
-// cannot be made.
+// Creates the folder and any missing folder above it; the number of folders made, -1 (errno
+// telling why) when it cannot be made.
 int CreateFolderChain(const std::string& path);
 
 // Removes the folder when it is empty and not a link.

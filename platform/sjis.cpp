@@ -268,6 +268,13 @@ std::string EscapeControls(std::string_view utf8Text) {
   return out;
 }
 
+bool IsUtf8(std::string_view text) {
+  for (std::size_t i = 0, n = 0; i < text.size(); i += n) {
+    if ((n = Utf8Length(text, i)) == 0) return false;
+  }
+  return true;
+}
+
 std::string FromHost(std::string_view hostText) {
   std::string out;
   out.reserve(hostText.size());

@@ -54,6 +54,8 @@ std::string FromUtf8(std::string_view utf8Text);
 // its low six. No host character is written into that area, so an escape is never text, and
 // neither of its bytes is ASCII: no separator, dot or letter appears, and it counts two bytes.
 std::string FromHost(std::string_view hostText);
+// Whether the text is well-formed UTF-8 throughout.
+bool IsUtf8(std::string_view text);
 // Text for a terminal: every control character (C0, DEL and C1) shown as a visible escape ("\t",
 // "\n", "\r", else "\x" and two hex digits of the code point), as is each byte that is not UTF-8
 // ("\x" and the byte), so that names and text from data can neither move the cursor nor send

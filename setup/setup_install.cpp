@@ -236,12 +236,7 @@ void FinishInstall(SetupProgram& s) {
     TakeBackInstall(s);
     return;
   }
-  if (!CreateShortcuts(s)) {
-    MessageBox(&s.Dialog(IDD_PROGRESS),
-               "デスクトップのフォルダがないため、デスクトップにショートカットを作成しませんでした"
-               "。",
-               "インストール", MB_OK);
-  }
+  CreateShortcuts(s);
   RegisterUninstall(s);
   ShowSetupDialog(s, IDD_MENU, true);
   CloseSetupDialog(s, IDD_PROGRESS);

@@ -214,8 +214,10 @@ const char* InstallPathProblem(const std::string& path, bool terminated);
 bool WriteInstallRegistry(SetupProgram& s);
 bool RegisterUninstall(SetupProgram& s);
 bool UnregisterUninstall();
-// False when the desktop shortcut was asked for and there is no desktop folder to hold it.
-bool CreateShortcuts(SetupProgram& s);
+// Makes the shortcuts that the boxes of dialog 134 ask for, with their icons, and tells the player
+// which could not be made and why (no desktop folder, a folder that cannot take them, a full
+// disk, an install folder whose name no shortcut can hold).
+void CreateShortcuts(SetupProgram& s);
 void DeleteShortcuts();
 // boxes: game data, system data, read flags, save data (1039 to 1042).
 struct UninstallChoice {

@@ -3,7 +3,6 @@
 
 #include "platform/dialog.h"
 #include "platform/paths.h"
-#include "platform/png_file.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/sjis.h"
@@ -324,17 +323,61 @@ std::string IconFile(i32 size) {
   return icons.empty() ? "" : icons + "/hicolor/" + n + "x" + n + "/apps/" + kIconName + ".png";
 }
 
-void InstallIcons(SetupProgram& s) {
+// A shortcut or icon that could not be written: its file (host path) and why.
+struct NotWritten {
+  std::string file;
+  plat::WriteFailure why;
+};
+
+// The icons of every size, up to the first that cannot be written, which goes to failed.
+void InstallIcons(SetupProgram& s, std::vector<NotWritten>& failed) {
   for (i32 size : kIconSizes) {
     const std::string file = IconFile(size);
     if (file.empty()) return;
     const plat::Icon icon = GameIcon(size);
     const plat::PixelMap map{const_cast<u8*>(icon.bgra.data()), size, size, size * 4,
                              plat::kFormat8888};
-    plat::CreateFolderChain(file.substr(0, file.rfind('/')));
-    plat::SavePng(file, map);
+    if (const plat::WriteFailure why = plat::WriteIcon(file, map);
+        why != plat::WriteFailure::kNone) {
+      failed.push_back({file, why});
+      break;
+    }
   }
   s.Wrote();
+}
+
+// Why a file was not written, as the player is told.
+const char* WriteFailureText(plat::WriteFailure why) {
+  switch (why) {
+    case plat::WriteFailure::kNotEntryText:
+      return "インストール先のフォルダの名前に、ショートカットに書けない文字（UTF-8でない文字か制御"
+             "文字）があります。";
+    case plat::WriteFailure::kNoFolder:
+      return "フォルダを作成できません。";
+    case plat::WriteFailure::kNotWritable:
+      return "フォルダに書き込めません。";
+    case plat::WriteFailure::kNoSpace:
+      return "空き容量が足りません。";
+    case plat::WriteFailure::kNone:
+    case plat::WriteFailure::kOther:
+      break;
+  }
+  return "書き込めませんでした。";
+}
+
+// The install stands without them: the player is told which were not made and why.
+void SayNotWritten(SetupProgram& s, const std::vector<NotWritten>& failed) {
+  if (failed.empty()) return;
+  std::string text =
+      "ゲームはインストールされましたが、ショートカットの次のファイルを作成できませんでした。";
+  // Files that failed alike are named together, then their reason.
+  for (std::size_t i = 0; i < failed.size(); ++i) {
+    text.append("\n").append(sjis::FromHost(failed[i].file));
+    if (i + 1 == failed.size() || failed[i + 1].why != failed[i].why) {
+      text.append("\n").append(WriteFailureText(failed[i].why));
+    }
+  }
+  MessageBox(&s.Dialog(IDD_PROGRESS), text.c_str(), "インストール", MB_OK);
 }
 
 struct ShortcutEntry {
@@ -363,21 +406,27 @@ InstallShortcuts ShortcutsOf(SetupProgram& s, const std::string& installPath) {
 
 }  // namespace
 
-bool CreateShortcuts(SetupProgram& s) {
+void CreateShortcuts(SetupProgram& s) {
   const bool startMenu = IsChecked(s, IDD_INSTALL_SETTINGS, IDC_START_MENU);
   // The desktop folder is made by the desktop itself; without one there is nowhere to put it.
   const std::string desktop = plat::SpecialFolderPath(plat::SpecialFolder::kDesktop);
   const bool desktopShown = IsChecked(s, IDD_INSTALL_SETTINGS, IDC_DESKTOP);
   const bool onDesktop = desktopShown && !desktop.empty() && plat::IsFolder(desktop);
-  const std::string folder = StartMenuFolder();
-  if (startMenu && !folder.empty()) {
-    plat::CreateFolderChain(folder);
+  if (desktopShown && !onDesktop) {
+    MessageBox(&s.Dialog(IDD_PROGRESS),
+               "デスクトップのフォルダがないため、デスクトップにショートカットを作成しませんでした"
+               "。",
+               "インストール", MB_OK);
   }
-  if (startMenu || onDesktop) InstallIcons(s);
   const InstallShortcuts shortcuts = ShortcutsOf(s, s.szInstallPath);
+  std::vector<NotWritten> failed;
+  bool anyWritten = false;
   const auto write = [&](const ShortcutEntry& shortcut) {
-    const bool written = plat::WriteShortcut(shortcut.file, shortcut.entry);
+    const plat::WriteFailure why = plat::WriteShortcut(shortcut.file, shortcut.entry);
     s.Wrote();
+    const bool written = why == plat::WriteFailure::kNone;
+    if (!written) failed.push_back({shortcut.file, why});
+    anyWritten = anyWritten || written;
     return written;
   };
   if (startMenu) write(shortcuts.startMenu);
@@ -386,7 +435,9 @@ bool CreateShortcuts(SetupProgram& s) {
     s.Wrote();
   }
   if (startMenu) write(shortcuts.setup);
-  return onDesktop || !desktopShown;
+  // The icons show the entries; without one they would only take room.
+  if (anyWritten) InstallIcons(s, failed);
+  SayNotWritten(s, failed);
 }
 
 void DeleteIcons() {

@@ -3,7 +3,8 @@
 # named after it (so the data home, the registry and the desktop of user-dirs.dirs hold it), the
 # disc copied below a folder of that name and its setup run from there, the game installed into
 # a folder of that name, played, saved and loaded, then uninstalled. Every folder keeps its exact
-# bytes, and the uninstall takes the shortcuts and icons away.
+# bytes, and the uninstall takes the shortcuts and icons away. A folder whose name is not UTF-8
+# gets no shortcut, as no desktop entry can name it, and the player is told.
 set -uo pipefail
 BUILD="$1"
 work=$(mktemp -d)
@@ -71,11 +72,19 @@ for name in "Jeux vidéo" "Área de Trabalho ö" "Игры 게임" "🎮" $'\xff
   cmp -s "$disc/Script.arc" "$installed/Script.arc" || fail "$label: not installed where chosen"
   entries=("$HOME/$name desk/トヴァレク.desktop"
     "$HOME/.local/share/applications/Orvel/トヴァレク/"{トヴァレク,Setup}.desktop)
-  for entry in "${entries[@]}"; do
-    # A desktop entry's values escape a backslash.
-    grep -qxF "Path=${installed//\\/\\\\}" "$entry" || fail "$label: no entry $entry for the install"
-  done
-  [[ -s "$HOME/.local/share/icons/hicolor/48x48/apps/tovarek.png" ]] || fail "$label: no icon"
+  if iconv -f UTF-8 -t UTF-8 <<<"$name" >/dev/null 2>&1; then
+    for entry in "${entries[@]}"; do
+      # A desktop entry's values escape a backslash.
+      grep -qxF "Path=${installed//\\/\\\\}" "$entry" || fail "$label: no entry $entry for the install"
+    done
+    desktop-file-validate "${entries[@]}" || fail "$label: desktop entries"
+    [[ -s "$HOME/.local/share/icons/hicolor/48x48/apps/tovarek.png" ]] || fail "$label: no icon"
+  else
+    # No desktop entry can name the folder: the player is told, and none is written.
+    grep -aq 'ショートカットに書けない文字' "$case_dir/out" || fail "$label: no word of the shortcuts"
+    left=$(find "$HOME/$name desk" "$HOME/.local/share" -name '*.desktop' -o -name '*.png' 2>/dev/null)
+    [[ -z "$left" ]] || fail "$label: entries or icons written: $(echo "$left" | cat -v)"
+  fi
 
   play "$save_script"
   [[ -f "$installed/save/File8.sav" ]] || fail "$label: nothing saved: $(cat "$case_dir/game")"

@@ -1,21 +1,26 @@
 // The shell services the setup program relies on: programs started with their arguments as
 // given, in their working folder; free space of a folder not made yet; a temporary folder only
-// this user can use; desktop entries whose Exec line no path can add arguments to; the desktop
-// folder as user-dirs.dirs names it.
+// this user can use; desktop entries whose Exec line no path can add arguments to, written whole
+// or not at all; the desktop folder as user-dirs.dirs names it.
 #include "platform/shell.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/end_signals.h"
+#include "platform/file.h"
 #include "platform/user_dirs.h"
 
 namespace fs = std::filesystem;
@@ -32,6 +37,15 @@ class ShellTest : public ::testing::Test {
   void TearDown() override {
     std::error_code ec;
     fs::remove_all(root, ec);
+  }
+  // Every path below folder, relative, sorted.
+  static std::vector<std::string> Tree(const fs::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+      out.push_back(fs::relative(e.path(), folder).string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
   }
   static std::string Read(const fs::path& path) {
     std::ifstream in(path);
@@ -106,15 +120,92 @@ TEST_F(ShellTest, TheTemporaryFolderIsThisUsersAlone) {
 
 TEST_F(ShellTest, AShortcutQuotesItsTarget) {
   const fs::path file = root / "game.desktop";
-  ASSERT_TRUE(
-      plat::WriteShortcut(file.string(), {"Game", "", "/opt/my \"game\" $HOME\\100%/run", "",
-                                          "/opt/my game", "game", "Game;AdventureGame;"}));
+  ASSERT_EQ(plat::WriteShortcut(file.string(), {"Game", "", "/opt/my \"game\" $HOME\\100%/run", "",
+                                                "/opt/my game", "game", "Game;AdventureGame;"}),
+            plat::WriteFailure::kNone);
   const std::string entry = Read(file);
   EXPECT_NE(entry.find("Exec=\"/opt/my \\\\\"game\\\\\" \\\\$HOME\\\\\\\\100%%/run\"\n"),
             std::string::npos)
       << entry;
   EXPECT_NE(entry.find("Path=/opt/my game\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("Icon=game\nCategories=Game;AdventureGame;\n"), std::string::npos) << entry;
+  if (std::system("command -v desktop-file-validate >/dev/null") == 0) {
+    EXPECT_EQ(std::system(("desktop-file-validate " + file.string()).c_str()), 0);
+  }
+}
+
+// A shortcut or icon that cannot be written says why and leaves nothing: no part of its file,
+// no folder made for it. Each write runs in a child process, which keeps the file-size limit or
+// the other user it takes on to itself.
+TEST_F(ShellTest, AShortcutOrIconThatCannotBeWrittenSaysWhyAndLeavesNothing) {
+  chmod(root.c_str(), 0755);  // another user may pass through
+  const fs::path folder = root / "applications";
+  const fs::path file = folder / "Orvel" / "game.desktop";
+  const auto shortcut = [](const std::string& folderName) {
+    return plat::Shortcut{"Game", "", folderName + "/run", "", folderName, "game", ""};
+  };
+  const std::vector<u8> pixels(16 * 16 * 4, 0x80);
+  const plat::PixelMap icon{const_cast<u8*>(pixels.data()), 16, 16, 16 * 4, plat::kFormat8888};
+  const auto limitFileSize = [] {
+    plat::KeepRunningPastFileSizeLimit();
+    const rlimit limit{16, 16};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  };
+  const struct Case {
+    const char* what;
+    std::function<void()> before;   // here
+    std::function<void()> inChild;  // in the child, before the write
+    plat::Shortcut entry;
+    bool isIcon;
+    plat::WriteFailure why;
+  } cases[] = {
+      {"a name that is not UTF-8", [] {}, [] {}, shortcut("/home/x\xffy"), false,
+       plat::WriteFailure::kNotEntryText},
+      {"a control character", [] {}, [] {}, shortcut("/opt/a\x01z"), false,
+       plat::WriteFailure::kNotEntryText},
+      {"a file where its folder goes", [&] { std::ofstream(folder) << "x"; }, [] {},
+       shortcut("/opt/game"), false, plat::WriteFailure::kNoFolder},
+      {"a folder it may not write",
+       [&] {
+         fs::create_directory(folder);
+         chmod(folder.c_str(), 0555);
+       },
+       [] {
+         // Root may write anywhere: the write is another user's.
+         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+       },
+       shortcut("/opt/game"), false, plat::WriteFailure::kNotWritable},
+      {"the file-size limit", [] {}, limitFileSize, shortcut("/opt/game"), false,
+       plat::WriteFailure::kNoSpace},
+      {"an icon past the file-size limit",
+       [] {},
+       limitFileSize,
+       {},
+       true,
+       plat::WriteFailure::kNoSpace},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.before();
+    const auto before = Tree(root);
+    const pid_t child = fork();
+    if (child == 0) {
+      c.inChild();
+      _exit(static_cast<int>(c.isIcon ? plat::WriteIcon(file.string(), icon)
+                                      : plat::WriteShortcut(file.string(), c.entry)));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(c.why));
+    EXPECT_EQ(Tree(root), before);
+    std::error_code ec;
+    fs::permissions(folder, fs::perms::owner_all, ec);
+    fs::remove_all(folder, ec);
+  }
+  // A tab has an escape: that entry is written, and desktops read it.
+  ASSERT_EQ(plat::WriteShortcut(file.string(), shortcut("/opt/a\tb")), plat::WriteFailure::kNone);
+  EXPECT_NE(Read(file).find("Path=/opt/a\\tb\n"), std::string::npos) << Read(file);
   if (std::system("command -v desktop-file-validate >/dev/null") == 0) {
     EXPECT_EQ(std::system(("desktop-file-validate " + file.string()).c_str()), 0);
   }

@@ -617,6 +617,61 @@ TEST_F(SetupTest, TheDesktopFolderIsTheOneTheUserDirsName) {
   }
 }
 
+// Shortcuts that cannot be made do not undo the install: the player is told which and why, no
+// part of them stays, and the uninstall removes those that were made.
+TEST_F(SetupTest, ShortcutsThatCannotBeMadeAreNamedAndTheInstallStands) {
+  const fs::path unnamed = root / "x\xffy";
+  const std::string header =
+      "ゲームはインストールされましたが、ショートカットの次のファイルを作成できませんでした。\n";
+  const struct Case {
+    const char* what;
+    std::function<void()> spoil;
+    fs::path base;
+    std::function<std::string()> box;
+    bool desktopMade;  // the desktop's entry, with the icons
+  } cases[] = {
+      {"a file where the menu's folder goes",
+       [&] { WriteFile(home / "share/applications", "not a folder"); }, base,
+       [] {
+         return sjis::FromHost(StartMenuShortcut()) + "\n" + sjis::FromHost(SetupShortcut()) +
+                "\nフォルダを作成できません。";
+       },
+       true},
+      {"an install folder whose name is not UTF-8", [&] { fs::create_directories(unnamed); },
+       unnamed,
+       [] {
+         return sjis::FromHost(StartMenuShortcut()) + "\n" + sjis::FromHost(DesktopShortcut()) +
+                "\n" + sjis::FromHost(SetupShortcut()) +
+                "\nインストール先のフォルダの名前に、ショートカットに書けない文字（UTF-8でない"
+                "文字か制御文字）があります。";
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.spoil();
+    const auto spoiled = Snapshot(home);
+    Outcome o =
+        Run({"click 1026", "click 1023", "folder " + c.base.string(), "click 1031", "click 1030"});
+    EXPECT_EQ(o.rc, 0) << o.failure;
+    EXPECT_TRUE(o.completed);
+    EXPECT_EQ(o.boxes, std::vector<std::string>{header + c.box()});
+    EXPECT_EQ(ReadFile(c.base / "Orvel" / sjis::ToUtf8(kSetupTitle) / "game.bin"),
+              DiscFiles()["game.bin"]);
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kKey));
+    EXPECT_EQ(fs::exists(DesktopShortcut()), c.desktopMade);
+    EXPECT_EQ(fs::exists(home / "share/icons/hicolor/256x256/apps/tovarek.png"), c.desktopMade);
+    EXPECT_FALSE(fs::exists(fs::path(StartMenuFolder()).parent_path()));
+    for (const std::string& f : Files(home)) EXPECT_EQ(f.find(".tmp"), std::string::npos) << f;
+    o = Run({"click 1029", "click 1044", "click 1038"});
+    EXPECT_TRUE(o.completed) << o.failure;
+    EXPECT_EQ(Tree(c.base), std::vector<std::string>{});
+    fs::remove_all(home / ".config");
+    EXPECT_EQ(Snapshot(home), spoiled);
+    fs::remove_all(home / "share");
+  }
+}
+
 TEST_F(SetupTest, OnlyRegularFilesAreCopied) {
   const struct Case {
     const char* what;

@@ -61,3 +61,52 @@ check_setup_box() {
 }
 check_setup_box openbox
 check_setup_box icewm
+
+# A box whose text is longer than a short box holds grows to show it whole above its button: the
+# uninstall, all ticked, of the install that holds no install log forgets it and says so at
+# length. Once the box is drawn (its top row plain), the row just above its button is plain too.
+check_long_box() {
+  FORM=openbox
+  start_wm openbox
+  "$BUILD/disc/setup" >"$OUT/app.log" 2>&1
+  wait_for 60 setup_shown || fail "no setup dialog"
+  APP_PID=$(xdotool getwindowpid "$WID")
+  wait_for 30 drawn 390 48 || fail "setup drew no menu"
+  for _ in $(seq 10); do
+    xdotool mousemove --window "$WID" 390 48 sleep 0.2 click 1
+    wait_for 3 background 390 48 && break
+  done
+  # "全データ削除" ticks the four boxes below it: the check mark of the first shows.
+  ticked() { [[ "$(pixel 236 49)" == "srgb(66,150,250)" ]]; }
+  for _ in $(seq 10); do
+    ticked && break
+    xdotool mousemove --window "$WID" 240 22 sleep 0.2 click 1
+    wait_for 3 ticked
+  done
+  ticked || fail "the uninstall dialog ticked nothing"
+  for _ in $(seq 10); do
+    xdotool mousemove --window "$WID" 390 148 sleep 0.2 click 1
+    wait_for 3 box && break
+  done
+  box || fail "no box over the uninstall dialog"
+  eval "$(xdotool getwindowgeometry --shell "$BOX")"
+  ((HEIGHT > 150)) || fail "the long box kept the short box's height $HEIGHT"
+  # plain Y: the box's row Y is one colour from the text's left edge to its right.
+  plain() {
+    (($(xwd -id "$BOX" -silent | convert xwd:- -crop "420x1+20+$1" +repage -format %c \
+      histogram:info: | wc -l) == 1))
+  }
+  wait_for 30 plain 10 || fail "the long box was not drawn"
+  plain $((HEIGHT - 52)) || fail "the long box's text runs into its button"
+  xdotool key Return
+  gone() { ! xdotool search --onlyvisible --name '^アンインストール$' | grep -qx "$BOX"; }
+  wait_for 30 gone || fail "the long box stayed"
+  # The uninstall's end is said in a box of its own.
+  wait_for 30 box || fail "no box for the uninstall's end"
+  xdotool key Return
+  wait_for 30 ended || fail "setup did not end after its boxes"
+  APP_PID=
+  echo "setup: a long box shows its text whole"
+  stop_wm
+}
+check_long_box

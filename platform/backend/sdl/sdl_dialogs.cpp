@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -19,8 +21,9 @@ namespace plat {
 namespace {
 
 constexpr int kWidth = 460;
-constexpr int kHeight = 150;
+constexpr int kHeight = 150;  // the least: a longer text makes the box taller
 constexpr float kFontSize = 16.0f;
+constexpr float kTextTop = 24, kTextSide = 20, kButtonsHeight = 46, kTextGap = 12;
 
 // The box's key for an SDL key, if it is one the box takes.
 std::optional<BoxKey> KeyOf(const SDL_Keysym& k) {
@@ -59,10 +62,11 @@ int OnKey(const SDL_Event& e, MessageBoxFocus& focus) {
 // One box: its Dear ImGui context in its window, for as long as it is shown.
 class Box {
  public:
-  // sjisTitle: the caption in Shift-JIS; parent: the window the box belongs to, or null; keep:
-  // the window is hidden afterwards, not destroyed.
-  Box(const std::string& sjisTitle, SDL_Window* parent, BoxSurroundings& surroundings,
-      BoxWindow& shown, bool keep)
+  // sjisTitle: the caption in Shift-JIS; text: what it says (UTF-8), which the box is made tall
+  // enough to show whole; parent: the window the box belongs to, or null; keep: the window is
+  // hidden afterwards, not destroyed.
+  Box(const std::string& sjisTitle, const std::string& text, SDL_Window* parent,
+      BoxSurroundings& surroundings, BoxWindow& shown, bool keep)
       : m_previous(ImGui::GetCurrentContext()),
         m_parent(parent),
         m_surroundings(surroundings),
@@ -83,6 +87,7 @@ class Box {
     ImGui::GetIO().LogFilename = nullptr;
     ImGui::StyleColorsLight();
     LoadJapaneseFont(kFontSize);
+    FitHeight(text);
     ImGui_ImplSDLRenderer_Init(m_renderer);
     SDL_ShowWindow(m_window);
   }
@@ -165,6 +170,25 @@ class Box {
     }
   }
 
+  // The height that shows the whole text above the buttons, up to the screen's; the box is
+  // centred again.
+  void FitHeight(const std::string& text) {
+    ImFontAtlas& fonts = *ImGui::GetIO().Fonts;
+    fonts.Build();
+    const float textHeight =
+        fonts.Fonts[0]->CalcTextSizeA(kFontSize, FLT_MAX, kWidth - 2 * kTextSide, text.c_str()).y;
+    m_height =
+        std::max(kHeight, static_cast<int>(kTextTop + textHeight + kTextGap + kButtonsHeight));
+    SDL_DisplayMode screen;
+    if (SDL_GetDesktopDisplayMode(0, &screen) == 0) m_height = std::min(m_height, screen.h);
+    // A window kept from an earlier box may have that box's height.
+    int height = 0;
+    SDL_GetWindowSize(m_window, nullptr, &height);
+    if (height == m_height) return;
+    SDL_SetWindowSize(m_window, kWidth, m_height);
+    SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+
   void BringForward() {
     SDL_RestoreWindow(m_window);
     SDL_RaiseWindow(m_window);
@@ -174,17 +198,18 @@ class Box {
   // One picture of the box; the answer of a button pressed in it, else 0.
   int Draw(const std::string& text, const MessageBoxFocus& focus) {
     ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(kWidth, kHeight);
+    const float height = static_cast<float>(m_height);
+    io.DisplaySize = ImVec2(kWidth, height);
     io.DeltaTime = 0.05f;
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(kWidth, kHeight));
+    ImGui::SetNextWindowSize(ImVec2(kWidth, height));
     ImGui::Begin(
         "##box", nullptr,
         ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
-    ImGui::SetCursorPos(ImVec2(20, 24));
-    ImGui::PushTextWrapPos(kWidth - 20);
+    ImGui::SetCursorPos(ImVec2(kTextSide, kTextTop));
+    ImGui::PushTextWrapPos(kWidth - kTextSide);
     ImGui::TextUnformatted(text.c_str());
     ImGui::PopTextWrapPos();
     const std::vector<BoxButton>& buttons = focus.Buttons();
@@ -192,7 +217,7 @@ class Box {
     float x = kWidth - 20 - buttons.size() * width - (buttons.size() - 1) * gap;
     int answer = 0;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-      ImGui::SetCursorPos(ImVec2(x, kHeight - 46));
+      ImGui::SetCursorPos(ImVec2(x, height - kButtonsHeight));
       if (ImGui::Button(buttons[i].label, ImVec2(width, 28))) answer = buttons[i].answer;
       if (i == focus.Focus()) DrawFocusFrame();
       x += width + gap;
@@ -224,6 +249,7 @@ class Box {
   SDL_Window* m_window = nullptr;
   SDL_Renderer* m_renderer = nullptr;
   ImGuiContext* m_context = nullptr;
+  int m_height = kHeight;
 };
 
 }  // namespace
@@ -255,7 +281,7 @@ int SdlDialogs::MessageBox(void* owner, const char* text, const char* caption, u
   const bool keep = driver && SDL_strcmp(driver, "wayland") == 0;
   BoxWindow own;
   {
-    Box box(ShownCaption(caption), parent, m_Surroundings, keep ? m_kept : own, keep);
+    Box box(ShownCaption(caption), body, parent, m_Surroundings, keep ? m_kept : own, keep);
     if (!box.Ready()) {
       // No window for the box: the message still reaches the player's terminal.
       std::fprintf(stderr, "%s\n", sjis::EscapeControls(body).c_str());

@@ -217,6 +217,10 @@ void LoseAudioBuffers() {
   if (auto mixer = g_currentMixer.lock()) mixer->LoseAll();
 }
 
+void KeepAudioOutput() {
+  if (auto mixer = g_currentMixer.lock()) mixer->KeepOutput();
+}
+
 }  // namespace plat
 
 HRESULT DirectSoundCreate(std::shared_ptr<plat::SoundDevice>* out) {

@@ -141,6 +141,11 @@ class AudioOutput {
   virtual const char* Name() const = 0;
   virtual bool Open(u32 rate, u16 channels, AudioSink* sink) = 0;
   virtual void Close() = 0;
+  // The device went away since Open (unplugged, its sound server ended): nothing it plays is
+  // heard any more.
+  virtual bool Lost() = 0;
+  // A thread that called the output, not its own, ends: what the sound library kept for it goes.
+  virtual void ThreadEnds() = 0;
 };
 
 // Installs the output the next device uses (tests); nullptr returns to choosing: none under
@@ -151,6 +156,9 @@ const char* AudioUnavailableReason();
 
 // Marks every buffer of the device lost, as when another program takes the sound card (tests).
 void LoseAudioBuffers();
+// Looks after the current device's output once, as a thread of its own does four times a second
+// for the machine's sound card (tests): see AudioMixer::KeepOutput.
+void KeepAudioOutput();
 // Waits until the current device's output has pulled `frames` more frames (tests that run a real
 // output, which pulls on its own thread).
 void WaitForMixedFrames(u64 frames);

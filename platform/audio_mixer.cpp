@@ -1,9 +1,24 @@
 #include "platform/audio_mixer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+
+#include "platform/clock.h"
 
 namespace plat {
+
+namespace {
+
+constexpr auto kKeepEvery = std::chrono::milliseconds(250);
+constexpr u32 kRetryMs = 2000;
+// A closed output's time is mixed in parts of this many frames, and at most this many ms of it at
+// once (a machine that slept does not make up its hours).
+constexpr u32 kUnheardFrames = 4096;
+constexpr u32 kMostUnheardMs = 1000;
+
+}  // namespace
 
 float GainOfLevel(i32 hundredthsOfDb) {
   if (hundredthsOfDb <= DSBVOLUME_MIN) return 0.0f;
@@ -18,12 +33,27 @@ void AudioVoice::UpdateGains() {
 }
 
 AudioMixer::AudioMixer(AudioOutput* output, std::unique_ptr<AudioOutput> owned)
-    : m_output(output), m_owned(std::move(owned)) {}
+    : m_output(output), m_owned(std::move(owned)) {
+  if (!m_owned) return;
+  m_keeper = std::jthread([this](std::stop_token stop) {
+    std::mutex waiting;
+    std::unique_lock<std::mutex> lock(waiting);
+    std::condition_variable_any wake;
+    while (!wake.wait_for(lock, stop, kKeepEvery, [] { return false; }) && !stop.stop_requested()) {
+      KeepOutput();
+    }
+    m_output->ThreadEnds();
+  });
+}
 
-AudioMixer::~AudioMixer() { Close(); }
+AudioMixer::~AudioMixer() {
+  m_keeper = {};
+  Close();
+}
 
 bool AudioMixer::Open(u32 rate, u16 channels) {
-  Close();
+  std::lock_guard<std::mutex> output(m_outputLock);
+  CloseOutput();
   {
     std::lock_guard<std::mutex> lock(m_lock);
     m_rate = rate;
@@ -36,9 +66,42 @@ bool AudioMixer::Open(u32 rate, u16 channels) {
 }
 
 void AudioMixer::Close() {
-  // Outside the lock: closing waits for a running callback, which takes it.
+  std::lock_guard<std::mutex> output(m_outputLock);
+  CloseOutput();
+}
+
+void AudioMixer::CloseOutput() {
+  // Outside m_lock: closing waits for a running callback, which takes it.
   if (m_open) m_output->Close();
   m_open = false;
+  m_gone = false;
+}
+
+void AudioMixer::KeepOutput() {
+  std::lock_guard<std::mutex> output(m_outputLock);
+  if (m_open && m_output->Lost()) {
+    std::fprintf(stderr, "sound is off: the sound device went away; the game plays on silently\n");
+    CloseOutput();
+    LosePlaying();
+    m_gone = true;
+    m_unheardUntil = m_lastTry = timeGetTime();
+  }
+  if (!m_gone) return;
+  PlayUnheard();
+  if (timeGetTime() - m_lastTry < kRetryMs) return;
+  m_lastTry = timeGetTime();
+  m_open = m_output->Open(m_rate, m_channels, this);
+  m_gone = !m_open;
+}
+
+void AudioMixer::PlayUnheard() {
+  const u32 now = timeGetTime();
+  u64 frames = static_cast<u64>(std::min(now - m_unheardUntil, kMostUnheardMs)) * m_rate / 1000;
+  m_unheardUntil = now;
+  std::vector<i16> nowhere(static_cast<std::size_t>(kUnheardFrames) * m_channels);
+  for (; frames > 0; frames -= std::min<u64>(frames, kUnheardFrames)) {
+    Render(nowhere.data(), static_cast<u32>(std::min<u64>(frames, kUnheardFrames)));
+  }
 }
 
 u64 AudioMixer::StepFor(u32 sourceRate) const {
@@ -71,6 +134,15 @@ void AudioMixer::LoseAll() {
   std::lock_guard<std::mutex> lock(m_lock);
   for (auto& voice : m_voices) {
     voice->lost = true;
+    voice->playing = false;
+  }
+}
+
+// The buffers playing on an output that went away are lost, as a device's own would be.
+void AudioMixer::LosePlaying() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  for (auto& voice : m_voices) {
+    voice->lost = voice->lost || voice->playing;
     voice->playing = false;
   }
 }

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/audio.h"
@@ -31,7 +32,8 @@ struct AudioVoice {
 
 class AudioMixer : public AudioSink {
  public:
-  // `owned` is kept alive with the mixer; `output` may be it or an installed one.
+  // `owned` is kept alive with the mixer, and looked after on a thread of its own (KeepOutput);
+  // `output` may be it or an installed one.
   AudioMixer(AudioOutput* output, std::unique_ptr<AudioOutput> owned);
   ~AudioMixer() override;
 
@@ -39,6 +41,10 @@ class AudioMixer : public AudioSink {
   bool Open(u32 rate, u16 channels);
   void Close();
   void Render(i16* out, u32 frames) override;
+  // An output that was lost is said so once and closed, and the buffers playing on it are lost.
+  // While it is closed the buffers play on unheard, in time, and every two seconds it is opened
+  // again, so that what plays from then on is heard. Never waits for the output's device.
+  void KeepOutput();
 
   void Add(const std::shared_ptr<AudioVoice>& voice);
   // Stops mixing the voice and keeps its ring for the next one of that size.
@@ -48,6 +54,7 @@ class AudioMixer : public AudioSink {
   // far more than clearing the one before.
   std::vector<u8> TakeRing(u32 bytes, u8 silence);
   void LoseAll();
+  void LosePlaying();
 
   std::mutex& Lock() { return m_lock; }
   void WaitForFrames(u64 frames);
@@ -55,11 +62,18 @@ class AudioMixer : public AudioSink {
 
  private:
   void MixVoice(AudioVoice& voice, u32 frames);
+  void CloseOutput();
+  // Mixes, into nothing, the frames of the time since the last call.
+  void PlayUnheard();
 
   std::mutex m_lock;
+  std::mutex m_outputLock;  // the output's opening, closing and state; taken before m_lock
   AudioOutput* m_output;
   std::unique_ptr<AudioOutput> m_owned;
   bool m_open = false;
+  bool m_gone = false;  // the output was lost and is closed
+  u32 m_unheardUntil = 0;
+  u32 m_lastTry = 0;
   u32 m_rate = 44100;
   u16 m_channels = 2;
   std::vector<std::shared_ptr<AudioVoice>> m_voices;
@@ -67,6 +81,7 @@ class AudioMixer : public AudioSink {
   std::vector<u8> m_spareRing;
   u64 m_mixedFrames = 0;
   std::condition_variable m_mixed;
+  std::jthread m_keeper;
 };
 
 // Gain of a level in hundredths of a decibel: 10^(v/2000); -10,000 and below are silent.

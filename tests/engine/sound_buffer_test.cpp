@@ -208,6 +208,51 @@ TEST_F(SoundBufferTest, LostBufferIsDroppedOnActivation) {
   EXPECT_EQ(b.ReadStream(), 15u);
 }
 
+// The card goes away mid-play and comes back: the game is told once and plays on unheard, in
+// time; the card is opened again two seconds on; what plays from then on is heard, and the sound
+// that was playing when the card went stays empty until it is loaded again.
+TEST_F(SoundBufferTest, SoundComesBackWithItsDevice) {
+  const std::vector<u8> music = tools::WavePcm16(std::vector<i16>(kRate, 3000), 1, kRate);
+  const std::vector<u8> chime = tools::WavePcm16(std::vector<i16>(kRate / 10, 700), 1, kRate);
+  CSoundBuffer playing, later;
+  ASSERT_EQ(CreateStatic(playing, music), 0u);
+  ASSERT_EQ(CreateStatic(later, chime), 0u);
+  playing.Play(1);
+  EXPECT_EQ(Advance(100)[0], 3000);
+
+  m_card.Lose();
+  m_card.FailOpen(true);
+  testing::internal::CaptureStderr();
+  plat::KeepAudioOutput();
+  EXPECT_FALSE(m_card.IsOpen());
+  EXPECT_EQ(playing.IsPlaying(), 0u);
+  // The chime plays out in the silence: a second later it has ended.
+  EXPECT_EQ(later.Play(0), 0u);
+  m_clock.Advance(1000);
+  plat::KeepAudioOutput();
+  EXPECT_EQ(later.IsPlaying(), 0u);
+  // A card back within the two seconds waits for the next try.
+  m_card.FailOpen(false);
+  m_clock.Advance(900);
+  plat::KeepAudioOutput();
+  EXPECT_FALSE(m_card.IsOpen());
+  m_clock.Advance(100);
+  plat::KeepAudioOutput();
+  EXPECT_TRUE(m_card.IsOpen());
+  plat::KeepAudioOutput();
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(told, "sound is off: the sound device went away; the game plays on silently\n");
+
+  EXPECT_EQ(later.Play(0), 0u);
+  EXPECT_EQ(Advance(100)[0], 700);
+  EXPECT_EQ(playing.Play(1), 0u);  // lost: released
+  EXPECT_EQ(playing.GetBuffer(), nullptr);
+  EXPECT_EQ(playing.Play(1), 1u);
+  ASSERT_EQ(CreateStatic(playing, music), 0u);
+  EXPECT_EQ(playing.Play(1), 0u);
+  EXPECT_EQ(Advance(100)[0], 3700);
+}
+
 TEST(SoundManager, WithoutADeviceTheGameIsSilent) {
   ::setenv("ZEL_BACKEND", "headless", 1);
   CSoundManager manager;

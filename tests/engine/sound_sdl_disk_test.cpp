@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -88,6 +89,53 @@ TEST(SoundSdlDisk, StaticAndStreamMixedAtTheirVolumes) {
   expect(tone, 0, static_cast<float>(std::pow(10.0, -600 / 2000.0)), tone.size() / 2);
   // The stream's first second is in its ring before it starts; refills come later.
   expect(stream, 1, static_cast<float>(std::pow(10.0, -300 / 2000.0)), 30000);
+}
+
+// The device goes away as the game starts (the disk driver's file refuses every write, as a
+// card unplugged) and another is there afterwards: SDL's output is opened again by itself, and a
+// sound played then reaches the new file; the one that was playing when the device went is lost.
+TEST(SoundSdlDisk, OutputOpensAgainWhenADeviceIsBack) {
+  const fs::path file = fs::temp_directory_path() / ("zel_back_" + std::to_string(getpid()));
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", "/dev/full", 1);
+  ::setenv("SDL_DISKAUDIODELAY", "1", 1);
+  const std::vector<u8> wave = tools::WavePcm16(std::vector<i16>(4410, 1234), 1, 44100);
+  {
+    auto manager = std::make_unique<CSoundManager>();
+    const HRESULT init = manager->Init(nullptr);
+    ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    if (init != 0) {
+      ::unsetenv("SDL_AUDIODRIVER");
+      GTEST_SKIP() << "SDL has no disk audio driver here";
+    }
+    CSoundBuffer first, second;
+    ASSERT_EQ(manager->CreateSoundBuffer(&first, wave.data(), static_cast<u32>(wave.size()),
+                                         SOUND_BUFFER_STATIC),
+              0u);
+    first.Play(1);
+    // The new device's file grows once the output is open on it (a try every two seconds).
+    for (int wait = 0; !(fs::exists(file) && fs::file_size(file) > 0); ++wait) {
+      ASSERT_LT(wait, 1000) << "the output did not open again within 20 seconds";
+      ::usleep(20000);
+    }
+    ::unsetenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(first.IsPlaying(), 0u);
+    ASSERT_EQ(manager->CreateSoundBuffer(&second, wave.data(), static_cast<u32>(wave.size()),
+                                         SOUND_BUFFER_STATIC),
+              0u);
+    second.Play(0);
+    plat::WaitForMixedFrames(2 * 44100);
+    first.Release();
+    second.Release();
+    manager.reset();
+  }
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<u8> bytes(std::istreambuf_iterator<char>(in), {});
+  fs::remove(file);
+  const std::vector<i16> out = Samples16(bytes.data(), bytes.size());
+  // The second sound once, whole, in both channels; nothing of the first.
+  EXPECT_EQ(std::count(out.begin(), out.end(), 1234), 2 * 4410);
+  EXPECT_EQ(std::count_if(out.begin(), out.end(), [](i16 v) { return v != 0 && v != 1234; }), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@ namespace plat {
 bool HeadlessAudio::Open(u32 rate, u16 channels, AudioSink* sink) {
   if (m_failOpen) return false;
   m_sink = sink;
+  m_lost = false;
   m_rate = rate;
   m_channels = channels;
   return true;

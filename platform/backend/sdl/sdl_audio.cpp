@@ -16,11 +16,18 @@ class SdlAudio : public AudioOutput {
  public:
   ~SdlAudio() override {
     Close();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (m_ready) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   const char* Name() const override { return "sdl"; }
 
   bool Open(u32 rate, u16 channels, AudioSink* sink) override {
+    // After a device went away SDL's drivers start anew: a sound server that ended and came back
+    // is reached only by a new connection.
+    if (m_restart) {
+      if (m_ready) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      m_ready = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+      if (!m_ready) return false;
+    }
     SDL_AudioSpec want{};
     want.freq = static_cast<int>(rate);
     want.format = AUDIO_S16SYS;
@@ -32,15 +39,25 @@ class SdlAudio : public AudioOutput {
     m_channels = channels;
     // No changes allowed: SDL converts to what the card takes, the mix stays in our format.
     m_device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    m_restart = m_device == 0;
     if (m_device == 0) return false;
     SDL_PauseAudioDevice(m_device, 0);
     return true;
   }
 
   void Close() override {
-    if (m_device != 0) SDL_CloseAudioDevice(m_device);
+    if (m_device == 0) return;
+    m_restart = Lost();
+    SDL_CloseAudioDevice(m_device);
     m_device = 0;
   }
+
+  // SDL goes on calling back a lost device at its pace, into nowhere.
+  bool Lost() override {
+    return m_device != 0 && SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED;
+  }
+
+  void ThreadEnds() override { SDL_TLSCleanup(); }
 
  private:
   static void Callback(void* self, Uint8* stream, int len) {
@@ -50,6 +67,8 @@ class SdlAudio : public AudioOutput {
   }
 
   SDL_AudioDeviceID m_device = 0;
+  bool m_ready = true;     // SDL's audio is started
+  bool m_restart = false;  // SDL's audio starts anew at the next Open
   AudioSink* m_sink = nullptr;
   u16 m_channels = 2;
 };

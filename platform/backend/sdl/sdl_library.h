@@ -24,6 +24,7 @@
   X(SDL_GetCurrentAudioDriver)          \
   X(SDL_GetCurrentVideoDriver)          \
   X(SDL_GetDesktopDisplayMode)          \
+  X(SDL_GetAudioDeviceStatus)           \
   X(SDL_GetError)                       \
   X(SDL_GetKeyFromScancode)             \
   X(SDL_GetKeyboardState)               \
@@ -68,6 +69,7 @@
   X(SDL_SetWindowTitle)                 \
   X(SDL_ShowCursor)                     \
   X(SDL_ShowWindow)                     \
+  X(SDL_TLSCleanup)                     \
   X(SDL_UpdateTexture)                  \
   X(SDL_WaitEventTimeout)               \
   X(SDL_WarpMouseInWindow)              \

@@ -68,7 +68,10 @@ bool EndRequested() { return g_requested; }
 void SetLostDisplayWrites(std::function<void()> writes) { g_lostDisplayWrites = std::move(writes); }
 
 void EndForLostDisplay() {
-  for (int signal : kSignals) RestoreDefaultAction(signal);
+  // Writes that must run whole (a take-back) keep the signals only noted.
+  if (g_laterEndAtOnce) {
+    for (int signal : kSignals) RestoreDefaultAction(signal);
+  }
   std::fputs("the display went away: the session ends\n", stderr);
   if (g_lostDisplayWrites) g_lostDisplayWrites();
   std::fflush(nullptr);

@@ -38,9 +38,10 @@ bool EndRequested();
 // an empty function when there is nothing to do yet.
 void SetLostDisplayWrites(std::function<void()> writes);
 
-// The display went away: from now on a signal ends the program at once; the writes set above are
-// made, and the program ends with status 1 without its exit handlers and static destructors
-// (they would call the display that is gone and wait on it for ever).
+// The display went away: from now on a signal ends the program at once, unless later signals are
+// only noted (LaterSignals::kAreNoted); the writes set above are made, and the program ends with
+// status 1 without its exit handlers and static destructors (they would call the display that is
+// gone and wait on it for ever).
 [[noreturn]] void EndForLostDisplay();
 
 // Sends this program the end signal named TERM, HUP or INT, as kill would; false for another

@@ -183,10 +183,7 @@ std::string UnwritableText(const std::string& file) {
 void TakeBackInstall(SetupProgram& s) {
   s.nCopyIndex = 0;
   s.qwCopiedBytes = 0;
-  s.source.reset();
-  s.destination.reset();
-  if (!s.partFile.empty()) std::remove(s.partFile.c_str());
-  s.partFile.clear();
+  TakeBackUnfinishedInstall(s);
   for (u32 box : {IDC_ALL_DATA, IDC_GAME_DATA, IDC_SYSTEM_DATA, IDC_READ_FLAGS, IDC_SAVE_DATA}) {
     SetChecked(s, IDD_UNINSTALL, box, true);
   }
@@ -194,7 +191,6 @@ void TakeBackInstall(SetupProgram& s) {
   SetProgress(s, 0);
   SetControlText(s, IDD_PROGRESS, IDC_SOURCE_FILE, "");
   SetControlText(s, IDD_PROGRESS, IDC_DEST_FILE, "");
-  TakeBackMade(s);
   ShowSetupDialog(s, IDD_INSTALL_SETTINGS, true);
   CloseSetupDialog(s, IDD_PROGRESS);
   s.dwState = kStateInstallSettings;
@@ -236,6 +232,8 @@ void FinishInstall(SetupProgram& s) {
     TakeBackInstall(s);
     return;
   }
+  // Registered, the install is the uninstall's to remove: an end from here takes nothing back.
+  KeepMade(s);
   CreateShortcuts(s);
   RegisterUninstall(s);
   ShowSetupDialog(s, IDD_MENU, true);
@@ -480,3 +478,11 @@ CopyResult CopyFileWithProgress(SetupProgram& s, const std::string& from, const 
 }
 
 void CancelInstall(SetupProgram& s) { TakeBackInstall(s); }
+
+void TakeBackUnfinishedInstall(SetupProgram& s) {
+  s.source.reset();
+  s.destination.reset();
+  if (!s.partFile.empty()) std::remove(s.partFile.c_str());
+  s.partFile.clear();
+  TakeBackMade(s);
+}

@@ -175,6 +175,9 @@ enum class CopyResult { kCopied, kCancelled, kFailed };
 CopyResult CopyFileWithProgress(SetupProgram& s, const std::string& from, const std::string& to,
                                 std::string& why);
 void CancelInstall(SetupProgram& s);
+// Takes back whatever an install not yet registered has made, the file it is writing included,
+// and calls nothing of the display (which may be gone); nothing when no install is under way.
+void TakeBackUnfinishedInstall(SetupProgram& s);
 // The percentage shown after copied bytes of an install of requiredMB.
 i32 CopyPercentage(u64 copiedBytes, i32 requiredMB);
 // The "%d．%03d" figure of a size in MB.
@@ -240,6 +243,8 @@ bool Uninstall(SetupProgram& s, const UninstallChoice& choice, std::vector<std::
 void CountKeysToMake(MadeAbove& made);
 // A cancelled or failed install takes back what it created: the files, folders and keys it made.
 void TakeBackMade(SetupProgram& s);
+// Forgets what the install made: nothing of it is taken back any more.
+void KeepMade(SetupProgram& s);
 
 // The shortcut files (host paths): the start-menu game shortcut, Setup, and the desktop one.
 std::string StartMenuFolder();

@@ -616,6 +616,10 @@ void TakeBackMade(SetupProgram& s) {
   RemoveEmptyFolders(s.hostBase, s.installLog.made.baseFolders);
   if (s.installLog.made.installKeys > 0) RegDeleteKeyA(HKEY_CURRENT_USER, kSetupInstallKey);
   RemoveMadeKeys(s.installLog.made);
+  KeepMade(s);
+}
+
+void KeepMade(SetupProgram& s) {
   s.createdFiles.clear();
   s.createdFolders.clear();
   s.installLog.made = {};

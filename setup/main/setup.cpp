@@ -135,7 +135,12 @@ int main(int argc, char** argv) {
     RemoveTempCopy(s);
     return status;
   }
-  plat::SetLostDisplayWrites([&s] { RemoveTempCopy(s); });
+  // A display gone (a logout, the X server ending) may be called no more, but an install under
+  // way is taken back as a cancel takes it back.
+  plat::SetLostDisplayWrites([&s] {
+    TakeBackUnfinishedInstall(s);
+    RemoveTempCopy(s);
+  });
   const int rc = RunSetup(s);
   RemoveTempCopy(s);
   plat::SetLostDisplayWrites({});

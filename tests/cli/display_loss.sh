@@ -2,8 +2,10 @@
 # The game's display goes away (a logout, the X server ending): the game ends within five seconds
 # with a non-zero status, having written the progress of the session. Starts the installed game
 # on its own X server, switches it to full screen with F4 (a setting the system data keeps), asks
-# to quit with F1 and, while the question waits, kills the server. Fails, saying why, when Xvfb
-# is missing or cannot start.
+# to quit with F1 and, while the question waits, kills the server. Then setup's display goes away
+# in the middle of its copy of a large archive: it takes back all of the install and leaves
+# nothing registered, and the next setup offers the install. Fails, saying why, when Xvfb is
+# missing or cannot start.
 set -euo pipefail
 BUILD=$1
 source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
@@ -49,3 +51,69 @@ grep -qx "FullScreen 1" <<<"$SYSTEM" ||
   { echo "FAIL: no readable read flags"; exit 1; }
 printf 'the game ended %d.%03d s after its display went away, with status %d, its progress kept\n' \
   $((TOOK / 1000000)) $((TOOK / 1000 % 1000)) "$STATUS"
+
+# Setup, as a player starts it from the disc, on an X server of its own, with a home of its own
+# where nothing is installed: "インストール", then "インストール開始" into the default folder.
+start_xvfb
+export HOME="$OUT/player" XDG_RUNTIME_DIR="$OUT/player/run"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/share"
+mkdir -p "$HOME/Desktop" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+# The disc's archive that the install copies after the game program, setup and its archive, large
+# and sparse so that it costs no disk: its copy runs long after it has begun.
+cp -r "$BUILD/disc" "$OUT/disc"
+rm "$OUT/disc/Script.arc"
+truncate -s 2G "$OUT/disc/Script.arc"
+PART="$XDG_DATA_HOME/Orvel/トヴァレク/Script.arc.part"
+"$OUT/disc/setup" >"$OUT/setup.log" 2>&1
+setup_fail() {
+  echo "FAIL: $*"
+  cat "$OUT/setup.log"
+  exit 1
+}
+setup_shown() {
+  WID=$(xdotool search --onlyvisible --name '^トヴァレク$' 2>/dev/null | head -1) && [[ -n $WID ]]
+}
+wait_for 60 setup_shown || setup_fail "no setup dialog"
+APP_PID=$(xdotool getwindowpid "$WID")
+pixel() { xwd -id "$WID" -silent | convert xwd:- -format "%[pixel:p{$1,$2}]" info:; }
+# A button drawn at X Y: neither the dialog's background nor the black before the first frame.
+button() { [[ ! "$(pixel "$1" "$2")" =~ ^srgb\((240,240,240|0,0,0)\)$ ]]; }
+# click_until X Y COMMAND...: clicks at X Y until COMMAND succeeds (a click the window took before
+# it was ready is made again); fails after ten tries.
+click_until() {
+  local x=$1 y=$2
+  shift 2
+  for _ in $(seq 10); do
+    xdotool mousemove --window "$WID" "$x" "$y" sleep 0.2 click 1
+    wait_for 3 "$@" && return
+  done
+  return 1
+}
+wait_for 30 button 384 61 || setup_fail "setup drew no install question"
+# "インストール" gives way to the settings, whose "インストール開始" stands where the question
+# shows nothing.
+click_until 384 61 button 278 212 || setup_fail "no install settings"
+click_until 278 212 test -e "$PART" || setup_fail "the copy of the large archive never began"
+
+# Ended: gone, or a zombie that nobody reaps (its parent, the setup started from the disc, has
+# ended) whose threads have all ended too, the last of them letting go of its files and locks.
+copy_ended() {
+  local tasks=(/proc/"$APP_PID"/task/*)
+  [[ ! -e /proc/$APP_PID ]] ||
+    [[ $(cut -d' ' -f3 "/proc/$APP_PID/stat" 2>/dev/null) == Z && ${#tasks[@]} == 1 ]]
+}
+kill "$XVFB_PID"
+XVFB_PID=
+wait_for 30 copy_ended || setup_fail "setup still runs thirty seconds after its display went away"
+APP_PID=
+grep -q "the display went away" "$OUT/setup.log" || setup_fail "setup did not end for its display"
+left=$(find "$XDG_DATA_HOME" "$XDG_CONFIG_HOME/tovarek/registry" "$XDG_RUNTIME_DIR/tovarek-setup" \
+  -mindepth 1 -type f 2>/dev/null) || true
+[[ -z "$left" ]] || setup_fail "setup left after its display went away: ${left//$'\n'/ }"
+[[ ! -e "$XDG_DATA_HOME" ]] || setup_fail "setup left the folders it made: $(find "$XDG_DATA_HOME")"
+printf 'close\n' >"$OUT/close.txt"
+"$OUT/disc/setup" --headless --answers "$OUT/close.txt" >"$OUT/next.log" 2>&1 || true
+[[ $(head -1 "$OUT/next.log") == "dialog 132" ]] ||
+  setup_fail "the next setup does not offer the install: $(cat "$OUT/next.log")"
+echo "setup ended when its display went away, leaving nothing of its install"

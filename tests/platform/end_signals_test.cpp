@@ -28,17 +28,22 @@ TEST_F(LostDisplayDeathTest, TheWritesAreMadeAndNoExitHandlerRuns) {
 
 // The end does not wait for a frame that never comes: the first signal after the loss ends the
 // program as the signal itself does, even where a signal only asked for the game's own end before.
-TEST_F(LostDisplayDeathTest, ASignalDuringTheWritesEndsAtOnce) {
-  EXPECT_EXIT(
-      {
-        plat::EndSignals signals(plat::LaterSignals::kEndAtOnce);
-        plat::SetLostDisplayWrites([] {
-          plat::SendEndSignal("TERM");
-          std::fputs("the writes went on\n", stderr);
-        });
-        plat::EndForLostDisplay();
-      },
-      ::testing::KilledBySignal(SIGTERM), "");
+// Where the program's end must run whole (a setup taking back a partial install), the signals
+// stay only noted and the writes go on to their end.
+TEST_F(LostDisplayDeathTest, ASignalDuringTheWritesEndsAtOnceUnlessTheyMustRunWhole) {
+  const auto signalsDuringTheWrites = [](plat::LaterSignals later) {
+    plat::EndSignals signals(later);
+    plat::SetLostDisplayWrites([] {
+      plat::SendEndSignal("TERM");
+      plat::SendEndSignal("HUP");
+      std::fputs("the writes went on\n", stderr);
+    });
+    plat::EndForLostDisplay();
+  };
+  EXPECT_EXIT(signalsDuringTheWrites(plat::LaterSignals::kEndAtOnce),
+              ::testing::KilledBySignal(SIGTERM), "");
+  EXPECT_EXIT(signalsDuringTheWrites(plat::LaterSignals::kAreNoted), ::testing::ExitedWithCode(1),
+              "the writes went on\n$");
 }
 
 // Each case ends the process it runs in, or changes what the process does with its signals.

@@ -162,11 +162,13 @@ class SetupTest : public ::testing::Test {
     HookedHost hooked(host, std::move(onCopyPeek));
     plat::ScopedHeadlessDialogs boxes;
     SetupProgram s;
+    running = &s;
     s.host = &hooked;
     s.onRegistrationWrite = std::move(onWrite);
     s.szSourceFolder = sjis::FromUtf8(disc.string() + "/");
     Outcome o;
     o.rc = RunSetup(s);
+    running = nullptr;
     o.completed = s.completed;
     o.failure = host.Failure();
     o.state = static_cast<SetupState>(s.dwState);
@@ -267,4 +269,6 @@ class SetupTest : public ::testing::Test {
   std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv;
   fs::path root, disc, base, home, install;
   std::unique_ptr<plat::ScopedRegistryFolder> registry;
+  // The program that Run runs, for the hooks to reach.
+  SetupProgram* running = nullptr;
 };

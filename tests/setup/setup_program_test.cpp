@@ -902,6 +902,56 @@ TEST_F(SetupTest, AnInstallKilledWhileItRegistersCanBeUndoneFromSetup) {
   }
 }
 
+// The display gone at any moment of an install (a logout, the X server ending), the program ends
+// at once and calls the display no more: until the install is registered it is taken back whole,
+// the file half written included, whatever signals come meanwhile; once registered it stays whole
+// for the uninstall.
+TEST_F(SetupTest, AnInstallWhoseDisplayGoesIsTakenBackUntilItIsRegistered) {
+  const std::vector<std::string> installing = {
+      "click 1026", "click 1023", "folder " + base.string(), "click 1031", "click 1030"};
+  const std::vector<std::string> older = {"save", "save/File1.sav"};
+  // The display goes at the copy's fifth look for events (in the middle of game.bin), then after
+  // each write that registers the install in turn.
+  for (int write = 0;; ++write) {
+    SCOPED_TRACE(write);
+    fs::remove_all(base);
+    WriteFile(install / "save" / "File1.sav", "older save");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const plat::EndSignals signals(plat::LaterSignals::kAreNoted);  // as the program catches them
+      plat::SetLostDisplayWrites([this] {
+        plat::SendEndSignal("HUP");  // a logout's signal, come while the take-back runs
+        TakeBackUnfinishedInstall(*running);
+      });
+      int writes = 0;
+      Run(
+          installing,
+          [&](int peek) {
+            if (write == 0 && peek == 5) plat::EndForLostDisplay();
+          },
+          [&] {
+            if (++writes == write) plat::EndForLostDisplay();
+          });
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 0) break;  // the install finished before that write
+    ASSERT_EQ(WEXITSTATUS(status), 1);
+    if (Value(HKEY_CURRENT_USER, kKey, "INSTALL_PATH").empty()) {
+      EXPECT_EQ(Tree(install), older);
+      EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kKey));
+      EXPECT_EQ(Files(home), std::vector<std::string>{});
+    } else {
+      EXPECT_EQ(ReadFile(install / "game.bin"), DiscFiles().at("game.bin"));
+      EXPECT_TRUE(Run({"click 1029", "click 1044", "click 1038"}).completed);
+    }
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kKey));
+  }
+}
+
 TEST_F(SetupTest, ReinstallingReplacesTheUninstallEntry) {
   ASSERT_EQ(Install().rc, 0);
   HKEY entry = nullptr;

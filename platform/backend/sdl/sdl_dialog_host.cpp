@@ -11,6 +11,7 @@
 #include "platform/backend/sdl/folder_browser.h"
 #include "platform/backend/sdl/sdl_calls.h"
 #include "platform/backend/sdl/sdl_menu_bar.h"
+#include "platform/backend/sdl/sdl_wayland.h"
 #include "platform/backend/sdl/sdl_x11.h"
 #include "platform/end_signals.h"
 #include "platform/sjis.h"
@@ -48,6 +49,7 @@ std::unique_ptr<SdlDialogHost> SdlDialogHost::OpenOnDisplay() {
     return nullptr;
   }
   EndSessionOnLostConnection();
+  WatchWaylandConnection();
   std::unique_ptr<SdlDialogHost> host(new SdlDialogHost());
   host->m_window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 400, 300,
                                     SDL_WINDOW_HIDDEN);
@@ -96,7 +98,10 @@ bool SdlDialogHost::TakeInput() {
   const u32 id = SDL_GetWindowID(m_window);
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    if (e.type == SDL_QUIT) return true;
+    if (e.type == SDL_QUIT) {
+      EndSessionIfConnectionLost();
+      return true;
+    }
     if (e.type == SDL_WINDOWEVENT && e.window.windowID == id &&
         e.window.event == SDL_WINDOWEVENT_CLOSE) {
       return true;

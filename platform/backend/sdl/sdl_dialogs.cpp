@@ -11,6 +11,7 @@
 
 #include "platform/backend/sdl/sdl_calls.h"
 #include "platform/backend/sdl/sdl_menu_bar.h"
+#include "platform/backend/sdl/sdl_wayland.h"
 #include "platform/backend/sdl/sdl_x11.h"
 #include "platform/end_signals.h"
 #include "platform/message_box_focus.h"
@@ -120,7 +121,10 @@ class Box {
       // An end signal closes the box as its close box would; the program then ends.
       if (EndRequested()) answer = focus.EscapeAnswer();
       while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT) answer = focus.EscapeAnswer();
+        if (e.type == SDL_QUIT) {
+          EndSessionIfConnectionLost();
+          answer = focus.EscapeAnswer();
+        }
         if (e.type == SDL_WINDOWEVENT && e.window.windowID == id &&
             e.window.event == SDL_WINDOWEVENT_CLOSE) {
           answer = focus.EscapeAnswer();

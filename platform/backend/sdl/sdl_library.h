@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "platform/backend/sdl/sdl_wayland.h"
+
 // Every SDL function the backend (and Dear ImGui's SDL renderer) calls.
 #define ZEL_SDL_FUNCTIONS(X)            \
   X(SDL_CloseAudioDevice)               \
@@ -80,8 +82,53 @@
 
 namespace plat {
 
+// An SDL function as the backend calls it: each call is marked as one into SDL (InsideSdl).
+template <typename Pointer>
+class SdlFunctionPointer {
+ public:
+  SdlFunctionPointer& operator=(Pointer function) {
+    m_function = function;
+    return *this;
+  }
+  explicit operator bool() const { return m_function != nullptr; }
+
+ protected:
+  Pointer m_function = nullptr;
+};
+
+template <typename Pointer>
+class SdlFunction;
+
+template <typename R, typename... Args>
+class SdlFunction<R (*)(Args...)> : public SdlFunctionPointer<R (*)(Args...)> {
+ public:
+  using SdlFunctionPointer<R (*)(Args...)>::operator=;
+  R operator()(Args... args) const {
+    const InsideSdl inside;
+    return this->m_function(args...);
+  }
+};
+
+// SDL_Log and SDL_SetError: a format and its values.
+template <typename R, typename... Args>
+class SdlFunction<R (*)(Args..., ...)> : public SdlFunctionPointer<R (*)(Args..., ...)> {
+ public:
+  using SdlFunctionPointer<R (*)(Args..., ...)>::operator=;
+  template <typename... Values>
+  R operator()(Args... args, Values... values) const {
+    const InsideSdl inside;
+    return this->m_function(args..., values...);
+  }
+};
+
+// A function's pointer type without the attributes of its declaration (printf's format).
+template <typename R, typename... Args>
+auto PlainPointer(R (*)(Args...)) -> R (*)(Args...);
+template <typename R, typename... Args>
+auto PlainPointer(R (*)(Args..., ...)) -> R (*)(Args..., ...);
+
 struct SdlLibrary {
-#define ZEL_SDL_FIELD(name) decltype(&::name) name;
+#define ZEL_SDL_FIELD(name) SdlFunction<decltype(PlainPointer(&::name))> name;
   ZEL_SDL_FUNCTIONS(ZEL_SDL_FIELD)
 #undef ZEL_SDL_FIELD
 };

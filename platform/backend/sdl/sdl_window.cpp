@@ -6,6 +6,7 @@
 #include "platform/backend/sdl/sdl_calls.h"
 #include "platform/backend/sdl/sdl_dialogs.h"
 #include "platform/backend/sdl/sdl_menu_bar.h"
+#include "platform/backend/sdl/sdl_wayland.h"
 #include "platform/backend/sdl/sdl_x11.h"
 #include "platform/sjis.h"
 
@@ -277,6 +278,7 @@ HWND SdlWindows::ById(u32 id) const {
 void SdlWindows::Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
+      EndSessionIfConnectionLost();
       for (const auto& entry : m_windows) InputClose(entry.first);
       return;
     case SDL_WINDOWEVENT: {
@@ -439,6 +441,7 @@ std::unique_ptr<WindowBackend> OpenSdlBackend() {
     return nullptr;
   }
   EndSessionOnLostConnection();
+  WatchWaylandConnection();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   return std::make_unique<SdlWindows>();
 }

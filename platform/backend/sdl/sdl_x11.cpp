@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <cstdio>
 #include <initializer_list>
 #include <optional>
 #include <vector>
@@ -76,6 +77,17 @@ void IgnoringErrors(Display* display, Requests requests) {
   x.XSetErrorHandler(previous);
 }
 
+// A request the server refused. A server that goes down destroys the windows before it closes
+// the connection, and refuses what comes meanwhile; SDL, its request failed, goes on with what it
+// did not get back. Xlib's own handler ends the program with exit(), whose handlers and
+// destructors call SDL on the connection that is going, and wait on it for ever. The session
+// ends as for a lost connection; never returns.
+int OnRefusedRequest(Display*, XErrorEvent* error) {
+  std::fprintf(stderr, "the display refused a request (error %d, request %d.%d)\n",
+               error->error_code, error->request_code, error->minor_code);
+  EndForLostDisplay();
+}
+
 // Never returns: after it Xlib would end the program itself.
 int OnLostConnection(Display*) { EndForLostDisplay(); }
 
@@ -98,7 +110,10 @@ Window SupportingWindow(Display* display, Window of, Atom check) {
 }  // namespace
 
 void EndSessionOnLostConnection() {
-  if (const X11Library* x = X11()) x->XSetIOErrorHandler(OnLostConnection);
+  const X11Library* x = X11();
+  if (!x) return;
+  x->XSetIOErrorHandler(OnLostConnection);
+  x->XSetErrorHandler(OnRefusedRequest);
 }
 
 // EWMH: the root names a window of the window manager's, which names itself; a name left by a

@@ -8,9 +8,9 @@ struct SDL_Window;
 
 namespace plat {
 
-// A broken connection to the X server ends the session (EndForLostDisplay) at once. Xlib's own
-// handler calls exit(), whose handlers and destructors call SDL on the dead connection, which
-// then waits for a reply for ever.
+// A broken connection to the X server, or a request it refuses (as it does while it goes down),
+// ends the session (EndForLostDisplay) at once. Xlib's own handlers call exit(), whose handlers
+// and destructors call SDL on the dead connection, which then waits for a reply for ever.
 void EndSessionOnLostConnection();
 
 // True unless the window is on an X server where no window manager runs.

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# The game's display goes away under a Wayland compositor (a logout, the compositor ending): the
+# game ends within five seconds with status 1, its settings written once its window showed, and
+# asks nothing. Runs weston (on an X server of the check's own, which gives it a seat) with
+# XWayland, starts the installed game through XWayland and natively, and kills weston at the
+# moments that matter: before the window shows, at the title, with the quit question open, and
+# mid-switch to full screen. Skips, saying so, where weston or Xwayland is not installed.
+set -euo pipefail
+BUILD=$1
+HERE=$(dirname "${BASH_SOURCE[0]}")
+source "$HERE/lib/xvfb.sh"
+source "$HERE/lib/game_install.sh"
+if ! command -v weston >/dev/null || ! command -v Xwayland >/dev/null; then
+  echo "SKIP: weston or Xwayland is not installed (Debian packages weston, xwayland)"
+  exit 0
+fi
+start_xvfb
+install_game "$BUILD"
+chmod 700 "$XDG_RUNTIME_DIR"
+OUTER=$DISPLAY
+WESTON_PID=
+trap 'if [[ -n "$WESTON_PID" ]]; then kill "$WESTON_PID" 2>/dev/null || true; fi; cleanup' EXIT
+CASE=
+fail() {
+  echo "FAIL ($CASE): $*"
+  cat "$OUT/app.log" 2>/dev/null | grep -v '^\[' || true
+  exit 1
+}
+ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
+
+# weston with its own socket and XWayland; WAYLAND_DISPLAY and XWAYLAND name them.
+start_weston() {
+  weston --backend=x11-backend.so --width=1024 --height=768 --no-config --xwayland \
+    --socket=wl-check >"$OUT/weston.log" 2>&1 &
+  WESTON_PID=$!
+  ready() { [[ -S "$XDG_RUNTIME_DIR/wl-check" ]] && grep -q 'xserver listening' "$OUT/weston.log"; }
+  wait_for 30 ready || fail "weston did not start: $(cat "$OUT/weston.log")"
+  XWAYLAND=$(grep -o 'xserver listening on display :[0-9]*' "$OUT/weston.log" | grep -o ':[0-9]*$')
+}
+stop_weston() {
+  kill "$WESTON_PID"
+  wait "$WESTON_PID" 2>/dev/null || true
+  WESTON_PID=
+}
+
+# What the native game did, in its connection's log (WAYLAND_DEBUG).
+said() { grep -c -- "$1" "$OUT/app.log" || true; }
+# The native game's keys come through weston's window on the outer X server.
+native_key() { DISPLAY=$OUTER xdotool mousemove 512 384 key "$1"; }
+native_connected() { (($(said 'wl_seat@[0-9]*\.capabilities') > 0)) || ended; }
+# Its window has the keyboard and its frames come.
+native_running() {
+  local frames
+  frames=$(awk '/wl_keyboard@[0-9]*\.enter/ { on = 1 } on && /commit\(\)/ { n++ } END { print n + 0 }' \
+    "$OUT/app.log")
+  ((frames > 10)) || ended
+}
+native_boxed() { (($(said 'get_toplevel') > 1)) || ended; }
+native_switching() { (($(said 'set_fullscreen') > 0)) || ended; }
+
+x_windows() { DISPLAY=$XWAYLAND xdotool search "$@" --pid "$APP_PID" 2>/dev/null || true; }
+x_key() { DISPLAY=$XWAYLAND xdotool key "$1"; }
+x_connected() { [[ -n "$(x_windows)" ]] || ended; }
+# Its window shows the frames' pictures, where it showed only black.
+x_running() {
+  local wid colours
+  wid=$(x_windows --onlyvisible | head -1)
+  [[ -n "$wid" ]] || { ended; return; }
+  colours=$(DISPLAY=$XWAYLAND xwd -id "$wid" -silent 2>/dev/null | convert xwd:- -format '%k' info: 2>/dev/null) ||
+    true
+  ((${colours:-0} > 1)) || ended
+}
+x_boxed() { (($(x_windows --onlyvisible | wc -l) > 1)) || ended; }
+x_switching() {
+  local wid
+  wid=$(x_windows --onlyvisible | head -1)
+  [[ -n "$wid" ]] || { ended; return; }
+  DISPLAY=$XWAYLAND xprop -id "$wid" _NET_WM_STATE 2>/dev/null | grep -q FULLSCREEN || ended
+}
+
+# press KEY STATE: KEY to the game until it is in STATE (boxed or switching); a key it took
+# before its title was ready is pressed again.
+press() {
+  for _ in $(seq 10); do
+    "${FORM}_key" "$1"
+    wait_for 3 "${FORM}_$2" && return 0
+  done
+  return 1
+}
+
+# run_case FORM MOMENT: FORM native or x; MOMENT start, title, box or switch.
+run_case() {
+  local form=$1 moment=$2
+  FORM=$form
+  CASE="$form, $moment"
+  rm -f "$OUT/install/sys/system.dat"
+  start_weston
+  if [[ $form == native ]]; then
+    SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY=wl-check WAYLAND_DEBUG=client "$BUILD/tovarek" \
+      >"$OUT/app.log" 2>&1 &
+  else
+    DISPLAY=$XWAYLAND "$BUILD/tovarek" >"$OUT/app.log" 2>&1 &
+  fi
+  APP_PID=$!
+  if [[ $moment == start ]]; then
+    wait_for 60 "${form}_connected" || fail "the game never connected"
+  else
+    wait_for 60 "${form}_running" || fail "the game's window never showed its frames"
+    case $moment in
+      box) press F1 boxed || fail "F1 did not ask to quit" ;;
+      switch) press F4 switching || fail "F4 did not ask for full screen" ;;
+    esac
+  fi
+  ended && fail "the game ended before its display went away"
+  local killed=${EPOCHREALTIME/./}
+  stop_weston
+  wait_for 5 ended || {
+    kill -9 "$APP_PID"
+    fail "the game still runs five seconds after its display went away"
+  }
+  local took=$((${EPOCHREALTIME/./} - killed)) status=0
+  wait "$APP_PID" || status=$?
+  APP_PID=
+  ((status == 1)) || fail "the game ended with status $status"
+  if [[ $moment != start ]]; then
+    grep -q 'the display went away' "$OUT/app.log" || fail "the game did not say why it ended"
+    "$BUILD/tools/save" show "$OUT/install/sys/system.dat" >/dev/null ||
+      fail "no readable system data was written"
+  fi
+  printf '%s: the game ended %d.%03d s after its display went away\n' "$CASE" \
+    $((took / 1000000)) $((took / 1000 % 1000))
+}
+
+for form in x native; do
+  for moment in start title box switch; do run_case "$form" "$moment"; done
+done

@@ -19,11 +19,10 @@ target_link_libraries(platform PRIVATE PkgConfig::ZEL_FONT)
 
 # The real window: SDL2 with Dear ImGui for the menu bar.
 # x11: what SDL leaves to the X server (is a window manager running, ICCCM titles).
-# wayland-client: whether SDL's quit is the Wayland connection lost.
 # alsa: only to keep its probing quiet on machines without a sound card.
-# SDL, X11, Wayland and ALSA are loaded when the first window, dialog or sound device opens
+# SDL, X11 and ALSA are loaded when the first window, dialog or sound device opens
 # (platform/backend/sdl/sdl_library.h): only their headers here.
-pkg_check_modules(ZEL_WINDOW REQUIRED sdl2 alsa x11 wayland-client)
+pkg_check_modules(ZEL_WINDOW REQUIRED sdl2 alsa x11)
 target_include_directories(platform PRIVATE ${ZEL_WINDOW_INCLUDE_DIRS})
 target_compile_options(platform PRIVATE ${ZEL_WINDOW_CFLAGS_OTHER})
 pkg_check_modules(ZEL_IMGUI REQUIRED IMPORTED_TARGET imgui)

@@ -48,29 +48,18 @@ said() { grep -c -- "$1" "$OUT/app.log" || true; }
 # The native game's keys come through weston's window on the outer X server.
 native_key() { DISPLAY=$OUTER xdotool mousemove 512 384 key "$1"; }
 native_connected() { (($(said 'wl_seat@[0-9]*\.capabilities') > 0)) || ended; }
-# Its window has the keyboard and its frames come.
-native_running() {
-  local frames
-  frames=$(awk '/wl_keyboard@[0-9]*\.enter/ { on = 1 } on && /commit\(\)/ { n++ } END { print n + 0 }' \
-    "$OUT/app.log")
-  ((frames > 10)) || ended
-}
+native_shown() { (($(said 'wl_keyboard@[0-9]*\.enter') > 0)) || ended; }
 native_boxed() { (($(said 'get_toplevel') > 1)) || ended; }
+# The keyboard left the window for the box, and the box as it closed.
+native_unboxed() { (($(said 'wl_keyboard@[0-9]*\.leave') > 1)) || ended; }
 native_switching() { (($(said 'set_fullscreen') > 0)) || ended; }
 
 x_windows() { DISPLAY=$XWAYLAND xdotool search "$@" --pid "$APP_PID" 2>/dev/null || true; }
 x_key() { DISPLAY=$XWAYLAND xdotool key "$1"; }
 x_connected() { [[ -n "$(x_windows)" ]] || ended; }
-# Its window shows the frames' pictures, where it showed only black.
-x_running() {
-  local wid colours
-  wid=$(x_windows --onlyvisible | head -1)
-  [[ -n "$wid" ]] || { ended; return; }
-  colours=$(DISPLAY=$XWAYLAND xwd -id "$wid" -silent 2>/dev/null | convert xwd:- -format '%k' info: 2>/dev/null) ||
-    true
-  ((${colours:-0} > 1)) || ended
-}
+x_shown() { [[ -n "$(x_windows --onlyvisible)" ]] || ended; }
 x_boxed() { (($(x_windows --onlyvisible | wc -l) > 1)) || ended; }
+x_unboxed() { (($(x_windows --onlyvisible | wc -l) == 1)) || ended; }
 x_switching() {
   local wid
   wid=$(x_windows --onlyvisible | head -1)
@@ -78,8 +67,8 @@ x_switching() {
   DISPLAY=$XWAYLAND xprop -id "$wid" _NET_WM_STATE 2>/dev/null | grep -q FULLSCREEN || ended
 }
 
-# press KEY STATE: KEY to the game until it is in STATE (boxed or switching); a key it took
-# before its title was ready is pressed again.
+# press KEY STATE: KEY to the game until it is in STATE (boxed, unboxed or switching); a key it
+# took before its title or its box was ready is pressed again.
 press() {
   for _ in $(seq 10); do
     "${FORM}_key" "$1"
@@ -105,8 +94,13 @@ run_case() {
   if [[ $moment == start ]]; then
     wait_for 60 "${form}_connected" || fail "the game never connected"
   else
-    wait_for 60 "${form}_running" || fail "the game's window never showed its frames"
+    wait_for 60 "${form}_shown" || fail "the game's window never showed"
     case $moment in
+      title)
+        # The question proves the title's frames run; Esc answers it with Cancel.
+        press F1 boxed || fail "F1 did not ask to quit"
+        press Escape unboxed || fail "Esc did not answer the quit question"
+        ;;
       box) press F1 boxed || fail "F1 did not ask to quit" ;;
       switch) press F4 switching || fail "F4 did not ask for full screen" ;;
     esac

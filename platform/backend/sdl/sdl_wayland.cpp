@@ -1,12 +1,15 @@
 #include "platform/backend/sdl/sdl_wayland.h"
 
-#include <SDL_syswm.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
-#include <wayland-client-core.h>
 
 #include <atomic>
+#include <charconv>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 #include "platform/backend/sdl/sdl_calls.h"
@@ -42,28 +45,33 @@ void Watch() {
   if (state == kInside) EndForLostDisplay();
 }
 
-template <typename Function>
-Function* Companion(const char* soname, const char* name) {
-  return reinterpret_cast<Function*>(SdlCompanionFunction(soname, name));
+// The compositor's socket as libwayland finds it: WAYLAND_DISPLAY, a name in XDG_RUNTIME_DIR
+// unless it is a path, "wayland-0" when unset.
+std::string SocketPath() {
+  const char* name = SDL_getenv("WAYLAND_DISPLAY");
+  const std::string display = name && *name ? name : "wayland-0";
+  if (display.front() == '/') return display;
+  const char* folder = SDL_getenv("XDG_RUNTIME_DIR");
+  return std::string(folder ? folder : "") + "/" + display;
 }
 
-// SDL names its connection only through a window's system information: a hidden window's, made
-// for the question and never shown.
+// SDL names its connection only through a window, and making one on a connection that is gone
+// never returns: the connection is the socket of ours connected to the compositor's.
 int DuplicateConnection() {
-  static auto* const wmInfo =
-      Companion<decltype(::SDL_GetWindowWMInfo)>("libSDL2-2.0.so.0", "SDL_GetWindowWMInfo");
-  static auto* const displayFd =
-      Companion<decltype(::wl_display_get_fd)>("libwayland-client.so.0", "wl_display_get_fd");
-  SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
-  if (!probe) return -1;
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  int fd = -1;
-  if (wmInfo && displayFd && wmInfo(probe, &info) && info.subsystem == SDL_SYSWM_WAYLAND) {
-    fd = fcntl(displayFd(info.info.wl.display), F_DUPFD_CLOEXEC, 0);
+  const std::string path = SocketPath();
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    int fd = -1;
+    const std::string name = entry.path().filename();
+    if (std::from_chars(name.data(), name.data() + name.size(), fd).ec != std::errc()) continue;
+    sockaddr_un peer{};
+    socklen_t size = sizeof peer;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) == 0 &&
+        peer.sun_family == AF_UNIX && path == peer.sun_path) {
+      return fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    }
   }
-  SDL_DestroyWindow(probe);
-  return fd;
+  return -1;
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The game's display goes away under a Wayland compositor (a logout, the compositor ending): the
-# game ends within five seconds with status 1, its settings written once its window showed, and
-# asks nothing. Runs weston (on an X server of the check's own, which gives it a seat) with
-# XWayland, starts the installed game through XWayland and natively, and kills weston at the
-# moments that matter: before the window shows, at the title, with the quit question open, and
-# mid-switch to full screen. Skips, saying so, where weston or Xwayland is not installed.
+# game ends within five seconds of the compositor's end, with status 1, asking nothing, and with
+# its settings written once its title ran. Runs weston (on an X server of the check's own, which
+# gives it a seat) with XWayland, starts the installed game through XWayland and natively, and
+# kills weston at the moments that matter: before the window shows, at the title, with the quit
+# question open, and mid-switch to full screen. Skips, saying so, where weston or Xwayland is not
+# installed.
 set -euo pipefail
 BUILD=$1
 HERE=$(dirname "${BASH_SOURCE[0]}")
@@ -107,10 +108,10 @@ run_case() {
   fi
   ended && fail "the game ended before its display went away"
   local killed=${EPOCHREALTIME/./}
-  stop_weston
+  stop_weston  # and waits for it: a busy machine takes its time to end a compositor
   wait_for 5 ended || {
     kill -9 "$APP_PID"
-    fail "the game still runs five seconds after its display went away"
+    fail "the game still runs five seconds after its compositor ended"
   }
   local took=$((${EPOCHREALTIME/./} - killed)) status=0
   wait "$APP_PID" || status=$?

@@ -11,16 +11,9 @@ BUILD=$1
 HERE=$(dirname "${BASH_SOURCE[0]}")
 source "$HERE/lib/xvfb.sh"
 source "$HERE/lib/game_install.sh"
-if ! command -v weston >/dev/null || ! command -v Xwayland >/dev/null; then
-  echo "SKIP: weston or Xwayland is not installed (Debian packages weston, xwayland)"
-  exit 0
-fi
+source "$HERE/lib/weston.sh"
 start_xvfb
 install_game "$BUILD"
-chmod 700 "$XDG_RUNTIME_DIR"
-OUTER=$DISPLAY
-WESTON_PID=
-trap 'if [[ -n "$WESTON_PID" ]]; then kill "$WESTON_PID" 2>/dev/null || true; fi; cleanup' EXIT
 CASE=
 fail() {
   echo "FAIL ($CASE): $*"
@@ -29,25 +22,6 @@ fail() {
 }
 ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
 
-# weston with its own socket and XWayland; WAYLAND_DISPLAY and XWAYLAND name them.
-start_weston() {
-  weston --backend=x11-backend.so --width=1024 --height=768 --no-config --xwayland \
-    --socket=wl-check >"$OUT/weston.log" 2>&1 &
-  WESTON_PID=$!
-  ready() { [[ -S "$XDG_RUNTIME_DIR/wl-check" ]] && grep -q 'xserver listening' "$OUT/weston.log"; }
-  wait_for 30 ready || fail "weston did not start: $(cat "$OUT/weston.log")"
-  XWAYLAND=$(grep -o 'xserver listening on display :[0-9]*' "$OUT/weston.log" | grep -o ':[0-9]*$')
-}
-stop_weston() {
-  kill "$WESTON_PID"
-  wait "$WESTON_PID" 2>/dev/null || true
-  WESTON_PID=
-}
-
-# What the native game did, in its connection's log (WAYLAND_DEBUG).
-said() { grep -c -- "$1" "$OUT/app.log" || true; }
-# The native game's keys come through weston's window on the outer X server.
-native_key() { DISPLAY=$OUTER xdotool mousemove 512 384 key "$1"; }
 native_connected() { (($(said 'wl_seat@[0-9]*\.capabilities') > 0)) || ended; }
 native_shown() { (($(said 'wl_keyboard@[0-9]*\.enter') > 0)) || ended; }
 native_boxed() { (($(said 'get_toplevel') > 1)) || ended; }
@@ -86,12 +60,11 @@ run_case() {
   rm -f "$OUT/install/sys/system.dat"
   start_weston
   if [[ $form == native ]]; then
-    SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY=wl-check WAYLAND_DEBUG=client "$BUILD/tovarek" \
-      >"$OUT/app.log" 2>&1 &
+    start_native "$BUILD"
   else
     DISPLAY=$XWAYLAND "$BUILD/tovarek" >"$OUT/app.log" 2>&1 &
+    APP_PID=$!
   fi
-  APP_PID=$!
   if [[ $moment == start ]]; then
     wait_for 60 "${form}_connected" || fail "the game never connected"
   else

@@ -79,6 +79,11 @@ class SdlWindows : public WindowBackend, BoxSurroundings {
   void Render(HWND hwnd, SdlWindow& w);
   void Handle(const SDL_Event& e);
   void HandleKey(const SDL_KeyboardEvent& e);
+  // The display's minimise or restore, made the window's own state.
+  static void SetMinimized(HWND hwnd, SdlWindow& w, bool minimized) {
+    w.minimized = minimized;
+    InputMinimized(hwnd, minimized);
+  }
   void CloseMenus();
 
   std::map<HWND, std::unique_ptr<SdlWindow>> m_windows;
@@ -290,6 +295,9 @@ void SdlWindows::Handle(const SDL_Event& e) {
           InputClose(hwnd);
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+          // A minimised window never has the keyboard. Wayland tells of no restore: the
+          // keyboard back is the restore there, so that the next minimise asks again.
+          if (w->minimized) SetMinimized(hwnd, *w, false);
           InputFocus(hwnd, true);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -305,12 +313,10 @@ void SdlWindows::Handle(const SDL_Event& e) {
         // The window manager's minimise and restore (its task bar, a click on the icon) become
         // the window's own state, so that the next change does not undo them.
         case SDL_WINDOWEVENT_MINIMIZED:
-          w->minimized = true;
-          InputMinimized(hwnd, true);
+          SetMinimized(hwnd, *w, true);
           break;
         case SDL_WINDOWEVENT_RESTORED:
-          w->minimized = false;
-          InputMinimized(hwnd, false);
+          SetMinimized(hwnd, *w, false);
           break;
       }
       return;

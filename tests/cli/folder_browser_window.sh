@@ -167,12 +167,13 @@ to_list() {
 browse_each "$TREE/gamma" copy_and_type "$TREE$OUT" paste_over "$TREE/alpha" to_list
 
 by_typing_after_the_list() {
-  # Typed text lands at the field's own cursor, after the folder that the list put there: Enter
-  # opens beta, Down Down selects inner in the list, Tab goes back to the field.
+  # Typed text lands at the field's own cursor, after the folder that the list put there, which
+  # is edited afresh: Enter opens beta, Down Down selects inner in the list, Tab goes back to the
+  # field, where Ctrl+Z finds nothing to undo (the "/beta" typed before is no edit of this text).
   click $FIELD_X $FIELD_Y
   keys End
   xdotool type "/beta"
-  keys Return Down Down Tab
+  keys Return Down Down Tab ctrl+z
   xdotool type "/x"
   shot 13_typed_after_the_list
 }

@@ -14,17 +14,21 @@ start_xvfb
 install_game "$BUILD"
 
 start_game "$BUILD"
-# The pointer over the window gives it the keys, as it does without a window manager. Without one,
-# full screen is the window covering the whole screen.
+# The pointer over the window gives it the keys, as it does without a window manager; each key
+# is pressed once the window has them. Without a window manager, full screen is the window
+# covering the whole screen.
 full_screen() {
   eval "$(xdotool getwindowgeometry --shell "$WID")"
   ((WIDTH == 1024 && HEIGHT == 768))
 }
-timeout 10 xdotool mousemove $((X + 400)) $((Y + 300)) sleep 0.3 key F4
+timeout 10 xdotool mousemove $((X + 400)) $((Y + 300))
+wait_for 30 focused "$WID" || { echo "FAIL: the window never had the keys for F4"; exit 1; }
+timeout 10 xdotool key F4
 wait_for 30 full_screen || { echo "FAIL: F4 did not make the window full screen"; cat "$OUT/app.log"; exit 1; }
 # The window reaches its full size while the switch is still talking to the display; the quit
 # question's box comes only after the switch has ended. The box stays open (the session ends
 # while it waits for an answer).
+wait_for 30 focused "$WID" || { echo "FAIL: the window never had the keys for F1"; exit 1; }
 timeout 10 xdotool key F1
 wait_for 30 question_shown || { echo "FAIL: F1 did not ask to quit"; cat "$OUT/app.log"; exit 1; }
 

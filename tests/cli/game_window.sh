@@ -55,25 +55,26 @@ done
 strip "$OUT/later.png" "$OUT/strip1.png"
 CHANGED=$(compare -metric AE "$OUT/strip0.png" "$OUT/strip1.png" null: 2>&1 || true)
 [[ $CHANGED == 0 ]] || { echo "FAIL: the window under the text changed as the page was revealed ($CHANGED pixels)"; exit 1; }
-# The pointer over the window gives it the keys, as it does without a window manager. In the
-# box, Tab moves the focus from OK to Cancel, which Enter then presses: the game goes on.
-timeout 10 xdotool mousemove $((CLIENT_X + 400)) $((CLIENT_Y + 100)) sleep 0.3 key F1
-wait_for 30 question_shown || { echo "FAIL: no question after F1"; cat "$OUT/app.log"; exit 1; }
+# Each key is pressed once the window that should take it has the keyboard: the game's window,
+# which the pointer over it gives the keys where nothing else has them, or the question's box.
+# In the box, Tab moves the focus from OK to Cancel, which Enter then presses: the game goes on.
+ask_to_quit() {
+  timeout 10 xdotool mousemove $((CLIENT_X + 400)) $((CLIENT_Y + 100))
+  wait_for 30 focused "$WID" || { echo "FAIL: the window never had the keys for F1"; exit 1; }
+  timeout 10 xdotool key F1
+}
+ask_to_quit
+wait_for 30 question_has_keys || { echo "FAIL: no question with the keys after F1"; cat "$OUT/app.log"; exit 1; }
 timeout 10 xdotool key Tab Return
 wait_for 30 eval '! question_shown' || { echo "FAIL: Tab and Enter left the question open"; exit 1; }
 # The game goes on when F1 asks again; a game that took the answer for OK ends instead.
-timeout 10 xdotool mousemove $((CLIENT_X + 400)) $((CLIENT_Y + 100)) sleep 0.3 key F1
-wait_for 30 eval 'question_shown || ! kill -0 "$APP_PID" 2>/dev/null' || true
+ask_to_quit
+wait_for 30 eval 'question_has_keys || ! kill -0 "$APP_PID" 2>/dev/null' || true
 kill -0 "$APP_PID" 2>/dev/null || { echo "FAIL: Tab and Enter answered OK"; cat "$OUT/app.log"; exit 1; }
-question_shown || { echo "FAIL: no question after F1 once the game went on"; cat "$OUT/app.log"; exit 1; }
-# Enter answers the box; a press that comes before the box has the keys reaches the game, where
-# at most it turns a page.
-for _ in $(seq 30); do
-  sleep 1
-  kill -0 "$APP_PID" 2>/dev/null || break
-  timeout 10 xdotool key Return
-done
-if kill -0 "$APP_PID" 2>/dev/null; then
+question_has_keys || { echo "FAIL: no question with the keys after F1 once the game went on"; cat "$OUT/app.log"; exit 1; }
+# Enter answers the box.
+timeout 10 xdotool key Return
+if ! wait_for 30 eval '! kill -0 "$APP_PID" 2>/dev/null'; then
   echo "FAIL: the game did not end after the quit question"
   cat "$OUT/app.log"
   exit 1

@@ -21,11 +21,18 @@ start_xvfb
 install_game "$BUILD"  # installed, setup opens on its menu
 ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
 
-# Setup runs on from a copy of itself, whose window the check finds by its title.
+# Setup runs on from a copy of itself, whose window the check finds by its title: the one on
+# the disc ends as soon as the copy runs.
 check_setup_box() {
   FORM=$1
   start_wm "$1"
-  "$BUILD/disc/setup" >"$OUT/app.log" 2>&1
+  "$BUILD/disc/setup" >"$OUT/app.log" 2>&1 &
+  APP_PID=$!
+  wait_for 60 ended || fail "setup on the disc still runs a minute on: it did not hand over to a copy"
+  local status=0
+  wait "$APP_PID" || status=$?
+  APP_PID=
+  ((status == 0)) || fail "setup on the disc ended with status $status"
   setup_shown() { WID=$(xdotool search --onlyvisible --name '^トヴァレク$' | head -1) && [[ -n $WID ]]; }
   wait_for 60 setup_shown || fail "no setup dialog"
   APP_PID=$(xdotool getwindowpid "$WID")
@@ -53,6 +60,7 @@ check_setup_box() {
     check_box_kind "$BOX"
     check_box_comes_forward "$BOX" 20 270
   fi
+  wait_for 30 focused "$BOX" || fail "the box never had the focus for Enter"
   xdotool key Return
   wait_for 30 ended || fail "setup did not end after its box"
   APP_PID=

@@ -189,6 +189,17 @@ echo "== scripts/fuzz (arguments only: a run builds and fuzzes)"
 check 0 '^usage: scripts/fuzz' "$SRC/scripts/fuzz" --help
 check 2 'usage: scripts/fuzz' "$SRC/scripts/fuzz" all 1x
 
+echo "== a fuzz target's replay: what it is named must be there"
+F="$1/fuzz/fuzz_lzss"
+mkdir -p "$work/corpus/empty"
+check 0 '^usage: .*fuzz_lzss' "$F" --help
+check 2 'usage: .*fuzz_lzss' "$F"
+check 0 '^replayed 1 inputs' "$F" "$in/b.txt"
+check 1 'corpus/lzs: No such file' "$F" "$work/corpus/lzs"
+check 1 'crash-0f: No such file' "$F" "$in/b.txt" "$work/crash-0f"
+check 1 'empty.txt.gone: No such file' "$F" "$work/corpus" "$in/empty.txt.gone"
+check 1 'no input' "$F" "$work/corpus/empty"
+
 echo "== mkwinpictures, mklayerpictures, mktranspictures, mkmovie"
 for tool in mkwinpictures mklayerpictures mktranspictures mkmovie; do
   check 0 "^usage: $tool" "$T/$tool" --help

@@ -16,7 +16,6 @@ source "$HERE/lib/box_belongs.sh"
 start_xvfb
 install_game "$BUILD"
 export LC_ALL=C.UTF-8  # xprop shows the titles as a desktop would
-WM_PID=
 FORM=bare
 fail() {
   echo "FAIL ($FORM): $*"
@@ -64,10 +63,15 @@ check_full_picture() {
   echo "full screen ($FORM) fills the screen with the picture ($DIFF pixels apart)"
 }
 
-# key KEY [MODIFIER]: pressed as a player does, the modifier held around it.
+# key KEY [MODIFIER]: pressed as a player does, the modifier held around it. Under a window
+# manager the window is turned to first, and the key pressed once it has the focus: a key pressed
+# before goes to the window that had it (a box that just closed), and is lost. Without a window
+# manager the keys go to the window under the pointer.
 key() {
-  # Without a window manager the keys go to the window under the pointer.
-  if [[ -n "$WM_PID" ]]; then xdotool windowactivate --sync "$WID" 2>/dev/null || true; fi
+  if [[ -n "$WM_PID" ]]; then
+    xdotool windowactivate --sync "$WID" 2>/dev/null || true
+    wait_for 30 focused "$WID" || fail "the window never had the focus for $*"
+  fi
   if [[ -n "${2:-}" ]]; then
     xdotool mousemove --window "$WID" 400 300 keydown "$2" sleep 0.1 key "$1" sleep 0.1 keyup "$2"
   else
@@ -148,10 +152,14 @@ check_menus() {
   check_menu_box
   [[ -n "$WM_PID" ]] || return 0
   open_menu
+  wait_for 30 focused "$WID" || fail "the window never had the focus for Alt+F4"
   xdotool keydown alt sleep 0.1 key F4 sleep 0.1 keyup alt
   wait_for 30 box || fail "no quit question"
   wait_for 30 menu_closed || fail "the menu stayed open behind the quit question"
-  check_box_belongs "$(xdotool search --name '^『トヴァレク』$' | grep -vx "$WID")" 700 600
+  local box
+  box=$(xdotool search --name '^『トヴァレク』$' | grep -vx "$WID")
+  check_box_belongs "$box" 700 600
+  wait_for 30 focused "$box" || fail "the quit question never had the focus for Esc"
   xdotool key Escape
   wait_for 30 eval '! box' || fail "Esc did not answer the quit question"
 }
@@ -197,4 +205,3 @@ wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 wait_for 30 wm_runs || fail "openbox did not start: $(cat "$OUT/openbox.log")"
 check_full_picture
 check_game
-kill "$WM_PID"

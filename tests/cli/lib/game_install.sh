@@ -41,3 +41,10 @@ start_game() {
 
 # question_shown: true while a message box of the game ($APP_PID) shows beside its window.
 question_shown() { (($(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | wc -l) > 1)); }
+# question_has_keys: a message box of the game shows beside its window (WID) and has the keyboard,
+# so that a key pressed now answers it.
+question_has_keys() {
+  local box
+  box=$(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | grep -vx "$WID" | head -1)
+  [[ -n $box ]] && focused "$box"
+}

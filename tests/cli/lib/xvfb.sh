@@ -3,6 +3,7 @@
 OUT=$(mktemp -d)
 XVFB_PID=
 APP_PID=
+WM_PID=
 # end_app: the program ends as by a logout (SIGTERM), and is killed when it has not within ten
 # seconds; before its X server goes, so that it ends on a display.
 end_app() {
@@ -12,6 +13,7 @@ end_app() {
 }
 cleanup() {
   [[ -n "$APP_PID" ]] && end_app
+  [[ -n "$WM_PID" ]] && kill "$WM_PID" 2>/dev/null || true
   [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$OUT"
@@ -28,6 +30,10 @@ wait_for() {
     sleep 0.1
   done
 }
+
+# focused WINDOW: the X server's keyboard focus is on WINDOW (its number as xdotool gives it), so
+# that a key pressed now reaches it and no other window.
+focused() { [[ "$(xdotool getwindowfocus -f 2>/dev/null)" == "$1" ]]; }
 
 # xvfb_up NUM: our server answers on display NUM; fails at once when it has ended.
 xvfb_up() {

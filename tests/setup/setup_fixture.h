@@ -222,7 +222,9 @@ class SetupTest : public ::testing::Test {
   }
 
   // Every file and link under folder with its content or target, and every folder: what a
-  // removal anywhere in it would change. The answers file of the runs is left out.
+  // removal anywhere in it would change. The answers file of the runs is left out. A file of more
+  // than a line shows as its size and a hash of its bytes, so that a failing comparison prints
+  // names and sizes, not the game's megabytes.
   std::map<std::string, std::string> Snapshot(const fs::path& folder) const {
     std::map<std::string, std::string> out;
     std::error_code ec;
@@ -233,10 +235,16 @@ class SetupTest : public ::testing::Test {
       if (it->is_symlink()) {
         out[name] = "link " + fs::read_symlink(it->path()).string();
       } else {
-        out[name] = it->is_directory() ? "folder" : "file " + ReadFile(it->path());
+        out[name] = it->is_directory() ? "folder" : "file " + Shown(ReadFile(it->path()));
       }
     }
     return out;
+  }
+
+  static std::string Shown(const std::string& data) {
+    if (data.size() <= 64) return data;
+    return std::to_string(data.size()) + " bytes, hash " +
+           std::to_string(std::hash<std::string>{}(data));
   }
 
   // Files and a folder outside the install base for links to point at; Snapshot(outside) before

@@ -41,10 +41,16 @@ std::vector<std::string> Files(const fs::path& folder) {
 }
 
 // Whether a program was started: the launcher's programs are children of this process. Waits for
-// it to end, so that what it did is done; with none started, returns at once.
+// it to end, at most a minute, so that what it did is done; with none started, returns at once.
 bool StartedAProgram() {
-  int status = 0;
-  return waitpid(-1, &status, 0) > 0;
+  for (int tenths = 0; tenths < 600; ++tenths) {
+    int status = 0;
+    const pid_t ended = waitpid(-1, &status, WNOHANG);
+    if (ended != 0) return ended > 0;  // -1: no child at all
+    usleep(100'000);
+  }
+  ADD_FAILURE() << "a program that the launcher started still runs after a minute";
+  return true;
 }
 
 TEST_F(SetupTest, InstallCopiesEveryFileThenRegistersAndMakesShortcuts) {
@@ -513,10 +519,15 @@ TEST_F(SetupTest, PlayWithoutTheGameSaysWhy) {
 
 TEST_F(SetupTest, PlayStartsNothingWhenTheRegistryCannotBeRead) {
   ASSERT_EQ(Install().rc, 0);
-  // A program where the launcher would look without the registry: the default install folder.
-  const fs::path fallback = home / "share" / "Orvel" / sjis::ToUtf8(kSetupTitle) / "game.bin";
-  WriteFile(fallback, "#!/bin/sh\n: > \"$0.ran\"\n");
-  fs::permissions(fallback, fs::perms::owner_all);
+  // Where a launcher that went on without the values would start a program, one that leaves a
+  // mark: the folder that INSTALL_PATH names (read whole when only INSTALL_TYPE is missing), and
+  // the default install folder.
+  const fs::path programs[] = {install / "game.bin",
+                               home / "share" / "Orvel" / sjis::ToUtf8(kSetupTitle) / "game.bin"};
+  for (const fs::path& program : programs) {
+    WriteFile(program, "#!/bin/sh\n: > \"$0.ran\"\n");
+    fs::permissions(program, fs::perms::owner_all);
+  }
   const std::string registry = "レジストリ情報がありません";
   const struct Case {
     const char* what;
@@ -541,7 +552,7 @@ TEST_F(SetupTest, PlayStartsNothingWhenTheRegistryCannotBeRead) {
     EXPECT_FALSE(o.completed);
     EXPECT_EQ(o.boxes, std::vector<std::string>{c.box});
     EXPECT_FALSE(StartedAProgram());
-    EXPECT_FALSE(fs::exists(fallback.string() + ".ran"));
+    for (const fs::path& program : programs) EXPECT_FALSE(fs::exists(program.string() + ".ran"));
   }
 }
 

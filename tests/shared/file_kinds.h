@@ -8,6 +8,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -56,15 +58,22 @@ inline void MakeDanglingLink(const std::filesystem::path& at) {
 // Runs what, which meets the file at path, and fails the test in seconds when it waits there for a
 // FIFO's other end (as an open without O_NONBLOCK does) instead of refusing it: that end is then
 // opened and closed until the wait ends, so that the test goes on to its end. A run that does not
-// wait is never waited for.
+// wait is never waited for. One that still waits half a minute later waits somewhere else, which
+// nothing here can end: the suite stops there, saying so, rather than at its timeout.
 inline void ExpectNoWaitAt(const std::filesystem::path& path, const std::function<void()>& what) {
   std::future<void> done = std::async(std::launch::async, what);
   if (done.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
     ADD_FAILURE() << "waited at " << path << " for the other end of a FIFO";
-    do {
+    for (int tenths = 0; done.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready;
+         ++tenths) {
+      if (tenths == 300) {
+        std::fprintf(stderr, "FAIL: still waiting after the other end of %s was opened\n",
+                     path.c_str());
+        std::_Exit(1);
+      }
       const int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
       if (fd >= 0) close(fd);
-    } while (done.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready);
+    }
   }
   done.get();
 }

@@ -1,0 +1,21 @@
+# The layers of cmake/layers.txt, read by the build and by the layer check
+# (cmake/check_layers.cmake): ZEL_LAYERS names them in order, ZEL_LAYER_USES_<layer> holds the
+# layers listed for one, ZEL_LAYER_MAY_USE_<layer> those and all that they may use in turn.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/layers.txt zel_layer_lines REGEX "^[a-z]+:")
+set(ZEL_LAYERS)
+foreach(zel_line ${zel_layer_lines})
+  string(REGEX MATCH "^([a-z]+):(.*)$" zel_match "${zel_line}")
+  set(zel_layer ${CMAKE_MATCH_1})
+  separate_arguments(zel_uses UNIX_COMMAND "${CMAKE_MATCH_2}")
+  set(zel_may_use)
+  foreach(zel_used ${zel_uses})
+    if(NOT zel_used IN_LIST ZEL_LAYERS)
+      message(FATAL_ERROR "cmake/layers.txt: ${zel_layer} uses ${zel_used}, not listed before it")
+    endif()
+    list(APPEND zel_may_use ${zel_used} ${ZEL_LAYER_MAY_USE_${zel_used}})
+  endforeach()
+  list(REMOVE_DUPLICATES zel_may_use)
+  list(APPEND ZEL_LAYERS ${zel_layer})
+  set(ZEL_LAYER_USES_${zel_layer} ${zel_uses})
+  set(ZEL_LAYER_MAY_USE_${zel_layer} ${zel_may_use})
+endforeach()

@@ -131,7 +131,12 @@ open_menu() {
   done
   fail "the window menu did not open"
 }
-box() { xdotool search --name '^『トヴァレク』$' | grep -vqx "$WID"; }
+# box: a box of the game's is shown. Its window has the title before it is mapped, and a key
+# pressed then reaches the window under the pointer that is there instead.
+box() {
+  BOX=$(xdotool search --onlyvisible --name '^『トヴァレク』$' | grep -vx "$WID" | head -1) &&
+    [[ -n $BOX ]]
+}
 # A command of the menu that opens a box ("ﾍﾙﾌﾟ", "ﾊﾞｰｼﾞｮﾝ情報") closes the menu before the box
 # shows, as a desktop's menus do; Return answers the box.
 check_menu_box() {
@@ -139,8 +144,7 @@ check_menu_box() {
   xdotool mousemove --window "$WID" 200 35 click 1
   wait_for 30 box || fail "ﾊﾞｰｼﾞｮﾝ情報 showed no box"
   wait_for 30 help_closed || fail "the menu stayed drawn open behind its command's box"
-  xdotool mousemove --window "$(xdotool search --name '^『トヴァレク』$' | grep -vx "$WID")" 50 50 \
-    key Return
+  xdotool mousemove --window "$BOX" 50 50 key Return
   wait_for 30 eval '! box' || fail "Return did not answer the box"
 }
 # Esc closes an open window menu; a message box (the quit question of the close that the window
@@ -156,10 +160,8 @@ check_menus() {
   xdotool keydown alt sleep 0.1 key F4 sleep 0.1 keyup alt
   wait_for 30 box || fail "no quit question"
   wait_for 30 menu_closed || fail "the menu stayed open behind the quit question"
-  local box
-  box=$(xdotool search --name '^『トヴァレク』$' | grep -vx "$WID")
-  check_box_belongs "$box" 700 600
-  wait_for 30 focused "$box" || fail "the quit question never had the focus for Esc"
+  check_box_belongs "$BOX" 700 600
+  wait_for 30 focused "$BOX" || fail "the quit question never had the focus for Esc"
   xdotool key Escape
   wait_for 30 eval '! box' || fail "Esc did not answer the quit question"
 }

@@ -2,6 +2,8 @@
 // changed goes back to what the program starts with, so no test depends on the ones before it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/direct_draw_manager.h"
 #include "engine/display_mode.h"
 #include "engine/error_log.h"
@@ -51,6 +53,10 @@ class ResetGlobals : public ::testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The tests run the game in this process: never on the machine's display or sound card, which
+  // a developer's desktop has (and whose sound library leaves runtime files in the home), but on
+  // the headless backend, as on a machine without them.
+  ::setenv("ZEL_BACKEND", "headless", 1);
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new ResetGlobals);
   return RUN_ALL_TESTS();

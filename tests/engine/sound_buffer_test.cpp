@@ -12,6 +12,7 @@
 #include "engine/error_log.h"
 #include "engine/sound/ogg_vorbis.h"
 #include "sound_test_env.h"
+#include "tests/shared/scoped_env.h"
 #include "tools/lib/sound_writer.h"
 
 namespace {
@@ -254,10 +255,9 @@ TEST_F(SoundBufferTest, SoundComesBackWithItsDevice) {
 }
 
 TEST(SoundManager, WithoutADeviceTheGameIsSilent) {
-  ::setenv("ZEL_BACKEND", "headless", 1);
+  const ScopedEnv headless("ZEL_BACKEND", "headless");
   CSoundManager manager;
   EXPECT_EQ(manager.Init(nullptr), DSERR_NODRIVER);
-  ::unsetenv("ZEL_BACKEND");
   EXPECT_NE(g_ErrorLog.GetLastMessage().find("sound is off"), std::string::npos);
   CSoundBuffer b;
   const std::vector<u8> wave = tools::WavePcm16(std::vector<i16>(100, 1), 1, kRate);

@@ -15,6 +15,7 @@
 #include "engine/sound/sound_buffer.h"
 #include "engine/sound/sound_manager.h"
 #include "sound_test_env.h"
+#include "tests/shared/scoped_env.h"
 #include "tools/lib/sound_writer.h"
 
 namespace fs = std::filesystem;
@@ -33,9 +34,10 @@ TEST(SoundSdlDisk, StaticAndStreamMixedAtTheirVolumes) {
   // The static sound is panned hard left and the stream hard right, so each channel of the file
   // holds one sound alone, whenever each one started.
   const fs::path file = fs::temp_directory_path() / ("zel_disk_" + std::to_string(getpid()));
-  ::setenv("SDL_AUDIODRIVER", "disk", 1);
-  ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-  ::setenv("SDL_DISKAUDIODELAY", "1", 1);  // 1 ms a callback: far faster than real time
+  const ScopedEnv sdl("ZEL_BACKEND", nullptr);
+  const ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+  const ScopedEnv diskFile("SDL_DISKAUDIOFILE", file.c_str());
+  const ScopedEnv delay("SDL_DISKAUDIODELAY", "1");  // 1 ms a callback: far faster than real time
   const std::vector<i16> tone = tools::Tone(44100, 2, 22050, 440, 12000);
   const std::vector<u8> wave = tools::WavePcm16(tone, 2, 44100);
   const std::vector<u8> ogg = tools::OggVorbis(tools::Tone(44100, 2, 88200, 300, 9000), 2, 44100);
@@ -46,9 +48,7 @@ TEST(SoundSdlDisk, StaticAndStreamMixedAtTheirVolumes) {
   const std::vector<i16> stream = Samples16(streamPcm.data(), streamPcm.size());
   {
     auto manager = std::make_unique<CSoundManager>();
-    const HRESULT init = manager->Init(nullptr);
-    ::unsetenv("SDL_AUDIODRIVER");
-    if (init != 0) GTEST_SKIP() << "SDL has no disk audio driver here";
+    if (manager->Init(nullptr) != 0) GTEST_SKIP() << "SDL has no disk audio driver here";
     CSoundBuffer still, streamed;
     ASSERT_EQ(manager->CreateSoundBuffer(&still, wave.data(), static_cast<u32>(wave.size()),
                                          SOUND_BUFFER_STATIC),
@@ -96,18 +96,16 @@ TEST(SoundSdlDisk, StaticAndStreamMixedAtTheirVolumes) {
 // sound played then reaches the new file; the one that was playing when the device went is lost.
 TEST(SoundSdlDisk, OutputOpensAgainWhenADeviceIsBack) {
   const fs::path file = fs::temp_directory_path() / ("zel_back_" + std::to_string(getpid()));
-  ::setenv("SDL_AUDIODRIVER", "disk", 1);
-  ::setenv("SDL_DISKAUDIOFILE", "/dev/full", 1);
-  ::setenv("SDL_DISKAUDIODELAY", "1", 1);
+  const ScopedEnv sdl("ZEL_BACKEND", nullptr);
+  const ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+  ScopedEnv diskFile("SDL_DISKAUDIOFILE", "/dev/full");
+  const ScopedEnv delay("SDL_DISKAUDIODELAY", "1");
   const std::vector<u8> wave = tools::WavePcm16(std::vector<i16>(4410, 1234), 1, 44100);
   {
     auto manager = std::make_unique<CSoundManager>();
     const HRESULT init = manager->Init(nullptr);
-    ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    if (init != 0) {
-      ::unsetenv("SDL_AUDIODRIVER");
-      GTEST_SKIP() << "SDL has no disk audio driver here";
-    }
+    diskFile.Set(file.c_str());
+    if (init != 0) GTEST_SKIP() << "SDL has no disk audio driver here";
     CSoundBuffer first, second;
     ASSERT_EQ(manager->CreateSoundBuffer(&first, wave.data(), static_cast<u32>(wave.size()),
                                          SOUND_BUFFER_STATIC),
@@ -118,7 +116,6 @@ TEST(SoundSdlDisk, OutputOpensAgainWhenADeviceIsBack) {
       ASSERT_LT(wait, 1000) << "the output did not open again within 20 seconds";
       ::usleep(20000);
     }
-    ::unsetenv("SDL_AUDIODRIVER");
     EXPECT_EQ(first.IsPlaying(), 0u);
     ASSERT_EQ(manager->CreateSoundBuffer(&second, wave.data(), static_cast<u32>(wave.size()),
                                          SOUND_BUFFER_STATIC),

@@ -1,10 +1,8 @@
 # Shared by the checks that run the game program: the sample disc installed into $OUT/install,
-# the install key written into a registry of $OUT's own, and the lock folder. Source it after
-# xvfb.sh, then call install_game BUILD and start_game BUILD; game_window finds the running game's
-# window.
+# the install key written into the registry of xvfb.sh's home. Source it after xvfb.sh, then
+# call install_game BUILD and start_game BUILD; game_window finds the running game's window.
 install_game() {
-  export XDG_CONFIG_HOME="$OUT/config" XDG_RUNTIME_DIR="$OUT/run"
-  mkdir -p "$OUT/install" "$OUT/run"
+  mkdir -p "$OUT/install"
   cp "$1"/disc/*.arc "$OUT/install/"
   local key="$XDG_CONFIG_HOME/tovarek/registry/HKEY_CURRENT_USER/Software/Orvel/TOVAREK"
   mkdir -p "$key"

@@ -3,8 +3,7 @@
 
 # start_wm NAME: starts the window manager NAME (openbox, xfwm4 or icewm) on the check's display
 # in a process group of its own, and waits until it manages the screen. xfwm4 reads its settings
-# over a session bus, which it gets for itself alone (dbus-run-session): the bus and what it
-# started end with the group. A window manager that cannot start fails the check: the test
+# over the check's session bus. A window manager that cannot start fails the check: the test
 # command installs all three.
 WM_GROUP=
 start_wm() {
@@ -13,7 +12,7 @@ start_wm() {
   case $1 in
     openbox) run+=(--sm-disable) ;;
     icewm) run+=(--replace) ;;
-    xfwm4) run=(dbus-run-session -- xfwm4 --compositor=off --sm-client-disable) ;;
+    xfwm4) run+=(--compositor=off --sm-client-disable) ;;
   esac
   # No accessibility bus: nothing reads it here, and it would outlive the session bus.
   NO_AT_BRIDGE=1 setsid "${run[@]}" >"$OUT/$1.log" 2>&1 &

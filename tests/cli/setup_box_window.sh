@@ -6,20 +6,7 @@
 # when Xvfb or a window manager is missing or cannot start.
 set -euo pipefail
 BUILD=$1
-HERE=$(dirname "${BASH_SOURCE[0]}")
-source "$HERE/lib/xvfb.sh"
-source "$HERE/lib/game_install.sh"
-source "$HERE/lib/box_belongs.sh"
-FORM=
-fail() {
-  echo "FAIL ($FORM): $*"
-  cat "$OUT/app.log" 2>/dev/null || true
-  exit 1
-}
-source "$HERE/lib/window_manager.sh"
-start_xvfb
-install_game "$BUILD"  # installed, setup opens on its menu
-ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
+source "$(dirname "${BASH_SOURCE[0]}")/lib/wm_check.sh" # the game installed: setup opens on its menu
 
 # Setup runs on from a copy of itself, whose window the check finds by its title: the one on
 # the disc ends as soon as the copy runs.

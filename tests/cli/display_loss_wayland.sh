@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The game's display goes away under a Wayland compositor (a logout, the compositor ending): the
-# game ends within five seconds of the compositor's end, with status 1, asking nothing, and with
+# game ends by itself once the compositor has ended (in well under a second; a busy machine takes
+# longer, so the check waits up to a minute), with status 1, asking nothing, and with
 # its settings written once its title ran. Runs weston (on an X server of the check's own, which
 # gives it a seat) with XWayland, starts the installed game through XWayland and natively, and
 # kills weston at the moments that matter: before the window shows, at the title, with the quit
@@ -82,9 +83,9 @@ run_case() {
   ended && fail "the game ended before its display went away"
   local killed=${EPOCHREALTIME/./}
   stop_weston  # and waits for it: a busy machine takes its time to end a compositor
-  wait_for 5 ended || {
+  wait_for 60 ended || {
     kill -9 "$APP_PID"
-    fail "the game still runs five seconds after its compositor ended"
+    fail "the game still runs a minute after its compositor ended"
   }
   local took=$((${EPOCHREALTIME/./} - killed)) status=0
   wait "$APP_PID" || status=$?

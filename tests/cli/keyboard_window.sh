@@ -104,8 +104,7 @@ check_keyboard() {
   local logo_pid=$! logo=
   logo_shown() { logo=$(xdotool search --onlyvisible --classname xlogo | head -1) && [[ -n $logo ]]; }
   wait_for 30 logo_shown || fail "xlogo did not show"
-  xdotool windowactivate "$logo"
-  wait_for 30 focused "$logo" || fail "xlogo never had the focus"
+  turn_to "$logo" focused "$logo" || fail "xlogo never had the focus"
   kill "$logo_pid"
   wait "$logo_pid" 2>/dev/null || true
   ours() { focused "$WID" || focused "$BOX"; }

@@ -69,8 +69,7 @@ check_full_picture() {
 # manager the keys go to the window under the pointer.
 key() {
   if [[ -n "$WM_PID" ]]; then
-    xdotool windowactivate --sync "$WID" 2>/dev/null || true
-    wait_for 30 focused "$WID" || fail "the window never had the focus for $*"
+    turn_to "$WID" focused "$WID" || fail "the window never had the focus for $*"
   fi
   if [[ -n "${2:-}" ]]; then
     xdotool mousemove --window "$WID" 400 300 keydown "$2" sleep 0.1 key "$1" sleep 0.1 keyup "$2"
@@ -183,8 +182,7 @@ check_game() {
     # Minimised by F9, restored by the window manager; the new game's menu changes come next.
     key F9
     wait_for 30 iconic || fail "F9 did not minimise"
-    xdotool windowactivate "$WID"
-    wait_for 30 normal || fail "the window manager did not restore the window"
+    turn_to "$WID" normal || fail "the window manager did not restore the window"
     xdotool mousemove --window "$WID" 400 320 click 1
     for _ in $(seq 20); do
       xdotool mousemove --window "$WID" 100 333 click 1

@@ -33,8 +33,7 @@ check_box_minimises() {
   off_screen() { ! on_screen "$1"; }
   xdotool windowminimize "$box"
   wait_for 30 both off_screen || fail "the window stayed on the screen without its box"
-  xdotool windowactivate "$WID"
-  wait_for 30 both on_screen || fail "the box did not come back with its window"
+  turn_to "$WID" both on_screen || fail "the box did not come back with its window"
 }
 
 # check_box_comes_forward BOX X Y: another program goes over the window and its box, and a click
@@ -55,8 +54,7 @@ check_box_comes_forward() {
   local eyes_pid=$! eyes=
   eyes_shown() { eyes=$(xdotool search --onlyvisible --classname xeyes | head -1) && [[ -n $eyes ]]; }
   wait_for 30 eyes_shown || fail "xeyes did not show"
-  xdotool windowactivate "$eyes"
-  wait_for 30 stacked "$WID" "$box" "$eyes" ||
+  turn_to "$eyes" stacked "$WID" "$box" "$eyes" ||
     fail "the box stays above another program: $(xprop -root _NET_CLIENT_LIST_STACKING)"
   xdotool mousemove --window "$WID" "$2" "$3" click 1
   wait_for 30 stacked "$eyes" "$WID" "$box" ||

@@ -41,6 +41,18 @@ wait_for() {
 # that a key pressed now reaches it and no other window.
 focused() { [[ "$(xdotool getwindowfocus -f 2>/dev/null)" == "$1" ]]; }
 
+# turn_to WINDOW COMMAND...: asks the window manager to turn to WINDOW until COMMAND succeeds (a
+# window manager still taking a new window on may drop the request); fails after ten tries.
+turn_to() {
+  local window=$1
+  shift
+  for _ in $(seq 10); do
+    xdotool windowactivate "$window" 2>/dev/null || true
+    wait_for 3 "$@" && return 0
+  done
+  return 1
+}
+
 # xvfb_up NUM: our server answers on display NUM; fails at once when it has ended.
 xvfb_up() {
   kill -0 "$XVFB_PID" 2>/dev/null || return 0

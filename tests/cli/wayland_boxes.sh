@@ -68,8 +68,13 @@ ask() {
 }
 for round in 1 2; do
   ask "round $round"
-  xdotool key Escape
-  wait_for 30 box_gone || fail "Esc did not answer the question (round $round)"
+  # Esc until the question is gone: a key pressed before the desktop gave the box the keyboard
+  # reaches the game's window instead.
+  for _ in $(seq 10); do
+    xdotool key Escape
+    wait_for 3 box_gone && break
+  done
+  box_gone || fail "Esc did not answer the question (round $round)"
   xdotool mousemove 500 400 click 1
 done
 ask "after the last click"

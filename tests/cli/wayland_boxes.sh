@@ -16,7 +16,6 @@ source "$HERE/lib/xvfb.sh"
 source "$HERE/lib/game_install.sh"
 start_xvfb
 install_game "$BUILD"
-chmod 700 "$XDG_RUNTIME_DIR"
 WESTON_PID=
 # The game ends on its display, then the desktop, then the X server.
 finish() {

@@ -12,7 +12,6 @@ trap 'if [[ -n "$WESTON_PID" ]]; then kill "$WESTON_PID" 2>/dev/null || true; fi
 # start_weston: on the X server of start_xvfb, in the folder of install_game; OUTER names that
 # X server.
 start_weston() {
-  chmod 700 "$XDG_RUNTIME_DIR"
   OUTER=$DISPLAY
   weston --backend=x11-backend.so --width=1024 --height=768 --no-config --xwayland \
     --socket=wl-check >"$OUT/weston.log" 2>&1 &

@@ -1,5 +1,5 @@
-# Shared by the real-window checks: a scratch folder, clean-up on exit, and an X server of the
-# check's own. Source it, then call start_xvfb.
+# Shared by the real-window checks: a scratch folder with a home in it, clean-up on exit, and an X
+# server and a session bus of the check's own. Source it, then call start_xvfb.
 OUT=$(mktemp -d)
 # A home of the check's own: what the programs it starts keep for their user (a sound library's
 # runtime folder, a window manager's settings) goes with the scratch folder.

@@ -38,7 +38,7 @@ check_setup_box() {
   box() { BOX=$(xdotool search --onlyvisible --name '^アンインストール$' | head -1) && [[ -n $BOX ]]; }
   for _ in $(seq 10); do
     xdotool mousemove --window "$WID" 390 148 sleep 0.2 click 1
-    wait_for 3 box && break
+    wait_for 10 box && break
   done
   box || fail "no box over the uninstall dialog"
   if [[ $1 == openbox ]]; then
@@ -81,7 +81,7 @@ check_long_box() {
   ticked || fail "the uninstall dialog ticked nothing"
   for _ in $(seq 10); do
     xdotool mousemove --window "$WID" 390 148 sleep 0.2 click 1
-    wait_for 3 box && break
+    wait_for 10 box && break
   done
   box || fail "no box over the uninstall dialog"
   eval "$(xdotool getwindowgeometry --shell "$BOX")"

@@ -54,7 +54,14 @@ check_box_comes_forward() {
   local eyes_pid=$! eyes=
   eyes_shown() { eyes=$(xdotool search --onlyvisible --classname xeyes | head -1) && [[ -n $eyes ]]; }
   wait_for 30 eyes_shown || fail "xeyes did not show"
-  turn_to "$eyes" stacked "$WID" "$box" "$eyes" ||
+  # A click brings it forward, as a player does, and again should the program raise its box
+  # late (a click on the window it took only now); the window manager's turning to a window that
+  # already has the focus raises nothing.
+  for _ in $(seq 10); do
+    xdotool mousemove --window "$eyes" 50 50 click 1
+    wait_for 3 stacked "$WID" "$box" "$eyes" && break
+  done
+  stacked "$WID" "$box" "$eyes" ||
     fail "the box stays above another program: $(xprop -root _NET_CLIENT_LIST_STACKING)"
   xdotool mousemove --window "$WID" "$2" "$3" click 1
   wait_for 30 stacked "$eyes" "$WID" "$box" ||

@@ -23,7 +23,10 @@ fail() {
 }
 ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
 
-native_connected() { (($(said 'wl_seat@[0-9]*\.capabilities') > 0)) || ended; }
+# Connected: the game has made its window, not yet shown. Natively, that is once the window has
+# its role: before, the display library is still starting, and a compositor that ends then
+# crashes the library itself.
+native_connected() { (($(said 'get_xdg_surface') > 0)) || ended; }
 native_shown() { (($(said 'wl_keyboard@[0-9]*\.enter') > 0)) || ended; }
 native_boxed() { (($(said 'get_toplevel') > 1)) || ended; }
 # The keyboard left the window for the box, and the box as it closed.

@@ -9,19 +9,13 @@
 # installed.
 set -euo pipefail
 BUILD=$1
-HERE=$(dirname "${BASH_SOURCE[0]}")
-source "$HERE/lib/xvfb.sh"
-source "$HERE/lib/game_install.sh"
-source "$HERE/lib/weston.sh"
-start_xvfb
-install_game "$BUILD"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/weston.sh"
 CASE=
 fail() {
   echo "FAIL ($CASE): $*"
   cat "$OUT/app.log" 2>/dev/null | grep -v '^\[' || true
   exit 1
 }
-ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
 
 # Connected: the game has made its window, not yet shown. Natively, that is once the window has
 # its role: before, the display library is still starting, and a compositor that ends then

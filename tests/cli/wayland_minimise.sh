@@ -5,25 +5,19 @@
 # installed.
 set -euo pipefail
 BUILD=$1
-HERE=$(dirname "${BASH_SOURCE[0]}")
-source "$HERE/lib/xvfb.sh"
-source "$HERE/lib/game_install.sh"
-source "$HERE/lib/weston.sh"
-start_xvfb
-install_game "$BUILD"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/weston.sh"
 fail() {
   echo "FAIL: $*"
   grep -v '^\[' "$OUT/app.log" || true
   exit 1
 }
-ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
-# minimised N, focused N: the window was minimised, or given the keyboard, N times.
+# minimised N, entered N: the window was minimised, or given the keyboard, N times.
 minimised() { (($(said 'set_minimized') >= $1)) || ended; }
-focused() { (($(said 'wl_keyboard@[0-9]*\.enter') >= $1)) || ended; }
+entered() { (($(said 'wl_keyboard@[0-9]*\.enter') >= $1)) || ended; }
 
 start_weston
 start_native "$BUILD"
-wait_for 60 focused 1 || fail "the game's window never had the keyboard"
+wait_for 60 entered 1 || fail "the game's window never had the keyboard"
 # A key the title was not ready for is pressed again.
 for _ in $(seq 10); do
   native_key F9
@@ -32,7 +26,7 @@ done
 ! ended && minimised 1 || fail "F9 did not minimise the window"
 enters=$(said 'wl_keyboard@[0-9]*\.enter')
 DISPLAY=$OUTER xdotool keydown super sleep 0.2 key Tab sleep 0.2 keyup super
-wait_for 30 focused $((enters + 1)) || fail "the window switcher did not restore the window"
+wait_for 30 entered $((enters + 1)) || fail "the window switcher did not restore the window"
 native_key F9
 wait_for 10 minimised 2 || fail "F9 did not minimise the window the compositor restored"
 ended && fail "the game ended"

@@ -1,11 +1,17 @@
 # Shared by the checks under a Wayland compositor: weston on the check's X server (which gives it
-# a seat), with XWayland. Source it after xvfb.sh and game_install.sh; it skips the check, saying
-# so, where weston or Xwayland is not installed. start_weston leaves XWAYLAND naming its X display;
-# the native game's connection log (WAYLAND_DEBUG) is $OUT/app.log.
+# a seat), with XWayland, and the sample game installed (lib/xvfb.sh, lib/game_install.sh). Source
+# it with BUILD set; it skips the check, saying so, where weston or Xwayland is not installed.
+# start_weston leaves XWAYLAND naming its X display; the native game's connection log
+# (WAYLAND_DEBUG) is $OUT/app.log.
 if ! command -v weston >/dev/null || ! command -v Xwayland >/dev/null; then
   echo "SKIP: weston or Xwayland is not installed (Debian packages weston, xwayland)"
   exit 0
 fi
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/game_install.sh"
+start_xvfb
+install_game "$BUILD"
+ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
 WESTON_PID=
 trap 'if [[ -n "$WESTON_PID" ]]; then kill "$WESTON_PID" 2>/dev/null || true; fi; cleanup' EXIT
 
